@@ -1,0 +1,24 @@
+# One subsystem = one folder. Its sources outside ui/ form the logic library
+# <name> (Qt Core and Network only, never Widgets); the sources in ui/ form
+# <name>_ui. Sources are found by glob, so adding a file edits no shared list.
+function(melvastrin_subsystem name)
+  cmake_parse_arguments(ARG "NO_UI" "" "DEPS;UI_DEPS;QT" ${ARGN})
+  file(GLOB logic_sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT logic_sources)
+    set(logic_sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${logic_sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_QT} ${ARG_DEPS})
+  if(ARG_NO_UI)
+    return()
+  endif()
+  file(GLOB ui_sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  if(NOT ui_sources)
+    set(ui_sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name}_ui STATIC ${ui_sources})
+  target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets ${ARG_UI_DEPS})
+endfunction()

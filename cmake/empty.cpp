@@ -1,0 +1,1 @@
+// Placeholder for a subsystem without logic sources yet.

@@ -1,0 +1,29 @@
+#pragma once
+// What every window and command of one run shares: the build's model, the
+// program's directories and project paths, the settings, the interface texts
+// and the BACnet object counters. Created once at start, handed to every window.
+
+#include "core/LanguageTable.h"
+#include "core/ModelTable.h"
+#include "core/ProjectPaths.h"
+#include "core/Settings.h"
+#include "core/UComon.h"
+
+namespace core {
+
+struct AppContext
+{
+    explicit AppContext(int productType) : Product_Type(productType) {}
+
+    const int Product_Type;
+    ProjectPaths paths;
+    Settings settings;
+    LanguageTable Language_Table;
+    Object_Type_Counters counters;
+
+    const ModelInfo &modelInfo() const { return model(Product_Type); }
+    QString Product_Code() const { return modelInfo().softwareCode; }
+    QString lang(int n) const { return Language_Table.text(n); }
+};
+
+} // namespace core

@@ -1,0 +1,57 @@
+#include "core/Settings.h"
+
+#include "core/XmlDocument.h"
+
+namespace core {
+
+namespace {
+
+QString keyText(const XmlElement &root, const char *group, const char *key, const QString &fallback)
+{
+    if (const XmlElement *g = root.child(QLatin1String(group)))
+        return g->childText(QLatin1String(key), fallback);
+    return fallback;
+}
+
+bool keyFlag(const XmlElement &root, const char *group, const char *key)
+{
+    return keyText(root, group, key, QString()) == QLatin1String("1");
+}
+
+QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+} // namespace
+
+Settings Settings::read(const QString &path)
+{
+    Settings s;
+    XmlDocument doc;
+    if (XmlDocument::load(path, doc) != XmlDocument::LoadStatus::Ok)
+        return s;
+    const XmlElement &root = doc.root();
+    s.Project_Name = keyText(root, "lastproj", "projectname", s.Project_Name);
+    s.Last_IP_Address = keyText(root, "lastipadd", "ipaddress", s.Last_IP_Address);
+    s.Language_Name = keyText(root, "lastlang", "language", s.Language_Name);
+    s.Enable_Internet = keyFlag(root, "lastinternet", "enable_internet");
+    s.Enable_Update = keyFlag(root, "lastinternet", "enable_update");
+    s.Enable_Jump_Field_Tables = keyFlag(root, "lastinternet", "enable_jump_field_tables");
+    s.Double_Click_Auto_Size = keyFlag(root, "lastinternet", "Double_Click_Auto_Size");
+    return s;
+}
+
+bool Settings::write(const QString &path, QString *error) const
+{
+    XmlDocument doc(QStringLiteral("Conf_Settings"));
+    XmlElement &root = doc.root();
+    root.addChild(QStringLiteral("lastproj")).addTextChild(QStringLiteral("projectname"), Project_Name);
+    root.addChild(QStringLiteral("lastipadd")).addTextChild(QStringLiteral("ipaddress"), Last_IP_Address);
+    root.addChild(QStringLiteral("lastlang")).addTextChild(QStringLiteral("language"), Language_Name);
+    XmlElement &options = root.addChild(QStringLiteral("lastinternet"));
+    options.addTextChild(QStringLiteral("enable_internet"), flagText(Enable_Internet));
+    options.addTextChild(QStringLiteral("enable_update"), flagText(Enable_Update));
+    options.addTextChild(QStringLiteral("enable_jump_field_tables"), flagText(Enable_Jump_Field_Tables));
+    options.addTextChild(QStringLiteral("Double_Click_Auto_Size"), flagText(Double_Click_Auto_Size));
+    return doc.save(path, error);
+}
+
+} // namespace core

@@ -1,0 +1,28 @@
+#pragma once
+// The settings file Melvastrin.xml beside the program.
+
+#include <QString>
+
+namespace core {
+
+struct Settings
+{
+    QString Project_Name;
+    QString Last_IP_Address = QStringLiteral("192.168.2.205");
+    QString Language_Name = QStringLiteral("English");
+    bool Enable_Internet = false;
+    bool Enable_Update = false;
+    bool Enable_Jump_Field_Tables = false;
+    bool Double_Click_Auto_Size = false;
+
+    // Reads the file; a missing or broken file gives the defaults, a missing
+    // group or key that value's default. An option is on only for "1".
+    static Settings read(const QString &path);
+
+    // Rewrites the whole file; false with a message on failure.
+    bool write(const QString &path, QString *error = nullptr) const;
+
+    static QString fileName() { return QStringLiteral("Melvastrin.xml"); }
+};
+
+} // namespace core

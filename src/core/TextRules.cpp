@@ -1,0 +1,125 @@
+#include "core/TextRules.h"
+
+namespace core {
+
+namespace {
+
+bool isTrimmable(QChar c) { return c.unicode() <= 0x20; }
+
+int hexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+}
+
+// Reads the rule's number into a 64-bit value with the given magnitude limits.
+std::optional<qint64> parseWithLimits(const QString &text, quint64 maxPositive, quint64 maxNegative)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    int base = 10;
+    if (i < n && text.at(i) == QLatin1Char('$')) {
+        base = 16;
+        ++i;
+    } else if (i < n && (text.at(i) == QLatin1Char('x') || text.at(i) == QLatin1Char('X'))) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text.at(i) == QLatin1Char('0')
+               && (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= n)
+        return std::nullopt;
+    const quint64 limit = negative ? maxNegative : maxPositive;
+    quint64 value = 0;
+    for (; i < n; ++i) {
+        const int d = hexDigit(text.at(i));
+        if (d < 0 || d >= base)
+            return std::nullopt;
+        if (value > (limit - quint64(d)) / quint64(base))
+            return std::nullopt;
+        value = value * quint64(base) + quint64(d);
+    }
+    return negative ? qint64(0ULL - value) : qint64(value);
+}
+
+} // namespace
+
+QString trimLeft(const QString &text)
+{
+    int start = 0;
+    while (start < text.size() && isTrimmable(text.at(start)))
+        ++start;
+    return text.mid(start);
+}
+
+QString trimText(const QString &text)
+{
+    int start = 0;
+    int end = text.size();
+    while (start < end && isTrimmable(text.at(start)))
+        ++start;
+    while (end > start && isTrimmable(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString upperAscii(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        const ushort u = c.unicode();
+        if (u >= 'a' && u <= 'z')
+            c = QChar(u - ('a' - 'A'));
+    }
+    return result;
+}
+
+std::optional<qint32> tryParseInt(const QString &text)
+{
+    const auto v = parseWithLimits(text, 0x7FFFFFFFULL, 0x80000000ULL);
+    if (!v)
+        return std::nullopt;
+    return qint32(*v);
+}
+
+qint32 parseInt(const QString &text, qint32 fallback)
+{
+    return tryParseInt(text).value_or(fallback);
+}
+
+std::optional<qint64> tryParseInt64(const QString &text)
+{
+    // The value must fit a signed 64-bit integer; the limit checks in the
+    // loop keep the accumulator from wrapping.
+    return parseWithLimits(text, 0x7FFFFFFFFFFFFFFFULL, 0x8000000000000000ULL);
+}
+
+qint64 parseInt64(const QString &text, qint64 fallback)
+{
+    return tryParseInt64(text).value_or(fallback);
+}
+
+bool isPlainName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,34 @@
+#pragma once
+// The text and number rules that every check, reader and compiler uses.
+// QString::trimmed, toUpper and toInt follow other rules and are not used
+// for these purposes.
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace core {
+
+// Removes every character up to U+0020 (blanks and control characters) at
+// both ends, and nothing else.
+QString trimText(const QString &text);
+QString trimLeft(const QString &text);
+
+// Upper-cases the ASCII letters a to z only.
+QString upperAscii(const QString &text);
+
+// Whole-number reading: leading blanks, an optional sign, then decimal digits
+// or hexadecimal digits after "$", "x", "X", "0x" or "0X"; the text ends right
+// after the digits and the value fits a signed 32-bit integer.
+std::optional<qint32> tryParseInt(const QString &text);
+qint32 parseInt(const QString &text, qint32 fallback);
+
+// The same rule for values that need 64 bits.
+std::optional<qint64> tryParseInt64(const QString &text);
+qint64 parseInt64(const QString &text, qint64 fallback);
+
+// True when the text is a plain name that may become one part of a path:
+// not empty, no "/" or "\", not "." or "..", no control characters.
+bool isPlainName(const QString &name);
+
+} // namespace core

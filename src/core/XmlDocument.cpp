@@ -1,0 +1,247 @@
+#include "core/XmlDocument.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace core {
+
+bool XmlElement::hasAttribute(const QString &name) const
+{
+    return findAttribute(name).has_value();
+}
+
+std::optional<QString> XmlElement::findAttribute(const QString &name) const
+{
+    for (const auto &a : m_attributes) {
+        if (a.first == name)
+            return a.second;
+    }
+    return std::nullopt;
+}
+
+QString XmlElement::attribute(const QString &name, const QString &fallback) const
+{
+    return findAttribute(name).value_or(fallback);
+}
+
+void XmlElement::setAttribute(const QString &name, const QString &value)
+{
+    for (auto &a : m_attributes) {
+        if (a.first == name) {
+            a.second = value;
+            return;
+        }
+    }
+    m_attributes.append({name, value});
+}
+
+const XmlElement *XmlElement::child(const QString &name) const
+{
+    for (const XmlElement &c : m_children) {
+        if (c.m_name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+XmlElement *XmlElement::child(const QString &name)
+{
+    for (XmlElement &c : m_children) {
+        if (c.m_name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+std::optional<QString> XmlElement::findChildText(const QString &name) const
+{
+    if (const XmlElement *c = child(name))
+        return c->text();
+    return std::nullopt;
+}
+
+QString XmlElement::childText(const QString &name, const QString &fallback) const
+{
+    return findChildText(name).value_or(fallback);
+}
+
+XmlElement &XmlElement::addChild(const QString &name)
+{
+    m_children.emplace_back(name);
+    return m_children.back();
+}
+
+XmlElement &XmlElement::addTextChild(const QString &name, const QString &text)
+{
+    XmlElement &c = addChild(name);
+    c.setText(text);
+    return c;
+}
+
+void XmlElement::setChildText(const QString &name, const QString &text)
+{
+    if (XmlElement *c = child(name))
+        c->setText(text);
+    else
+        addTextChild(name, text);
+}
+
+QString XmlError::describe() const
+{
+    return QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+}
+
+namespace {
+
+void fail(QXmlStreamReader &reader, XmlError *error)
+{
+    if (!error)
+        return;
+    error->message = reader.errorString();
+    error->line = reader.lineNumber();
+    error->column = reader.columnNumber();
+}
+
+void writeElement(QXmlStreamWriter &writer, const XmlElement &element)
+{
+    writer.writeStartElement(element.name());
+    for (const auto &a : element.attributes())
+        writer.writeAttribute(a.first, a.second);
+    if (element.children().empty()) {
+        if (!element.text().isEmpty())
+            writer.writeCharacters(element.text());
+    } else {
+        for (const XmlElement &c : element.children())
+            writeElement(writer, c);
+    }
+    writer.writeEndElement();
+}
+
+} // namespace
+
+std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError *error)
+{
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    XmlDocument doc;
+    // Elements being read, innermost last, each with the text gathered so far.
+    std::vector<std::pair<XmlElement, QString>> open;
+    bool rootDone = false;
+
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            XmlElement element(reader.qualifiedName().toString());
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                element.setAttribute(a.qualifiedName().toString(), a.value().toString());
+            open.emplace_back(std::move(element), QString());
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (!open.empty())
+                open.back().second += reader.text();
+            break;
+        case QXmlStreamReader::EndElement: {
+            auto [element, text] = std::move(open.back());
+            open.pop_back();
+            // Only elements without child elements carry a text; whitespace
+            // between elements is layout, not content.
+            if (element.children().empty())
+                element.setText(text);
+            if (open.empty()) {
+                doc.setRoot(element);
+                rootDone = true;
+            } else {
+                open.back().first.children().push_back(std::move(element));
+            }
+            break;
+        }
+        case QXmlStreamReader::Comment:
+            if (rootDone && open.empty() && !doc.m_comment)
+                doc.m_comment = reader.text().toString();
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        fail(reader, error);
+        return std::nullopt;
+    }
+    if (!rootDone) {
+        if (error) {
+            error->message = QStringLiteral("The document has no root element");
+            error->line = reader.lineNumber();
+            error->column = reader.columnNumber();
+        }
+        return std::nullopt;
+    }
+    return doc;
+}
+
+XmlDocument::LoadStatus XmlDocument::load(const QString &path, XmlDocument &document, XmlError *error)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        return QFileInfo::exists(path) ? LoadStatus::Unreadable : LoadStatus::Missing;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) {
+            error->message = file.errorString();
+            error->line = error->column = 0;
+        }
+        return LoadStatus::Unreadable;
+    }
+    auto parsed = parse(file.readAll(), error);
+    if (!parsed)
+        return LoadStatus::Malformed;
+    document = std::move(*parsed);
+    return LoadStatus::Ok;
+}
+
+QByteArray XmlDocument::toBytes() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter writer(&buffer);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+    if (m_hasRoot)
+        writeElement(writer, m_root);
+    if (m_comment)
+        writer.writeComment(*m_comment);
+    buffer.write("\n");
+    return bytes;
+}
+
+bool XmlDocument::save(const QString &path, QString *error,
+                       std::optional<QFileDevice::Permissions> permissions) const
+{
+    return saveFileAtomically(path, toBytes(), error, permissions);
+}
+
+bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
+                        std::optional<QFileDevice::Permissions> permissions)
+{
+    QSaveFile file(path);
+    const auto report = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, why);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return report(file.errorString());
+    if (permissions && !file.setPermissions(*permissions))
+        return report(file.errorString());
+    if (file.write(bytes) != bytes.size())
+        return report(file.errorString());
+    if (!file.commit())
+        return report(file.errorString());
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,111 @@
+#pragma once
+// The XML document layer through which every project file, the settings file
+// and the updater's parameter file are read and written.
+//
+// Reading keeps texts exactly (a blank-only value stays blank), takes the
+// first element of the document as the root whatever its name, and drops the
+// whitespace between elements. Writing puts no declaration, the root first,
+// an optional comment after the root at document level, attributes in the
+// order given, and saves atomically.
+
+#include <QFileDevice>
+#include <QString>
+#include <QVector>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace core {
+
+class XmlElement
+{
+public:
+    XmlElement() = default;
+    explicit XmlElement(const QString &name) : m_name(name) {}
+
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+
+    // Text of an element without child elements, exactly as stored.
+    const QString &text() const { return m_text; }
+    void setText(const QString &text) { m_text = text; }
+
+    // Attributes keep the order in which they were read or first set.
+    const QVector<std::pair<QString, QString>> &attributes() const { return m_attributes; }
+    bool hasAttribute(const QString &name) const;
+    QString attribute(const QString &name, const QString &fallback = QString()) const;
+    std::optional<QString> findAttribute(const QString &name) const;
+    void setAttribute(const QString &name, const QString &value);
+
+    const std::vector<XmlElement> &children() const { return m_children; }
+    std::vector<XmlElement> &children() { return m_children; }
+    // First child element with that name, or null.
+    const XmlElement *child(const QString &name) const;
+    XmlElement *child(const QString &name);
+    // Text of the first child with that name; the fallback when it is missing.
+    QString childText(const QString &name, const QString &fallback = QString()) const;
+    std::optional<QString> findChildText(const QString &name) const;
+
+    XmlElement &addChild(const QString &name);
+    XmlElement &addTextChild(const QString &name, const QString &text);
+    // The text of the first child with that name, added when missing.
+    void setChildText(const QString &name, const QString &text);
+
+private:
+    QString m_name;
+    QString m_text;
+    QVector<std::pair<QString, QString>> m_attributes;
+    std::vector<XmlElement> m_children;
+};
+
+struct XmlError
+{
+    QString message;
+    qint64 line = 0;
+    qint64 column = 0;
+    // "message (line L, column C)" for error boxes.
+    QString describe() const;
+};
+
+class XmlDocument
+{
+public:
+    enum class LoadStatus { Ok, Missing, Malformed, Unreadable };
+
+    XmlDocument() = default;
+    explicit XmlDocument(const QString &rootName) : m_root(rootName), m_hasRoot(true) {}
+
+    bool hasRoot() const { return m_hasRoot; }
+    const XmlElement &root() const { return m_root; }
+    XmlElement &root() { return m_root; }
+    void setRoot(const XmlElement &root) { m_root = root; m_hasRoot = true; }
+
+    // Comment written at document level right after the root, if any.
+    const std::optional<QString> &trailingComment() const { return m_comment; }
+    void setTrailingComment(const QString &comment) { m_comment = comment; }
+    void setVersionComment(const QString &version) { m_comment = QStringLiteral("SW_VERSION = ") + version; }
+
+    // Parses bytes; on failure returns nothing and fills error.
+    static std::optional<XmlDocument> parse(const QByteArray &bytes, XmlError *error = nullptr);
+
+    // Loads a file. Missing: the file does not exist. Malformed: error set.
+    static LoadStatus load(const QString &path, XmlDocument &document, XmlError *error = nullptr);
+
+    QByteArray toBytes() const;
+
+    // Writes the file atomically; a failure leaves the old file whole and
+    // returns false with a message naming the file.
+    bool save(const QString &path, QString *error = nullptr,
+              std::optional<QFileDevice::Permissions> permissions = std::nullopt) const;
+
+private:
+    XmlElement m_root;
+    bool m_hasRoot = false;
+    std::optional<QString> m_comment;
+};
+
+// Writes bytes atomically through QSaveFile; false with a message on failure.
+bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                        std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+
+} // namespace core
