@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the configurator and starts it.
+# PRODUCT_TYPE selects the converter model (default 12).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+      -DPRODUCT_TYPE="${PRODUCT_TYPE:-12}" >/dev/null
+cmake --build build --target melvastrin
+exec ./build/src/app/melvastrin
