@@ -215,6 +215,9 @@ QByteArray XmlDocument::toBytes() const
     if (m_comment)
         writer.writeComment(*m_comment);
     buffer.write("\n");
+    // Auto-formatting opens with a line break; nothing may precede the root.
+    if (bytes.startsWith('\n'))
+        bytes.remove(0, 1);
     return bytes;
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// Starts an external program (an updater) and waits for it a limited time.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+struct RunnerLimits
+{
+    int timeoutMs = 150000; // the wait ends after this, the program goes on
+    int pollMs = 10;        // pause between two looks at the program
+};
+
+enum class RunResult { NotStarted, Ended, StillRunning };
+
+// Starts the program from an argument list, never through a shell, and waits
+// until it ends or the time-out passes. While waiting, pending events other
+// than user input are processed, so windows keep painting but take no input.
+// A program still running at the time-out goes on alone and is reaped when
+// it ends. `tipo` 0 shows the program normally; on this platform a program
+// decides itself whether it shows a window, so the value is kept only for
+// the callers' sake.
+RunResult Start_Program(const QString &NomeSW, const QStringList &arguments, int tipo = 0,
+                        const RunnerLimits &limits = RunnerLimits());
+
+} // namespace platform

@@ -1,0 +1,125 @@
+#include "core/TextRules.h"
+
+#include <QtTest>
+
+using namespace core;
+
+class TestTextRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parseInt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint32>("value");
+
+        QTest::newRow("decimal") << "8192" << true << 8192;
+        QTest::newRow("leading zero is decimal") << "010" << true << 10;
+        QTest::newRow("leading blanks") << "   7" << true << 7;
+        QTest::newRow("trailing blank") << "7 " << false << 0;
+        QTest::newRow("plus sign") << "+5" << true << 5;
+        QTest::newRow("minus sign") << "-5" << true << -5;
+        QTest::newRow("blank after sign") << "- 5" << false << 0;
+        QTest::newRow("dollar hex") << "$1F" << true << 31;
+        QTest::newRow("x hex") << "x10" << true << 16;
+        QTest::newRow("X hex") << "X10" << true << 16;
+        QTest::newRow("0x hex") << "0x2000" << true << 8192;
+        QTest::newRow("0X hex") << "0Xff" << true << 255;
+        QTest::newRow("negative hex") << "-$10" << true << -16;
+        QTest::newRow("hex prefix alone") << "0x" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("blanks only") << "   " << false << 0;
+        QTest::newRow("letter after digits") << "12a" << false << 0;
+        QTest::newRow("hex digit in decimal") << "1f" << false << 0;
+        QTest::newRow("max") << "2147483647" << true << 2147483647;
+        QTest::newRow("min") << "-2147483648" << true << qint32(-2147483647 - 1);
+        QTest::newRow("too large") << "2147483648" << false << 0;
+        QTest::newRow("too small") << "-2147483649" << false << 0;
+        QTest::newRow("hex too large") << "0x80000000" << false << 0;
+        QTest::newRow("many digits") << "99999999999999999999999" << false << 0;
+        QTest::newRow("leading tab") << "\t7" << false << 0;
+        QTest::newRow("arabic-indic digit") << QString::fromUtf8("\u0661") << false << 0;
+        QTest::newRow("fullwidth digit") << QString::fromUtf8("\uFF17") << false << 0;
+    }
+
+    void parseInt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(qint32, value);
+        const auto parsed = tryParseInt(text);
+        QCOMPARE(parsed.has_value(), valid);
+        if (valid)
+            QCOMPARE(*parsed, value);
+        QCOMPARE(core::parseInt(text, -1), valid ? value : -1);
+    }
+
+    void parseInt64()
+    {
+        QCOMPARE(tryParseInt64(QStringLiteral("4294967295")).value_or(-1), Q_INT64_C(4294967295));
+        QCOMPARE(tryParseInt64(QStringLiteral("9223372036854775807")).value_or(-1),
+                 std::numeric_limits<qint64>::max());
+        QCOMPARE(tryParseInt64(QStringLiteral("-9223372036854775808")).value_or(0),
+                 std::numeric_limits<qint64>::min());
+        QVERIFY(!tryParseInt64(QStringLiteral("9223372036854775808")));
+        QVERIFY(!tryParseInt64(QStringLiteral("0x10000000000000000")));
+        QVERIFY(!tryParseInt64(QStringLiteral("1 ")));
+    }
+
+    void trimAndUpper_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("trimmed");
+        QTest::addColumn<QString>("upper");
+
+        QTest::newRow("blanks") << "  a b  " << "a b" << "  A B  ";
+        QTest::newRow("control characters") << QString::fromUtf8("\x01\tx\r\n") << "x"
+                                            << QString::fromUtf8("\x01\tX\r\n");
+        QTest::newRow("no-break space kept") << QString::fromUtf8("\u00A0x\u00A0")
+                                             << QString::fromUtf8("\u00A0x\u00A0")
+                                             << QString::fromUtf8("\u00A0X\u00A0");
+        QTest::newRow("long s not upper-cased") << QString::fromUtf8("\u017Fha") << QString::fromUtf8("\u017Fha")
+                                                << QString::fromUtf8("\u017FHA");
+        QTest::newRow("accented letter kept") << QString::fromUtf8("\u00e9t\u00e9") << QString::fromUtf8("\u00e9t\u00e9")
+                                              << QString::fromUtf8("\u00e9T\u00e9");
+        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("only blanks") << " \t " << "" << " \t ";
+    }
+
+    void trimAndUpper()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, trimmed);
+        QFETCH(QString, upper);
+        QCOMPARE(trimText(text), trimmed);
+        QCOMPARE(upperAscii(text), upper);
+    }
+
+    void plainNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("simple") << "Plant A" << true;
+        QTest::newRow("non-ascii") << QString::fromUtf8("Stra\u00dfe") << true;
+        QTest::newRow("trailing blank") << "Plant " << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("parent path") << "../x" << false;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("backslash") << "a\\b" << false;
+        QTest::newRow("control") << "a\nb" << false;
+    }
+
+    void plainNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        QCOMPARE(isPlainName(name), plain);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTextRules)
+#include "tst_textrules.moc"

@@ -1,0 +1,123 @@
+#include "core/XmlDocument.h"
+
+#include <QtTest>
+
+using namespace core;
+
+class TestXmlDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTripKeepsTextsAndOrder()
+    {
+        XmlDocument doc(QStringLiteral("Root"));
+        doc.setVersionComment(QStringLiteral("1.004"));
+        XmlElement &group = doc.root().addChild(QStringLiteral("Group"));
+        XmlElement &row = group.addChild(QStringLiteral("row"));
+        row.setAttribute(QStringLiteral("Zeta"), QStringLiteral("0x2000"));
+        row.setAttribute(QStringLiteral("Alpha"), QStringLiteral(" a "));
+        row.setAttribute(QStringLiteral("Mid"), QStringLiteral("&<>\"'"));
+        doc.root().addTextChild(QStringLiteral("Blank"), QStringLiteral("   "));
+        doc.root().addTextChild(QStringLiteral("Accent"), QString::fromUtf8("caf\u00e9 \u20ac"));
+        doc.root().addTextChild(QStringLiteral("Empty"), QString());
+
+        const QByteArray bytes = doc.toBytes();
+        QVERIFY(bytes.startsWith("<Root>"));
+        QVERIFY(bytes.contains("<!--SW_VERSION = 1.004-->"));
+        QVERIFY(bytes.indexOf("</Root>") < bytes.indexOf("<!--SW_VERSION"));
+
+        XmlError error;
+        const auto back = XmlDocument::parse(bytes, &error);
+        QVERIFY2(back, qPrintable(error.describe()));
+        const XmlElement *backRow = back->root().child(QStringLiteral("Group"))->child(QStringLiteral("row"));
+        QVERIFY(backRow);
+        QStringList names;
+        for (const auto &a : backRow->attributes())
+            names << a.first;
+        QCOMPARE(names, (QStringList{"Zeta", "Alpha", "Mid"}));
+        QCOMPARE(backRow->attribute(QStringLiteral("Alpha")), QStringLiteral(" a "));
+        QCOMPARE(backRow->attribute(QStringLiteral("Mid")), QStringLiteral("&<>\"'"));
+        QCOMPARE(back->root().childText(QStringLiteral("Blank")), QStringLiteral("   "));
+        QCOMPARE(back->root().childText(QStringLiteral("Accent")), QString::fromUtf8("caf\u00e9 \u20ac"));
+        QCOMPARE(back->root().childText(QStringLiteral("Empty"), QStringLiteral("x")), QString());
+        QCOMPARE(back->root().childText(QStringLiteral("Missing"), QStringLiteral("x")), QStringLiteral("x"));
+        QCOMPARE(back->trailingComment().value_or(QString()), QStringLiteral("SW_VERSION = 1.004"));
+        QCOMPARE(back->toBytes(), bytes);
+    }
+
+    void rootIsFirstElementWhateverComesBefore_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Any><k>v</k></Any>");
+        QTest::newRow("comment") << QByteArray("<!-- note --><Any><k>v</k></Any>");
+        QTest::newRow("indented") << QByteArray("<Any>\n   <k>v</k>\n</Any>\n");
+    }
+
+    void rootIsFirstElementWhateverComesBefore()
+    {
+        QFETCH(QByteArray, bytes);
+        const auto doc = XmlDocument::parse(bytes);
+        QVERIFY(doc);
+        QCOMPARE(doc->root().name(), QStringLiteral("Any"));
+        QCOMPARE(doc->root().childText(QStringLiteral("k")), QStringLiteral("v"));
+        QCOMPARE(doc->root().text(), QString());
+    }
+
+    void malformedReportsPosition()
+    {
+        XmlError error;
+        QVERIFY(!XmlDocument::parse("<a>\n<b></a>", &error));
+        QCOMPARE(error.line, 2);
+        QVERIFY(!error.message.isEmpty());
+        QVERIFY(error.describe().contains(QStringLiteral("line 2")));
+        QVERIFY(!XmlDocument::parse("", &error));
+    }
+
+    void loadDistinguishesMissingFromMalformed()
+    {
+        QTemporaryDir dir;
+        XmlDocument doc;
+        QCOMPARE(XmlDocument::load(dir.filePath("none.xml"), doc), XmlDocument::LoadStatus::Missing);
+        QFile bad(dir.filePath("bad.xml"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("<a><b></a>");
+        bad.close();
+        XmlError error;
+        QCOMPARE(XmlDocument::load(bad.fileName(), doc, &error), XmlDocument::LoadStatus::Malformed);
+        QVERIFY(!error.message.isEmpty());
+    }
+
+    void failedSaveKeepsOldFileAndSaysWhy()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.xml");
+        XmlDocument first(QStringLiteral("Old"));
+        QVERIFY(first.save(path));
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+        // A directory where the temporary file's directory should be: the write fails.
+        QVERIFY(QDir(dir.path()).mkpath("sub/f.xml"));
+        QString error;
+        XmlDocument second(QStringLiteral("New"));
+        QVERIFY(!second.save(dir.filePath("sub/f.xml"), &error));
+        QVERIFY(error.contains(QStringLiteral("f.xml")));
+        QVERIFY(!second.save(dir.filePath("missing/dir/f.xml"), &error));
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void ownerOnlyPermissions()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("secret.xml");
+        QVERIFY(XmlDocument(QStringLiteral("S")).save(path, nullptr, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const auto perms = QFile::permissions(path);
+        QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestXmlDocument)
+#include "tst_xmldocument.moc"

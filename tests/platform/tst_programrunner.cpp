@@ -1,0 +1,78 @@
+#include "platform/ProgramRunner.h"
+#include "platform/SerialPorts.h"
+
+#include <QtTest>
+
+using namespace platform;
+
+class TestProgramRunner : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString script(const QString &name, const QByteArray &body)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write("#!/bin/sh\n" + body);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    }
+
+private Q_SLOTS:
+    void endsQuickly()
+    {
+        const QString prog = script("quick.sh", "sleep 0.2\n");
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(Start_Program(prog, {}, 0, {5000, 10}), RunResult::Ended);
+        QVERIFY(t.elapsed() < 3000);
+    }
+
+    void timesOutAndKeepsRunning()
+    {
+        const QString marker = m_dir.filePath("done");
+        const QString prog = script("slow.sh", "sleep 1\ntouch \"$1\"\n");
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(Start_Program(prog, {marker}, 0, {200, 10}), RunResult::StillRunning);
+        QVERIFY(t.elapsed() < 1000);
+        QVERIFY(!QFile::exists(marker));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
+    }
+
+    void cannotStart()
+    {
+        QCOMPARE(Start_Program(m_dir.filePath("missing"), {}, 0, {1000, 10}), RunResult::NotStarted);
+        const QString notExecutable = m_dir.filePath("plain.txt");
+        QFile f(notExecutable);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(Start_Program(notExecutable, {}, 0, {1000, 10}), RunResult::NotStarted);
+    }
+
+    void argumentsArriveUnchanged()
+    {
+        const QString out = m_dir.filePath("args.txt");
+        const QString prog = script("args.sh", "out=\"$1\"; shift\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out\"\n");
+        const QStringList args{"a b", "\"quoted\"", "it's", "$HOME", "; rm -rf x", ""};
+        QCOMPARE(Start_Program(prog, QStringList{out} + args, 0, {5000, 10}), RunResult::Ended);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), args.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
+    void serialPortsFromCandidates()
+    {
+        // /dev/null opens for reading and writing; a missing device does not exist.
+        const QStringList found = Enum_COM_Ports({"/dev/null", m_dir.filePath("ttyNONE")});
+        QCOMPARE(found, QStringList{"/dev/null"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramRunner)
+#include "tst_programrunner.moc"
