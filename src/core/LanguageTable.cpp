@@ -1,0 +1,151 @@
+#include "core/LanguageTable.h"
+
+#include "core/EnglishTexts.h"
+#include "core/TextRules.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace core {
+
+namespace {
+
+static_assert(English_Texts_Count == LanguageTable::Size, "one built-in text per entry");
+
+const QString Comment_Mark = QStringLiteral("/#/");
+constexpr QChar Pilcrow(0x00B6);
+
+// Windows-1252 bytes 0x80..0x9F; the five bytes the code page leaves
+// unassigned map to the control character of the same value.
+constexpr char16_t Cp1252_High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        *out++ = (b >= 0x80 && b <= 0x9F) ? QChar(Cp1252_High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes, bool *ok = nullptr)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (ok)
+        *ok = !decoder.hasError();
+    return text;
+}
+
+} // namespace
+
+void LanguageTable::Load_English_Texts()
+{
+    for (int n = 0; n < Size; ++n)
+        m_texts[n] = QString::fromUtf16(English_Texts[n]);
+    m_loadedSize = Size;
+}
+
+QString LanguageTable::decodeLanguageFile(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decodeWith(QStringConverter::Utf8, bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodeWith(QStringConverter::Utf16LE, bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodeWith(QStringConverter::Utf16BE, bytes.mid(2));
+    bool valid = false;
+    const QString text = decodeWith(QStringConverter::Utf8, bytes, &valid);
+    return valid ? text : decodeWindows1252(bytes);
+}
+
+bool LanguageTable::Read_Language_File(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+
+    // Lines end with CR LF, LF or CR.
+    const QString content = decodeLanguageFile(bytes);
+    int start = 0;
+    const int n = content.size();
+    for (int i = 0; i <= n; ++i) {
+        if (i < n && content.at(i) != QLatin1Char('\r') && content.at(i) != QLatin1Char('\n'))
+            continue;
+        applyLine(content.mid(start, i - start));
+        if (i + 1 < n && content.at(i) == QLatin1Char('\r') && content.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    return true;
+}
+
+void LanguageTable::applyLine(const QString &rawLine)
+{
+    const QString line = trimText(rawLine);
+    if (!line.startsWith(QLatin1String("STR")))
+        return;
+    const int equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return;
+
+    // The number is everything between "STR" and the first "=", so that
+    // "STR12 = x" and "STR12=x" both address entry 12.
+    const int number = parseInt(trimText(line.mid(3, equals - 3)), -1);
+    if (number < 0 || number >= m_loadedSize)
+        return;
+
+    QString text = trimText(line.mid(equals + 1));
+    const int comment = text.indexOf(Comment_Mark);
+    if (comment >= 0)
+        text = trimText(text.left(comment));
+    // An empty text, also one that only the comment cut made empty, leaves
+    // the entry as it is.
+    if (text.isEmpty())
+        return;
+
+    // "¶" keeps blanks at the ends: a leading one is dropped and the text
+    // ends before the next one.
+    if (text.startsWith(Pilcrow))
+        text.remove(0, 1);
+    const int pilcrow = text.indexOf(Pilcrow);
+    if (pilcrow >= 0)
+        text.truncate(pilcrow);
+
+    m_texts[number] = text;
+}
+
+QString LanguageTable::languageFilePath(const QString &languageDir, const QString &name)
+{
+    return languageDir + QLatin1Char('/') + name + QLatin1String(".lng");
+}
+
+QString LanguageTable::Load_Language(const QString &languageDir, const QString &name)
+{
+    Load_English_Texts();
+    if (isPlainName(name)) {
+        const QString path = languageFilePath(languageDir, name);
+        if (QFileInfo(path).isFile()) {
+            Read_Language_File(path);
+            return name;
+        }
+    }
+    const QString english = QStringLiteral("English");
+    const QString path = languageFilePath(languageDir, english);
+    if (QFileInfo(path).isFile())
+        Read_Language_File(path);
+    return english;
+}
+
+} // namespace core
