@@ -33,9 +33,11 @@ public:
     void Load_English_Texts();
 
     // Applies one language file over the table: each line "STRn = text" sets
-    // entry n. Lines that do not fit the format, numbers outside the table
-    // and empty texts are skipped. False when the file cannot be read; the
-    // table then keeps its texts.
+    // entry n ("/#/" starts a comment, "¶" marks where a text begins and
+    // ends so that blanks at its ends count). Lines that do not fit the
+    // format, numbers outside the table and empty texts are skipped; a later
+    // line wins. False when the file cannot be read; the table then keeps
+    // its texts.
     bool Read_Language_File(const QString &fileName);
 
     // Loads the built-in texts, then the file languageDir/name.lng. When the
@@ -47,12 +49,12 @@ public:
     // The file name of a language's file in a language directory.
     static QString languageFilePath(const QString &languageDir, const QString &name);
 
+private:
     // Decodes the bytes of a language file: a byte-order mark selects UTF-8,
     // UTF-16 LE or UTF-16 BE; without one the bytes are UTF-8 when they are
     // valid UTF-8, else Windows-1252.
     static QString decodeLanguageFile(const QByteArray &bytes);
 
-private:
     void applyLine(const QString &line);
 
     QVector<QString> m_texts;

@@ -170,30 +170,36 @@ static const char Cp1252_Content[] =
 void TestLanguage::encodingsGiveSameTable_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("texts"); // entries 12 onwards
+
     const auto encode = [](QStringConverter::Encoding encoding, bool bom) {
         QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
         return QByteArray(encoder.encode(Encoded_Content));
     };
-    QTest::newRow("UTF-8") << encode(QStringConverter::Utf8, false);
-    QTest::newRow("UTF-8 with mark") << encode(QStringConverter::Utf8, true);
-    QTest::newRow("UTF-16 LE") << encode(QStringConverter::Utf16LE, true);
-    QTest::newRow("UTF-16 BE") << encode(QStringConverter::Utf16BE, true);
-    QTest::newRow("Windows-1252") << QByteArray(Cp1252_Content);
+    const QStringList texts = {QStringLiteral("Caf\u00e9 \u20ac \u201cquoted\u201d"),
+                               QStringLiteral(" Gr\u00fc\u00dfe "), QStringLiteral("25 \u00b0C"),
+                               QStringLiteral("\u0160ab\u0178")};
+    QTest::newRow("UTF-8") << encode(QStringConverter::Utf8, false) << texts;
+    QTest::newRow("UTF-8 with mark") << encode(QStringConverter::Utf8, true) << texts;
+    QTest::newRow("UTF-16 LE") << encode(QStringConverter::Utf16LE, true) << texts;
+    QTest::newRow("UTF-16 BE") << encode(QStringConverter::Utf16BE, true) << texts;
+    QTest::newRow("Windows-1252") << QByteArray(Cp1252_Content) << texts;
+    // A file that is valid UTF-8 up to its very last byte is no UTF-8 file.
+    QTest::newRow("Windows-1252, last byte") << QByteArray("STR12 = Caf\xe9") << QStringList{QStringLiteral("Caf\u00e9")};
 }
 
 void TestLanguage::encodingsGiveSameTable()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, texts);
     const QString path = m_dir.filePath(QStringLiteral("encoded.lng"));
     writeFile(path, bytes);
     LanguageTable table = englishTable();
     QVERIFY(table.Read_Language_File(path));
 
     QStringList expected = allTexts(englishTable());
-    expected[12] = QStringLiteral("Caf\u00e9 \u20ac \u201cquoted\u201d");
-    expected[13] = QStringLiteral(" Gr\u00fc\u00dfe ");
-    expected[14] = QStringLiteral("25 \u00b0C");
-    expected[15] = QStringLiteral("\u0160ab\u0178");
+    for (int i = 0; i < texts.size(); ++i)
+        expected[12 + i] = texts.at(i);
     QCOMPARE(allTexts(table), expected);
 }
 
