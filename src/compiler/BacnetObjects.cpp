@@ -1,0 +1,170 @@
+#include "compiler/BacnetObjects.h"
+
+#include "compiler/CompileError.h"
+#include "compiler/ProjectValues.h"
+#include "core/TextRules.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace compiler {
+
+namespace {
+
+const QString kRead = QStringLiteral("BACnet_in_Read");
+const QString kWrite = QStringLiteral("BACnet_in_Write");
+
+bool honoursSwap(int productType)
+{
+    return productType == 6 || productType == 9 || productType == 16 || productType == 18;
+}
+
+// A row chosen for the table, before its attributes are converted.
+struct Pending
+{
+    const core::XmlElement *row;
+    const QString *group;
+    int indexInGroup;   // from 1, for messages
+    quint16 rowNumber;
+    quint8 flags;
+};
+
+} // namespace
+
+void BacnetObject::write(ByteImage &image, int offset) const
+{
+    image.u32(offset, position);
+    image.u16(offset + 4, engUnit);
+    image.u8(offset + 6, length);
+    image.u8(offset + 7, flags);
+    image.u32(offset + 8, nameAddress);
+    image.u16(offset + 12, row);
+    image.u8(offset + 14, bit);
+    image.u8(offset + 15, 0);
+}
+
+const std::array<const char *, BacnetObjectTable::TypeCount> &BacnetObjectTable::typeNames()
+{
+    static const std::array<const char *, TypeCount> names = {
+        "ANALOG INPUT", "ANALOG OUT", "BINARY INPUT", "BINARY OUT", "LARGE ANALOG VALUE",
+        "DATETIME VALUE", "POSITIVE INTEGER VALUE", "CHARACTERSTRING VALUE", "INTEGER VALUE",
+        "MULTI STATE INPUT", "MULTI STATE OUTPUT", "MULTI STATE VALUE", "ANALOG VALUE",
+        "BINARY VALUE", "LIFE SAFETY POINT", "LIFE SAFETY ZONE", "ACCESS DOOR", "ACCUMULATOR",
+        "OCTET STRING"};
+    return names;
+}
+
+int BacnetObjectTable::typeIndex(const QString &upperText)
+{
+    const auto &names = typeNames();
+    for (int i = 0; i < TypeCount; ++i) {
+        if (upperText == QLatin1String(names[std::size_t(i)]))
+            return i;
+    }
+    return -1;
+}
+
+quint32 BacnetObjectTable::loadBase(int productType)
+{
+    switch (productType) {
+    case 16:
+    case 2016:
+        return 0x55000;
+    case 17:
+    case 18:
+    case 19:
+        return 0x57800;
+    default:
+        return 0x4F800;
+    }
+}
+
+BacnetObjectTable::BacnetObjectTable(int productType, bool longNames)
+    : m_productType(productType), m_longNames(longNames),
+      m_table(longNames ? 1023 : 2047, QStringLiteral("BACnet objects")), m_pool(PoolSize, '\0')
+{
+}
+
+void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
+{
+    const auto document = loadProjectFile(path);
+    if (!document)
+        return;
+    const QString fileName = QFileInfo(path).fileName();
+    const core::XmlElement &root = document->root();
+    const bool readRows = groups != ObjectGroups::WriteOnly;
+    const bool writeRows = groups != ObjectGroups::ReadOnly;
+
+    // Sort the rows into their types in one pass; within a type, read rows
+    // come first and each group keeps file order. A missing group is empty.
+    std::array<std::vector<Pending>, TypeCount> byType;
+    int readCount = 0;
+    const auto collect = [&](const QString &group, quint8 flags, int numberBase) {
+        const core::XmlElement *g = root.child(group);
+        if (!g)
+            return 0;
+        int index = 0;
+        for (const core::XmlElement &row : g->children()) {
+            ++index;
+            const int type = typeIndex(core::upperAscii(row.attribute(QStringLiteral("Data_Type"))));
+            if (type >= 0)
+                byType[std::size_t(type)].push_back(
+                    {&row, &group, index, quint16(numberBase + index), flags});
+        }
+        return index;
+    };
+    if (readRows)
+        readCount = collect(kRead, 0, 0);
+    if (writeRows)
+        collect(kWrite, 1, readCount);
+
+    int total = 0;
+    for (const auto &rows : byType)
+        total += int(rows.size());
+    m_table.requireRoom(m_table.count() + total, fileName);
+
+    const quint32 nameBase = loadBase(m_productType) + tableSize();
+    const bool swap = honoursSwap(m_productType);
+    for (int type = 0; type < TypeCount; ++type) {
+        for (const Pending &p : byType[std::size_t(type)]) {
+            const RowPlace place{fileName, *p.group, p.indexInGroup};
+            BacnetObject o;
+            o.engUnit = quint16(strictAttribute(*p.row, QStringLiteral("Eng_Unit"), place));
+            o.position = quint32(strictAttribute(*p.row, QStringLiteral("Position"), place));
+            o.length = quint8(strictAttribute(*p.row, QStringLiteral("Length"), place));
+            o.bit = quint8(attributeOr(*p.row, QStringLiteral("Bit"), 0));
+            o.row = p.rowNumber;
+            o.flags = p.flags;
+            if (swap && p.row->attribute(QStringLiteral("Swap")) == QLatin1String("Y"))
+                o.flags |= 2;
+
+            const QString name = p.row->attribute(QStringLiteral("Mnemonic")).left(nameLength());
+            if (name.isEmpty()) {
+                o.nameAddress = nameBase;
+            } else {
+                if (m_poolOffset + name.size() + 1 > PoolSize)
+                    throw CompileError(QStringLiteral("%1: the names of its %2 BACnet objects need more than "
+                                                      "the %3 bytes of the name pool.")
+                                           .arg(fileName).arg(total).arg(PoolSize));
+                o.nameAddress = nameBase + quint32(m_poolOffset);
+                for (QChar c : name)
+                    m_pool[m_poolOffset++] = char(c.unicode() & 0xFF);
+                m_pool[m_poolOffset++] = '\0';
+            }
+            m_table.add(o, fileName);
+            ++m_counts[std::size_t(type)];
+        }
+    }
+}
+
+int BacnetObjectTable::write(ByteImage &image, int offset) const
+{
+    const int end = m_table.write(image, offset);
+    image.put(end, m_pool);
+    const int used = end + PoolSize - offset;
+    image.fill(end + PoolSize, BlockSize - used, 0);
+    return offset + BlockSize;
+}
+
+} // namespace compiler

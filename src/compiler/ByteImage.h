@@ -1,0 +1,68 @@
+#pragma once
+// A bank image under construction: a fixed capacity, bytes written
+// little-endian one by one, every write checked against the capacity.
+// The image's length is the highest offset written so far (or set by the
+// layout); only that many bytes leave the image.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace compiler {
+
+// Four address bytes in text order (a.b.c.d).
+struct Ipv4
+{
+    quint8 b[4] = {0, 0, 0, 0};
+
+    // The address as one number, first part most significant; tables write it
+    // least significant byte first.
+    quint32 number() const
+    {
+        return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+    }
+};
+
+class ByteImage
+{
+public:
+    // An image of that capacity whose bytes are all 0 and whose length is 0.
+    ByteImage(int capacity, const QString &name);
+
+    int capacity() const { return m_bytes.size(); }
+    int length() const { return m_length; }
+    // Sets the length; bytes beyond it are not part of the result.
+    void setLength(int length);
+
+    void u8(int offset, quint32 value);
+    void u16(int offset, quint32 value);
+    void u32(int offset, quint32 value);
+    void put(int offset, const QByteArray &bytes);
+    void fill(int offset, int count, quint8 value);
+    // Four bytes in text order (inside parameter blocks).
+    void ipv4Bytes(int offset, const Ipv4 &address) { u32Raw(offset, address.b); }
+    // The address as a number, least significant byte first (inside tables).
+    void ipv4Number(int offset, const Ipv4 &address) { u32(offset, address.number()); }
+
+    quint8 at(int offset) const;
+    quint32 readU16(int offset) const;
+    quint32 readU32(int offset) const;
+    const QByteArray &bytes() const { return m_bytes; }
+
+    // The first length() bytes.
+    QByteArray result() const { return m_bytes.left(m_length); }
+
+private:
+    void check(int offset, int count) const;
+    void u32Raw(int offset, const quint8 *four);
+    void touch(int end) { if (end > m_length) m_length = end; }
+
+    QByteArray m_bytes;
+    QString m_name;
+    int m_length = 0;
+};
+
+// Sum of the bytes, each taken as 0..255, in 32 bits.
+quint32 byteSum(const char *data, int count);
+
+} // namespace compiler

@@ -1,0 +1,47 @@
+#pragma once
+// The compile and write steps of "Update Device".
+//
+// Compiling is a pure function of the model and the project directory: it
+// reads the project files and returns the bank files (name and bytes) or the
+// error that stopped it. Nothing survives from one compile to the next.
+// Writing is a separate step.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace compiler {
+
+struct BankFile
+{
+    QString name;       // file name inside the project's "bin" directory
+    QByteArray bytes;
+};
+
+struct CompileResult
+{
+    std::vector<BankFile> files;  // empty for a model without a compile path
+    QString error;                // why the compile stopped; empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Capacities of the bank images.
+constexpr int Bank1Capacity = 0x30001;
+constexpr int Bank2Capacity = 0x30001;
+constexpr int Bank3Capacity = 0x300001;
+
+// Compiles the project of that directory for the model. A project file that
+// is not well-formed, a row attribute that must be an integer and is not, or
+// a table that does not fit its bank stops the compile with a message.
+CompileResult Compile_Banks(int productType, const QString &projectDir);
+
+// Writes the files into projectDir/bin, creating the directory when it is
+// missing; each file is replaced whole or left as it was. Returns one message
+// per file (or directory) that could not be written; empty when all were.
+QStringList Save_Banks(const QString &projectDir, const std::vector<BankFile> &files);
+
+// True for the models whose "Update Device" writes no bank file.
+bool hasNoCompilePath(int productType);
+
+} // namespace compiler

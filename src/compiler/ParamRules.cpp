@@ -1,0 +1,184 @@
+#include "compiler/ParamRules.h"
+
+#include "compiler/CompileError.h"
+
+#include <array>
+
+namespace compiler {
+
+namespace rule {
+
+namespace {
+ParamRule make(unsigned types, ParamRule::Op op, const QString &key, int offset, int width, qint64 value,
+               const QString &text = QString(), const QString &key2 = QString(), qint64 arg = 0)
+{
+    return ParamRule{types, op, key, offset, width, value, text, key2, arg};
+}
+} // namespace
+
+ParamRule set(int offset, int width, qint64 value)
+{
+    return make(AnyType, ParamRule::Op::Set, QString(), offset, width, value);
+}
+ParamRule number(unsigned types, const QString &key, int offset, int width, qint64 fallback)
+{
+    return make(types, ParamRule::Op::Number, key, offset, width, fallback);
+}
+ParamRule oneAsTwo(unsigned types, const QString &key, int offset, int width, qint64 fallback)
+{
+    return make(types, ParamRule::Op::OneAsTwo, key, offset, width, fallback);
+}
+ParamRule rate(unsigned types, const QString &key, int offset, RateMap map, int defaultIndex)
+{
+    return make(types, ParamRule::Op::Rate, key, offset, 4, defaultIndex, QString(), QString(), qint64(map));
+}
+ParamRule text(unsigned types, const QString &key, int offset, int maxChars, const QString &fallback)
+{
+    return make(types, ParamRule::Op::Text, key, offset, maxChars, 0, fallback);
+}
+ParamRule address(unsigned types, const QString &keyPrefix, int offset, quint8 a, quint8 b, quint8 c, quint8 d)
+{
+    const qint64 packed = (qint64(a) << 24) | (qint64(b) << 16) | (qint64(c) << 8) | qint64(d);
+    return make(types, ParamRule::Op::Address, keyPrefix, offset, 4, packed);
+}
+ParamRule gateway(unsigned types, const QString &flagKey, int offset)
+{
+    return make(types, ParamRule::Op::Gateway, flagKey, offset, 4, 0);
+}
+ParamRule flagBit(unsigned types, const QString &key, int offset, int bit)
+{
+    return make(types, ParamRule::Op::FlagBit, key, offset, 4, 0, QString(), QString(), bit);
+}
+ParamRule flagChoice(unsigned types, const QString &key, const QString &setText, int offset, int width,
+                     qint64 ifSet, qint64 otherwise)
+{
+    return make(types, ParamRule::Op::FlagChoice, key, offset, width, ifSet, setText, nullptr, otherwise);
+}
+ParamRule flagNumber(unsigned types, const QString &flagKey, const QString &numberKey, int offset,
+                     qint64 fallback, qint64 otherwise)
+{
+    return make(types, ParamRule::Op::FlagNumber, flagKey, offset, 4, fallback, QString(), numberKey, otherwise);
+}
+ParamRule copy(unsigned types, int from, int to, int width)
+{
+    return make(types, ParamRule::Op::Copy, QString(), to, width, 0, QString(), QString(), from);
+}
+ParamRule longNames()
+{
+    return make(AnyType, ParamRule::Op::LongNames, QStringLiteral("BACnet_Desc_Chars_Limit"), 0, 0, 0);
+}
+
+} // namespace rule
+
+quint32 rateOf(RateMap map, qint32 index)
+{
+    static const std::array<quint32, 6> mstp = {9600, 19200, 38400, 57600, 76800, 115200};
+    static const std::array<quint32, 8> modbus = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+    static const std::array<quint32, 11> can = {10000, 20000, 50000, 62500, 100000, 125000,
+                                                250000, 500000, 800000, 1000000, 90909};
+    const auto pick = [index](const auto &list, quint32 other) {
+        return (index >= 0 && index < int(list.size())) ? list[std::size_t(index)] : other;
+    };
+    switch (map) {
+    case RateMap::Mstp: return pick(mstp, 9600);
+    case RateMap::Modbus: return pick(modbus, 9600);
+    case RateMap::Can: return pick(can, 1000000);
+    }
+    return 0;
+}
+
+namespace {
+
+unsigned maskOf(int bacnetType)
+{
+    switch (bacnetType) {
+    case 0: return Type0;
+    case 1: return Type1;
+    case 2: return Type2;
+    default: return TypeOther;
+    }
+}
+
+void store(ParamBlock &block, int offset, int width, qint64 value)
+{
+    switch (width) {
+    case 1: block.u8(offset, quint32(value)); break;
+    case 2: block.u16(offset, quint32(value)); break;
+    case 4: block.u32(offset, quint32(value)); break;
+    default: throw CompileError(QStringLiteral("parameter field at %1 has no width %2").arg(offset).arg(width));
+    }
+}
+
+qint64 load(const ParamBlock &block, int offset, int width)
+{
+    switch (width) {
+    case 1: return block.at(offset);
+    case 2: return block.readU16(offset);
+    default: return block.readU32(offset);
+    }
+}
+
+} // namespace
+
+void applyRules(const std::vector<ParamRule> &rules, const ProjectValues *values, ParamBlock &block,
+                ReaderState &state)
+{
+    using Op = ParamRule::Op;
+    const unsigned type = maskOf(state.bacnetType);
+    for (const ParamRule &r : rules) {
+        if (!(r.types & type))
+            continue;
+        if (!values && r.op != Op::Set && r.op != Op::Copy)
+            continue;
+        const QString &key = r.key;
+        switch (r.op) {
+        case Op::Set:
+            store(block, r.offset, r.width, r.value);
+            break;
+        case Op::Number:
+            store(block, r.offset, r.width, values->number(key, qint32(r.value)));
+            break;
+        case Op::OneAsTwo: {
+            const qint32 v = values->number(key, qint32(r.value));
+            store(block, r.offset, r.width, v == 1 ? 2 : v);
+            break;
+        }
+        case Op::Rate:
+            block.u32(r.offset, rateOf(RateMap(r.arg), values->number(key, qint32(r.value))));
+            break;
+        case Op::Text:
+            block.text(r.offset, r.width, values->text(key, r.text));
+            break;
+        case Op::Address:
+            for (int i = 0; i < 4; ++i) {
+                const qint32 fallback = qint32((r.value >> (8 * (3 - i))) & 0xFF);
+                block.u8(r.offset + i, quint32(values->number(key + QString::number(i + 1), fallback)));
+            }
+            break;
+        case Op::Gateway:
+            if (!values->flag(key))
+                block.fill(r.offset, 4, 0xFF);
+            break;
+        case Op::FlagBit:
+            if (values->flag(key))
+                block.u32(r.offset, block.readU32(r.offset) | (1u << r.arg));
+            break;
+        case Op::FlagChoice:
+            store(block, r.offset, r.width, values->flag(key, r.text) ? r.value : r.arg);
+            break;
+        case Op::FlagNumber:
+            block.u32(r.offset, values->flag(key) ? quint32(values->number(r.key2,
+                                                                           qint32(r.value)))
+                                                  : quint32(r.arg));
+            break;
+        case Op::Copy:
+            store(block, r.offset, r.width, load(block, int(r.arg), r.width));
+            break;
+        case Op::LongNames:
+            state.longNames = values->flag(key);
+            break;
+        }
+    }
+}
+
+} // namespace compiler

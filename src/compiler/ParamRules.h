@@ -1,0 +1,87 @@
+#pragma once
+// Parameter readers as ordered tables of rules: each rule reads one value of
+// ParGen.xml (or sets a fixed one) into a field of a parameter block. The
+// readers of every model share the BACnet section, so it is written once per
+// variant and followed by the model's own rules.
+
+#include "compiler/ParamBlock.h"
+#include "compiler/ProjectValues.h"
+
+#include <vector>
+
+namespace compiler {
+
+// Which values of BACnet_Type a rule applies to.
+enum TypeMask : unsigned {
+    Type0 = 1,       // BACnet/IP
+    Type1 = 2,       // BACnet MS/TP
+    Type2 = 4,       // the second MS/TP variant
+    TypeOther = 8,   // any other value
+    AnyType = Type0 | Type1 | Type2 | TypeOther,
+    NotType0 = Type1 | Type2 | TypeOther,
+};
+
+enum class RateMap { Mstp, Modbus, Can };
+
+struct ParamRule
+{
+    enum class Op {
+        Set,        // the fixed value
+        Number,     // key's number (default value), cut to width
+        OneAsTwo,   // as Number, but 1 is stored as 2
+        Rate,       // key's list index through a rate map (default index value), u32
+        Text,       // key's text (default text), at most width characters
+        Address,    // keys key+"1".."4", one byte each (defaults packed in value, first part high)
+        Gateway,    // unless the flag key is "1", the four bytes become 255
+        FlagBit,    // bit `arg` of the u32 set when the flag key is "1"
+        FlagChoice, // value when the key's text is exactly text, else arg
+        FlagNumber, // when the flag key is "1" the number of key2 (default value), else arg; u32
+        Copy,       // width bytes from offset arg
+        LongNames,  // BACnet_Desc_Chars_Limit "1" selects 32-character names
+    };
+
+    unsigned types;
+    Op op;
+    QString key;
+    int offset;
+    int width;
+    qint64 value;
+    QString text;
+    QString key2;
+    qint64 arg;
+};
+
+// Rule makers, so that the tables read as one line per value.
+namespace rule {
+ParamRule set(int offset, int width, qint64 value);
+ParamRule number(unsigned types, const QString &key, int offset, int width, qint64 fallback);
+ParamRule oneAsTwo(unsigned types, const QString &key, int offset, int width, qint64 fallback);
+ParamRule rate(unsigned types, const QString &key, int offset, RateMap map, int defaultIndex);
+ParamRule text(unsigned types, const QString &key, int offset, int maxChars, const QString &fallback);
+ParamRule address(unsigned types, const QString &keyPrefix, int offset, quint8 a, quint8 b, quint8 c, quint8 d);
+ParamRule gateway(unsigned types, const QString &flagKey, int offset);
+ParamRule flagBit(unsigned types, const QString &key, int offset, int bit);
+ParamRule flagChoice(unsigned types, const QString &key, const QString &setText, int offset, int width,
+                     qint64 ifSet, qint64 otherwise);
+ParamRule flagNumber(unsigned types, const QString &flagKey, const QString &numberKey, int offset,
+                     qint64 fallback, qint64 otherwise);
+ParamRule copy(unsigned types, int from, int to, int width);
+ParamRule longNames();
+} // namespace rule
+
+// The value of a rate map for a list index.
+quint32 rateOf(RateMap map, qint32 index);
+
+// What a reader found beside the block's fields.
+struct ReaderState
+{
+    int bacnetType = 0;
+    bool longNames = false;
+};
+
+// Applies rules in order. A rule whose type mask excludes the state's type
+// is skipped. values is null for the fixed rules run before the file is read.
+void applyRules(const std::vector<ParamRule> &rules, const ProjectValues *values, ParamBlock &block,
+                ReaderState &state);
+
+} // namespace compiler

@@ -1,0 +1,68 @@
+#include "compiler/ProjectValues.h"
+
+#include "compiler/CompileError.h"
+#include "core/TextRules.h"
+
+#include <QFileInfo>
+
+namespace compiler {
+
+std::optional<core::XmlDocument> loadProjectFile(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    core::XmlDocument document;
+    core::XmlError error;
+    switch (core::XmlDocument::load(path, document, &error)) {
+    case core::XmlDocument::LoadStatus::Ok:
+        return document;
+    case core::XmlDocument::LoadStatus::Missing:
+        return std::nullopt;
+    case core::XmlDocument::LoadStatus::Malformed:
+        throw CompileError(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error.describe()));
+    case core::XmlDocument::LoadStatus::Unreadable:
+        break;
+    }
+    throw CompileError(QStringLiteral("%1: the file cannot be read").arg(QFileInfo(path).fileName()));
+}
+
+qint32 ProjectValues::number(const QString &key, qint32 fallback) const
+{
+    const core::XmlElement *e = m_root.child(key);
+    return e ? core::parseInt(e->text(), fallback) : fallback;
+}
+
+bool ProjectValues::flag(const QString &key, const QString &setText) const
+{
+    const core::XmlElement *e = m_root.child(key);
+    return e && e->text() == setText;
+}
+
+QString ProjectValues::text(const QString &key, const QString &fallback) const
+{
+    const core::XmlElement *e = m_root.child(key);
+    return e ? e->text() : fallback;
+}
+
+qint32 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place)
+{
+    const std::optional<QString> value = row.findAttribute(attribute);
+    if (value) {
+        if (const auto n = core::tryParseInt(*value))
+            return *n;
+    }
+    const QString where = place.group.isEmpty()
+        ? QStringLiteral("%1, row %2").arg(place.file).arg(place.row)
+        : QStringLiteral("%1, group %2, row %3").arg(place.file, place.group).arg(place.row);
+    if (!value)
+        throw CompileError(QStringLiteral("%1: attribute %2 is missing").arg(where, attribute));
+    throw CompileError(QStringLiteral("%1: attribute %2 is not an integer (\"%3\")").arg(where, attribute, *value));
+}
+
+qint32 attributeOr(const core::XmlElement &row, const QString &attribute, qint32 fallback)
+{
+    const std::optional<QString> value = row.findAttribute(attribute);
+    return value ? core::parseInt(*value, fallback) : fallback;
+}
+
+} // namespace compiler

@@ -1,0 +1,53 @@
+#pragma once
+// How every compile path reads project files: a missing file is skipped by
+// its reader; a file that is not well-formed stops the compile; a parameter
+// that is missing or not a number takes its default; a flag is set only by
+// its exact text; strict row attributes stop the compile when they are
+// missing or not integers.
+
+#include "core/XmlDocument.h"
+
+#include <QString>
+#include <optional>
+
+namespace compiler {
+
+// Loads a project file. Nothing when the file does not exist; a file that
+// cannot be read or is not well-formed throws CompileError naming the file.
+std::optional<core::XmlDocument> loadProjectFile(const QString &path);
+
+// The parameters of a file such as ParGen.xml: one child of the root per key.
+class ProjectValues
+{
+public:
+    explicit ProjectValues(const core::XmlElement &root) : m_root(root) {}
+
+    // The key's text as a whole number (the program's one number rule), the
+    // default when the key is missing or its text is no number.
+    qint32 number(const QString &key, qint32 fallback) const;
+    // True only when the key exists and its text is exactly the given text.
+    bool flag(const QString &key, const QString &setText = QStringLiteral("1")) const;
+    // The key's text, the default when the key is missing.
+    QString text(const QString &key, const QString &fallback) const;
+
+    const core::XmlElement &root() const { return m_root; }
+
+private:
+    const core::XmlElement &m_root;
+};
+
+// Where a row attribute comes from, for the messages of strict conversions.
+struct RowPlace
+{
+    QString file;   // file name
+    QString group;  // group element, empty for rows under the root
+    int row = 0;    // from 1
+};
+
+// A row attribute that must hold an integer; throws CompileError naming the
+// file, group, row and attribute when it is missing or no integer.
+qint32 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place);
+// A row attribute with a default for a missing or non-numeric value.
+qint32 attributeOr(const core::XmlElement &row, const QString &attribute, qint32 fallback);
+
+} // namespace compiler

@@ -1,0 +1,62 @@
+#pragma once
+// A table of fixed-size records with a capacity, as the images carry them:
+// every slot up to the capacity is written, the unused ones in the record's
+// cleared state (its default value). More records than the capacity stop the
+// compile with one message; nothing is cut silently.
+//
+// Record needs: a default constructor giving the cleared state,
+// static constexpr int Size, and void write(ByteImage &, int offset) const.
+
+#include "compiler/ByteImage.h"
+#include "compiler/CompileError.h"
+
+#include <QString>
+#include <vector>
+
+namespace compiler {
+
+template <typename Record>
+class RecordTable
+{
+public:
+    // what names the records in messages ("BACnet objects").
+    RecordTable(int capacity, const QString &what) : m_capacity(capacity), m_what(what) {}
+
+    int capacity() const { return m_capacity; }
+    int count() const { return int(m_records.size()); }
+    const std::vector<Record> &records() const { return m_records; }
+
+    // Stops the compile when a source holds more records than fit.
+    void requireRoom(int total, const QString &source) const
+    {
+        if (total > m_capacity)
+            throw CompileError(QStringLiteral("%1 holds %2 %3; the bank carries at most %4.")
+                                   .arg(source).arg(total).arg(m_what).arg(m_capacity));
+    }
+
+    void add(const Record &record, const QString &source)
+    {
+        requireRoom(count() + 1, source);
+        m_records.push_back(record);
+    }
+
+    void clear() { m_records.clear(); }
+
+    // Writes all capacity slots from offset; returns the offset after them.
+    int write(ByteImage &image, int offset) const
+    {
+        const Record cleared{};
+        for (int i = 0; i < m_capacity; ++i) {
+            const Record &r = i < count() ? m_records[std::size_t(i)] : cleared;
+            r.write(image, offset + i * Record::Size);
+        }
+        return offset + m_capacity * Record::Size;
+    }
+
+private:
+    int m_capacity;
+    QString m_what;
+    std::vector<Record> m_records;
+};
+
+} // namespace compiler

@@ -1,0 +1,311 @@
+// The bank compile of the default model end to end: project files in, bank
+// files out, compared byte by byte with worked examples.
+
+#include "compiler/CompileBanks.h"
+#include "compiler_fixtures.h"
+
+#include <QtTest>
+
+using namespace compiler_test;
+
+namespace {
+
+const QString kAccess = QStringLiteral("EtherNetIP_BACnet_SetAccess.xml");
+constexpr int kBlockA = 100352;
+constexpr int kPool = 2047 * 16;      // pool offset with 16-character names
+constexpr int kPoolLong = 1023 * 16;  // with 32-character names
+
+QString repeat(const QString &s, int n) { return s.repeated(n); }
+
+} // namespace
+
+class TestCompileBanks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void golden_data();
+    void golden();
+    void stops_data();
+    void stops();
+    void capacity_data();
+    void capacity();
+    void noCompilePath();
+    void saveCreatesBinAndReportsFailures();
+    void repeatableAndIndependent();
+};
+
+void TestCompileBanks::golden_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("parGen");   // null: no ParGen.xml
+    QTest::addColumn<QString>("access");   // null: no access file
+    QTest::addColumn<QString>("expected"); // offset=bytes; A+n inside block A
+
+    const QString none;
+    const QString ai = QStringLiteral("ANALOG INPUT");
+
+    QTest::newRow("empty project")
+        << 12 << none << none
+        << QStringLiteral("0=00000000000000000000000000000000 32752=0000 67584=00000000 100351=00 "
+                          "A+0=90d00300 A+12=80250000 A+16=08 A+24=01000000 A+52=1027 A+54=00000000 "
+                          "A+58=0000 A+96=a4 A+116=0000000000000000 A+333=0101 A+336=0100 "
+                          "A+616=ffffffff A+2044=f3060000");
+    QTest::newRow("one analog input and its name")
+        << 12 << none << readGroup(row(ai, 10, 2, 62, QStringLiteral("Temp"))) + writeGroup(QString())
+        << QStringLiteral("0=0a0000003e000200f177050001000000 16=00000000 %1=0054656d7000 A+132=01000000")
+               .arg(kPool);
+    QTest::newRow("long names move the pool")
+        << 12 << QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>")
+        << readGroup(row(ai, 10, 2, 62, QStringLiteral("Temp"))) + writeGroup(QString())
+        << QStringLiteral("8=f1370500 %1=0054656d7000 A+132=01000000").arg(kPoolLong);
+    QTest::newRow("a 40-character name is cut to 32 with long names")
+        << 12 << QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>")
+        << readGroup(row(ai, 0, 1, 0, repeat(QStringLiteral("N"), 40))) + writeGroup(QString())
+        << QStringLiteral("%1=00%2 %3=00").arg(kPoolLong).arg(QString(QByteArray(32, 'N').toHex())).arg(kPoolLong + 33);
+    QTest::newRow("a 20-character name is cut to 16")
+        << 12 << none
+        << readGroup(row(ai, 0, 1, 0, QStringLiteral("ABCDEFGHIJKLMNOPQRST"))) + writeGroup(QString())
+        << QStringLiteral("%1=00%2 %3=00").arg(kPool).arg(QString(QByteArray("ABCDEFGHIJKLMNOP").toHex())).arg(kPool + 17);
+    QTest::newRow("records grouped by type, read rows before write rows")
+        << 12 << none
+        << readGroup(row(ai, 1, 1, 0, QStringLiteral("r1")) + row(QStringLiteral("BINARY INPUT"), 2, 1, 0, QStringLiteral("r2"))
+                     + row(ai, 3, 1, 0, QStringLiteral("r3")))
+               + writeGroup(row(QStringLiteral("ANALOG OUT"), 4, 1, 0, QStringLiteral("w1")) + row(ai, 5, 1, 0, QStringLiteral("w2")))
+        // positions 1, 3, 5, 4, 2; row numbers 1, 3, 5, 4, 2; write flag on the write rows
+        << QStringLiteral("0=01 7=00 12=0100 16=03 23=00 28=0300 32=05 39=01 44=0500 "
+                          "48=04 55=01 60=0400 64=02 71=00 76=0200 "
+                          "A+132=03000000010000000100000000000000");
+    QTest::newRow("type text in lower case, unknown types skipped")
+        << 12 << none
+        << readGroup(row(QStringLiteral("analog input"), 7, 1, 0, QString()) + row(QStringLiteral("FOO"), 8, 1, 0, QStringLiteral("x"))
+                     + row(QStringLiteral("OCTET STRING"), 9, 1, 0, QString()))
+               + writeGroup(QString())
+        // an empty name points at the pool's first byte; the unknown row still takes row number 2
+        << QStringLiteral("0=07000000000001 8=f0770500 12=0100 16=09 28=0300 %1=0000 A+132=01000000 A+612=01000000")
+               .arg(kPool);
+    QTest::newRow("a missing read group counts as empty")
+        << 12 << none << writeGroup(row(ai, 4, 1, 0, QStringLiteral("w")))
+        << QStringLiteral("0=04 7=01 12=0100");
+    QTest::newRow("swap is ignored by model 12")
+        << 12 << none << readGroup(row(ai, 1, 1, 0, QStringLiteral("s"), QStringLiteral("Swap=\"Y\""))) + writeGroup(QString())
+        << QStringLiteral("7=00");
+    QTest::newRow("swap is honoured by model 6")
+        << 6 << none << readGroup(row(ai, 1, 1, 0, QStringLiteral("s"), QStringLiteral("Swap=\"Y\""))) + writeGroup(QString())
+        << QStringLiteral("7=02 A+96=00");
+    QTest::newRow("BACnet/IP without EtherNet/IP keys")
+        << 12 << QStringLiteral("<BACnet_Type>0</BACnet_Type>") << none
+        << QStringLiteral("A+40=c0a80005ffffff00ffffffff A+54=12af12af A+80=646576696365 A+86=6e616d653100000000 A+104=c0ba "
+                          "A+116=f0010000f4010000 A+168=01000000 A+372=c0a8000bffffff00ffffffff");
+    QTest::newRow("MS/TP puts the EtherNet/IP interface first")
+        << 12 << QStringLiteral("<BACnet_Type>1</BACnet_Type><BACnet_IP1>1</BACnet_IP1><EtherNetIP_IP1>10</EtherNetIP_IP1>"
+                                "<EtherNetIP_IP2>0</EtherNetIP_IP2><EtherNetIP_IP3>0</EtherNetIP_IP3><EtherNetIP_IP4>7</EtherNetIP_IP4>"
+                                "<EtherNetIP_EN_GAT>1</EtherNetIP_EN_GAT><BACnet_Ser_Parity>1</BACnet_Ser_Parity>"
+                                "<BACnet_Ser_Baudrate>5</BACnet_Ser_Baudrate>")
+        << none
+        << QStringLiteral("A+40=0a000007ffffff00c0a80001 A+12=00c20100 A+18=0200 A+168=00000000 "
+                          "A+372=000000000000000000000000");
+    QTest::newRow("second MS/TP variant")
+        << 12 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_ID>12</BACnet_Ser_ID><BACnet_Ser_Baudrate>1</BACnet_Ser_Baudrate>"
+                                "<BACnet_Ser_Parity>1</BACnet_Ser_Parity>")
+        << none
+        << QStringLiteral("A+168=0c000000 A+328=00000000000101000100 A+60=004b0000 A+66=0200 A+12=80250000");
+    QTest::newRow("device instance and long device name")
+        << 12 << QStringLiteral("<BACnet_DEV_IDE>4194303</BACnet_DEV_IDE><BACnet_NAME_STA>ABCDEFGHIJKLMNOPQRST</BACnet_NAME_STA>")
+        << none
+        << QStringLiteral("A+168=ffff3f00 A+80=%1 A+96=a4").arg(QString(QByteArray("ABCDEFGHIJKLMNOP").toHex()));
+    // The reading rule: leading blanks and hex are numbers; a trailing blank,
+    // a value too large or a flag with a blank are not.
+    QTest::newRow("number with leading blank")
+        << 12 << QStringLiteral("<BACnet_DEV_IDE> 7</BACnet_DEV_IDE>") << none << QStringLiteral("A+168=07000000");
+    QTest::newRow("number with trailing blank")
+        << 12 << QStringLiteral("<BACnet_DEV_IDE>7 </BACnet_DEV_IDE>") << none << QStringLiteral("A+168=01000000");
+    QTest::newRow("hexadecimal number")
+        << 12 << QStringLiteral("<BACnet_DEV_IDE>0x10</BACnet_DEV_IDE>") << none << QStringLiteral("A+168=10000000");
+    QTest::newRow("number too large")
+        << 12 << QStringLiteral("<BACnet_DEV_IDE>4294967296</BACnet_DEV_IDE>") << none << QStringLiteral("A+168=01000000");
+    QTest::newRow("flag with a blank is not set")
+        << 12 << QStringLiteral("<EtherNetIP_EN_GAT> 1</EtherNetIP_EN_GAT>") << none << QStringLiteral("A+380=ffffffff");
+    QTest::newRow("flag set")
+        << 12 << QStringLiteral("<EtherNetIP_EN_GAT>1</EtherNetIP_EN_GAT><EtherNetIP_GAT4>254</EtherNetIP_GAT4>") << none
+        << QStringLiteral("A+380=c0a800fe");
+    QTest::newRow("a number is cut to its field")
+        << 12 << QStringLiteral("<BACnet_PORT>65537</BACnet_PORT><BACnet_IP1>-1</BACnet_IP1>") << none
+        << QStringLiteral("A+104=0100 A+40=ff");
+}
+
+void TestCompileBanks::golden()
+{
+    QFETCH(int, model);
+    QFETCH(QString, parGen);
+    QFETCH(QString, access);
+    QFETCH(QString, expected);
+
+    TempProject project;
+    project.parGen(parGen);
+    project.access(model == 6 ? QStringLiteral("PROFIBUSs_BACnet_SetAccess.xml") : kAccess, access);
+
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(int(result.files.size()), 1);
+    QCOMPARE(result.files[0].name, QStringLiteral("bank1.bin"));
+    const QByteArray bank = result.files[0].bytes;
+    QCOMPARE(bank.size(), 102400);
+    QVERIFY(blockSumHolds(bank.mid(kBlockA, 2048)));
+    checkBytes(bank, expected, kBlockA);
+}
+
+void TestCompileBanks::stops_data()
+{
+    QTest::addColumn<QString>("parGen");
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<QStringList>("mentions");
+
+    const QString ai = QStringLiteral("ANALOG INPUT");
+    const QString good = row(ai, 1, 1, 0, QStringLiteral("a"));
+    QTest::newRow("missing position")
+        << QString() << readGroup(good + QStringLiteral("<Row Data_Type=\"ANALOG INPUT\" Eng_Unit=\"1\" Length=\"1\"/>")) + writeGroup(QString())
+        << QStringList{kAccess, QStringLiteral("BACnet_in_Read"), QStringLiteral("row 2"), QStringLiteral("Position")};
+    QTest::newRow("length not an integer")
+        << QString() << readGroup(QString()) + writeGroup(good + good + row(ai, 1, 1, 0, QStringLiteral("c")).replace(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"1.5\"")))
+        << QStringList{kAccess, QStringLiteral("BACnet_in_Write"), QStringLiteral("row 3"), QStringLiteral("Length"), QStringLiteral("1.5")};
+    QTest::newRow("engineering unit with a trailing blank")
+        << QString() << readGroup(row(ai, 1, 1, 0, QStringLiteral("a")).replace(QStringLiteral("Eng_Unit=\"0\""), QStringLiteral("Eng_Unit=\"62 \""))) + writeGroup(QString())
+        << QStringList{QStringLiteral("row 1"), QStringLiteral("Eng_Unit")};
+    QTest::newRow("malformed ParGen.xml")
+        << QStringLiteral("<BACnet_Type>0</BACnet_Typ>") << QString()
+        << QStringList{QStringLiteral("ParGen.xml"), QStringLiteral("line")};
+}
+
+void TestCompileBanks::stops()
+{
+    QFETCH(QString, parGen);
+    QFETCH(QString, access);
+    QFETCH(QStringList, mentions);
+
+    TempProject project;
+    project.parGen(parGen);
+    project.access(kAccess, access);
+    project.write(QStringLiteral("bin/bank1.bin"), "old bank");
+
+    const compiler::CompileResult result = compiler::Compile_Banks(12, project.path());
+    QVERIFY(!result.ok());
+    QVERIFY(result.files.empty());
+    for (const QString &m : mentions)
+        QVERIFY2(result.error.contains(m), qPrintable(result.error + QStringLiteral(" lacks ") + m));
+    // Nothing to save: the old bank stays as it was.
+    QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
+    QFile old(project.file(QStringLiteral("bin/bank1.bin")));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old bank"));
+}
+
+void TestCompileBanks::capacity_data()
+{
+    QTest::addColumn<bool>("longNames");
+    QTest::addColumn<int>("objects");
+    QTest::addColumn<QString>("error"); // empty: fits
+
+    QTest::newRow("2047 objects fit") << false << 2047 << QString();
+    QTest::newRow("2048 objects do not") << false << 2048 << QStringLiteral("2048 BACnet objects; the bank carries at most 2047");
+    QTest::newRow("1023 objects with long names fit") << true << 1023 << QString();
+    QTest::newRow("1024 objects with long names do not") << true << 1024 << QStringLiteral("1024 BACnet objects; the bank carries at most 1023");
+}
+
+void TestCompileBanks::capacity()
+{
+    QFETCH(bool, longNames);
+    QFETCH(int, objects);
+    QFETCH(QString, error);
+
+    // Names of full length, split over both groups and several types.
+    const int nameLength = longNames ? 32 : 16;
+    QString read, write;
+    for (int i = 0; i < objects; ++i) {
+        const QString name = QStringLiteral("%1").arg(i, nameLength, 10, QLatin1Char('0'));
+        const QString r = row(i % 3 ? QStringLiteral("ANALOG VALUE") : QStringLiteral("BINARY OUT"), i, 1, 0, name);
+        (i % 2 ? write : read) += r;
+    }
+    TempProject project;
+    project.parGen(longNames ? QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>") : QString());
+    project.access(kAccess, readGroup(read) + writeGroup(write));
+
+    const compiler::CompileResult result = compiler::Compile_Banks(12, project.path());
+    if (!error.isEmpty()) {
+        QVERIFY(!result.ok());
+        QVERIFY2(result.error.contains(error), qPrintable(result.error));
+        return;
+    }
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const QByteArray bank = result.files[0].bytes;
+    QCOMPARE(bank.size(), 102400);
+    // The counts agree with the records: binary outputs first, then analog values.
+    const auto u32At = [&](int at) {
+        return quint32(quint8(bank[at])) | quint32(quint8(bank[at + 1])) << 8 | quint32(quint8(bank[at + 2])) << 16
+            | quint32(quint8(bank[at + 3])) << 24;
+    };
+    const quint32 binaryOut = quint32((objects + 2) / 3);
+    QCOMPARE(u32At(kBlockA + 132 + 4 * 3), binaryOut);
+    QCOMPARE(u32At(kBlockA + 288 + 4 * 3), quint32(objects) - binaryOut);
+    // The last record's name is the last name of the pool, ending in the block.
+    const int last = (objects - 1) * 16;
+    const quint32 tableSize = longNames ? 0x3FF0 : 0x7FF0;
+    const int poolOffset = int(u32At(last + 8) - 0x4F800 - tableSize);
+    const int poolStart = longNames ? 1023 * 16 : 2047 * 16;
+    QCOMPARE(bank.at(poolStart + poolOffset + nameLength), '\0');
+    QVERIFY(poolStart + poolOffset + nameLength < 67584);
+    QVERIFY(blockSumHolds(bank.mid(kBlockA, 2048)));
+}
+
+void TestCompileBanks::noCompilePath()
+{
+    TempProject project;
+    for (int model : {10, 11, 13, 14, 15}) {
+        const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+        QVERIFY(result.ok());
+        QVERIFY(result.files.empty());
+    }
+}
+
+void TestCompileBanks::saveCreatesBinAndReportsFailures()
+{
+    TempProject project;
+    QVERIFY(QDir(project.file(QStringLiteral("bin"))).removeRecursively());
+    const std::vector<compiler::BankFile> files{{QStringLiteral("bank1.bin"), QByteArray("one")},
+                                                {QStringLiteral("bank2.bin"), QByteArray("two")}};
+    QVERIFY(compiler::Save_Banks(project.path(), files).isEmpty());
+    QFile one(project.file(QStringLiteral("bin/bank1.bin")));
+    QVERIFY(one.open(QIODevice::ReadOnly));
+    QCOMPARE(one.readAll(), QByteArray("one"));
+
+    // A directory where a bank file belongs: that file fails, the other is written.
+    QVERIFY(QFile::remove(project.file(QStringLiteral("bin/bank2.bin"))));
+    QVERIFY(QDir(project.path()).mkpath(QStringLiteral("bin/bank2.bin")));
+    const QStringList failed = compiler::Save_Banks(project.path(), files);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(failed[0].contains(QStringLiteral("bank2.bin")));
+
+    // A file where the bin directory belongs: reported, nothing written.
+    TempProject blocked;
+    QVERIFY(QDir(blocked.file(QStringLiteral("bin"))).removeRecursively());
+    blocked.write(QStringLiteral("bin"), "x");
+    QCOMPARE(compiler::Save_Banks(blocked.path(), files).size(), 1);
+}
+
+void TestCompileBanks::repeatableAndIndependent()
+{
+    TempProject withObjects;
+    withObjects.parGen(QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>"));
+    withObjects.access(kAccess, readGroup(row(QStringLiteral("ANALOG INPUT"), 1, 1, 0, QStringLiteral("x"))) + writeGroup(QString()));
+    TempProject empty;
+
+    const QByteArray first = compiler::Compile_Banks(12, withObjects.path()).files.at(0).bytes;
+    const QByteArray emptyBank = compiler::Compile_Banks(12, empty.path()).files.at(0).bytes;
+    QCOMPARE(compiler::Compile_Banks(12, withObjects.path()).files.at(0).bytes, first);
+    // Nothing of the earlier compile (objects, long names) reaches the next one.
+    QCOMPARE(emptyBank.left(67584), QByteArray(67584, '\0'));
+    checkBytes(emptyBank, QStringLiteral("A+132=00000000"), kBlockA);
+}
+
+QTEST_GUILESS_MAIN(TestCompileBanks)
+#include "tst_compile_banks.moc"
