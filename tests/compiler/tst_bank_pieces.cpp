@@ -1,0 +1,123 @@
+// The shared pieces of every compile path: the bounds-checked image, the two
+// address forms, the record table and the block checksum.
+
+#include "compiler/ByteImage.h"
+#include "compiler/CompileError.h"
+#include "compiler/ParamBlock.h"
+#include "compiler/RecordTable.h"
+#include "compiler_fixtures.h"
+
+#include <QtTest>
+
+using namespace compiler;
+
+namespace {
+
+// A record whose cleared state is not all zero, as some tables have.
+struct Marked
+{
+    static constexpr int Size = 3;
+    quint8 value = 0xEE;
+    void write(ByteImage &image, int offset) const
+    {
+        image.u16(offset, 0xFFFF);
+        image.u8(offset + 2, value);
+    }
+};
+
+} // namespace
+
+class TestBankPieces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesOutsideTheImageStop_data();
+    void writesOutsideTheImageStop();
+    void littleEndianAndAddressForms();
+    void recordTable();
+    void blockChecksum();
+};
+
+void TestBankPieces::writesOutsideTheImageStop_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("width");
+    QTest::newRow("u32 across the end") << 6 << 4;
+    QTest::newRow("u16 at the end") << 8 << 2;
+    QTest::newRow("negative offset") << -1 << 1;
+    QTest::newRow("fill past the end") << 0 << 9;
+}
+
+void TestBankPieces::writesOutsideTheImageStop()
+{
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    ByteImage image(8, QStringLiteral("test image"));
+    bool stopped = false;
+    try {
+        switch (width) {
+        case 1: image.u8(offset, 1); break;
+        case 2: image.u16(offset, 1); break;
+        case 4: image.u32(offset, 1); break;
+        default: image.fill(offset, width, 1); break;
+        }
+    } catch (const CompileError &e) {
+        stopped = e.message().contains(QStringLiteral("test image"));
+    }
+    QVERIFY(stopped);
+    QCOMPARE(image.bytes(), QByteArray(8, '\0'));
+    QCOMPARE(image.length(), 0);
+}
+
+void TestBankPieces::littleEndianAndAddressForms()
+{
+    ByteImage image(16, QStringLiteral("image"));
+    image.u32(0, 0x12345678);
+    image.u16(4, 0xABCD);
+    Ipv4 address;
+    address.b[0] = 192; address.b[1] = 168; address.b[2] = 2; address.b[3] = 205;
+    image.ipv4Bytes(6, address);
+    image.ipv4Number(10, address);
+    QCOMPARE(image.length(), 14);
+    QCOMPARE(image.result().toHex(' '), QByteArray("78 56 34 12 cd ab c0 a8 02 cd cd 02 a8 c0"));
+}
+
+void TestBankPieces::recordTable()
+{
+    RecordTable<Marked> table(3, QStringLiteral("marks"));
+    table.add(Marked{0x01}, QStringLiteral("file.xml"));
+    ByteImage image(16, QStringLiteral("image"));
+    QCOMPARE(table.write(image, 1), 10);
+    QCOMPARE(image.result().toHex(' '), QByteArray("00 ff ff 01 ff ff ee ff ff ee"));
+
+    table.add(Marked{}, QStringLiteral("file.xml"));
+    table.add(Marked{}, QStringLiteral("file.xml"));
+    try {
+        table.add(Marked{}, QStringLiteral("file.xml"));
+        QFAIL("a fourth record fitted into three places");
+    } catch (const CompileError &e) {
+        QCOMPARE(e.message(), QStringLiteral("file.xml holds 4 marks; the bank carries at most 3."));
+    }
+    QCOMPARE(table.count(), 3);
+}
+
+void TestBankPieces::blockChecksum()
+{
+    ParamBlock block(QStringLiteral("block"));
+    block.u32(0, 0xFFFFFFFF);
+    block.fill(100, 1944, 0xFF);
+    block.text(2040, 4, QStringLiteral("\u0141xyz")); // only the low byte of a character is kept
+    const QByteArray sealed = block.sealed();
+    QCOMPARE(sealed.size(), 2048);
+    QVERIFY(compiler_test::blockSumHolds(sealed));
+    QCOMPARE(quint8(sealed.at(2040)), quint8(0x41));
+    // The block itself is not changed by sealing; the sum covers bytes 0..2043 only.
+    QCOMPARE(block.readU32(2044), 0u);
+    ParamBlock again(QStringLiteral("block"));
+    again.u32(ParamBlock::ChecksumOffset, 0x01020304);
+    QCOMPARE(again.sealed().right(4), QByteArray(4, '\0'));
+}
+
+QTEST_GUILESS_MAIN(TestBankPieces)
+#include "tst_bank_pieces.moc"
