@@ -27,6 +27,7 @@ private slots:
     void programSetValuesRunTheirReactions();
     void dotKey();
     void texts();
+    void englishTexts();
     void model20TypeFixed();
 };
 
@@ -206,6 +207,20 @@ void TestParGenWindow::texts()
     station->clear();
     QTest::keyClicks(station, QString(18, 'b'));
     QCOMPARE(station->text().size(), 15);
+}
+
+void TestParGenWindow::englishTexts()
+{
+    core::AppContext ctx(12);
+    ctx.Language_Table.Load_English_Texts();
+    TFParGen w(ctx);
+    QCOMPARE(w.windowTitle(), QString("Set Communication"));
+    QCOMPARE(w.groupBox(GB_BACnet)->title(), QString(" BACnet "));
+    QCOMPARE(qobject_cast<QLabel *>(w.control("L_BACnet_Dev_Name"))->text(), QString("BACnet Device Name"));
+    auto *type = qobject_cast<QComboBox *>(w.control("CB_BACnet_Type"));
+    type->setCurrentIndex(1);
+    emit type->activated(1);
+    QCOMPARE(w.groupBox(GB_EtherNetIP)->title(), QString(" EtherNet/IP "));
 }
 
 void TestParGenWindow::model20TypeFixed()

@@ -2,6 +2,7 @@
 
 #include "core/TextRules.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/PlainLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,13 +57,6 @@ QIcon foldIcon(bool cross)
         painter.drawLine(5, 2, 5, 8);
     }
     return QIcon(pixmap);
-}
-
-// A label shows "&&" as one "&", like a button.
-QString labelText(const QString &text)
-{
-    QString out = text;
-    return out.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 } // namespace
@@ -341,7 +335,7 @@ void TFParGen::Btn_GB_Expande(QObject *sender)
 void TFParGen::Set_Lang()
 {
     setWindowTitle(label(123));
-    L_SW_Desc->setText(labelText(label(124)));
+    platform::setLabelText(L_SW_Desc, label(124));
     L_SW_Desc->adjustSize();
     Btn_OK->setText(label(125));
     Btn_Cancel->setText(label(126));
@@ -361,7 +355,7 @@ void TFParGen::Set_Lang()
             continue;
         if (spec.type == ControlType::Label) {
             auto *l = static_cast<QLabel *>(m_controls[i]);
-            l->setText(labelText(label(spec.entry)));
+            platform::setLabelText(l, label(spec.entry));
             l->adjustSize();
         } else if (spec.type == ControlType::Check) {
             static_cast<QCheckBox *>(m_controls[i])->setText(label(spec.entry));
