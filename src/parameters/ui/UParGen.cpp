@@ -1,0 +1,576 @@
+#include "parameters/ui/UParGen.h"
+
+#include "core/TextRules.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/PlainLabel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QValidator>
+
+namespace parameters {
+
+namespace {
+
+const QColor WindowColour(248, 245, 237);
+
+// Limits typing to a number of characters without cutting a longer text that
+// the program sets; optionally turns letters to lower case.
+class FieldValidator : public QValidator
+{
+public:
+    FieldValidator(int limit, bool lowerCase, QObject *parent)
+        : QValidator(parent), m_limit(limit), m_lowerCase(lowerCase) {}
+
+    State validate(QString &input, int &) const override
+    {
+        if (m_lowerCase)
+            input = input.toLower();
+        return (m_limit <= 0 || input.size() <= m_limit) ? Acceptable : Invalid;
+    }
+
+private:
+    int m_limit;
+    bool m_lowerCase;
+};
+
+// The fold button's diagonal cross (9 x 9) or the unfold button's plus (7 x 7).
+QIcon foldIcon(bool cross)
+{
+    QPixmap pixmap(11, 11);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(Qt::black, 1));
+    if (cross) {
+        painter.drawLine(1, 1, 9, 9);
+        painter.drawLine(1, 9, 9, 1);
+    } else {
+        painter.drawLine(2, 5, 8, 5);
+        painter.drawLine(5, 2, 5, 8);
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TFParGen::TFParGen(core::AppContext &ctx, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint),
+      m_ctx(ctx), m_model(ctx.Product_Type)
+{
+    setObjectName(QStringLiteral("FParGen"));
+    setModal(true);
+    FormCreate();
+}
+
+QString TFParGen::label(int entry) const
+{
+    return m_ctx.lang(entry);
+}
+
+QWidget *TFParGen::control(const QString &name) const
+{
+    return m_byName.value(name, nullptr);
+}
+
+void TFParGen::buildControls()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, WindowColour);
+    pal.setColor(QPalette::Button, WindowColour);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    L_SW_Code = new QLabel(this);
+    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
+    L_SW_Code->setTextFormat(Qt::PlainText);
+    QFont codeFont(font);
+    codeFont.setPixelSize(32);
+    L_SW_Code->setFont(codeFont);
+    L_SW_Code->setStyleSheet(QStringLiteral("color: grey"));
+    L_SW_Code->move(16, 8);
+    L_SW_Desc = new QLabel(this);
+    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
+    L_SW_Desc->setTextFormat(Qt::PlainText);
+    QFont descFont(font);
+    descFont.setBold(true);
+    L_SW_Desc->setFont(descFont);
+    L_SW_Desc->setStyleSheet(QStringLiteral("color: grey"));
+    L_SW_Desc->move(16, 42);
+    m_byName.insert(L_SW_Code->objectName(), L_SW_Code);
+    m_byName.insert(L_SW_Desc->objectName(), L_SW_Desc);
+
+    const auto &boxes = boxTable();
+    for (int b = 0; b < BoxCount; ++b) {
+        auto *box = new QGroupBox(this);
+        box->setObjectName(boxes[b].name);
+        box->setGeometry(BoxLeft, FirstBoxTop, BoxWidth, FoldedHeight);
+        m_boxes[b] = box;
+        m_byName.insert(boxes[b].name, box);
+    }
+
+    const auto &table = controlTable();
+    m_controls.resize(table.size());
+    for (int i = 0; i < table.size(); ++i) {
+        const ControlSpec &spec = table[i];
+        QGroupBox *box = m_boxes[spec.box];
+        QWidget *w = nullptr;
+        switch (spec.type) {
+        case ControlType::Label:
+        case ControlType::Dot: {
+            auto *l = new QLabel(box);
+            l->setTextFormat(Qt::PlainText);
+            l->setText(spec.fixedText);
+            w = l;
+            break;
+        }
+        case ControlType::Edit: {
+            auto *e = new QLineEdit(box);
+            if (spec.maxLength > 0 || spec.lowerCase)
+                e->setValidator(new FieldValidator(spec.maxLength, spec.lowerCase, e));
+            if (spec.masked)
+                e->setEchoMode(QLineEdit::Password);
+            connect(e, &QLineEdit::textEdited, this, [this, e] { platform::guarded(this, [&] { On_Change(e); }); });
+            if (spec.octet)
+                e->installEventFilter(this);
+            w = e;
+            break;
+        }
+        case ControlType::List: {
+            auto *c = new QComboBox(box);
+            c->setEditable(false);
+            connect(c, &QComboBox::activated, this, [this, c] { platform::guarded(this, [&] { On_Change(c); }); });
+            w = c;
+            break;
+        }
+        case ControlType::Check: {
+            auto *c = new QCheckBox(spec.fixedText, box);
+            connect(c, &QCheckBox::clicked, this, [this, c] { platform::guarded(this, [&] { On_Click(c); }); });
+            w = c;
+            break;
+        }
+        }
+        if (!spec.name.isEmpty()) {
+            w->setObjectName(spec.name);
+            m_byName.insert(spec.name, w);
+        }
+        if (spec.width > 0)
+            w->setGeometry(spec.x, spec.y, spec.width, spec.height);
+        else
+            w->move(spec.x, spec.y);
+        w->setEnabled(!spec.disabled);
+        m_controls[i] = w;
+    }
+
+    const QIcon cross = foldIcon(true);
+    const QIcon plus = foldIcon(false);
+    for (int b = 0; b < BoxCount; ++b) {
+        auto make = [&](const QString &name, const QIcon &icon) {
+            auto *button = new QPushButton(m_boxes[b]);
+            button->setObjectName(name);
+            button->setAutoDefault(false);
+            button->setFlat(true);
+            button->setIcon(icon);
+            button->setIconSize(QSize(11, 11));
+            button->setGeometry(280, 10, 11, 11);
+            m_byName.insert(name, button);
+            return button;
+        };
+        m_collapse[b] = make(boxes[b].collapseButton(), cross);
+        m_expand[b] = make(boxes[b].expandButton(), plus);
+        connect(m_collapse[b], &QPushButton::clicked, this,
+                [this, b] { platform::guarded(this, [&] { Btn_GB_Collapse(m_collapse[b]); }); });
+        connect(m_expand[b], &QPushButton::clicked, this,
+                [this, b] { platform::guarded(this, [&] { Btn_GB_Expande(m_expand[b]); }); });
+    }
+
+    auto button = [&](const QString &name, int left, QStyle::StandardPixmap icon) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setIcon(style()->standardIcon(icon));
+        b->setGeometry(left, 0, 112, 28);
+        m_byName.insert(name, b);
+        return b;
+    };
+    Btn_OK = button(QStringLiteral("Btn_OK"), 74, QStyle::SP_DialogOkButton);
+    Btn_Cancel = button(QStringLiteral("Btn_Cancel"), 192, QStyle::SP_DialogCancelButton);
+    connect(Btn_OK, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { Btn_OK_Click(); }); });
+    connect(Btn_Cancel, &QPushButton::clicked, this,
+            [this] { platform::guarded(this, [&] { Btn_Cancel_Click(); }); });
+}
+
+void TFParGen::fillLists()
+{
+    const auto &table = controlTable();
+    for (int i = 0; i < table.size(); ++i) {
+        if (table[i].type != ControlType::List)
+            continue;
+        auto *c = static_cast<QComboBox *>(m_controls[i]);
+        c->clear();
+        // The wire selection takes its items from the language table (Set_Lang).
+        if (table[i].key != QLatin1String("Sel_Dev_MBus_Present"))
+            c->addItems(choiceItems(table[i].key, m_model));
+    }
+}
+
+void TFParGen::setDefaultsOnCreation()
+{
+    const ParGenValues defaults = ParGenValues::defaults();
+    for (const ControlSpec &spec : controlTable()) {
+        if (!spec.key.isEmpty())
+            setFieldValue(spec.key, defaults.value(spec.key));
+    }
+}
+
+void TFParGen::FormCreate()
+{
+    buildControls();
+    fillLists();
+    setDefaultsOnCreation();
+
+    L_SW_Code->setText(m_ctx.Product_Code());
+    L_SW_Code->adjustSize();
+
+    auto *type = static_cast<QComboBox *>(control(QStringLiteral("CB_BACnet_Type")));
+    type->setCurrentIndex(0);
+    if (m_model == 20)
+        type->setEnabled(false);
+    auto *baud = static_cast<QComboBox *>(control(QStringLiteral("CB_BACnet_Ser_Baud")));
+    baud->setCurrentIndex(m_model == 1 ? 7 : 5);
+
+    for (QGroupBox *box : m_boxes)
+        box->hide();
+
+    Collapse_Expand_Creation();
+    RePosition_Objects();
+    Set_Lang();
+}
+
+void TFParGen::Collapse_Expand_Creation()
+{
+    GB_Visible.fill(true);
+    for (int b = 0; b < BoxCount; ++b) {
+        m_collapse[b]->setGeometry(280, 10, 11, 11);
+        m_expand[b]->setGeometry(280, 10, 11, 11);
+        m_collapse[b]->show();
+        m_expand[b]->hide();
+    }
+}
+
+LayoutState TFParGen::layoutState() const
+{
+    LayoutState s;
+    s.model = m_model;
+    s.bacnetType = static_cast<QComboBox *>(control(QStringLiteral("CB_BACnet_Type")))->currentIndex();
+    s.wirePresent = static_cast<QComboBox *>(control(QStringLiteral("CB_SD_Wire_Present_MBus")))->currentIndex();
+    s.snmpVersion3 = static_cast<QCheckBox *>(control(QStringLiteral("CB_PROFI_SNMP_Ver3")))->isChecked();
+    s.snmpSecurityLevel =
+        static_cast<QComboBox *>(control(QStringLiteral("CB_PROFI_SNMP_Secure_Lev")))->currentIndex();
+    s.unfolded = GB_Visible;
+    s.typeBoxFoldedOnce = m_typeBoxFoldedOnce;
+    return s;
+}
+
+void TFParGen::RePosition_Objects()
+{
+    const Layout layout = computeLayout(layoutState());
+    const auto &table = controlTable();
+    for (int i = 0; i < table.size(); ++i) {
+        QWidget *w = m_controls[i];
+        w->move(layout.controls[i].x, layout.controls[i].y);
+        w->setVisible(layout.controls[i].visible);
+    }
+    for (int b = 0; b < BoxCount; ++b) {
+        const BoxPlacement &p = layout.boxes[b];
+        if (p.visible)
+            m_boxes[b]->setGeometry(BoxLeft, p.top, BoxWidth, p.height);
+        m_boxes[b]->setVisible(p.visible);
+    }
+    m_bacnetCaptionEntry = layout.bacnetCaptionEntry;
+    m_boxes[GB_BACnet]->setTitle(label(m_bacnetCaptionEntry));
+    Btn_OK->move(74, layout.buttonsTop);
+    Btn_Cancel->move(192, layout.buttonsTop);
+    setFixedSize(layout.clientWidth, layout.clientHeight);
+}
+
+void TFParGen::Btn_GB_Collapse(QObject *sender)
+{
+    for (int b = 0; b < BoxCount; ++b) {
+        if (sender != m_collapse[b])
+            continue;
+        m_collapse[b]->hide();
+        m_expand[b]->show();
+        GB_Visible[b] = false;
+        if (b == GB_BACnet_Type)
+            m_typeBoxFoldedOnce = true;
+    }
+    RePosition_Objects();
+}
+
+void TFParGen::Btn_GB_Expande(QObject *sender)
+{
+    for (int b = 0; b < BoxCount; ++b) {
+        if (sender != m_expand[b])
+            continue;
+        m_expand[b]->hide();
+        m_collapse[b]->show();
+        GB_Visible[b] = true;
+    }
+    RePosition_Objects();
+}
+
+void TFParGen::Set_Lang()
+{
+    setWindowTitle(label(123));
+    platform::setLabelText(L_SW_Desc, label(124));
+    L_SW_Desc->adjustSize();
+    Btn_OK->setText(label(125));
+    Btn_Cancel->setText(label(126));
+
+    const auto &boxes = boxTable();
+    for (int b = 0; b < BoxCount; ++b) {
+        m_boxes[b]->setTitle(boxes[b].captionEntry >= 0 ? label(boxes[b].captionEntry) : boxes[b].fixedCaption);
+        m_collapse[b]->setToolTip(boxes[b].hasHint ? label(204) : QString());
+        m_expand[b]->setToolTip(boxes[b].hasHint ? label(205) : QString());
+    }
+    m_boxes[GB_BACnet]->setTitle(label(m_bacnetCaptionEntry));
+
+    const auto &table = controlTable();
+    for (int i = 0; i < table.size(); ++i) {
+        const ControlSpec &spec = table[i];
+        if (spec.entry < 0)
+            continue;
+        if (spec.type == ControlType::Label) {
+            auto *l = static_cast<QLabel *>(m_controls[i]);
+            platform::setLabelText(l, label(spec.entry));
+            l->adjustSize();
+        } else if (spec.type == ControlType::Check) {
+            static_cast<QCheckBox *>(m_controls[i])->setText(label(spec.entry));
+        }
+    }
+
+    auto *wire = static_cast<QComboBox *>(control(QStringLiteral("CB_SD_Wire_Present_MBus")));
+    wire->clear();
+    wire->addItems({label(1226), label(1227)});
+    wire->setCurrentIndex(0);
+}
+
+ParGenValues TFParGen::fieldValues() const
+{
+    ParGenValues values;
+    const auto &table = controlTable();
+    for (int i = 0; i < table.size(); ++i) {
+        const ControlSpec &spec = table[i];
+        if (spec.key.isEmpty())
+            continue;
+        QWidget *w = m_controls[i];
+        switch (spec.type) {
+        case ControlType::Edit:
+            values.set(spec.key, static_cast<QLineEdit *>(w)->text());
+            break;
+        case ControlType::Check:
+            values.set(spec.key, static_cast<QCheckBox *>(w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        case ControlType::List: {
+            auto *c = static_cast<QComboBox *>(w);
+            const KeyInfo *info = findKey(spec.key);
+            if (info && info->kind == Kind::SnmpMode)
+                values.set(spec.key, c->currentText());
+            else
+                values.set(spec.key, QString::number(c->currentIndex()));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return values;
+}
+
+void TFParGen::setFieldValue(const QString &key, const QString &value)
+{
+    const int i = controlForKey(key);
+    if (i < 0)
+        return;
+    const ControlSpec &spec = controlTable()[i];
+    QWidget *w = m_controls[i];
+    switch (spec.type) {
+    case ControlType::Edit:
+        static_cast<QLineEdit *>(w)->setText(value);
+        break;
+    case ControlType::Check:
+        static_cast<QCheckBox *>(w)->setChecked(value == QLatin1String("1"));
+        break;
+    case ControlType::List: {
+        auto *c = static_cast<QComboBox *>(w);
+        const KeyInfo *info = findKey(key);
+        if (info && info->kind == Kind::SnmpMode) {
+            c->setCurrentIndex(c->findText(value));
+        } else {
+            const int index = core::parseInt(value, -1);
+            c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TFParGen::loadFieldValues(const ParGenValues &values, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        const int i = controlForKey(key);
+        if (i < 0)
+            continue;
+        const ControlSpec &spec = controlTable()[i];
+        bool before = false;
+        if (spec.type == ControlType::Check)
+            before = static_cast<QCheckBox *>(m_controls[i])->isChecked();
+        setFieldValue(key, values.value(key));
+        if (spec.type == ControlType::Edit) {
+            Is_Change = true; // an edit's change event runs when the program sets it
+        } else if (spec.type == ControlType::Check) {
+            if (static_cast<QCheckBox *>(m_controls[i])->isChecked() != before)
+                On_Click(m_controls[i]);
+        } else if (key == QLatin1String("BACnet_Type")) {
+            On_Change(m_controls[i]);
+        }
+    }
+}
+
+void TFParGen::On_Change(QObject *sender)
+{
+    Is_Change = true;
+    static const QStringList relayout = {"CB_BACnet_Type", "CB_KNX_Type", "CB_SD_Wire_Present_MBus",
+                                         "CB_PROFI_SNMP_Secure_Lev"};
+    if (sender && relayout.contains(sender->objectName()))
+        RePosition_Objects();
+}
+
+void TFParGen::On_Click(QObject *sender)
+{
+    Is_Change = true;
+    if (!sender)
+        return;
+    if (sender->objectName() == QLatin1String("CB_PROFINET_Auto_Calc_Bytes"))
+        autoCalcClicked();
+    else if (sender->objectName() == QLatin1String("CB_PROFI_SNMP_Ver3"))
+        RePosition_Objects();
+}
+
+void TFParGen::autoCalcClicked()
+{
+    auto *autoCalc = static_cast<QCheckBox *>(control(QStringLiteral("CB_PROFINET_Auto_Calc_Bytes")));
+    auto *out = static_cast<QLineEdit *>(control(QStringLiteral("E_B_OUT_PROFINET")));
+    if (!autoCalc->isChecked()) {
+        out->setEnabled(true);
+        return;
+    }
+    out->setEnabled(false);
+    out->setText(QString::number(Used_Bytes_Configuration()));
+}
+
+int TFParGen::Used_Bytes_Configuration()
+{
+    return 0;
+}
+
+void TFParGen::FormShow()
+{
+    Is_Change = false;
+    if (m_model == 21)
+        RePosition_Objects();
+}
+
+void TFParGen::Btn_OK_Click()
+{
+    accept();
+}
+
+void TFParGen::Btn_Cancel_Click()
+{
+    if (Is_Change && !platform::DialogService::instance().confirm(this, label(267)))
+        return;
+    reject();
+}
+
+void TFParGen::KeyPress(QLineEdit *field, QKeyEvent *event, bool *consumed)
+{
+    *consumed = false;
+    if (event->text() != QLatin1String("."))
+        return;
+    *consumed = true; // a "." never reaches an octet field
+    const QString next = nextOctetField(m_model, field->objectName());
+    if (next.isEmpty())
+        return;
+    QWidget *target = control(next);
+    if (target && target->isVisibleTo(this) && target->isEnabled())
+        target->setFocus(Qt::TabFocusReason);
+}
+
+bool TFParGen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        if (auto *field = qobject_cast<QLineEdit *>(watched)) {
+            bool consumed = false;
+            KeyPress(field, static_cast<QKeyEvent *>(event), &consumed);
+            if (consumed)
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFParGen::keyPressEvent(QKeyEvent *event)
+{
+    // Escape asks like Cancel instead of discarding changes silently.
+    if (event->key() == Qt::Key_Escape) {
+        platform::guarded(this, [&] { Btn_Cancel_Click(); });
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFParGen::FormActivate()
+{
+    if (frameGeometry().top() < 0)
+        move(x(), 0);
+}
+
+void TFParGen::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    platform::guarded(this, [&] { FormShow(); });
+    if (QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+    FormActivate();
+}
+
+void TFParGen::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+} // namespace parameters
