@@ -3,6 +3,7 @@
 #include "core/ModelTable.h"
 #include "core/TextRules.h"
 
+#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QUrl>
@@ -63,11 +64,18 @@ std::optional<qint64> contentLength(const QByteArray &headers)
     return std::nullopt;
 }
 
-QString hostHeader(const QString &host, quint16 port)
+QByteArray hostHeader(const QString &host, quint16 port)
 {
-    QString name = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    QByteArray name;
+    const QHostAddress address(host);
+    if (address.isNull())
+        name = QUrl::toAce(host);
+    else if (address.protocol() == QAbstractSocket::IPv6Protocol)
+        name = '[' + address.toString().toLatin1() + ']';
+    else
+        name = address.toString().toLatin1();
     if (port != 80)
-        name += QLatin1Char(':') + QString::number(port);
+        name += ':' + QByteArray::number(port);
     return name;
 }
 
@@ -130,7 +138,7 @@ QByteArray versionRequest(const QString &host, quint16 port, const QString &code
     request += "?nomesw=";
     request += QUrl::toPercentEncoding(code);
     request += " HTTP/1.0\r\n";
-    request += "Host: " + QUrl::toAce(hostHeader(host, port)) + "\r\n";
+    request += "Host: " + hostHeader(host, port) + "\r\n";
     request += QByteArray("Accept: ") + Accept_Header + "\r\n";
     request += QByteArray("User-Agent: ") + User_Agent_Header + "\r\n";
     request += "\r\n";
