@@ -8,11 +8,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-#ifndef MELVASTRIN_VERSION_QUERY_HOST
-#define MELVASTRIN_VERSION_QUERY_HOST "update.maker.invalid"
-#endif
-#ifndef MELVASTRIN_MAKER_WEB_HOST
-#define MELVASTRIN_MAKER_WEB_HOST "www.maker.invalid"
+#if !defined(MELVASTRIN_VERSION_QUERY_HOST) || !defined(MELVASTRIN_DOWNLOAD_HOST)
+#error "the build gives the hosts of the version query and the download page"
 #endif
 
 namespace shell {
@@ -114,13 +111,13 @@ bool isNewerVersion(const QString &reply, const QString &comparedVersion)
 
 QString versionQueryHost() { return QStringLiteral(MELVASTRIN_VERSION_QUERY_HOST); }
 
-QString makerWebHost() { return QStringLiteral(MELVASTRIN_MAKER_WEB_HOST); }
+QString downloadPageHost() { return QStringLiteral(MELVASTRIN_DOWNLOAD_HOST); }
 
-QString downloadPageUrl(int productType)
+QString downloadPageUrl(int productType, const QString &host)
 {
     const core::ModelInfo *info = core::findModel(productType);
     const QString anchor = info ? info->anchor : QStringLiteral("QH52322");
-    return QStringLiteral("http://") + makerWebHost() + QLatin1String(Download_Path)
+    return QStringLiteral("http://") + host + QLatin1String(Download_Path)
            + QLatin1Char('#') + anchor;
 }
 

@@ -36,13 +36,13 @@ VersionQuery versionQueryFor(int productType);
 // "VER. 0.000" (in any case) and an empty reply mean that no version is known.
 bool isNewerVersion(const QString &reply, const QString &comparedVersion);
 
-// Hosts of the build: the version server and the maker's web pages.
+// Hosts of the build: the version server and the maker's download page.
 QString versionQueryHost();
-QString makerWebHost();
+QString downloadPageHost();
 
-// The address of the maker's download page for a model, anchored at the
-// model's entry.
-QString downloadPageUrl(int productType);
+// The address of the maker's download page for a model on a host, anchored
+// at the model's entry.
+QString downloadPageUrl(int productType, const QString &host = downloadPageHost());
 
 // Markup of a link label: the address and the text are escaped, so neither
 // a language text nor an address can add markup or change what a click opens.

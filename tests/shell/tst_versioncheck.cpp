@@ -232,8 +232,8 @@ private slots:
     {
         QFETCH(int, model);
         QFETCH(QString, anchor);
-        QCOMPARE(downloadPageUrl(model),
-                 "http://" + makerWebHost() + "/Home/download/download.asp#" + anchor);
+        QCOMPARE(downloadPageUrl(model, "web.example"),
+                 "http://web.example/Home/download/download.asp#" + anchor);
     }
 
     void linkMarkupEscapesTextAndAddress()
