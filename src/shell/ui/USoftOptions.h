@@ -1,0 +1,99 @@
+#pragma once
+// The "Software Options" dialog: the interface language, the internet
+// options with the manual new-version check, and the grid options.
+
+#include "shell/VersionCheck.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace core {
+struct AppContext;
+}
+
+namespace shell {
+class VersionTimer;
+}
+
+namespace shell::ui {
+
+class TFSoftOptions : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int Slots_Per_Page = 6;
+
+    explicit TFSoftOptions(core::AppContext &ctx, QWidget *parent = nullptr);
+
+    void Set_Lang();
+    void FormShow();
+
+    // The main window's Change_Language, run after a language was chosen; it
+    // re-applies the texts of the open windows, this one included. Without
+    // it the dialog re-applies only its own texts.
+    void setChangeLanguage(std::function<void()> changeLanguage);
+    // The main window's Timer_Update, switched by OK from the two options.
+    void setTimerUpdate(VersionTimer *timer) { m_timerUpdate = timer; }
+    // The manual check (tests point it at their own server).
+    VersionCheck &versionCheck() { return m_versionCheck; }
+
+    int Show_Page = 1;
+    QStringList SL_Languages;
+    QString Language_In_Use;
+
+    void Create_Lang_List();
+    void Update_Lang_Page(int Num_Page);
+    void Update_CheckBox();
+    // A click on the picture or the label of slot 1..6 of the page shown.
+    void Choose_Language(int slot);
+    void Btn_Check_UpdateClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int pageCount() const { return int((SL_Languages.size() + Slots_Per_Page - 1) / Slots_Per_Page); }
+    void setPageLabel(int page, int pages);
+    void Btn_PrevNextClick(bool next);
+    void Btn_OKClick();
+
+    core::AppContext &m_ctx;
+    std::function<void()> m_changeLanguage;
+    VersionTimer *m_timerUpdate = nullptr;
+    VersionCheck m_versionCheck;
+    bool m_pageShown = false;
+
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+    QPushButton *Btn_OK;
+    QPushButton *Btn_Cancel;
+    QTabWidget *PC_Options;
+    QWidget *TS_Language;
+    QLabel *L_Sel_Lang;
+    std::array<QLabel *, Slots_Per_Page> I_L {};
+    std::array<QLabel *, Slots_Per_Page> L_L {};
+    QPushButton *Btn_Prev;
+    QLabel *L_Page_Lang;
+    QPushButton *Btn_Next;
+    QWidget *TS_Con_Options;
+    QCheckBox *CB_En_Con;
+    QCheckBox *CB_Update;
+    QPushButton *Btn_Check_Update;
+    QLabel *LL_Check_Update;
+    QWidget *TS_Soft_Settings;
+    QCheckBox *CB_Soft_Set_Jump_Table;
+    QCheckBox *CB_DoubleClick_Auto_Size;
+};
+
+} // namespace shell::ui
