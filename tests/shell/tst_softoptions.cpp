@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "platform/ui/DialogService.h"
 #include "shell/VersionTimer.h"
+#include "shell/ui/LinkLabel.h"
 #include "version_fixtures.h"
 
 #include <QCheckBox>
@@ -411,6 +412,17 @@ private slots:
         QVERIFY(!button->isEnabled());
         QTRY_VERIFY(button->isEnabled());
         QCOMPARE(child<QLabel>(dialog, "LL_Check_Update")->text(), QStringLiteral("No Update Available"));
+    }
+
+    void newVersionLinkShowsAndHides()
+    {
+        QLabel label;
+        shell::ui::showNewVersionLink(&label, 20, QStringLiteral("New <version> & more"), true);
+        QVERIFY(!label.isHidden());
+        QCOMPARE(label.text(), shell::linkMarkup(shell::downloadPageUrl(20), QStringLiteral("New <version> & more")));
+        QVERIFY(label.text().contains(QLatin1String("#QH52322\">New &lt;version&gt; &amp; more</a>")));
+        shell::ui::showNewVersionLink(&label, 20, QStringLiteral("New"), false);
+        QVERIFY(label.isHidden());
     }
 
     void connectionPageByModel_data()

@@ -24,6 +24,13 @@ void setPlainCaption(QLabel *label, const QString &text)
     label->adjustSize();
 }
 
+void showNewVersionLink(QLabel *label, int productType, const QString &text, bool newer)
+{
+    if (newer)
+        setLinkCaption(label, downloadPageUrl(productType), text);
+    label->setVisible(newer);
+}
+
 void connectLinkOpen(QLabel *label)
 {
     label->setOpenExternalLinks(false);
