@@ -414,6 +414,27 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, "LL_Check_Update")->text(), QStringLiteral("No Update Available"));
     }
 
+    void closingDropsRunningCheck()
+    {
+        FakeHttpServer fake;
+        QVERIFY(fake.listen());
+        fake.silent = true;
+        Fixture f;
+        f.ctx->settings.Enable_Internet = true;
+        f.ctx->settings.Enable_Update = true;
+        TFSoftOptions dialog(*f.ctx);
+        dialog.versionCheck().setServer(local(fake.port(), 200));
+        dialog.show();
+        auto *button = child<QPushButton>(dialog, "Btn_Check_Update");
+        button->click();
+        QVERIFY(dialog.versionCheck().isRunning());
+        child<QPushButton>(dialog, "Btn_Cancel")->click();
+        QVERIFY(!dialog.versionCheck().isRunning());
+        QVERIFY(button->isEnabled());
+        QTest::qWait(400);
+        QVERIFY(child<QLabel>(dialog, "LL_Check_Update")->isHidden());
+    }
+
     void newVersionLinkShowsAndHides()
     {
         QLabel label;
