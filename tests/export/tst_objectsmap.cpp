@@ -64,6 +64,7 @@ class tst_objectsmap : public QObject
 private slots:
     void mbusMap();
     void mbusMapWithoutNetwork();
+    void mbusNodeFields();
     void accessMap_data();
     void accessMap();
     void unitText_data();
@@ -105,6 +106,40 @@ void tst_objectsmap::mbusMapWithoutNetwork()
     const QString out = p.path(QStringLiteral("map.csv"));
     QVERIFY(exports::Build_Objects_Map(p.ctx, out));
     QCOMPARE(ExportProject::read(out), MBusHeader + CommandRows);
+}
+
+void tst_objectsmap::mbusNodeFields()
+{
+    // The fields that the map does not use but the EDE file does.
+    ExportProject p(21);
+    ExportProject::write(p.ctx.paths.File_M_Bus, R"(<M-Bus_Network>
+  <Nodo Enable_Node="false" ID_Primary="4294967298" Node_State="1" NS_VarType="$1" MBus_Type="0" wMBus_Add="0x1234ABCD">
+    <Variabile Enable="1" Type="21" Fun_Field="1" Dim="2" VIF_ASCII="abc" Length="9" StoNumber="4294967295"/>
+  </Nodo>
+  <Nodo Cut_After="3" Node_ID_Type="2" ID_Secondary="77" wMBus_Add="x">
+    <Variabile Enable="1" Type="0" Fun_Field="2" Dim="7" VIF_ASCII="abc" Length="9"/>
+  </Nodo>
+</M-Bus_Network>)");
+    std::vector<exports::TMBus_Nod> nodes;
+    QVERIFY(exports::Read_MBus_Nodes(p.ctx.paths.File_M_Bus, nodes));
+    QCOMPARE(nodes.size(), size_t(2));
+    QCOMPARE(nodes[0].ID, 2u);
+    QCOMPARE(nodes[0].Node_State, quint8(129));
+    QCOMPARE(nodes[0].MBus_Type, quint8(0));
+    QCOMPARE(nodes[0].wMBus_Add, 0x1234ABCDu);
+    QCOMPARE(nodes[0].Cut_After, quint8(250));
+    QCOMPARE(nodes[0].Vars[0].Function_Field, quint8(2));
+    QCOMPARE(nodes[0].Vars[0].VIF_ASCII, QStringLiteral("abc"));
+    QCOMPARE(nodes[0].Vars[0].Length, quint8(0));
+    QCOMPARE(nodes[0].Vars[0].Storage_Num, 4294967295u);
+    QCOMPARE(nodes[0].Vars[0].Position, quint8(1));
+    QCOMPARE(nodes[1].ID, 77u);
+    QCOMPARE(nodes[1].MBus_Type, quint8(1));
+    QCOMPARE(nodes[1].wMBus_Add, 0u);
+    QCOMPARE(nodes[1].Cut_After, quint8(4));
+    QCOMPARE(nodes[1].Vars[0].Function_Field, quint8(1));
+    QVERIFY(nodes[1].Vars[0].VIF_ASCII.isEmpty());
+    QCOMPARE(nodes[1].Vars[0].Length, quint8(9));
 }
 
 void tst_objectsmap::accessMap_data()
