@@ -135,7 +135,8 @@ bool readAccessRows(const core::AppContext &ctx, const AccessOptions &options,
                     break;
                 }
             }
-            obj.Unit_Var = Unit_Text(int(number(row, QStringLiteral("Eng_Unit"), 95)));
+            // A row without a usable unit shows "no-units".
+            obj.Unit_Var = Unit_Text(core::parseInt(row.attribute(QStringLiteral("Eng_Unit")), 95));
             obj.Read_Write = direction;
             obj.Name_Var_BACnet = row.attribute(QStringLiteral("Mnemonic")).left(options.nameLength);
             rows.push_back(std::move(obj));
