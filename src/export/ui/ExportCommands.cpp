@@ -1,0 +1,163 @@
+#include "export/ui/ExportCommands.h"
+
+#include "core/TextRules.h"
+#include "export/ExportRules.h"
+#include "export/UBACnet_Objects_Map.h"
+#include "platform/ui/DialogService.h"
+
+#include <QFileInfo>
+
+namespace exports {
+
+namespace {
+
+platform::DialogService &dialogs()
+{
+    return platform::DialogService::instance();
+}
+
+} // namespace
+
+bool ExportCommands::projectOpen(QWidget *parent) const
+{
+    if (m_ctx.paths.isProjectOpen())
+        return true;
+    dialogs().error(parent, m_ctx.lang(18));
+    return false;
+}
+
+QString ExportCommands::askSaveName(QWidget *parent, QString &lastName, const QString &filter,
+                                    const QString &defaultSuffix) const
+{
+    QString start = m_ctx.paths.Project_Dir;
+    if (!lastName.isEmpty())
+        start += QLatin1Char('/') + QFileInfo(lastName).fileName();
+    const QString chosen = dialogs().saveFileName(parent, QString(), start, filter, defaultSuffix);
+    if (!chosen.isEmpty())
+        lastName = chosen;
+    return chosen;
+}
+
+void ExportCommands::runWriter(QWidget *parent, const FileWriter &writer, const QString &fileName) const
+{
+    if (!writer) {
+        dialogs().error(parent, QStringLiteral("Error! This export is not available in this build."));
+        return;
+    }
+    QString error;
+    if (!writer(m_ctx, fileName, &error))
+        dialogs().error(parent, error);
+}
+
+void ExportCommands::csvExport(QWidget *parent, const FileWriter &writer)
+{
+    const QString chosen = askSaveName(parent, m_SD1_FileName, csvFilter());
+    if (chosen.isEmpty())
+        return;
+    const QString fileName = csvExportFileName(chosen);
+    if (QFileInfo::exists(fileName)
+        && dialogs().confirmYesNoCancel(parent, m_ctx.lang(21)) != platform::DialogService::Answer::Yes)
+        return;
+    runWriter(parent, writer, fileName);
+}
+
+void ExportCommands::BACnet_Objects_Map(QWidget *parent)
+{
+    if (!projectOpen(parent))
+        return;
+    // Some models have no objects map: say so rather than ask and write nothing.
+    if (objectsMapVariant(m_ctx.Product_Type) == ObjectsMapVariant::None) {
+        dialogs().information(parent, QStringLiteral("No objects map exists for this converter model."));
+        return;
+    }
+    csvExport(parent, [](const core::AppContext &ctx, const QString &fileName, QString *error) {
+        return Build_Objects_Map(ctx, fileName, error);
+    });
+}
+
+void ExportCommands::BACnet_EDE_File(QWidget *parent)
+{
+    if (projectOpen(parent))
+        csvExport(parent, writers.Build_EDE_File);
+}
+
+void ExportCommands::PROFINET_Map_339(QWidget *parent)
+{
+    if (projectOpen(parent))
+        csvExport(parent, writers.Write_Register_Map);
+}
+
+void ExportCommands::Build_EDS_File(QWidget *parent)
+{
+    if (!projectOpen(parent))
+        return;
+    const QString chosen = askSaveName(parent, m_SaveEDS_FileName, edsFilter(), QStringLiteral("eds"));
+    if (!chosen.isEmpty())
+        runWriter(parent, writers.Write_EDS_File, chosen);
+}
+
+void ExportCommands::Build_GSD_File(QWidget *parent)
+{
+    if (!projectOpen(parent))
+        return;
+    if (!QFileInfo::exists(m_ctx.paths.File_ParGen)) {
+        dialogs().error(parent, m_ctx.lang(535));
+        return;
+    }
+    // A new dialog each time: no name is remembered.
+    const QString chosen = dialogs().saveFileName(parent, QString(), m_ctx.paths.Project_Dir, gsdFilter());
+    if (chosen.isEmpty())
+        return;
+    const QString fileName = gsdExportFileName(chosen);
+    if (QFileInfo::exists(fileName) && !dialogs().confirm(parent, m_ctx.lang(534)))
+        return;
+    runWriter(parent, writers.Write_GSD_File, fileName);
+}
+
+void ExportCommands::PROFINET_XML(QWidget *parent)
+{
+    if (!projectOpen(parent))
+        return;
+    if (!writers.Ask_GSDML_File_Name) {
+        runWriter(parent, FileWriter(), QString());
+        return;
+    }
+    const std::optional<QString> bare = writers.Ask_GSDML_File_Name(parent);
+    if (bare)
+        Build_GSDML_File(parent, *bare);
+}
+
+void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_XML)
+{
+    if (!projectOpen(parent))
+        return;
+    // The name, partly typed by the user, becomes the file's name in the
+    // chosen directory: it must not lead elsewhere.
+    if (!core::isPlainName(Name_File_XML)) {
+        dialogs().error(parent, QStringLiteral("Error! File name not valid: %1").arg(Name_File_XML));
+        return;
+    }
+    const QString chosen = dialogs().saveFileName(parent, QString(),
+                                                  m_ctx.paths.Project_Dir + QLatin1Char('/') + Name_File_XML,
+                                                  gsdmlFilter(Name_File_XML));
+    if (chosen.isEmpty())
+        return;
+    const QString fileName = gsdmlExportPath(chosen, Name_File_XML);
+    if (QFileInfo::exists(fileName) && !dialogs().confirm(parent, m_ctx.lang(790)))
+        return;
+    runWriter(parent, writers.Write_GSDML_File, fileName);
+}
+
+void ExportCommands::Build_MIB_File(QWidget *parent)
+{
+    if (!projectOpen(parent))
+        return;
+    const QString chosen = askSaveName(parent, m_SaveMIB_FileName, mibFilter(), QStringLiteral("mib"));
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo::exists(chosen) && !dialogs().confirm(parent, m_ctx.lang(1916)))
+        return;
+    runWriter(parent, writers.Write_MIB_File, chosen);
+}
+
+} // namespace exports

@@ -1,0 +1,250 @@
+#include "mbus/MBusNetwork.h"
+
+#include "core/BACnetUnits.h"
+#include "core/TextRules.h"
+#include "mbus/MBusLists.h"
+
+#include <limits>
+
+namespace mbus {
+
+namespace {
+
+const QString RootName = QStringLiteral("M-Bus_Network");
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A whole number of the range [low, high]; missing, not a number or outside
+// the range gives the fallback.
+qint64 readNumber(const core::XmlElement &e, const QString &name, qint64 low, qint64 high,
+                  qint64 fallback)
+{
+    const auto text = e.findAttribute(name);
+    if (!text)
+        return fallback;
+    const auto value = core::tryParseInt64(*text);
+    if (!value || *value < low || *value > high)
+        return fallback;
+    return *value;
+}
+
+qint32 readInt(const core::XmlElement &e, const QString &name, qint32 fallback)
+{
+    return qint32(readNumber(e, name, std::numeric_limits<qint32>::min(),
+                              std::numeric_limits<qint32>::max(), fallback));
+}
+
+quint8 readByte(const core::XmlElement &e, const QString &name, quint8 fallback)
+{
+    return quint8(readNumber(e, name, 0, 255, fallback));
+}
+
+// A position in a list of count entries; one outside the list counts as missing.
+quint8 readPosition(const core::XmlElement &e, const QString &name, int count, quint8 fallback)
+{
+    return quint8(readNumber(e, name, 0, count - 1, fallback));
+}
+
+void writeNode(core::XmlElement &root, const TNodo &n, int productType)
+{
+    core::XmlElement &e = root.addChild(QStringLiteral("Nodo"));
+    e.setAttribute(QStringLiteral("Enable_Node"), flag(n.Enable));
+    e.setAttribute(QStringLiteral("ID_Primary"), QString::number(n.Node_ID_Primary));
+    e.setAttribute(QStringLiteral("ID_Secondary"), QString::number(n.Node_ID_Secondary));
+    e.setAttribute(QStringLiteral("Descrizione"), n.Description);
+    e.setAttribute(QStringLiteral("Send_SND_NKE"), QString::number(n.Send_SNK));
+    e.setAttribute(QStringLiteral("Reset_App"), QString::number(n.Reset_App));
+    e.setAttribute(QStringLiteral("Node_State"), QString::number(n.Node_State));
+    e.setAttribute(QStringLiteral("Ident_Num"), QString::number(n.Ident_Num));
+    e.setAttribute(QStringLiteral("BCDtoINT_IN"), QString::number(n.BCDtoINT_IN));
+    e.setAttribute(QStringLiteral("Swap_IN"), QString::number(n.Swap_Ident));
+    e.setAttribute(QStringLiteral("Node_ID_Type"), QString::number(n.Node_ID_Type));
+    e.setAttribute(QStringLiteral("Var_List_Type"), QString::number(n.Var_List_Type));
+    e.setAttribute(QStringLiteral("Cut_After"), QString::number(n.Cut_After));
+    e.setAttribute(QStringLiteral("NS_VarType"), QString::number(n.NS_VarType));
+    e.setAttribute(QStringLiteral("IN_VarType"), QStringLiteral("0"));
+    if (productType == 21) {
+        e.setAttribute(QStringLiteral("MBus_Type"), QString::number(n.MBus_Type));
+        e.setAttribute(QStringLiteral("wMBus_ManID"), n.wMBus_ManID);
+        e.setAttribute(QStringLiteral("wMBus_Add"), n.wMBus_Add);
+        e.setAttribute(QStringLiteral("wMBus_Ver"), n.wMBus_Ver);
+        e.setAttribute(QStringLiteral("wMBus_DevType"), n.wMBus_DevType);
+        e.setAttribute(QStringLiteral("wMBus_En_Key"), QString::number(n.wMBus_En_Key));
+        for (int i = 0; i < 16; ++i)
+            e.setAttribute(QStringLiteral("wMBus_Key_%1").arg(i + 1), n.wMBus_Key[size_t(i)]);
+    }
+    for (const TVariabile &v : n.Var_List) {
+        core::XmlElement &ve = e.addChild(QStringLiteral("Variabile"));
+        ve.setAttribute(QStringLiteral("Enable"), flag(v.Enable));
+        ve.setAttribute(QStringLiteral("Desc"), v.Description);
+        ve.setAttribute(QStringLiteral("Type"), QString::number(v.Type_Of_Data));
+        ve.setAttribute(QStringLiteral("Fun_Field"), QString::number(v.Function_Field));
+        ve.setAttribute(QStringLiteral("Dim"), QString::number(v.Dimension));
+        ve.setAttribute(QStringLiteral("Unit"), QString::number(v.Unita));
+        ve.setAttribute(QStringLiteral("StoNumber"), QString::number(v.Storage_Number));
+        ve.setAttribute(QStringLiteral("Tariff"), QString::number(v.Tariff));
+        ve.setAttribute(QStringLiteral("VIFE"), QString::number(v.VIFE));
+        ve.setAttribute(QStringLiteral("BCDtoINT"), flag(v.BCDtoINT));
+        ve.setAttribute(QStringLiteral("VIF_ASCII"), v.VIF_ASCII);
+        ve.setAttribute(QStringLiteral("Length"), QString::number(v.Length));
+        ve.setAttribute(QStringLiteral("Position"), QString::number(v.Position));
+        ve.setAttribute(QStringLiteral("BACnet_EngUnits"), QString::number(v.BACnet_EngUnit));
+        ve.setAttribute(QStringLiteral("BACnet_DataType"), QString::number(v.BACnet_DataType));
+        ve.setAttribute(QStringLiteral("Post_Operation"), QString::number(v.Post_Operation));
+    }
+}
+
+TNodo readNode(const core::XmlElement &e, int productType)
+{
+    TNodo n;
+    n.Enable = e.attribute(QStringLiteral("Enable_Node"), QStringLiteral("1")) != QLatin1String("0");
+    n.Description = e.attribute(QStringLiteral("Descrizione"));
+    n.Node_ID_Type = readByte(e, QStringLiteral("Node_ID_Type"), 0);
+    // Older files carry one address, ID, whose meaning Node_ID_Type gives.
+    const auto oldId = e.findAttribute(QStringLiteral("ID"));
+    const auto oldValue = oldId ? core::tryParseInt(*oldId) : std::nullopt;
+    if (oldValue) {
+        n.Node_ID_Primary = n.Node_ID_Type == 0 ? *oldValue : 1;
+        n.Node_ID_Secondary = n.Node_ID_Type == 0 ? 1 : *oldValue;
+    } else {
+        n.Node_ID_Primary = readInt(e, QStringLiteral("ID_Primary"), 1);
+        n.Node_ID_Secondary = readInt(e, QStringLiteral("ID_Secondary"), 1);
+    }
+    n.Send_SNK = readByte(e, QStringLiteral("Send_SND_NKE"), 0);
+    n.Reset_App = readByte(e, QStringLiteral("Reset_App"), 0);
+    n.Node_State = readByte(e, QStringLiteral("Node_State"), 0);
+    n.Ident_Num = readByte(e, QStringLiteral("Ident_Num"), 0);
+    n.BCDtoINT_IN = readByte(e, QStringLiteral("BCDtoINT_IN"), 0);
+    n.Swap_Ident = readPosition(e, QStringLiteral("Swap_IN"), valueListCount(ValueList::Swap), 0);
+    n.Var_List_Type = readPosition(e, QStringLiteral("Var_List_Type"),
+                                   valueListCount(ValueList::VarListType), 0);
+    n.Cut_After = readPosition(e, QStringLiteral("Cut_After"), FramesCount, 0);
+    n.NS_VarType = readPosition(e, QStringLiteral("NS_VarType"),
+                                valueListCount(ValueList::NodeStateType), 0);
+    n.IN_VarType = 0;
+    n.MBus_Type = 1;
+    if (productType == 21) {
+        n.MBus_Type = readPosition(e, QStringLiteral("MBus_Type"), valueListCount(ValueList::MBusType), 1);
+        n.wMBus_ManID = e.attribute(QStringLiteral("wMBus_ManID"));
+        n.wMBus_Add = e.attribute(QStringLiteral("wMBus_Add"));
+        n.wMBus_Ver = e.attribute(QStringLiteral("wMBus_Ver"));
+        n.wMBus_DevType = e.attribute(QStringLiteral("wMBus_DevType"));
+        n.wMBus_En_Key = readByte(e, QStringLiteral("wMBus_En_Key"), 0);
+        for (int i = 0; i < 16; ++i)
+            n.wMBus_Key[size_t(i)] = e.attribute(QStringLiteral("wMBus_Key_%1").arg(i + 1));
+    }
+    return n;
+}
+
+// Reads one variable; false with the name of the attribute at fault when a
+// required one is missing or not an integer.
+bool readVariable(const core::XmlElement &e, TVariabile &v, QString *missing)
+{
+    v.Enable = e.attribute(QStringLiteral("Enable")) == QLatin1String("1");
+    v.Description = e.attribute(QStringLiteral("Desc"));
+    for (const char *name : {"Type", "Fun_Field", "Dim"}) {
+        const auto text = e.findAttribute(QLatin1String(name));
+        if (!text || !core::tryParseInt(*text)) {
+            *missing = QLatin1String(name);
+            return false;
+        }
+    }
+    v.Type_Of_Data = *core::tryParseInt(e.attribute(QStringLiteral("Type")));
+    v.Function_Field = *core::tryParseInt(e.attribute(QStringLiteral("Fun_Field")));
+    v.Dimension = *core::tryParseInt(e.attribute(QStringLiteral("Dim")));
+    v.Unita = readInt(e, QStringLiteral("Unit"), 0);
+    v.Storage_Number = quint32(readNumber(e, QStringLiteral("StoNumber"), 0, 0xFFFFFFFFLL, 0));
+    v.Tariff = readInt(e, QStringLiteral("Tariff"), 0);
+    v.VIFE = readPosition(e, QStringLiteral("VIFE"), VifeCount, 0);
+    v.BCDtoINT = e.attribute(QStringLiteral("BCDtoINT")) == QLatin1String("1");
+    v.VIF_ASCII = e.attribute(QStringLiteral("VIF_ASCII"));
+    v.Length = readInt(e, QStringLiteral("Length"), 0);
+    v.Position = readByte(e, QStringLiteral("Position"), 1);
+    v.BACnet_EngUnit = quint16(readNumber(e, QStringLiteral("BACnet_EngUnits"), 0, 0xFFFF,
+                                          core::Found_BACnet_EngUnits(v.Type_Of_Data, v.VIFE)));
+    v.BACnet_DataType = readPosition(e, QStringLiteral("BACnet_DataType"),
+                                     valueListCount(ValueList::BACnetDataType), 0);
+    v.Post_Operation = readPosition(e, QStringLiteral("Post_Operation"), PostOperationCount, 0);
+    return true;
+}
+
+} // namespace
+
+QString mbusNetworkVersion(int productType)
+{
+    return productType == 21 ? QStringLiteral("1.004") : QStringLiteral("1.508");
+}
+
+core::XmlDocument mbusNetworkDocument(const MBusNetwork &nodes, int productType)
+{
+    core::XmlDocument doc(RootName);
+    doc.setVersionComment(mbusNetworkVersion(productType));
+    for (const TNodo &n : nodes)
+        writeNode(doc.root(), n, productType);
+    return doc;
+}
+
+bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int productType, QString *error)
+{
+    return mbusNetworkDocument(nodes, productType).save(path, error);
+}
+
+bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNetwork &nodes,
+                      QString *error)
+{
+    nodes.clear();
+    MBusNetwork read;
+    int nodeNumber = 0;
+    for (const core::XmlElement &ne : document.root().children()) {
+        ++nodeNumber;
+        TNodo node = readNode(ne, productType);
+        int varNumber = 0;
+        for (const core::XmlElement &ve : ne.children()) {
+            ++varNumber;
+            TVariabile v;
+            QString missing;
+            if (!readVariable(ve, v, &missing)) {
+                if (error) {
+                    *error = QStringLiteral("Error! M-Bus network file: node %1, variable %2: "
+                                            "the attribute \"%3\" is missing or not an integer")
+                                 .arg(nodeNumber)
+                                 .arg(varNumber)
+                                 .arg(missing);
+                }
+                return false;
+            }
+            node.Var_List.push_back(std::move(v));
+        }
+        read.push_back(std::move(node));
+    }
+    nodes = std::move(read);
+    return true;
+}
+
+MBusReadStatus readMBusNetwork(const QString &path, int productType, MBusNetwork &nodes, QString *error)
+{
+    nodes.clear();
+    core::XmlDocument doc;
+    core::XmlError xmlError;
+    switch (core::XmlDocument::load(path, doc, &xmlError)) {
+    case core::XmlDocument::LoadStatus::Missing:
+        return MBusReadStatus::Missing;
+    case core::XmlDocument::LoadStatus::Ok:
+        break;
+    case core::XmlDocument::LoadStatus::Malformed:
+    case core::XmlDocument::LoadStatus::Unreadable:
+        if (error) {
+            const QString why = xmlError.message.isEmpty() ? QStringLiteral("not a readable file")
+                                                           : xmlError.describe();
+            *error = QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2").arg(path, why);
+        }
+        return MBusReadStatus::Failed;
+    }
+    return parseMBusNetwork(doc, productType, nodes, error) ? MBusReadStatus::Read
+                                                             : MBusReadStatus::Failed;
+}
+
+} // namespace mbus

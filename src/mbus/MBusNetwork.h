@@ -1,0 +1,91 @@
+#pragma once
+// The M-Bus network as the network editor keeps it: a list of nodes (meters),
+// each owning its variables (data records read from the meter), and the file
+// M_Bus.xml in which the editor stores it.
+
+#include "core/XmlDocument.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <vector>
+
+namespace mbus {
+
+// One variable of a node. Fields hold positions in the value lists of
+// mbus/MBusLists.h where the list gives them.
+struct TVariabile
+{
+    bool Enable = false;
+    QString Description;
+    qint32 Type_Of_Data = 0;     // Type of Data list
+    qint32 Function_Field = 0;   // Function Field list
+    qint32 Dimension = 0;        // Dimension list
+    qint32 Unita = 0;            // unit number of the data record, 0..10
+    quint32 Storage_Number = 0;
+    qint32 Tariff = 0;           // 0..0xFFFFF
+    quint8 VIFE = 0;             // VIFE list, 0 = none selected
+    bool BCDtoINT = false;
+    qint32 Length = 0;           // bytes of a variable-length value, 0..191
+    QString VIF_ASCII;           // with Type of Data "VIF is in ASCII"
+    quint8 Position = 0;         // 1..100, when the node selects by position
+    quint16 BACnet_EngUnit = 0;
+    quint8 BACnet_DataType = 0;  // BACnet Data Type list
+    quint8 Post_Operation = 0;   // Post Operation list
+};
+
+// One node, a meter.
+struct TNodo
+{
+    bool Enable = false;
+    QString Description;
+    qint32 Node_ID_Primary = 0;    // 0..255
+    qint32 Node_ID_Secondary = 0;  // 0..99999999
+    quint8 Send_SNK = 0;
+    quint8 Reset_App = 0;
+    std::vector<TVariabile> Var_List;
+    quint8 Node_State = 0;
+    quint8 Ident_Num = 0;
+    quint8 BCDtoINT_IN = 0;
+    qint32 Swap_Ident = 0;         // Swap list
+    quint8 Node_ID_Type = 0;       // 0 primary, 1 secondary address
+    quint8 Var_List_Type = 0;      // 0 "By Type", 1 "By Position"
+    quint8 Cut_After = 0;          // Frames list: read at most Cut_After + 1 frames
+    qint32 NS_VarType = 0;         // 0 "Positive Integer", 1 "Analog Input"
+    qint32 IN_VarType = 0;         // always 0
+    quint8 MBus_Type = 0;          // 0 wireless, 1 wired; always 1 except for model 21
+    // Wireless node fields, model 21 only; texts as typed.
+    QString wMBus_ManID;
+    QString wMBus_Add;
+    QString wMBus_Ver;
+    QString wMBus_DevType;
+    quint8 wMBus_En_Key = 0;
+    std::array<QString, 16> wMBus_Key; // key bytes 1..16 at 0..15
+};
+
+using MBusNetwork = std::vector<TNodo>;
+
+// The version written in the file's "SW_VERSION = " comment.
+QString mbusNetworkVersion(int productType);
+
+// The document as the editor writes it. The wireless attributes are written
+// for model 21 only.
+core::XmlDocument mbusNetworkDocument(const MBusNetwork &nodes, int productType);
+// Writes the whole file; a failure leaves the old file whole and returns
+// false with a message.
+bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int productType,
+                      QString *error = nullptr);
+
+enum class MBusReadStatus { Read, Missing, Failed };
+
+// Reads a network. Every child element of the root is a node, every child of
+// a node a variable, whatever their names; a missing or unusable attribute
+// takes its default, except a variable's Type, Fun_Field and Dim, which stop
+// the reading. On failure the network is left empty and error says why.
+bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNetwork &nodes,
+                      QString *error = nullptr);
+// Reads the file; Missing leaves an empty network.
+MBusReadStatus readMBusNetwork(const QString &path, int productType, MBusNetwork &nodes,
+                               QString *error = nullptr);
+
+} // namespace mbus

@@ -1,0 +1,286 @@
+#include "export/ExportRules.h"
+#include "core/XmlDocument.h"
+#include "export/ui/ExportCommands.h"
+#include "platform/ui/DialogService.h"
+
+#include "export_fixtures.h"
+
+#include <QDir>
+
+using Answer = platform::DialogService::Answer;
+
+namespace {
+
+// A writer that records the names it was called with and writes "new".
+struct RecordingWriter
+{
+    QStringList calls;
+    exports::FileWriter writer()
+    {
+        return [this](const core::AppContext &, const QString &fileName, QString *error) {
+            calls << fileName;
+            return core::saveFileAtomically(fileName, "new", error);
+        };
+    }
+};
+
+} // namespace
+
+class tst_exportcommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void csvName_data();
+    void csvName();
+    void gsdName_data();
+    void gsdName();
+    void gsdmlPath();
+    void csvAnswers_data();
+    void csvAnswers();
+    void csvCancelledDialog();
+    void noMapModel();
+    void noProject();
+    void writeFailure();
+    void gsd();
+    void edsAndMib();
+    void gsdml();
+    void missingWriter();
+};
+
+void tst_exportcommands::csvName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("lower") << "/p/map.csv" << "/p/map.csv";
+    QTest::newRow("upper") << "/p/map.CSV" << "/p/map.CSV";
+    QTest::newRow("mixed") << "/p/map.cSv" << "/p/map.cSv";
+    QTest::newRow("none") << "/p/map" << "/p/map.csv";
+    QTest::newRow("other") << "/p/map.txt" << "/p/map.txt.csv";
+    QTest::newRow("cs") << "/p/map.cs" << "/p/map.cs.csv";
+    QTest::newRow("short") << "csv" << "csv.csv";
+}
+
+void tst_exportcommands::csvName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(exports::csvExportFileName(chosen), written);
+}
+
+void tst_exportcommands::gsdName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("upper") << "/p/dev.GSD" << "/p/dev.GSD";
+    QTest::newRow("middle") << "/p/a.gsd.txt" << "/p/a.gsd.txt.gsd";
+    QTest::newRow("twice, at the end") << "/p/a.gsd.gsd" << "/p/a.gsd.gsd";
+    QTest::newRow("none") << "/p/dev" << "/p/dev.gsd";
+}
+
+void tst_exportcommands::gsdName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(exports::gsdExportFileName(chosen), written);
+}
+
+void tst_exportcommands::gsdmlPath()
+{
+    QCOMPARE(exports::gsdmlExportPath(QStringLiteral("/other/typed.xml"), QStringLiteral("GSDML-V2.3-x.xml")),
+             QStringLiteral("/other/GSDML-V2.3-x.xml"));
+}
+
+void tst_exportcommands::csvAnswers_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("new file, no question") << false << -1 << true;
+    QTest::newRow("Yes") << true << int(Answer::Yes) << true;
+    QTest::newRow("No") << true << int(Answer::No) << false;
+    QTest::newRow("Cancel") << true << int(Answer::Cancel) << false;
+}
+
+void tst_exportcommands::csvAnswers()
+{
+    QFETCH(bool, exists);
+    QFETCH(int, answer);
+    QFETCH(bool, written);
+    ExportProject p(12);
+    const QString target = p.path(QStringLiteral("map.csv"));
+    if (exists)
+        ExportProject::write(target, "old");
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames.push_back(p.path(QStringLiteral("map")));
+    if (answer >= 0)
+        dialogs.answers.push_back(Answer(answer));
+
+    exports::ExportCommands commands(p.ctx);
+    commands.BACnet_Objects_Map(nullptr);
+
+    QCOMPARE(dialogs.texts(QStringLiteral("confirmYesNoCancel")),
+             exists ? QStringList{p.ctx.lang(21)} : QStringList{});
+    QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
+    const QByteArray bytes = ExportProject::read(target);
+    if (written)
+        QVERIFY(bytes.startsWith("Var Description;"));
+    else
+        QCOMPARE(bytes, QByteArray("old"));
+}
+
+void tst_exportcommands::csvCancelledDialog()
+{
+    ExportProject p(12);
+    platform::ScriptedDialogs dialogs; // no file name: the dialog is cancelled
+    RecordingWriter ede;
+    exports::ExportCommands commands(p.ctx);
+    commands.writers.Build_EDE_File = ede.writer();
+    commands.BACnet_EDE_File(nullptr);
+    commands.BACnet_Objects_Map(nullptr);
+    QVERIFY(ede.calls.isEmpty());
+    QVERIFY(dialogs.messages.empty());
+    QVERIFY(QDir(p.dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void tst_exportcommands::noMapModel()
+{
+    ExportProject p(13);
+    const QString target = p.path(QStringLiteral("map.csv"));
+    ExportProject::write(target, "old");
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames.push_back(target);
+    exports::ExportCommands commands(p.ctx);
+    commands.BACnet_Objects_Map(nullptr);
+    QCOMPARE(dialogs.messages.size(), size_t(1));
+    QCOMPARE(dialogs.messages[0].kind, QStringLiteral("information"));
+    QCOMPARE(dialogs.fileNames.size(), size_t(1)); // no save dialog
+    QCOMPARE(ExportProject::read(target), QByteArray("old"));
+}
+
+void tst_exportcommands::noProject()
+{
+    ExportProject p(12);
+    p.ctx.paths.Project_Dir.clear();
+    platform::ScriptedDialogs dialogs;
+    RecordingWriter w;
+    exports::ExportCommands commands(p.ctx);
+    commands.writers.Write_EDS_File = w.writer();
+    commands.BACnet_Objects_Map(nullptr);
+    commands.Build_EDS_File(nullptr);
+    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList(2, p.ctx.lang(18)));
+    QVERIFY(w.calls.isEmpty());
+}
+
+void tst_exportcommands::writeFailure()
+{
+    // A directory where the map should go: the write fails with its message.
+    ExportProject p(12);
+    QVERIFY(QDir(p.dir.path()).mkdir(QStringLiteral("map.csv")));
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames.push_back(p.path(QStringLiteral("map.csv")));
+    dialogs.answers.push_back(Answer::Yes);
+    exports::ExportCommands commands(p.ctx);
+    commands.BACnet_Objects_Map(nullptr);
+    const QStringList errors = dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(QLatin1String("map.csv")), qPrintable(errors[0]));
+}
+
+void tst_exportcommands::gsd()
+{
+    ExportProject p(6);
+    platform::ScriptedDialogs dialogs;
+    RecordingWriter w;
+    exports::ExportCommands commands(p.ctx);
+    commands.writers.Write_GSD_File = w.writer();
+
+    dialogs.fileNames.push_back(p.path(QStringLiteral("dev")));
+    commands.Build_GSD_File(nullptr);
+    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{p.ctx.lang(535)});
+    QCOMPARE(dialogs.fileNames.size(), size_t(1)); // no dialog without ParGen.xml
+    dialogs.messages.clear();
+
+    ExportProject::write(p.ctx.paths.File_ParGen, "<Par_Gen/>");
+    commands.Build_GSD_File(nullptr);
+    QCOMPARE(w.calls, QStringList{p.path(QStringLiteral("dev.gsd"))});
+
+    dialogs.fileNames.push_back(p.path(QStringLiteral("dev.GsD")));
+    ExportProject::write(p.path(QStringLiteral("dev.GsD")), "old");
+    dialogs.answers.push_back(Answer::No);
+    commands.Build_GSD_File(nullptr);
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList{p.ctx.lang(534)});
+    QCOMPARE(w.calls.size(), 1);
+    QCOMPARE(ExportProject::read(p.path(QStringLiteral("dev.GsD"))), QByteArray("old"));
+}
+
+void tst_exportcommands::edsAndMib()
+{
+    ExportProject p(17);
+    const QString eds = p.path(QStringLiteral("node.txt"));
+    const QString mib = p.path(QStringLiteral("agent"));
+    ExportProject::write(eds, "old");
+    ExportProject::write(mib, "old");
+    platform::ScriptedDialogs dialogs;
+    RecordingWriter edsWriter;
+    RecordingWriter mibWriter;
+    exports::ExportCommands commands(p.ctx);
+    commands.writers.Write_EDS_File = edsWriter.writer();
+    commands.writers.Write_MIB_File = mibWriter.writer();
+
+    // EDS: the name as chosen, replaced without a question.
+    dialogs.fileNames.push_back(eds);
+    commands.Build_EDS_File(nullptr);
+    QCOMPARE(edsWriter.calls, QStringList{eds});
+    QVERIFY(dialogs.messages.empty());
+
+    // MIB: the name as chosen, Yes and No only.
+    dialogs.fileNames = {mib, mib};
+    dialogs.answers = {Answer::No, Answer::Yes};
+    commands.Build_MIB_File(nullptr);
+    QVERIFY(mibWriter.calls.isEmpty());
+    commands.Build_MIB_File(nullptr);
+    QCOMPARE(mibWriter.calls, QStringList{mib});
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList(2, p.ctx.lang(1916)));
+}
+
+void tst_exportcommands::gsdml()
+{
+    ExportProject p(9);
+    QVERIFY(QDir(p.dir.path()).mkdir(QStringLiteral("other")));
+    platform::ScriptedDialogs dialogs;
+    RecordingWriter w;
+    exports::ExportCommands commands(p.ctx);
+    commands.writers.Write_GSDML_File = w.writer();
+    QString asked;
+    commands.writers.Ask_GSDML_File_Name = [&](QWidget *) -> std::optional<QString> {
+        return asked.isEmpty() ? std::nullopt : std::optional<QString>(asked);
+    };
+
+    commands.PROFINET_XML(nullptr); // file-name dialog cancelled
+    QVERIFY(w.calls.isEmpty());
+
+    asked = QStringLiteral("GSDML-V2.3-Plant.xml");
+    dialogs.fileNames.push_back(p.path(QStringLiteral("other/typed.xml")));
+    commands.PROFINET_XML(nullptr);
+    QCOMPARE(w.calls, QStringList{p.path(QStringLiteral("other/GSDML-V2.3-Plant.xml"))});
+
+    asked = QStringLiteral("GSDML-V2.3-../../x.xml");
+    dialogs.fileNames.push_back(p.path(QStringLiteral("other/typed.xml")));
+    commands.PROFINET_XML(nullptr);
+    QCOMPARE(w.calls.size(), 1);
+    QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
+}
+
+void tst_exportcommands::missingWriter()
+{
+    ExportProject p(1002);
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames.push_back(p.path(QStringLiteral("map")));
+    exports::ExportCommands commands(p.ctx);
+    commands.PROFINET_Map_339(nullptr);
+    QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
+    QVERIFY(QDir(p.dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+QTEST_MAIN(tst_exportcommands)
+#include "tst_exportcommands.moc"

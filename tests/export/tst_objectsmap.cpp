@@ -1,0 +1,257 @@
+#include "export/UBACnet_Objects_Map.h"
+
+#include "export_fixtures.h"
+
+#include <QDir>
+
+namespace {
+
+const QByteArray MBusHeader =
+    "M-Bus ID Node; Var Description; Istance; BACnet Data Type; BACnet Eng. Unit;; Read/Write;\r\n";
+const QByteArray CommandRows =
+    "; AppReset_SUBCODE; 0; Multi State Value Object; no-units; Write;\r\n"
+    "; Address; 1; Multi State Value Object; no-units; Write;\r\n"
+    "; Execute_Command; 2; Multi State Value Object; no-units; Write;\r\n"
+    "; Reset_Converter; 3; Multi State Value Object; no-units; Write;\r\n";
+const QByteArray AccessHeader = "Var Description; Istance; BACnet Data Type; BACnet Eng. Unit; Read/Write\r\n";
+
+// A network of four nodes covering the row rules.
+const char *const Network = R"(<M-Bus_Network>
+  <Nodo Enable_Node="1" ID_Primary="5" ID_Secondary="9" Descrizione="Heat meter; house 7" Node_State="1" NS_VarType="1" Ident_Num="1" Node_ID_Type="0" Var_List_Type="0">
+    <Variabile Enable="1" Desc="Energy" Type="0" Fun_Field="0" Dim="2" VIFE="0" BACnet_EngUnits="18"/>
+    <Variabile Enable="1" Desc="no VIFE" Type="19" Fun_Field="0" Dim="2" VIFE="0"/>
+    <Variabile Enable="1" Desc="Date of change" Type="19" Fun_Field="0" Dim="2" VIFE="50" BACnet_EngUnits="95"/>
+    <Variabile Enable="1" Desc="beyond the list" Type="19" Fun_Field="0" Dim="2" VIFE="126"/>
+    <Variabile Enable="1" Desc="Volts" Type="19" Fun_Field="0" Dim="2" VIFE="38" BACnet_EngUnits="5"/>
+    <Variabile Enable="0" Desc="disabled" Type="0" Fun_Field="0" Dim="2"/>
+    <Variabile Enable="true" Desc="word true" Type="0" Fun_Field="0" Dim="2"/>
+    <Variabile Enable="1" Desc="Fabrication number of the meter" Type="23" Fun_Field="0" Dim="2" BACnet_EngUnits="9999"/>
+    <Variabile Enable="1" Desc="Time" Type="20" Fun_Field="0" Dim="2"/>
+    <Variabile Enable="1" Desc="Text" Type="0" Fun_Field="0" Dim="7"/>
+    <Variabile Enable="1" Desc="Pos 26" Type="26" Fun_Field="0" Dim="2"/>
+  </Nodo>
+  <Nodo Enable_Node="1" ID_Primary="6" Descrizione="all off" Node_State="1">
+    <Variabile Enable="0" Desc="x" Type="0" Fun_Field="0" Dim="2"/>
+  </Nodo>
+  <Nodo Enable_Node="0" ID_Primary="7" Descrizione="node off">
+    <Variabile Enable="1" Desc="x" Type="0" Fun_Field="0" Dim="2"/>
+  </Nodo>
+  <Nodo Enable_Node="1" ID_Primary="8" ID_Secondary="12345678" Descrizione="Water" Node_ID_Type="1" Node_State="1" NS_VarType="0" Ident_Num="129" Var_List_Type="1">
+    <Variabile Enable="1" Desc="Flow" Type="8" Fun_Field="0" Dim="2" BACnet_DataType="0"/>
+    <Variabile Enable="1" Desc="Stamp" Type="0" Fun_Field="0" Dim="2" BACnet_DataType="1"/>
+    <Variabile Enable="1" Desc="Count" Type="0" Fun_Field="0" Dim="2" BACnet_DataType="2"/>
+    <Variabile Enable="1" Desc="String" Type="0" Fun_Field="0" Dim="2" BACnet_DataType="3"/>
+    <Variabile Enable="1" Desc="Long text" Type="0" Fun_Field="0" Dim="7" BACnet_DataType="3"/>
+  </Nodo>
+</M-Bus_Network>
+)";
+
+// Line by line first, so that a failure names the line; then the bytes.
+void compareFile(const QByteArray &actual, const QByteArray &expected)
+{
+    const auto a = actual.split('\n');
+    const auto e = expected.split('\n');
+    for (qsizetype i = 0; i < qMin(a.size(), e.size()); ++i)
+        QCOMPARE(a[i], e[i]);
+    QCOMPARE(actual, expected);
+}
+
+} // namespace
+
+class tst_objectsmap : public QObject
+{
+    Q_OBJECT
+private slots:
+    void mbusMap();
+    void mbusMapWithoutNetwork();
+    void mbusNodeFields();
+    void accessMap_data();
+    void accessMap();
+    void unitText_data();
+    void unitText();
+    void failures();
+    void noMapModels();
+};
+
+void tst_objectsmap::mbusMap()
+{
+    ExportProject p(20);
+    ExportProject::write(p.ctx.paths.File_M_Bus, Network);
+    const QString out = p.path(QStringLiteral("map.csv"));
+    QString error;
+    QVERIFY2(exports::Build_Objects_Map(p.ctx, out, &error), qPrintable(error));
+    const QByteArray expected =
+        MBusHeader
+        + "Primary ID Node - 5; NS_Heat meter, h; 0; Analog Input Object; no-units; Read;\r\n"
+          "Primary ID Node - 5; IN_Heat meter, h; 0; Positive Integer Value Object; no-units; Read;\r\n"
+          "Primary ID Node - 5; Energy; 1; Analog Input Object; watt-hours; Read;\r\n"
+          "Primary ID Node - 5; Date of change; 0; DateTime Value Object; no-units; Read;\r\n"
+          "Primary ID Node - 5; Volts; 2; Analog Input Object; volts; Read;\r\n"
+          "Primary ID Node - 5; Fabrication numb; 1; Positive Integer Value Object; unknown (9999); Read;\r\n"
+          "Primary ID Node - 5; Time; 1; DateTime Value Object; no-units; Read;\r\n"
+          "Primary ID Node - 5; Text; 0; CharacterString Value Object; no-units; Read;\r\n"
+          "Secondary ID Node - 12345678; NS_Water; 2; Positive Integer Value Object; no-units; Read;\r\n"
+          "Secondary ID Node - 12345678; IN_Water; 3; Analog Input Object; no-units; Read;\r\n"
+          "Secondary ID Node - 12345678; Flow; 4; Analog Input Object; no-units; Read;\r\n"
+          "Secondary ID Node - 12345678; Stamp; 2; DateTime Value Object; no-units; Read;\r\n"
+          "Secondary ID Node - 12345678; Count; 3; Positive Integer Value Object; no-units; Read;\r\n"
+          "Secondary ID Node - 12345678; Long text; 1; CharacterString Value Object; no-units; Read;\r\n"
+        + CommandRows;
+    compareFile(ExportProject::read(out), expected);
+}
+
+void tst_objectsmap::mbusMapWithoutNetwork()
+{
+    ExportProject p(1);
+    const QString out = p.path(QStringLiteral("map.csv"));
+    QVERIFY(exports::Build_Objects_Map(p.ctx, out));
+    QCOMPARE(ExportProject::read(out), MBusHeader + CommandRows);
+}
+
+void tst_objectsmap::mbusNodeFields()
+{
+    // The fields that the map does not use but the EDE file does.
+    ExportProject p(21);
+    ExportProject::write(p.ctx.paths.File_M_Bus, R"(<M-Bus_Network>
+  <Nodo Enable_Node="false" ID_Primary="4294967298" Node_State="1" NS_VarType="$1" MBus_Type="0" wMBus_Add="0x1234ABCD">
+    <Variabile Enable="1" Type="21" Fun_Field="1" Dim="2" VIF_ASCII="abc" Length="9" StoNumber="4294967295"/>
+  </Nodo>
+  <Nodo Cut_After="3" Node_ID_Type="2" ID_Secondary="77" wMBus_Add="x">
+    <Variabile Enable="1" Type="0" Fun_Field="2" Dim="7" VIF_ASCII="abc" Length="9"/>
+  </Nodo>
+</M-Bus_Network>)");
+    std::vector<exports::TMBus_Nod> nodes;
+    QVERIFY(exports::Read_MBus_Nodes(p.ctx.paths.File_M_Bus, nodes));
+    QCOMPARE(nodes.size(), size_t(2));
+    QCOMPARE(nodes[0].ID, 2u);
+    QCOMPARE(nodes[0].Node_State, quint8(129));
+    QCOMPARE(nodes[0].MBus_Type, quint8(0));
+    QCOMPARE(nodes[0].wMBus_Add, 0x1234ABCDu);
+    QCOMPARE(nodes[0].Cut_After, quint8(250));
+    QCOMPARE(nodes[0].Vars[0].Function_Field, quint8(2));
+    QCOMPARE(nodes[0].Vars[0].VIF_ASCII, QStringLiteral("abc"));
+    QCOMPARE(nodes[0].Vars[0].Length, quint8(0));
+    QCOMPARE(nodes[0].Vars[0].Storage_Num, 4294967295u);
+    QCOMPARE(nodes[0].Vars[0].Position, quint8(1));
+    QCOMPARE(nodes[1].ID, 77u);
+    QCOMPARE(nodes[1].MBus_Type, quint8(1));
+    QCOMPARE(nodes[1].wMBus_Add, 0u);
+    QCOMPARE(nodes[1].Cut_After, quint8(4));
+    QCOMPARE(nodes[1].Vars[0].Function_Field, quint8(1));
+    QVERIFY(nodes[1].Vars[0].VIF_ASCII.isEmpty());
+    QCOMPARE(nodes[1].Vars[0].Length, quint8(9));
+}
+
+void tst_objectsmap::accessMap_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("parGen"); // empty: no ParGen.xml
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray limit32 = "<Par_Gen><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit></Par_Gen>";
+    const QByteArray readRows =
+        "A rather long object name with, ; 0; Analog Input; degrees-Celsius;Read;\r\n"
+        "\xe9t\xe9 counter; 1; ANALOG INPUT; no-units;Read;\r\n"
+        "Blank; ;  ANALOG INPUT; unknown (-4);Read;\r\n";
+    const QByteArray readRows16 =
+        "A rather long ob; 0; Analog Input; degrees-Celsius;Read;\r\n"
+        "\xe9t\xe9 counter; 1; ANALOG INPUT; no-units;Read;\r\n"
+        "Blank; ;  ANALOG INPUT; unknown (-4);Read;\r\n";
+    const QByteArray writeRows =
+        "Set point; 2; analog input; no-units;Write;\r\n"
+        "Switch; 0; Binary Out; no-units;Write;\r\n";
+    const QByteArray writeRowsAlone =
+        "Set point; 0; analog input; no-units;Write;\r\n"
+        "Switch; 0; Binary Out; no-units;Write;\r\n";
+
+    QTest::newRow("model 12, 32 characters") << 12 << limit32 << (AccessHeader + readRows + writeRows);
+    QTest::newRow("model 12, no ParGen") << 12 << QByteArray() << (AccessHeader + readRows16 + writeRows);
+    QTest::newRow("model 12, limit not exactly 1")
+        << 12 << QByteArray("<Par_Gen><BACnet_Desc_Chars_Limit> 1</BACnet_Desc_Chars_Limit></Par_Gen>")
+        << (AccessHeader + readRows16 + writeRows);
+    QTest::newRow("model 4 reads no options") << 4 << limit32 << (AccessHeader + readRows16 + writeRows);
+    QTest::newRow("model 18 IN") << 18 << QByteArray("<Par_Gen><DMX_DMX>0</DMX_DMX></Par_Gen>")
+                                 << (AccessHeader + readRows16);
+    QTest::newRow("model 18 OUT") << 18 << QByteArray("<Par_Gen><DMX_DMX>1</DMX_DMX></Par_Gen>")
+                                  << (AccessHeader + writeRowsAlone);
+    QTest::newRow("model 18 key missing") << 18 << QByteArray("<Par_Gen/>") << (AccessHeader + writeRowsAlone);
+    QTest::newRow("model 18 no ParGen") << 18 << QByteArray() << (AccessHeader + writeRowsAlone);
+}
+
+void tst_objectsmap::accessMap()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, expected);
+    ExportProject p(model);
+    if (!parGen.isEmpty())
+        ExportProject::write(p.ctx.paths.File_ParGen, parGen);
+    ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, QString::fromUtf8(R"(<Root>
+  <BACnet_in_Read>
+    <Row Data_Type="Analog Input" Eng_Unit="62" Mnemonic="A rather long object name with; a semicolon"/>
+    <Row Data_Type="ANALOG INPUT" Mnemonic="été counter"/>
+    <Row Data_Type=" ANALOG INPUT" Eng_Unit="-4" Mnemonic="Blank"/>
+  </BACnet_in_Read>
+  <BACnet_in_Write>
+    <Row Data_Type="analog input" Eng_Unit="95" Mnemonic="Set point"/>
+    <Row Data_Type="Binary Out" Eng_Unit="x" Mnemonic="Switch"/>
+  </BACnet_in_Write>
+</Root>)").toUtf8());
+    const QString out = p.path(QStringLiteral("map.csv"));
+    QString error;
+    QVERIFY2(exports::Build_Objects_Map(p.ctx, out, &error), qPrintable(error));
+    compareFile(ExportProject::read(out), expected);
+}
+
+void tst_objectsmap::unitText_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("95") << 95 << "no-units";
+    QTest::newRow("no name") << 100000 << "unknown (100000)";
+    QTest::newRow("negative") << -1 << "unknown (-1)";
+}
+
+void tst_objectsmap::unitText()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, text);
+    QCOMPARE(exports::Unit_Text(unit), text);
+}
+
+void tst_objectsmap::failures()
+{
+    // A map that cannot be read or written leaves the old file whole.
+    ExportProject p(12);
+    const QString out = p.path(QStringLiteral("map.csv"));
+    ExportProject::write(out, "old");
+    ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, "<Root><BACnet_in_Read>");
+    QString error;
+    QVERIFY(!exports::Build_Objects_Map(p.ctx, out, &error));
+    QVERIFY(error.contains(p.ctx.paths.File_BACnet_SetAccess));
+    QCOMPARE(ExportProject::read(out), QByteArray("old"));
+
+    QFile::remove(p.ctx.paths.File_BACnet_SetAccess);
+    QVERIFY(QDir(p.dir.path()).mkdir(QStringLiteral("dir.csv")));
+    error.clear();
+    QVERIFY(!exports::Build_Objects_Map(p.ctx, p.path(QStringLiteral("dir.csv")), &error));
+    QVERIFY(!error.isEmpty());
+
+    ExportProject m(21);
+    ExportProject::write(m.ctx.paths.File_M_Bus, "<M-Bus_Network><Nodo>");
+    const QString mOut = m.path(QStringLiteral("map.csv"));
+    ExportProject::write(mOut, "old");
+    QVERIFY(!exports::Build_Objects_Map(m.ctx, mOut, &error));
+    QCOMPARE(ExportProject::read(mOut), QByteArray("old"));
+}
+
+void tst_objectsmap::noMapModels()
+{
+    for (int model : {10, 11, 13, 14, 15, 1001, 1002, 1003})
+        QCOMPARE(exports::objectsMapVariant(model), exports::ObjectsMapVariant::None);
+    for (int model : {2, 4})
+        QCOMPARE(exports::objectsMapVariant(model), exports::ObjectsMapVariant::AccessSimple);
+}
+
+QTEST_GUILESS_MAIN(tst_objectsmap)
+#include "tst_objectsmap.moc"

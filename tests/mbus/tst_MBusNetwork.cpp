@@ -1,0 +1,331 @@
+#include "mbus/MBusNetwork.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using mbus::MBusNetwork;
+using mbus::MBusReadStatus;
+using mbus::TNodo;
+using mbus::TVariabile;
+
+namespace {
+
+// A variable element with the three required attributes and the given extra ones.
+QString variable(const QString &extra = QString())
+{
+    return QStringLiteral("<Variabile Type=\"0\" Fun_Field=\"0\" Dim=\"2\" %1/>").arg(extra);
+}
+
+MBusNetwork parse(const QString &xml, int productType = 1, QString *error = nullptr)
+{
+    const auto doc = core::XmlDocument::parse(xml.toUtf8());
+    if (!doc)
+        qFatal("fixture is not well-formed");
+    MBusNetwork nodes;
+    QString message;
+    if (!mbus::parseMBusNetwork(*doc, productType, nodes, &message) && !error)
+        qFatal("unexpected read failure: %s", qPrintable(message));
+    if (error)
+        *error = message;
+    return nodes;
+}
+
+TNodo sampleNode(int productType)
+{
+    TNodo n;
+    n.Enable = true;
+    n.Description = QString::fromUtf8("Heat <meter> & \"é\"");
+    n.Node_ID_Primary = 5;
+    n.Node_ID_Secondary = 12345678;
+    n.Send_SNK = 1;
+    n.Node_State = 1;
+    n.NS_VarType = 1;
+    n.Var_List_Type = 1;
+    n.Cut_After = 249;
+    n.MBus_Type = 1;
+    if (productType == 21) {
+        n.MBus_Type = 0;
+        n.wMBus_ManID = QStringLiteral("0x2C2D");
+        n.wMBus_Add = QStringLiteral("$1234ABCD");
+        n.wMBus_Ver = QStringLiteral("1");
+        n.wMBus_DevType = QStringLiteral("7");
+        n.wMBus_En_Key = 1;
+        for (int i = 0; i < 16; ++i)
+            n.wMBus_Key[size_t(i)] = QString::number(i * 16);
+    }
+    TVariabile v;
+    v.Enable = true;
+    v.Description = QStringLiteral("Energy");
+    v.Type_Of_Data = 19;
+    v.Function_Field = 2;
+    v.Dimension = 7;
+    v.Unita = 10;
+    v.Storage_Number = 4294967295u;
+    v.Tariff = 0xFFFFF;
+    v.VIFE = 125;
+    v.BCDtoINT = true;
+    v.Length = 191;
+    v.VIF_ASCII = QStringLiteral(" kWh ");
+    v.Position = 100;
+    v.BACnet_EngUnit = 65535;
+    v.BACnet_DataType = 3;
+    v.Post_Operation = 12;
+    n.Var_List.push_back(v);
+    n.Var_List.push_back(TVariabile{});
+    n.Var_List.back().Position = 1;
+    return n;
+}
+
+} // namespace
+
+class tst_MBusNetwork : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addresses_data();
+    void addresses();
+    void enableRules_data();
+    void enableRules();
+    void values_data();
+    void values();
+    void requiredAttribute_data();
+    void requiredAttribute();
+    void writtenBytes();
+    void roundTrip_data();
+    void roundTrip();
+    void wirelessOnlyForModel21();
+    void files();
+};
+
+void tst_MBusNetwork::addresses_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<int>("primary");
+    QTest::addColumn<int>("secondary");
+    QTest::newRow("old ID, secondary") << "ID=\"17\" Node_ID_Type=\"1\"" << 1 << 17;
+    QTest::newRow("old ID, type missing") << "ID=\"17\"" << 17 << 1;
+    QTest::newRow("old ID wins") << "ID=\"$11\" ID_Primary=\"3\" ID_Secondary=\"4\"" << 17 << 1;
+    QTest::newRow("old ID not a number") << "ID=\"x\" ID_Primary=\"3\" ID_Secondary=\"4\"" << 3 << 4;
+    QTest::newRow("defaults") << "ID_Primary=\"\"" << 1 << 1;
+    QTest::newRow("new form") << "ID_Primary=\"255\" ID_Secondary=\"99999999\"" << 255 << 99999999;
+}
+
+void tst_MBusNetwork::addresses()
+{
+    QFETCH(QString, attributes);
+    const auto nodes = parse(QStringLiteral("<M-Bus_Network><Nodo %1/></M-Bus_Network>").arg(attributes));
+    QCOMPARE(nodes.size(), size_t(1));
+    QFETCH(int, primary);
+    QCOMPARE(nodes[0].Node_ID_Primary, primary);
+    QFETCH(int, secondary);
+    QCOMPARE(nodes[0].Node_ID_Secondary, secondary);
+}
+
+void tst_MBusNetwork::enableRules_data()
+{
+    QTest::addColumn<QString>("nodeAttr");
+    QTest::addColumn<QString>("varAttr");
+    QTest::addColumn<bool>("nodeOn");
+    QTest::addColumn<bool>("varOn");
+    QTest::addColumn<bool>("bcd");
+    QTest::newRow("words") << "Enable_Node=\"false\"" << "Enable=\"true\" BCDtoINT=\"true\"" << true << false << false;
+    QTest::newRow("missing") << "" << "" << true << false << false;
+    QTest::newRow("zero and one") << "Enable_Node=\"0\"" << "Enable=\"1\" BCDtoINT=\"1\"" << false << true << true;
+    QTest::newRow("one with blank") << "Enable_Node=\" 0\"" << "Enable=\"1 \" BCDtoINT=\"01\"" << true << false << false;
+}
+
+void tst_MBusNetwork::enableRules()
+{
+    QFETCH(QString, nodeAttr);
+    QFETCH(QString, varAttr);
+    const auto nodes = parse(QStringLiteral("<M-Bus_Network><Nodo %1>%2</Nodo></M-Bus_Network>")
+                                 .arg(nodeAttr, variable(varAttr)));
+    QFETCH(bool, nodeOn);
+    QCOMPARE(nodes[0].Enable, nodeOn);
+    QFETCH(bool, varOn);
+    QCOMPARE(nodes[0].Var_List[0].Enable, varOn);
+    QFETCH(bool, bcd);
+    QCOMPARE(nodes[0].Var_List[0].BCDtoINT, bcd);
+}
+
+void tst_MBusNetwork::values_data()
+{
+    // Variable attributes, then the expected unit, storage number, VIFE and position.
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<qint64>("storage");
+    QTest::addColumn<int>("vife");
+    QTest::addColumn<int>("position");
+    QTest::newRow("unit from type 19, VIFE 39") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"39\"" << 3 << 0LL << 39 << 1;
+    QTest::newRow("unit from type 4") << "Type=\"4\" Fun_Field=\"0\" Dim=\"0\"" << 95 << 0LL << 0 << 1;
+    QTest::newRow("unit not a number") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" BACnet_EngUnits=\"W\"" << 18 << 0LL << 0 << 1;
+    QTest::newRow("unit stored") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" BACnet_EngUnits=\"0x3e\"" << 62 << 0LL << 0 << 1;
+    QTest::newRow("storage max") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"4294967295\"" << 18 << 4294967295LL << 0 << 1;
+    QTest::newRow("storage hex") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"$FFFFFFFF\"" << 18 << 4294967295LL << 0 << 1;
+    QTest::newRow("storage too big") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"4294967296\"" << 18 << 0LL << 0 << 1;
+    QTest::newRow("storage negative") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"-1\"" << 18 << 0LL << 0 << 1;
+    // A VIFE outside its list is unusable: it reads as none, and the unit
+    // follows the VIFE as read.
+    QTest::newRow("VIFE outside list") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"200\"" << 95 << 0LL << 0 << 1;
+    QTest::newRow("position outside byte") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Position=\"256\"" << 18 << 0LL << 0 << 1;
+    QTest::newRow("position") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Position=\" 42\"" << 18 << 0LL << 0 << 42;
+}
+
+void tst_MBusNetwork::values()
+{
+    QFETCH(QString, attributes);
+    const auto nodes = parse(
+        QStringLiteral("<M-Bus_Network><Nodo><Variabile %1/></Nodo></M-Bus_Network>").arg(attributes));
+    const TVariabile &v = nodes[0].Var_List[0];
+    QFETCH(int, unit);
+    QCOMPARE(int(v.BACnet_EngUnit), unit);
+    QFETCH(qint64, storage);
+    QCOMPARE(qint64(v.Storage_Number), storage);
+    QFETCH(int, vife);
+    QCOMPARE(int(v.VIFE), vife);
+    QFETCH(int, position);
+    QCOMPARE(int(v.Position), position);
+}
+
+void tst_MBusNetwork::requiredAttribute_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QString>("culprit");
+    QTest::newRow("Type missing") << "Fun_Field=\"0\" Dim=\"0\"" << "\"Type\"";
+    QTest::newRow("Fun_Field not a number") << "Type=\"0\" Fun_Field=\"min\" Dim=\"0\"" << "\"Fun_Field\"";
+    QTest::newRow("Dim empty") << "Type=\"0\" Fun_Field=\"0\" Dim=\"\"" << "\"Dim\"";
+}
+
+void tst_MBusNetwork::requiredAttribute()
+{
+    QFETCH(QString, attributes);
+    QString error;
+    const auto nodes = parse(QStringLiteral("<M-Bus_Network><Nodo>%1</Nodo><Nodo>%1<Variabile %2/></Nodo>"
+                                            "</M-Bus_Network>")
+                                 .arg(variable(), attributes),
+                             1, &error);
+    QVERIFY(nodes.empty());
+    QFETCH(QString, culprit);
+    QVERIFY2(error.contains(culprit), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("node 2, variable 2")), qPrintable(error));
+}
+
+void tst_MBusNetwork::writtenBytes()
+{
+    TNodo n;
+    n.Enable = true;
+    n.Description = QStringLiteral("A");
+    n.Node_ID_Primary = 5;
+    n.Node_ID_Secondary = 1;
+    n.MBus_Type = 1;
+    TVariabile v;
+    v.Enable = true;
+    v.Type_Of_Data = 4;
+    v.Position = 1;
+    v.BACnet_EngUnit = 95;
+    n.Var_List.push_back(v);
+    const QByteArray expected =
+        "<M-Bus_Network>\n"
+        "  <Nodo Enable_Node=\"1\" ID_Primary=\"5\" ID_Secondary=\"1\" Descrizione=\"A\" Send_SND_NKE=\"0\""
+        " Reset_App=\"0\" Node_State=\"0\" Ident_Num=\"0\" BCDtoINT_IN=\"0\" Swap_IN=\"0\" Node_ID_Type=\"0\""
+        " Var_List_Type=\"0\" Cut_After=\"0\" NS_VarType=\"0\" IN_VarType=\"0\">\n"
+        "    <Variabile Enable=\"1\" Desc=\"\" Type=\"4\" Fun_Field=\"0\" Dim=\"0\" Unit=\"0\" StoNumber=\"0\""
+        " Tariff=\"0\" VIFE=\"0\" BCDtoINT=\"0\" VIF_ASCII=\"\" Length=\"0\" Position=\"1\""
+        " BACnet_EngUnits=\"95\" BACnet_DataType=\"0\" Post_Operation=\"0\"/>\n"
+        "  </Nodo>\n"
+        "</M-Bus_Network>\n"
+        "<!--SW_VERSION = 1.508-->\n";
+    QCOMPARE(mbus::mbusNetworkDocument({n}, 20).toBytes(), expected);
+    QCOMPARE(mbus::mbusNetworkDocument({}, 21).toBytes(), QByteArray("<M-Bus_Network/>\n<!--SW_VERSION = 1.004-->\n"));
+}
+
+void tst_MBusNetwork::roundTrip_data()
+{
+    QTest::addColumn<int>("productType");
+    QTest::newRow("model 1") << 1;
+    QTest::newRow("model 21") << 21;
+}
+
+void tst_MBusNetwork::roundTrip()
+{
+    QFETCH(int, productType);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("M_Bus.xml"));
+    const MBusNetwork written{sampleNode(productType), TNodo{}};
+    QString error;
+    QVERIFY2(mbus::writeMBusNetwork(path, written, productType, &error), qPrintable(error));
+    QFile first(path);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QByteArray bytes = first.readAll();
+    first.close();
+
+    MBusNetwork read;
+    QCOMPARE(mbus::readMBusNetwork(path, productType, read, &error), MBusReadStatus::Read);
+    QCOMPARE(read.size(), size_t(2));
+    const TNodo &n = read[0];
+    QCOMPARE(n.Description, written[0].Description);
+    QCOMPARE(n.Cut_After, quint8(249));
+    QCOMPARE(n.NS_VarType, 1);
+    QCOMPARE(n.MBus_Type, written[0].MBus_Type);
+    QCOMPARE(n.wMBus_Add, written[0].wMBus_Add);
+    QCOMPARE(n.wMBus_Key[15], written[0].wMBus_Key[15]);
+    QCOMPARE(n.Var_List.size(), size_t(2));
+    const TVariabile &v = n.Var_List[0];
+    QCOMPARE(v.Storage_Number, 4294967295u);
+    QCOMPARE(v.VIF_ASCII, QStringLiteral(" kWh "));
+    QCOMPARE(int(v.BACnet_EngUnit), 65535);
+    QCOMPARE(int(v.Post_Operation), 12);
+    QCOMPARE(v.Tariff, 0xFFFFF);
+
+    QCOMPARE(mbus::mbusNetworkDocument(read, productType).toBytes(), bytes);
+}
+
+void tst_MBusNetwork::wirelessOnlyForModel21()
+{
+    const QByteArray model21 = mbus::mbusNetworkDocument({sampleNode(21)}, 21).toBytes();
+    QVERIFY(model21.contains("wMBus_Key_16=\"240\""));
+    const auto doc = core::XmlDocument::parse(model21);
+    MBusNetwork nodes;
+    QVERIFY(mbus::parseMBusNetwork(*doc, 20, nodes));
+    QCOMPARE(nodes[0].MBus_Type, quint8(1));
+    QVERIFY(nodes[0].wMBus_ManID.isEmpty());
+    QCOMPARE(nodes[0].wMBus_En_Key, quint8(0));
+    const QByteArray back = mbus::mbusNetworkDocument(nodes, 20).toBytes();
+    QVERIFY(!back.contains("MBus_Type"));
+    QVERIFY(!back.contains("wMBus"));
+}
+
+void tst_MBusNetwork::files()
+{
+    QTemporaryDir dir;
+    MBusNetwork nodes{TNodo{}};
+    QString error;
+    QCOMPARE(mbus::readMBusNetwork(dir.filePath(QStringLiteral("none.xml")), 1, nodes, &error),
+             MBusReadStatus::Missing);
+    QVERIFY(nodes.empty());
+
+    const QString bad = dir.filePath(QStringLiteral("bad.xml"));
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<M-Bus_Network><Nodo></M-Bus_Network>");
+    f.close();
+    QCOMPARE(mbus::readMBusNetwork(bad, 1, nodes, &error), MBusReadStatus::Failed);
+    QVERIFY(!error.isEmpty());
+
+    // A directory where the file should be: the read fails, and so does a
+    // write, which leaves what was there.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("M_Bus.xml")));
+    const QString path = dir.filePath(QStringLiteral("M_Bus.xml"));
+    error.clear();
+    QCOMPARE(mbus::readMBusNetwork(path, 1, nodes, &error), MBusReadStatus::Failed);
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(!mbus::writeMBusNetwork(path, {sampleNode(1)}, 1, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+QTEST_GUILESS_MAIN(tst_MBusNetwork)
+#include "tst_MBusNetwork.moc"
