@@ -1,0 +1,23 @@
+#include "shell/ui/Placeholder.h"
+
+#include "shell/ui/Widgets.h"
+
+#include <QPushButton>
+
+namespace shell::ui {
+
+TFPlaceholder::TFPlaceholder(core::AppContext &ctx, const QString &className, const QString &caption,
+                             QWidget *parent)
+    : QDialog(parent), m_className(className)
+{
+    setWindowTitle(caption);
+    setFixedSize(360, 130);
+    makeLabel(this, "L_SW_Code", 16, 12, ctx.Product_Code());
+    makeLabel(this, "L_Class", 16, 40, className);
+    makeLabel(this, "L_Caption", 16, 60, caption);
+    QPushButton *close = makeButton(this, "Btn_Cancel", 254, 86, 90, 30);
+    close->setText(QStringLiteral("Close"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+} // namespace shell::ui

@@ -1,0 +1,48 @@
+#pragma once
+// Small helpers for the shell's windows: labels that show language texts as
+// plain text, push buttons that never act as default, a clickable label and
+// the opener of web links.
+
+#include <QLabel>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QPushButton;
+class QWidget;
+
+namespace shell::ui {
+
+// A language text as a label shows it: "&&" stands for one "&".
+QString labelText(const QString &text);
+
+// A plain-text label with that object name at (left, top), sized to its text.
+QLabel *makeLabel(QWidget *parent, const char *name, int left, int top, const QString &text = QString());
+// Sets a label's text (plain text, "&&" shown as "&") and sizes it to it.
+void setLabel(QLabel *label, const QString &text);
+
+// A push button with that object name and geometry; auto-default off.
+QPushButton *makeButton(QWidget *parent, const char *name, int left, int top, int width, int height);
+
+// A label that reports a click of the left button.
+class ClickLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit ClickLabel(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// Opens a web link in the default browser; an empty link does nothing and
+// the result is not examined. Tests install their own opener (null restores
+// the real one).
+void openUrl(const QUrl &url);
+void setUrlOpener(std::function<void(const QUrl &)> opener);
+
+} // namespace shell::ui
