@@ -48,8 +48,7 @@ bool updateTimerWanted(const core::Settings &settings)
 
 void loadLanguage(core::AppContext &ctx)
 {
-    // The built-in texts and the language file reader are not in yet.
-    (void)ctx;
+    ctx.settings.Language_Name = ctx.Language_Table.Load_Language(ctx.paths.Language_Dir, ctx.settings.Language_Name);
 }
 
 bool reopenLastConfiguration(core::AppContext &ctx)

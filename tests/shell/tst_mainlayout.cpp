@@ -186,14 +186,28 @@ void TestMainLayout::captions()
     // caption is fixed.
     QCOMPARE(stepButtonCaptionEntry("Btn_PROFINET_Map", 1003), 1980);
     QCOMPARE(stepButtonCaptionEntry("Btn_PROFINET_Map", 1002), 1928);
-    QCOMPARE(stepButtonCaptionEntry("Btn_ScanDecode", 1), 1228);
 
     platform::ScriptedDialogs dialogs;
-    shell_fixtures::Program program(8);
-    shell::ui::TFMelvastrineFirmWare &w = program.start();
-    QCOMPARE(w.button("Btn_CANopen_EDS")->text(), QStringLiteral("EDS File"));
-    QCOMPARE(w.button("Btn_CreateBin")->text(), program.ctx.lang(17));
-    QCOMPARE(w.button("Btn_Info")->toolTip(), program.ctx.lang(12));
+    const struct
+    {
+        int model;
+        const char *button;
+        const char *caption;
+    } cases[] = {
+        {8, "Btn_CANopen_EDS", "EDS File"},
+        {12, "Btn_EtherNetIP_BACnet_SetAccess", "Set BACnet Access"},
+        {12, "Btn_BACnet_Objects_Map", "Objects Map"},
+        {12, "Btn_CreateBin", "Update Device"},
+        {1003, "Btn_PROFINET_Map", "Modbus Map"},
+        {1002, "Btn_PROFINET_Map", "PROFINET Map"},
+        {21, "Btn_ScanDecode", "Scan && Decode"},
+    };
+    for (const auto &c : cases) {
+        shell_fixtures::Program program(c.model);
+        shell::ui::TFMelvastrineFirmWare &w = program.start();
+        QCOMPARE(w.button(c.button)->text(), QString::fromUtf8(c.caption));
+        QCOMPARE(w.button("Btn_Info")->toolTip(), QStringLiteral("Information"));
+    }
 }
 
 QTEST_MAIN(TestMainLayout)

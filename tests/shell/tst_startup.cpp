@@ -32,6 +32,8 @@ private slots:
     void timerFollowsInternetOptions();
     void reopensLastConfiguration_data();
     void reopensLastConfiguration();
+    void languageAtStart_data();
+    void languageAtStart();
     void closeWritesSettings();
     void unwritableSettingsReportedAndCloses();
     void changeLanguageRelabels();
@@ -76,8 +78,9 @@ void TestStartup::firstStart()
     QCOMPARE(w.windowTitle(), info.windowTitle);
     QCOMPARE(w.findChild<QLabel *>("L_SW_Code")->text(), info.softwareCode);
     QCOMPARE(w.findChild<QLabel *>("L_SW_Desc")->text(), info.description);
-    QCOMPARE(w.findChild<QLabel *>("L_Name_Conf")->text(), program.ctx.lang(9));
-    QCOMPARE(w.findChild<QLabel *>("L_Name_Conf_L2")->text(), program.ctx.lang(10));
+    QCOMPARE(w.findChild<QLabel *>("L_Name_Conf")->text(), QStringLiteral("None Configuration Opened "));
+    QCOMPARE(w.findChild<QLabel *>("L_Name_Conf_L2")->text(),
+             QStringLiteral("Use Step1 to open or create new configuration"));
 
     // The main window and then forty windows, in order, each owned by it.
     const std::vector<shell::ui::WindowEntry> &windows = w.windows().entries();
@@ -275,6 +278,38 @@ void TestStartup::reopensLastConfiguration()
         QCOMPARE(l1->text(), ctx.lang(9));
         QCOMPARE(l2->text(), ctx.lang(10));
     }
+}
+
+void TestStartup::languageAtStart_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("inForce");
+    QTest::addColumn<QString>("begin");
+    QTest::newRow("file present") << QByteArray("Italiano") << "Italiano" << "Inizio";
+    QTest::newRow("file missing") << QByteArray("Klingon") << "English" << "Begin";
+    QTest::newRow("empty") << QByteArray("") << "English" << "Begin";
+    QTest::newRow("not a plain name") << QByteArray("../LANGUAGE/Italiano") << "English" << "Begin";
+}
+
+void TestStartup::languageAtStart()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QString, inForce);
+    QFETCH(QString, begin);
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    QVERIFY(QDir().mkpath(program.path("LANGUAGE")));
+    QFile lng(program.path("LANGUAGE/Italiano.lng"));
+    QVERIFY(lng.open(QIODevice::WriteOnly));
+    lng.write("STR0 = Inizio\r\nSTR17 = Aggiorna\r\n");
+    lng.close();
+    QByteArray xml = settingsXml("");
+    xml.replace("<language>English</language>", "<language>" + language + "</language>");
+    program.writeSettings(xml);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    QCOMPARE(program.ctx.settings.Language_Name, inForce);
+    QCOMPARE(w.findChild<QLabel *>("L_Begin")->text(), begin);
+    QCOMPARE(w.button("Btn_CreateBin")->text(), QString(begin == "Begin" ? "Update Device" : "Aggiorna"));
 }
 
 void TestStartup::closeWritesSettings()

@@ -1,5 +1,7 @@
 #include "shell/ui/Widgets.h"
 
+#include "platform/ui/PlainLabel.h"
+
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,13 +18,6 @@ std::function<void(const QUrl &)> &urlOpener()
 
 } // namespace
 
-QString labelText(const QString &text)
-{
-    QString shown = text;
-    shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    return shown;
-}
-
 QLabel *makeLabel(QWidget *parent, const char *name, int left, int top, const QString &text)
 {
     auto *label = new QLabel(parent);
@@ -35,7 +30,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, int left, int top, const QS
 
 void setLabel(QLabel *label, const QString &text)
 {
-    label->setText(labelText(text));
+    platform::setLabelText(label, text);
     label->adjustSize();
 }
 

@@ -14,9 +14,6 @@ class QWidget;
 
 namespace shell::ui {
 
-// A language text as a label shows it: "&&" stands for one "&".
-QString labelText(const QString &text);
-
 // A plain-text label with that object name at (left, top), sized to its text.
 QLabel *makeLabel(QWidget *parent, const char *name, int left, int top, const QString &text = QString());
 // Sets a label's text (plain text, "&&" shown as "&") and sizes it to it.
