@@ -73,7 +73,10 @@ TFAbout::TFAbout(core::AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
     Label4 = new ClickLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->move(297, 131);
-    Label4->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    setTextColor(Label4, Qt::blue);
+    QFont linkFont = Label4->font();
+    linkFont.setUnderline(true);
+    Label4->setFont(linkFont);
     setLabel(Label4, makerWebHost());
 
     LbButton1 = makeButton(this, "LbButton1", 32, 115, 75, 25);

@@ -74,7 +74,7 @@ void TFMelvastrineFirmWare::buildCommonLayout()
     QFont codeFont = boldFont(L_SW_Code);
     codeFont.setPixelSize(26);
     L_SW_Code->setFont(codeFont);
-    L_SW_Code->setStyleSheet(QStringLiteral("color: grey;"));
+    setTextColor(L_SW_Code, Qt::gray);
     L_SW_Desc = makeLabel(this, "L_SW_Desc", 16, 42);
     L_SW_Desc->setFont(boldFont(L_SW_Desc));
     L_Begin = makeLabel(this, "L_Begin", 16, 84);
@@ -83,7 +83,9 @@ void TFMelvastrineFirmWare::buildCommonLayout()
     Shape2 = new QFrame(this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setGeometry(80, 70, 348, 36);
-    Shape2->setStyleSheet(QStringLiteral("#Shape2 { border: 1px solid silver; background: transparent; }"));
+    Shape2->setFrameShape(QFrame::Box);
+    Shape2->setFrameShadow(QFrame::Plain);
+    setTextColor(Shape2, QColor(192, 192, 192));
     L_Name_Conf = makeLabel(this, "L_Name_Conf", 87, 75);
     L_Name_Conf_L2 = makeLabel(this, "L_Name_Conf_L2", 87, 88);
 
@@ -137,7 +139,7 @@ void TFMelvastrineFirmWare::buildCommonLayout()
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setStyleSheet(QStringLiteral("#Shape1 { background: silver; }"));
+    setBackground(Shape1, QColor(192, 192, 192));
 }
 
 void TFMelvastrineFirmWare::applyModelLayout()

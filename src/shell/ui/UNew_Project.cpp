@@ -4,7 +4,6 @@
 #include "shell/Projects.h"
 #include "shell/ui/Widgets.h"
 
-#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -13,19 +12,9 @@ namespace shell::ui {
 TFNew_Project::TFNew_Project(core::AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setFixedSize(331, 162);
-    auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setGeometry(0, 0, 331, 56);
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("#Panel1 { background: white; }"));
-    L_SW_Code = makeLabel(panel, "L_SW_Code", 10, 6);
-    QFont codeFont = L_SW_Code->font();
-    codeFont.setBold(true);
-    codeFont.setPointSize(codeFont.pointSize() + 4);
-    L_SW_Code->setFont(codeFont);
-    L_SW_Code->setStyleSheet(QStringLiteral("color: grey;"));
-    setLabel(L_SW_Code, ctx.Product_Code());
-    L_SW_Desc = makeLabel(panel, "L_SW_Desc", 10, 34);
+    const DialogHeader header = makeDialogHeader(this, 331, ctx.Product_Code());
+    L_SW_Code = header.L_SW_Code;
+    L_SW_Desc = header.L_SW_Desc;
     Label1 = makeLabel(this, "Label1", 16, 68);
     E_New_Proj = new QLineEdit(this);
     E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));

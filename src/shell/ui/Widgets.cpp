@@ -3,6 +3,7 @@
 #include "platform/ui/PlainLabel.h"
 
 #include <QDesktopServices>
+#include <QFrame>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -42,6 +43,39 @@ QPushButton *makeButton(QWidget *parent, const char *name, int left, int top, in
     button->setDefault(false);
     button->setGeometry(left, top, width, height);
     return button;
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+void setBackground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+DialogHeader makeDialogHeader(QWidget *dialog, int width, const QString &productCode)
+{
+    auto *panel = new QFrame(dialog);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setGeometry(0, 0, width, 56);
+    setBackground(panel, Qt::white);
+    DialogHeader header;
+    header.L_SW_Code = makeLabel(panel, "L_SW_Code", 10, 6);
+    QFont codeFont = header.L_SW_Code->font();
+    codeFont.setBold(true);
+    codeFont.setPixelSize(18);
+    header.L_SW_Code->setFont(codeFont);
+    setTextColor(header.L_SW_Code, Qt::gray);
+    setLabel(header.L_SW_Code, productCode);
+    header.L_SW_Desc = makeLabel(panel, "L_SW_Desc", 10, 34);
+    return header;
 }
 
 ClickLabel::ClickLabel(QWidget *parent) : QLabel(parent)

@@ -3,6 +3,7 @@
 // plain text, push buttons that never act as default, a clickable label and
 // the opener of web links.
 
+#include <QColor>
 #include <QLabel>
 #include <QString>
 #include <QUrl>
@@ -21,6 +22,19 @@ void setLabel(QLabel *label, const QString &text);
 
 // A push button with that object name and geometry; auto-default off.
 QPushButton *makeButton(QWidget *parent, const char *name, int left, int top, int width, int height);
+
+// Colours set through the palette (style sheets cost too much at start).
+void setTextColor(QWidget *widget, const QColor &color);
+void setBackground(QWidget *widget, const QColor &color);
+
+// The white header panel of a dialog: L_SW_Code (the software code, grey,
+// large) and L_SW_Desc.
+struct DialogHeader
+{
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+};
+DialogHeader makeDialogHeader(QWidget *dialog, int width, const QString &productCode);
 
 // A label that reports a click of the left button.
 class ClickLabel : public QLabel
