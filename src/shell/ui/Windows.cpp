@@ -1,5 +1,6 @@
 #include "shell/ui/Windows.h"
 
+#include "parameters/ui/UParGen.h"
 #include "shell/ui/Placeholder.h"
 #include "shell/ui/UAbout.h"
 #include "shell/ui/UNew_Project.h"
@@ -54,7 +55,7 @@ const Row kWindows[] = {
     {"TFOpenConf", "FOpenConf", real<TFOpenConf>, nullptr},
     {"TFAbout", "FAbout", realWithoutTexts<TFAbout>, nullptr},
     {"TFBootTCP", "FBootTCP", placeholder, "Update Device"},
-    {"TFParGen", "FParGen", placeholder, "Set Communication"},
+    {"TFParGen", "FParGen", real<parameters::TFParGen>, nullptr},
     {"TFMeter_Bus", "FMeter_Bus", placeholder, "M-Bus Network"},
     {"TFNewIDNode", "FNewIDNode", placeholder, "New Node ID "},
     {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", placeholder, "BACnet Engineering Units"},
