@@ -1,10 +1,9 @@
 // Turns the build's model into the program's model and starts the program.
 
 #include "core/AppContext.h"
-#include "core/ModelTable.h"
+#include "shell/ui/Program.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
@@ -14,8 +13,7 @@ int main(int argc, char *argv[])
     static_assert(MELVASTRIN_PRODUCT_TYPE >= 0, "PRODUCT_TYPE is checked at configure time");
     core::AppContext context(MELVASTRIN_PRODUCT_TYPE);
 
-    QMainWindow window;
-    window.setWindowTitle(context.modelInfo().windowTitle);
-    window.show();
+    auto mainWindow = shell::ui::startProgram(context, QCoreApplication::applicationDirPath());
+    mainWindow->show();
     return app.exec();
 }

@@ -13,7 +13,8 @@ struct ProjectPaths
     QString Language_Dir;
     QString Template_Dir;   // models 1001 to 1003 only
 
-    QString Project_Name;   // open or last remembered configuration
+    // The configuration's name (open or last remembered) is
+    // Settings::Project_Name, which the settings file keeps between runs.
     QString Project_Dir;    // empty while no configuration is open
 
     QString File_ParGen;

@@ -2,14 +2,15 @@
 
 #include "core/ModelTable.h"
 #include "core/TextRules.h"
+#include "shell/ProductPage.h"
 
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QUrl>
 
-#if !defined(MELVASTRIN_VERSION_QUERY_HOST) || !defined(MELVASTRIN_DOWNLOAD_HOST)
-#error "the build gives the hosts of the version query and the download page"
+#if !defined(MELVASTRIN_VERSION_QUERY_HOST)
+#error "the build gives the host of the version query"
 #endif
 
 namespace shell {
@@ -111,7 +112,6 @@ bool isNewerVersion(const QString &reply, const QString &comparedVersion)
 
 QString versionQueryHost() { return QStringLiteral(MELVASTRIN_VERSION_QUERY_HOST); }
 
-QString downloadPageHost() { return QStringLiteral(MELVASTRIN_DOWNLOAD_HOST); }
 
 QString downloadPageUrl(int productType, const QString &host)
 {

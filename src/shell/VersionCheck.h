@@ -5,6 +5,7 @@
 // it runs on the event loop and ends with a callback, after the answer, an
 // error or a time-out.
 
+#include "shell/ProductPage.h"
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -36,13 +37,13 @@ VersionQuery versionQueryFor(int productType);
 // "VER. 0.000" (in any case) and an empty reply mean that no version is known.
 bool isNewerVersion(const QString &reply, const QString &comparedVersion);
 
-// Hosts of the build: the version server and the maker's download page.
+// Host of the version server (a build setting); the download page is on
+// the maker's web host (makerWebHost).
 QString versionQueryHost();
-QString downloadPageHost();
 
 // The address of the maker's download page for a model on a host, anchored
 // at the model's entry.
-QString downloadPageUrl(int productType, const QString &host = downloadPageHost());
+QString downloadPageUrl(int productType, const QString &host = makerWebHost());
 
 // Markup of a link label: the address and the text are escaped, so neither
 // a language text nor an address can add markup or change what a click opens.

@@ -12,7 +12,7 @@ struct ExportProject
     explicit ExportProject(int productType) : ctx(productType)
     {
         ctx.Language_Table.Load_English_Texts();
-        ctx.paths.Project_Name = QStringLiteral("Plant");
+        ctx.settings.Project_Name = QStringLiteral("Plant");
         ctx.paths.Project_Dir = dir.path();
         ctx.paths.Set_Files(productType);
     }

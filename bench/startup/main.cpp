@@ -1,0 +1,104 @@
+// Start-up time: from process start until the main window is shown with all
+// windows created, beside a bare Qt program that shows one empty window.
+// Both run as child processes of this program in the same run; each is
+// started several times and the median is printed.
+//
+//   bench_startup [runs] [model]
+
+#include "core/AppContext.h"
+#include "core/ModelTable.h"
+#include "shell/ui/Program.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Child: shows its window, prints once the window is on screen, and quits.
+int runChild(int argc, char *argv[], bool full, int model, const QString &exeDir)
+{
+    QApplication app(argc, argv);
+    std::unique_ptr<QWidget> window;
+    core::AppContext ctx(model);
+    if (full) {
+        window = shell::ui::startProgram(ctx, exeDir);
+    } else {
+        window = std::make_unique<QWidget>();
+        window->resize(694, 440);
+    }
+    window->show();
+    QTimer::singleShot(0, &app, [&app] {
+        std::puts("shown");
+        std::fflush(stdout);
+        app.quit();
+    });
+    return app.exec();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double timeChild(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return -1;
+    while (p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(10);
+        if (p.readAll().contains("shown"))
+            break;
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    p.waitForFinished(10000);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 5 && qstrcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv, qstrcmp(argv[2], "full") == 0, atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int model = argc > 2 ? atoi(argv[2]) : 12;
+    if (!core::findModel(model)) {
+        std::printf("model %d is not in the model table\n", model);
+        return 0;
+    }
+    QTemporaryDir dir;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    const QString self = QCoreApplication::applicationFilePath();
+    std::vector<double> bare, full;
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(timeChild(self, {"--child", "bare", QString::number(model), dir.path()}));
+        full.push_back(timeChild(self, {"--child", "full", QString::number(model), dir.path()}));
+    }
+    const double b = median(bare);
+    const double f = median(full);
+    std::printf("start-up, model %d, median of %d runs (platform %s)\n", model, runs,
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("  bare Qt window:                  %8.1f ms\n", b);
+    std::printf("  configurator, 41 windows shown:  %8.1f ms\n", f);
+    std::printf("  ratio:                           %8.2f (aim: at most 1.5)\n", b > 0 ? f / b : 0.0);
+    return 0;
+}

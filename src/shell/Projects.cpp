@@ -1,0 +1,102 @@
+#include "shell/Projects.h"
+
+#include "core/TextRules.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace shell {
+
+int createProject(core::AppContext &ctx, const QString &name)
+{
+    if (name.isEmpty())
+        return 32;
+    if (!core::isPlainName(name))
+        return 30;
+    const QString dir = ctx.paths.Projects_Dir + QLatin1Char('/') + name;
+    if (QFileInfo(dir).isDir())
+        return 31;
+    if (!QDir().mkdir(dir))
+        return 30;
+    if (!QDir().mkpath(dir + QStringLiteral("/bin"))) {
+        QDir(dir).removeRecursively();
+        return 30;
+    }
+    ctx.settings.Project_Name = name;
+    ctx.paths.Project_Dir = dir;
+    ctx.paths.Set_Files(ctx.Product_Type);
+    return 0;
+}
+
+TemplateName checkTemplateName(const QString &templateDir, const QString &typed)
+{
+    TemplateName result;
+    const QString name = core::trimText(typed);
+    if (templateDir.isEmpty() || !core::isPlainName(name)) {
+        result.errorEntry = 1607;
+        return result;
+    }
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension = dot >= 0;
+    if (hasExtension && core::upperAscii(name.mid(dot)) != QLatin1String(".XML")) {
+        result.errorEntry = 1606;
+        return result;
+    }
+    const QString path = templateDir + QLatin1Char('/') + name + (hasExtension ? QString() : QStringLiteral(".xml"));
+    if (QFileInfo::exists(path)) {
+        result.errorEntry = 1605;
+        return result;
+    }
+    result.path = path;
+    return result;
+}
+
+QStringList listConfigurations(const QString &projectsDir)
+{
+    if (projectsDir.isEmpty())
+        return {};
+    QStringList names = QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+int preselectIndex(const QStringList &names, const QString &openName)
+{
+    if (names.isEmpty())
+        return -1;
+    const int exact = names.indexOf(openName);
+    if (exact >= 0)
+        return exact;
+    const QString upper = core::upperAscii(openName);
+    for (int i = 0; i < names.size(); ++i) {
+        if (core::upperAscii(names.at(i)) == upper)
+            return i;
+    }
+    return 0;
+}
+
+QString openConfigurationName(const core::ProjectPaths &paths)
+{
+    const QString prefix = paths.Projects_Dir + QLatin1Char('/');
+    if (paths.Project_Dir.startsWith(prefix))
+        return paths.Project_Dir.mid(prefix.size());
+    return QString();
+}
+
+bool openProject(core::AppContext &ctx, const QString &name)
+{
+    ctx.settings.Project_Name = name;
+    if (core::isPlainName(name))
+        ctx.paths.Project_Dir = ctx.paths.Projects_Dir + QLatin1Char('/') + name;
+    else
+        ctx.paths.Project_Dir.clear();
+    ctx.paths.Set_Files(ctx.Product_Type);
+    return ctx.paths.isProjectOpen();
+}
+
+} // namespace shell

@@ -1,0 +1,51 @@
+#pragma once
+// The steps of the program start that need no window: the program's
+// directories, the settings file, the interface language, the last
+// configuration and the project file paths. The main window runs them in
+// order between its own layout steps.
+
+#include "core/AppContext.h"
+
+#include <QString>
+
+namespace shell {
+
+// Sets Exe_Dir and the directories beside the program and creates those
+// that are missing ("MASTER", "PROJECTS", "LANGUAGE", and "TEMPLATE" for
+// models 1001 to 1003). A directory that cannot be created is passed over.
+void prepareDirectories(core::AppContext &ctx, const QString &exeDir);
+
+// Full path of the settings file beside the program.
+QString settingsFilePath(const core::ProjectPaths &paths);
+
+// Reads the settings file into the context; defaults when it is missing or
+// cannot be read.
+void readSettings(core::AppContext &ctx);
+
+// True when the new-version timer runs: both internet options on.
+bool updateTimerWanted(const core::Settings &settings);
+
+// Fills the language table with the built-in texts and applies the file of
+// the chosen language.
+void loadLanguage(core::AppContext &ctx);
+
+// Opens the remembered configuration when its name is a plain name and its
+// directory exists; otherwise leaves none open and keeps the remembered name.
+// True when a configuration is open afterwards.
+bool reopenLastConfiguration(core::AppContext &ctx);
+
+struct StartupResult
+{
+    bool timerEnabled = false;
+    bool configurationOpen = false;
+};
+
+// Steps 4 to 10 and 13 of the main window's creation, in order, without
+// the window's own steps.
+StartupResult runStartupSteps(core::AppContext &ctx, const QString &exeDir);
+
+// Rewrites the settings file from the values in memory; false with a message
+// naming the file when it cannot be written.
+bool Save_Setting(const core::AppContext &ctx, QString *error = nullptr);
+
+} // namespace shell

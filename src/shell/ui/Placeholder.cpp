@@ -1,0 +1,38 @@
+#include "shell/ui/Placeholder.h"
+
+#include "shell/ui/Widgets.h"
+
+#include <QPushButton>
+
+namespace shell::ui {
+
+TFPlaceholder::TFPlaceholder(core::AppContext &ctx, const QString &className, const QString &caption,
+                             QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_className(className)
+{
+    setWindowTitle(caption);
+    setFixedSize(360, 130);
+}
+
+void TFPlaceholder::FormShow()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    makeLabel(this, "L_SW_Code", 16, 12, m_ctx.Product_Code());
+    makeLabel(this, "L_Class", 16, 40, m_className);
+    makeLabel(this, "L_Caption", 16, 60, windowTitle());
+    QPushButton *close = makeButton(this, "Btn_Cancel", 254, 86, 90, 30);
+    close->setText(QStringLiteral("Close"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->show();
+}
+
+void TFPlaceholder::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+} // namespace shell::ui

@@ -1,0 +1,15 @@
+#pragma once
+// Program start: the main window first, then every other window.
+
+#include "core/AppContext.h"
+#include "shell/ui/UMelvastrineFirmWare.h"
+
+#include <memory>
+
+namespace shell::ui {
+
+// Creates the main window for the directory of the program file and then
+// windows 2 to 41. The caller shows the main window.
+std::unique_ptr<TFMelvastrineFirmWare> startProgram(core::AppContext &ctx, const QString &exeDir);
+
+} // namespace shell::ui

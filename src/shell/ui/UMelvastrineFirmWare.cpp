@@ -1,0 +1,299 @@
+#include "shell/ui/UMelvastrineFirmWare.h"
+
+#include "platform/ui/DialogService.h"
+#include "shell/MainLayout.h"
+#include "shell/ProductPage.h"
+#include "shell/Projects.h"
+#include "shell/Startup.h"
+#include "shell/ui/UAbout.h"
+#include "shell/ui/UNew_Project.h"
+#include "shell/ui/UOpenConf.h"
+#include "shell/ui/Widgets.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+namespace shell::ui {
+
+namespace {
+
+constexpr int ClientWidth = 694;
+
+QFont boldFont(const QWidget *w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+TFMelvastrineFirmWare::TFMelvastrineFirmWare(core::AppContext &ctx, const QString &exeDir, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("FMelvastrineFirmWare"));
+    Timer_Update = new QTimer(this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update->setInterval(60000);
+    connect(Timer_Update, &QTimer::timeout, this, [this] { platform::guarded(this, [this] { Timer_UpdateTimer(); }); });
+
+    // The language table exists, empty, before anything reads it.
+    buildCommonLayout();
+    applyModelLayout();
+
+    const StartupResult start = runStartupSteps(m_ctx, exeDir);
+    if (start.timerEnabled)
+        Timer_Update->start();
+
+    const core::ModelInfo &model = m_ctx.modelInfo();
+    setWindowTitle(model.windowTitle);
+    setLabel(L_SW_Code, model.softwareCode);
+    setLabel(L_SW_Desc, model.description);
+
+    showConfigurationLabels();
+    Set_Lang();
+}
+
+QPushButton *TFMelvastrineFirmWare::addButton(const char *name, int left, int top, int width, int height)
+{
+    QPushButton *b = makeButton(this, name, left, top, width, height);
+    m_buttons.insert(QLatin1String(name), b);
+    connect(b, &QPushButton::clicked, this, [this, b] { platform::guarded(this, [this, b] { Btn_Click(b); }); });
+    return b;
+}
+
+void TFMelvastrineFirmWare::buildCommonLayout()
+{
+    L_SW_Code = makeLabel(this, "L_SW_Code", 16, 8);
+    QFont codeFont = boldFont(L_SW_Code);
+    codeFont.setPixelSize(26);
+    L_SW_Code->setFont(codeFont);
+    setTextColor(L_SW_Code, Qt::gray);
+    L_SW_Desc = makeLabel(this, "L_SW_Desc", 16, 42);
+    L_SW_Desc->setFont(boldFont(L_SW_Desc));
+    L_Begin = makeLabel(this, "L_Begin", 16, 84);
+    L_Begin->setFont(boldFont(L_Begin));
+
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setGeometry(80, 70, 348, 36);
+    Shape2->setFrameShape(QFrame::Box);
+    Shape2->setFrameShadow(QFrame::Plain);
+    setTextColor(Shape2, QColor(192, 192, 192));
+    L_Name_Conf = makeLabel(this, "L_Name_Conf", 87, 75);
+    L_Name_Conf_L2 = makeLabel(this, "L_Name_Conf_L2", 87, 88);
+
+    QPushButton *info = addButton("Btn_Info", 516, 8, 50, 50);
+    info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    info->setIconSize(QSize(32, 32));
+    QPushButton *opz = addButton("Btn_Opz", 574, 8, 50, 50);
+    opz->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    opz->setIconSize(QSize(32, 32));
+    QPushButton *close = addButton("Btn_Close", 632, 8, 50, 50);
+    close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    close->setIconSize(QSize(32, 32));
+
+    LL_Update = makeLabel(this, "LL_Update", 208, 19);
+    LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this,
+            [this] { platform::guarded(this, [this] { LL_UpdateLinkClick(); }); });
+
+    for (int n = 1; n <= 8; ++n) {
+        const QByteArray name = "L_Step_" + QByteArray::number(n);
+        L_Step[n - 1] = makeLabel(this, name.constData(), StepLabelLeft, stepLabelTop(n));
+        L_Step[n - 1]->setFont(boldFont(L_Step[n - 1]));
+        L_Step[n - 1]->hide();
+    }
+
+    L_Kavrel = new ClickLabel(this);
+    L_Kavrel->setObjectName(QStringLiteral("L_Kavrel"));
+    L_Kavrel->move(565, 392);
+    setLabel(L_Kavrel, makerWebHost());
+    L_Kavrel->hide();
+    connect(L_Kavrel, &ClickLabel::clicked, this, [this] { platform::guarded(this, [this] { L_KavrelClick(); }); });
+
+    I_Pralvo = new QLabel(this);
+    I_Pralvo->setObjectName(QStringLiteral("I_Pralvo"));
+    I_Pralvo->setGeometry(444, 310, 240, 38);
+    I_Pralvo->hide();
+
+    for (const StepButton &b : stepButtons()) {
+        const QString name = QLatin1String(b.name);
+        QPushButton *button = name == QLatin1String("Btn_ScanDecode")
+                                  ? addButton(b.name, 516, 70, 166, ButtonHeight)
+                                  : addButton(b.name, ButtonLeft1, rowTop(1), ButtonWidth, ButtonHeight);
+        button->hide();
+    }
+    m_buttons.value(QStringLiteral("Btn_New"))->setGeometry(ButtonLeft1, rowTop(1), ButtonWidth, ButtonHeight);
+    m_buttons.value(QStringLiteral("Btn_Open"))->setGeometry(ButtonLeft2, rowTop(1), ButtonWidth, ButtonHeight);
+    m_buttons.value(QStringLiteral("Btn_Prm_Gen"))->setGeometry(ButtonLeft1, rowTop(2), ButtonWidth, ButtonHeight);
+    m_buttons.value(QStringLiteral("Btn_CreateBin"))->setGeometry(ButtonLeft1, 332, ButtonWidth, ButtonHeight);
+    for (const char *shown : {"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_CreateBin"})
+        m_buttons.value(QLatin1String(shown))->show();
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    setBackground(Shape1, QColor(192, 192, 192));
+}
+
+void TFMelvastrineFirmWare::applyModelLayout()
+{
+    const MainLayout layout = mainLayout(m_ctx.Product_Type);
+    for (int n = 1; n <= layout.steps && n <= 8; ++n)
+        L_Step[n - 1]->show();
+    for (const ButtonPlace &place : layout.buttons) {
+        if (QPushButton *b = m_buttons.value(place.name)) {
+            b->setGeometry(place.left, place.top, ButtonWidth, ButtonHeight);
+            b->show();
+        }
+    }
+    m_buttons.value(QStringLiteral("Btn_ScanDecode"))->setVisible(layout.scanDecode);
+    if (layout.kavrelShown) {
+        L_Kavrel->move(layout.kavrelLeft, layout.kavrelTop);
+        L_Kavrel->show();
+    } else {
+        I_Pralvo->setPixmap(oemLogo(I_Pralvo->width(), I_Pralvo->height()));
+        I_Pralvo->move(layout.pralvoLeft, layout.pralvoTop);
+        I_Pralvo->show();
+    }
+    Shape1->setGeometry(10, layout.shape1Top, 674, 1);
+    setFixedSize(ClientWidth, layout.clientHeight);
+}
+
+void TFMelvastrineFirmWare::createWindows()
+{
+    m_windows.createAll(m_ctx, this);
+}
+
+void TFMelvastrineFirmWare::showConfigurationLabels()
+{
+    if (m_ctx.paths.isProjectOpen()) {
+        setLabel(L_Name_Conf, m_ctx.lang(11));
+        setLabel(L_Name_Conf_L2, m_ctx.settings.Project_Name);
+    } else {
+        setLabel(L_Name_Conf, m_ctx.lang(9));
+        setLabel(L_Name_Conf_L2, m_ctx.lang(10));
+    }
+}
+
+void TFMelvastrineFirmWare::Set_Lang()
+{
+    setLabel(L_Begin, m_ctx.lang(0));
+    for (int n = 1; n <= 8; ++n)
+        setLabel(L_Step[n - 1], m_ctx.lang(n));
+    m_buttons.value(QStringLiteral("Btn_Info"))->setToolTip(m_ctx.lang(12));
+    m_buttons.value(QStringLiteral("Btn_Opz"))->setToolTip(m_ctx.lang(13));
+    m_buttons.value(QStringLiteral("Btn_Close"))->setToolTip(m_ctx.lang(14));
+    for (const StepButton &b : stepButtons()) {
+        const int entry = stepButtonCaptionEntry(QLatin1String(b.name), m_ctx.Product_Type);
+        m_buttons.value(QLatin1String(b.name))->setText(entry < 0 ? QStringLiteral("EDS File") : m_ctx.lang(entry));
+    }
+}
+
+void TFMelvastrineFirmWare::Change_Language()
+{
+    Set_Lang();
+    m_windows.relabel();
+}
+
+void TFMelvastrineFirmWare::Set_Files()
+{
+    m_ctx.paths.Set_Files(m_ctx.Product_Type);
+}
+
+void TFMelvastrineFirmWare::Create_New_Project()
+{
+    auto *dialog = m_windows.get<TFNew_Project>(QStringLiteral("TFNew_Project"));
+    if (!dialog)
+        return;
+    dialog->Type_Form = 0;
+    if (platform::DialogService::instance().exec(dialog) != QDialog::Accepted)
+        return;
+    showConfigurationLabels();
+}
+
+void TFMelvastrineFirmWare::Open_Project()
+{
+    auto *dialog = m_windows.get<TFOpenConf>(QStringLiteral("TFOpenConf"));
+    if (!dialog)
+        return;
+    if (platform::DialogService::instance().exec(dialog) != QDialog::Accepted)
+        return;
+    openProject(m_ctx, dialog->Name_Conf);
+    showConfigurationLabels();
+}
+
+bool TFMelvastrineFirmWare::Save_Setting()
+{
+    QString error;
+    if (shell::Save_Setting(m_ctx, &error))
+        return true;
+    platform::DialogService::instance().error(this, error);
+    return false;
+}
+
+void TFMelvastrineFirmWare::Apply_Update_Timer()
+{
+    if (!updateTimerWanted(m_ctx.settings))
+        Timer_Update->stop();
+    else if (!Timer_Update->isActive())
+        Timer_Update->start();
+}
+
+void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
+{
+    const QString name = sender ? sender->objectName() : QString();
+    auto &dialogs = platform::DialogService::instance();
+    if (name == QLatin1String("Btn_New")) {
+        Create_New_Project();
+    } else if (name == QLatin1String("Btn_Open")) {
+        Open_Project();
+    } else if (name == QLatin1String("Btn_Close")) {
+        close();
+    } else if (name == QLatin1String("Btn_Info")) {
+        if (QDialog *about = m_windows.dialog(QStringLiteral("TFAbout")))
+            dialogs.exec(about);
+    } else if (name == QLatin1String("Btn_Opz")) {
+        QDialog *options = m_windows.dialog(QStringLiteral("TFSoftOptions"));
+        if (options && dialogs.exec(options) == QDialog::Accepted) {
+            Save_Setting();
+            Apply_Update_Timer();
+        }
+    } else if (!m_ctx.paths.isProjectOpen()) {
+        dialogs.error(this, m_ctx.lang(18));
+    }
+}
+
+void TFMelvastrineFirmWare::L_KavrelClick()
+{
+    openUrl(productPageUrl(m_ctx.Product_Type));
+}
+
+void TFMelvastrineFirmWare::closeEvent(QCloseEvent *event)
+{
+    // A settings file that cannot be written is reported; the program still
+    // closes.
+    Save_Setting();
+    event->accept();
+}
+
+void TFMelvastrineFirmWare::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    if (const QScreen *s = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+} // namespace shell::ui

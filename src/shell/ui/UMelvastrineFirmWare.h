@@ -1,0 +1,80 @@
+#pragma once
+// The main step window: header, the model's column of numbered steps with
+// their buttons, and the program's other windows, which it creates and owns.
+
+#include "core/AppContext.h"
+#include "shell/ui/Windows.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace shell::ui {
+
+class ClickLabel;
+
+class TFMelvastrineFirmWare : public QWidget
+{
+public:
+    // Runs the start-up steps: layout for the model, directories beside
+    // exeDir, settings, language, the last configuration, the file paths.
+    TFMelvastrineFirmWare(core::AppContext &ctx, const QString &exeDir, QWidget *parent = nullptr);
+
+    // Creates windows 2 to 41, in order; called once, right after the main
+    // window's creation.
+    void createWindows();
+
+    core::AppContext &context() { return m_ctx; }
+    const Windows &windows() const { return m_windows; }
+    Windows &windows() { return m_windows; }
+    QPushButton *button(const QString &name) const { return m_buttons.value(name); }
+
+    void Set_Lang();
+    void Change_Language();
+    void Set_Files();
+    void Create_New_Project();
+    void Open_Project();
+    // Writes the settings file; reports a failure in an error box.
+    bool Save_Setting();
+    // Runs or stops the new-version timer after the internet options.
+    void Apply_Update_Timer();
+
+    void Btn_Click(QPushButton *sender);
+    void L_KavrelClick();
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick();
+
+    QTimer *Timer_Update;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildCommonLayout();
+    void applyModelLayout();
+    void showConfigurationLabels();
+    QPushButton *addButton(const char *name, int left, int top, int width, int height);
+
+    core::AppContext &m_ctx;
+    Windows m_windows;
+    QHash<QString, QPushButton *> m_buttons;
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+    QLabel *L_Begin;
+    QFrame *Shape2;
+    QLabel *L_Name_Conf;
+    QLabel *L_Name_Conf_L2;
+    QLabel *LL_Update;
+    QLabel *L_Step[8];
+    ClickLabel *L_Kavrel;
+    QLabel *I_Pralvo;
+    QFrame *Shape1;
+    bool m_centred = false;
+};
+
+} // namespace shell::ui

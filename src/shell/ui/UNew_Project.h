@@ -1,0 +1,40 @@
+#pragma once
+// The new-configuration dialog; in template mode (Type_Form 1) the name
+// dialog of the template editor.
+
+#include "core/AppContext.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace shell::ui {
+
+class TFNew_Project : public QDialog
+{
+public:
+    explicit TFNew_Project(core::AppContext &ctx, QWidget *parent = nullptr);
+
+    int Type_Form = 0;          // 0 new configuration, 1 new template name
+    QString Template_Name;      // full path of the new template after OK in template mode
+
+    void Set_Lang();
+    void FormShow();
+    void Btn_OKClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    core::AppContext &m_ctx;
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+    QLabel *Label1;
+    QLineEdit *E_New_Proj;
+    QPushButton *Btn_OK;
+    QPushButton *Btn_Cancel;
+};
+
+} // namespace shell::ui

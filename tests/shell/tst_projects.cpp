@@ -1,0 +1,301 @@
+// Creating and opening configurations, the template name rules and the
+// project file paths.
+
+#include "platform/ui/DialogService.h"
+#include "shell/Projects.h"
+#include "shell/ui/UNew_Project.h"
+#include "shell/ui/UOpenConf.h"
+#include "shell_fixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using shell_fixtures::Program;
+
+class TestProjects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createProject_data();
+    void createProject();
+    void newConfigurationDialog();
+    void templateName_data();
+    void templateName();
+    void configurationList();
+    void preselect_data();
+    void preselect();
+    void openDialog();
+    void openWithoutConfigurations();
+    void setFiles();
+};
+
+void TestProjects::createProject_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+    QTest::newRow("plain") << "Plant A" << 0;
+    QTest::newRow("blank at the end kept") << "Plant B " << 0;
+    QTest::newRow("non-ASCII") << "Anlage Süd" << 0;
+    QTest::newRow("empty") << "" << 32;
+    QTest::newRow("exists") << "Existing" << 31;
+    QTest::newRow("parent") << ".." << 30;
+    QTest::newRow("dot") << "." << 30;
+    QTest::newRow("up and out") << "../x" << 30;
+    QTest::newRow("sub-directory") << "a/b" << 30;
+    QTest::newRow("backslash") << "a\\b" << 30;
+}
+
+void TestProjects::createProject()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    core::AppContext ctx(12);
+    ctx.paths.setExeDir(dir.path(), 12);
+    QVERIFY(QDir().mkpath(ctx.paths.Projects_Dir + "/Existing"));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QCOMPARE(shell::createProject(ctx, name), error);
+    if (error == 0) {
+        const QString projectDir = ctx.paths.Projects_Dir + "/" + name;
+        QVERIFY(QFileInfo(projectDir + "/bin").isDir());
+        QCOMPARE(ctx.paths.Project_Dir, projectDir);
+        QCOMPARE(ctx.settings.Project_Name, name);
+        QCOMPARE(ctx.paths.File_ParGen, projectDir + "/ParGen.xml");
+        QCOMPARE(QDir(projectDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"bin"});
+    } else {
+        QVERIFY(!ctx.paths.isProjectOpen());
+        QVERIFY(ctx.settings.Project_Name.isEmpty());
+        QCOMPARE(QDir(ctx.paths.Projects_Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"Existing"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+}
+
+void TestProjects::newConfigurationDialog()
+{
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    QStringList typed{"", "Plant A"};
+    bool fieldEmptied = true;
+    dialogs.onExec = [&](QDialog *d) -> int {
+        auto *dialog = dynamic_cast<shell::ui::TFNew_Project *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->FormShow();
+        auto *edit = dialog->findChild<QLineEdit *>("E_New_Proj");
+        fieldEmptied = fieldEmptied && edit->text().isEmpty();
+        edit->setText(typed.takeFirst());
+        dialog->findChild<QPushButton *>("Btn_OK")->click();
+        return dialog->result();
+    };
+
+    // An empty name is refused and nothing changes.
+    w.button("Btn_New")->click();
+    QCOMPARE(dialogs.texts("error"), QStringList{program.ctx.lang(32)});
+    QVERIFY(!program.ctx.paths.isProjectOpen());
+
+    w.button("Btn_New")->click();
+    QCOMPARE(dialogs.texts("error").size(), 1);
+    QCOMPARE(program.ctx.paths.Project_Dir, program.path("PROJECTS/Plant A"));
+    QCOMPARE(w.findChild<QLabel *>("L_Name_Conf")->text(), program.ctx.lang(11));
+    QCOMPARE(w.findChild<QLabel *>("L_Name_Conf_L2")->text(), QStringLiteral("Plant A"));
+    QVERIFY(fieldEmptied);
+
+    // Enter in the name field runs OK; in template mode the texts change.
+    auto *dialog = w.windows().get<shell::ui::TFNew_Project>("TFNew_Project");
+    dialog->FormShow();
+    auto *edit = dialog->findChild<QLineEdit *>("E_New_Proj");
+    edit->setText("Plant C");
+    dialog->setResult(QDialog::Rejected);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(program.ctx.paths.Project_Dir, program.path("PROJECTS/Plant C"));
+
+    program.ctx.Language_Table.setText(1600, "Template?");
+    program.ctx.Language_Table.setText(25, "Configuration?");
+    dialog->Type_Form = 1;
+    dialog->FormShow();
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Template?"));
+    dialog->Type_Form = 0;
+    dialog->FormShow();
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Configuration?"));
+}
+
+void TestProjects::templateName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("no extension") << "Meter" << 0 << "Meter.xml";
+    QTest::newRow("trimmed") << "  Meter \t" << 0 << "Meter.xml";
+    QTest::newRow("upper-case extension kept") << "Meter.XML" << 0 << "Meter.XML";
+    QTest::newRow("mixed-case extension") << "Meter.Xml" << 0 << "Meter.Xml";
+    QTest::newRow("other extension") << "Meter.txt" << 1606 << "";
+    QTest::newRow("dot at the end") << "Meter." << 1606 << "";
+    QTest::newRow("empty") << "   " << 1607 << "";
+    QTest::newRow("path") << "../Meter" << 1607 << "";
+    QTest::newRow("parent") << ".." << 1607 << "";
+    QTest::newRow("exists") << "Old" << 1605 << "";
+    QTest::newRow("exists with extension") << "Old.xml" << 1605 << "";
+}
+
+void TestProjects::templateName()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, error);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    QFile old(dir.filePath("Old.xml"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    const shell::TemplateName result = shell::checkTemplateName(dir.path(), typed);
+    QCOMPARE(result.errorEntry, error);
+    QCOMPARE(result.path, file.isEmpty() ? QString() : dir.filePath(file));
+}
+
+void TestProjects::configurationList()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"beta", "Alpha", "gamma", ".hidden", "Beta"})
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    QFile file(dir.filePath("afile"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(shell::listConfigurations(dir.path()), (QStringList{"Alpha", "Beta", "beta", "gamma"}));
+    QCOMPARE(shell::listConfigurations(dir.filePath("missing")), QStringList());
+}
+
+void TestProjects::preselect_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<int>("index");
+    const QStringList names{"Alpha", "PLANT", "Plant", "Zeta"};
+    QTest::newRow("exact before other case") << names << "Plant" << 2;
+    QTest::newRow("other case") << names << "plant" << 1;
+    QTest::newRow("not found") << names << "Other" << 0;
+    QTest::newRow("none open") << names << "" << 0;
+    QTest::newRow("empty list") << QStringList() << "Plant" << -1;
+}
+
+void TestProjects::preselect()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, open);
+    QFETCH(int, index);
+    QCOMPARE(shell::preselectIndex(names, open), index);
+}
+
+void TestProjects::openDialog()
+{
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    for (const char *name : {"Zeta", "Alpha", "Plant"})
+        QVERIFY(QDir().mkpath(program.path(QStringLiteral("PROJECTS/") + name)));
+    program.writeSettings(shell_fixtures::settingsXml("Plant"));
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
+
+    // The open configuration is preselected; a click chooses another.
+    int pick = -1;
+    int answer = QDialog::Accepted;
+    QStringList listed;
+    dialogs.onExec = [&](QDialog *d) -> int {
+        if (d != open)
+            return int(QDialog::Rejected);
+        open->FormShow();
+        auto *list = open->findChild<QListWidget *>("ListBox1");
+        listed.clear();
+        for (int i = 0; i < list->count(); ++i)
+            listed.append(list->item(i)->text());
+        if (pick >= 0)
+            list->setCurrentRow(pick);
+        return answer;
+    };
+    w.button("Btn_Open")->click();
+    QCOMPARE(listed, (QStringList{"Alpha", "Plant", "Zeta"}));
+    QCOMPARE(open->Name_Conf, QStringLiteral("Plant"));
+    QCOMPARE(program.ctx.paths.Project_Dir, program.path("PROJECTS/Plant"));
+
+    pick = 2;
+    answer = QDialog::Rejected;
+    w.button("Btn_Open")->click();
+    QCOMPARE(program.ctx.paths.Project_Dir, program.path("PROJECTS/Plant"));
+
+    answer = QDialog::Accepted;
+    w.button("Btn_Open")->click();
+    QCOMPARE(program.ctx.settings.Project_Name, QStringLiteral("Zeta"));
+    QCOMPARE(program.ctx.paths.File_BACnet_SetAccess,
+             program.path("PROJECTS/Zeta/EtherNetIP_BACnet_SetAccess.xml"));
+    QCOMPARE(w.findChild<QLabel *>("L_Name_Conf_L2")->text(), QStringLiteral("Zeta"));
+    QVERIFY(dialogs.messages.empty());
+}
+
+void TestProjects::openWithoutConfigurations()
+{
+    // With nothing to select, OK leaves no configuration open, even after an
+    // earlier showing chose one whose directory is gone since.
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    QVERIFY(QDir().mkpath(program.path("PROJECTS/Old")));
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
+    dialogs.onExec = [&](QDialog *) -> int {
+        open->FormShow();
+        open->findChild<QPushButton *>("Btn_OK")->click();
+        return open->result();
+    };
+    w.button("Btn_Open")->click();
+    QCOMPARE(program.ctx.settings.Project_Name, QStringLiteral("Old"));
+    QVERIFY(QDir(program.path("PROJECTS/Old")).removeRecursively());
+
+    w.button("Btn_Open")->click();
+    QVERIFY(!program.ctx.paths.isProjectOpen());
+    QVERIFY(program.ctx.settings.Project_Name.isEmpty());
+    QVERIFY(program.ctx.paths.File_ParGen.isEmpty());
+    QCOMPARE(w.findChild<QLabel *>("L_Name_Conf")->text(), program.ctx.lang(9));
+    QCOMPARE(w.findChild<QLabel *>("L_Name_Conf_L2")->text(), program.ctx.lang(10));
+}
+
+void TestProjects::setFiles()
+{
+    core::ProjectPaths paths;
+    paths.Project_Dir = "/p";
+
+    paths.Set_Files(7);
+    QCOMPARE(paths.File_CAN_Rec_Frames, QStringLiteral("/p/CAN_Rec_Frames.xml"));
+    QCOMPARE(paths.File_CAN_Send_Info, QStringLiteral("/p/CAN_Send_Info.xml"));
+    QCOMPARE(paths.File_BACnet_SetAccess, QStringLiteral("/p/CAN_BACnet_SetAccess.xml"));
+    QCOMPARE(paths.File_BACnet_SetAccess_2, paths.File_BACnet_SetAccess);
+    QCOMPARE(paths.File_BACnet_BDT, QStringLiteral("/p/BACnet_BDT.xml"));
+    QVERIFY(paths.File_M_Bus.isEmpty());
+    QVERIFY(paths.File_SDO_Server.isEmpty());
+
+    paths.Set_Files(1002);
+    QCOMPARE(paths.File_ParGen, QStringLiteral("/p/ParGen.xml"));
+    QCOMPARE(paths.File_M_Bus_Custom_DV, QStringLiteral("/p/M_Bus_Custom_DV.xml"));
+    QVERIFY(paths.File_BACnet_SetAccess.isEmpty());
+    QVERIFY(paths.File_BACnet_SetAccess_2.isEmpty());
+    QVERIFY(paths.File_CAN_Rec_Frames.isEmpty());
+    QVERIFY(paths.File_M_Bus.isEmpty());
+
+    paths.Set_Files(18);
+    QCOMPARE(paths.File_BACnet_SetAccess, QStringLiteral("/p/SNMP_BACnet_SetAccess.xml"));
+    QCOMPARE(paths.File_DMX_Default_Values, QStringLiteral("/p/DMX_Default_Values.xml"));
+
+    paths.Project_Dir.clear();
+    paths.Set_Files(18);
+    QVERIFY(paths.File_ParGen.isEmpty());
+    QVERIFY(paths.File_BACnet_SetAccess.isEmpty());
+}
+
+QTEST_MAIN(TestProjects)
+#include "tst_projects.moc"

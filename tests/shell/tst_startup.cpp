@@ -1,0 +1,377 @@
+// Program start in an empty program directory, the settings it reads and
+// writes, the windows it creates and the language change.
+
+#include "core/XmlDocument.h"
+#include "platform/ui/DialogService.h"
+#include "shell/Startup.h"
+#include "shell_fixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using shell_fixtures::Program;
+using shell_fixtures::settingsXml;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStart_data();
+    void firstStart();
+    void settingsDefaults_data();
+    void settingsDefaults();
+    void optionIsOnOnlyForOne_data();
+    void optionIsOnOnlyForOne();
+    void settingsRoundTrip();
+    void timerFollowsInternetOptions_data();
+    void timerFollowsInternetOptions();
+    void reopensLastConfiguration_data();
+    void reopensLastConfiguration();
+    void languageAtStart_data();
+    void languageAtStart();
+    void closeWritesSettings();
+    void unwritableSettingsReportedAndCloses();
+    void changeLanguageRelabels();
+};
+
+void TestStartup::firstStart_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("templates");
+    QTest::newRow("12") << 12 << false;
+    QTest::newRow("1") << 1 << false;
+    QTest::newRow("21") << 21 << false;
+    QTest::newRow("1003") << 1003 << true;
+    QTest::newRow("2016") << 2016 << false;
+}
+
+void TestStartup::firstStart()
+{
+    QFETCH(int, model);
+    QFETCH(bool, templates);
+    platform::ScriptedDialogs dialogs;
+    Program program(model);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+
+    for (const char *dir : {"MASTER", "PROJECTS", "LANGUAGE"})
+        QVERIFY2(QFileInfo(program.path(dir)).isDir(), dir);
+    QCOMPARE(QFileInfo(program.path("TEMPLATE")).isDir(), templates);
+    QCOMPARE(program.ctx.paths.Template_Dir.isEmpty(), !templates);
+    QCOMPARE(program.ctx.paths.Exe_Dir, program.dir.path());
+
+    const core::Settings &s = program.ctx.settings;
+    QCOMPARE(s.Project_Name, QString());
+    QCOMPARE(s.Last_IP_Address, QStringLiteral("192.168.2.205"));
+    QCOMPARE(s.Language_Name, QStringLiteral("English"));
+    QVERIFY(!s.Enable_Internet && !s.Enable_Update && !s.Enable_Jump_Field_Tables && !s.Double_Click_Auto_Size);
+    QVERIFY(!program.ctx.paths.isProjectOpen());
+    QVERIFY(program.ctx.paths.File_ParGen.isEmpty());
+    QVERIFY(!w.Timer_Update->isActive());
+    QVERIFY(dialogs.messages.empty());
+
+    const core::ModelInfo &info = program.ctx.modelInfo();
+    QCOMPARE(w.windowTitle(), info.windowTitle);
+    QCOMPARE(w.findChild<QLabel *>("L_SW_Code")->text(), info.softwareCode);
+    QCOMPARE(w.findChild<QLabel *>("L_SW_Desc")->text(), info.description);
+    QCOMPARE(w.findChild<QLabel *>("L_Name_Conf")->text(), QStringLiteral("None Configuration Opened "));
+    QCOMPARE(w.findChild<QLabel *>("L_Name_Conf_L2")->text(),
+             QStringLiteral("Use Step1 to open or create new configuration"));
+
+    // The main window and then forty windows, in order, each owned by it.
+    const std::vector<shell::ui::WindowEntry> &windows = w.windows().entries();
+    QCOMPARE(int(windows.size()), 40);
+    QCOMPARE(windows.front().className, QStringLiteral("TFNew_Project"));
+    QCOMPARE(windows[2].className, QStringLiteral("TFAbout"));
+    QCOMPARE(windows[27].className, QStringLiteral("TFSoftOptions"));
+    QCOMPARE(windows[29].className, QStringLiteral("TFMBus_Custom"));
+    QCOMPARE(windows.back().className, QStringLiteral("TFModbusStartAdd_SD"));
+    QSet<QString> names;
+    for (const shell::ui::WindowEntry &e : windows) {
+        QVERIFY(e.dialog);
+        QCOMPARE(e.dialog->parent(), &w);
+        QCOMPARE(e.dialog->objectName(), e.instanceName);
+        QCOMPARE(e.instanceName, e.className.mid(1));
+        QVERIFY(!e.dialog->isVisible());
+        names.insert(e.className);
+    }
+    QCOMPARE(names.size(), 40);
+}
+
+void TestStartup::settingsDefaults_data()
+{
+    QTest::addColumn<QByteArray>("content");   // empty: no file
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<bool>("internet");
+    QTest::newRow("missing") << QByteArray() << "" << "192.168.2.205" << false;
+    QTest::newRow("not well-formed") << QByteArray("<Conf_Settings><lastproj>") << "" << "192.168.2.205" << false;
+    QTest::newRow("not XML") << QByteArray("\x01\x02garbage") << "" << "192.168.2.205" << false;
+    QTest::newRow("no option group")
+        << QByteArray("<x><lastproj><projectname>P</projectname></lastproj>"
+                      "<lastipadd><ipaddress>127.0.0.9</ipaddress></lastipadd></x>")
+        << "P" << "127.0.0.9" << false;
+    QTest::newRow("group without key")
+        << QByteArray("<Conf_Settings><lastipadd/><lastinternet><enable_internet>1</enable_internet>"
+                      "</lastinternet></Conf_Settings>")
+        << "" << "192.168.2.205" << true;
+    QTest::newRow("texts as they stand")
+        << QByteArray("<Conf_Settings><lastproj><projectname> P </projectname></lastproj></Conf_Settings>")
+        << " P " << "192.168.2.205" << false;
+}
+
+void TestStartup::settingsDefaults()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, project);
+    QFETCH(QString, ip);
+    QFETCH(bool, internet);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Melvastrin.xml");
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const core::Settings s = core::Settings::read(path);
+    QCOMPARE(s.Project_Name, project);
+    QCOMPARE(s.Last_IP_Address, ip);
+    QCOMPARE(s.Language_Name, QStringLiteral("English"));
+    QCOMPARE(s.Enable_Internet, internet);
+    QVERIFY(!s.Enable_Update);
+}
+
+void TestStartup::optionIsOnOnlyForOne_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blank before") << " 1" << false;
+    QTest::newRow("blank after") << "1 " << false;
+    QTest::newRow("01") << "01" << false;
+    QTest::newRow("word") << "true" << false;
+}
+
+void TestStartup::optionIsOnOnlyForOne()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, on);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Melvastrin.xml");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QString body = "<Conf_Settings><lastinternet><enable_internet>%1</enable_internet><enable_update>%1"
+                         "</enable_update><enable_jump_field_tables>%1</enable_jump_field_tables>"
+                         "<Double_Click_Auto_Size>%1</Double_Click_Auto_Size></lastinternet></Conf_Settings>";
+    f.write(body.arg(text).toUtf8());
+    f.close();
+    const core::Settings s = core::Settings::read(path);
+    QCOMPARE(s.Enable_Internet, on);
+    QCOMPARE(s.Enable_Update, on);
+    QCOMPARE(s.Enable_Jump_Field_Tables, on);
+    QCOMPARE(s.Double_Click_Auto_Size, on);
+}
+
+void TestStartup::settingsRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Melvastrin.xml");
+    core::Settings s;
+    s.Project_Name = QStringLiteral("Anlage Süd – 北 & <1>");
+    s.Last_IP_Address = QStringLiteral("127.0.0.7");
+    s.Language_Name = QStringLiteral("Deutsch");
+    s.Enable_Update = true;
+    s.Double_Click_Auto_Size = true;
+    QVERIFY(s.write(path));
+    const core::Settings back = core::Settings::read(path);
+    QCOMPARE(back.Project_Name, s.Project_Name);
+    QCOMPARE(back.Last_IP_Address, s.Last_IP_Address);
+    QCOMPARE(back.Language_Name, s.Language_Name);
+    QCOMPARE(back.Enable_Internet, false);
+    QCOMPARE(back.Enable_Update, true);
+    QCOMPARE(back.Enable_Jump_Field_Tables, false);
+    QCOMPARE(back.Double_Click_Auto_Size, true);
+
+    // The elements in the order written, under the root only.
+    core::XmlDocument doc;
+    QCOMPARE(core::XmlDocument::load(path, doc), core::XmlDocument::LoadStatus::Ok);
+    QCOMPARE(doc.root().name(), QStringLiteral("Conf_Settings"));
+    QStringList groups;
+    for (const core::XmlElement &g : doc.root().children())
+        groups.append(g.name());
+    QCOMPARE(groups, (QStringList{"lastproj", "lastipadd", "lastlang", "lastinternet"}));
+    QStringList options;
+    for (const core::XmlElement &o : doc.root().child("lastinternet")->children())
+        options.append(o.name() + "=" + o.text());
+    QCOMPARE(options, (QStringList{"enable_internet=0", "enable_update=1", "enable_jump_field_tables=0",
+                                   "Double_Click_Auto_Size=1"}));
+}
+
+void TestStartup::timerFollowsInternetOptions_data()
+{
+    QTest::addColumn<QByteArray>("internet");
+    QTest::addColumn<QByteArray>("update");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("both on") << QByteArray("1") << QByteArray("1") << true;
+    QTest::newRow("update off") << QByteArray("1") << QByteArray("0") << false;
+    QTest::newRow("internet off") << QByteArray("0") << QByteArray("1") << false;
+}
+
+void TestStartup::timerFollowsInternetOptions()
+{
+    QFETCH(QByteArray, internet);
+    QFETCH(QByteArray, update);
+    QFETCH(bool, running);
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    program.writeSettings(settingsXml("", internet, update));
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    QCOMPARE(w.Timer_Update->isActive(), running);
+    if (running)
+        QCOMPARE(w.Timer_Update->interval(), 60000);
+}
+
+void TestStartup::reopensLastConfiguration_data()
+{
+    QTest::addColumn<QByteArray>("remembered");
+    QTest::addColumn<QString>("existing");     // directory made under PROJECTS first
+    QTest::addColumn<bool>("open");
+    QTest::newRow("exists") << QByteArray("Plant A") << "Plant A" << true;
+    QTest::newRow("deleted") << QByteArray("Gone") << "" << false;
+    QTest::newRow("other letter case") << QByteArray("plant a") << "Plant A" << false;
+    QTest::newRow("parent directory") << QByteArray("..") << "" << false;
+    QTest::newRow("path outside") << QByteArray("../MASTER") << "" << false;
+    QTest::newRow("empty") << QByteArray("") << "" << false;
+}
+
+void TestStartup::reopensLastConfiguration()
+{
+    QFETCH(QByteArray, remembered);
+    QFETCH(QString, existing);
+    QFETCH(bool, open);
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    if (!existing.isEmpty())
+        QVERIFY(QDir().mkpath(program.path("PROJECTS/" + existing)));
+    program.writeSettings(settingsXml(remembered));
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+
+    const core::AppContext &ctx = program.ctx;
+    QCOMPARE(ctx.settings.Project_Name, QString::fromUtf8(remembered));
+    QCOMPARE(ctx.paths.isProjectOpen(), open);
+    auto *l1 = w.findChild<QLabel *>("L_Name_Conf");
+    auto *l2 = w.findChild<QLabel *>("L_Name_Conf_L2");
+    if (open) {
+        QCOMPARE(ctx.paths.Project_Dir, program.path("PROJECTS/" + existing));
+        QCOMPARE(ctx.paths.File_ParGen, program.path("PROJECTS/" + existing + "/ParGen.xml"));
+        QCOMPARE(l1->text(), ctx.lang(11));
+        QCOMPARE(l2->text(), QString::fromUtf8(remembered));
+    } else {
+        QVERIFY(ctx.paths.Project_Dir.isEmpty());
+        QVERIFY(ctx.paths.File_ParGen.isEmpty());
+        QCOMPARE(l1->text(), ctx.lang(9));
+        QCOMPARE(l2->text(), ctx.lang(10));
+    }
+}
+
+void TestStartup::languageAtStart_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("inForce");
+    QTest::addColumn<QString>("begin");
+    QTest::newRow("file present") << QByteArray("Italiano") << "Italiano" << "Inizio";
+    QTest::newRow("file missing") << QByteArray("Klingon") << "English" << "Begin";
+    QTest::newRow("empty") << QByteArray("") << "English" << "Begin";
+    QTest::newRow("not a plain name") << QByteArray("../LANGUAGE/Italiano") << "English" << "Begin";
+}
+
+void TestStartup::languageAtStart()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QString, inForce);
+    QFETCH(QString, begin);
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    QVERIFY(QDir().mkpath(program.path("LANGUAGE")));
+    QFile lng(program.path("LANGUAGE/Italiano.lng"));
+    QVERIFY(lng.open(QIODevice::WriteOnly));
+    lng.write("STR0 = Inizio\r\nSTR17 = Aggiorna\r\n");
+    lng.close();
+    QByteArray xml = settingsXml("");
+    xml.replace("<language>English</language>", "<language>" + language + "</language>");
+    program.writeSettings(xml);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    QCOMPARE(program.ctx.settings.Language_Name, inForce);
+    QCOMPARE(w.findChild<QLabel *>("L_Begin")->text(), begin);
+    QCOMPARE(w.button("Btn_CreateBin")->text(), QString(begin == "Begin" ? "Update Device" : "Aggiorna"));
+}
+
+void TestStartup::closeWritesSettings()
+{
+    // A remembered configuration that no longer exists is written back.
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    program.writeSettings(settingsXml("Gone"));
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    QFile::remove(program.path("Melvastrin.xml"));
+    w.show();
+    QVERIFY(w.close());
+    const core::Settings s = core::Settings::read(program.path("Melvastrin.xml"));
+    QCOMPARE(s.Project_Name, QStringLiteral("Gone"));
+    QCOMPARE(s.Last_IP_Address, QStringLiteral("127.0.0.5"));
+    QVERIFY(dialogs.messages.empty());
+}
+
+void TestStartup::unwritableSettingsReportedAndCloses()
+{
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    // A directory where the file should be makes every write fail.
+    QVERIFY(QDir().mkpath(program.path("Melvastrin.xml/x")));
+    w.show();
+    QVERIFY(w.close());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(dialogs.texts("error").size(), 1);
+    QVERIFY(dialogs.texts("error").first().contains("Melvastrin.xml"));
+}
+
+void TestStartup::changeLanguageRelabels()
+{
+    platform::ScriptedDialogs dialogs;
+    Program program(1);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    QStringList order;
+    w.windows().onSetLang = [&](const QString &name) { order.append(name); };
+
+    program.ctx.Language_Table.setText(17, "Aggiorna");
+    program.ctx.Language_Table.setText(25, "Nuova");
+    program.ctx.Language_Table.setText(33, "Apri");
+    w.Change_Language();
+
+    QCOMPARE(w.button("Btn_CreateBin")->text(), QStringLiteral("Aggiorna"));
+    QCOMPARE(w.windows().dialog("TFNew_Project")->windowTitle(), QStringLiteral("Nuova"));
+    QCOMPARE(w.windows().dialog("TFOpenConf")->windowTitle(), QStringLiteral("Apri"));
+    QCOMPARE(order.size(), 31);
+    QCOMPARE(order.first(), QStringLiteral("TFNew_Project"));
+    QCOMPARE(order.at(2), QStringLiteral("TFSoftOptions"));
+    QCOMPARE(order.last(), QStringLiteral("TFTemplate_Creation"));
+    for (const char *keeps : {"TFBACnet_BDT", "TFDMXDefVal", "TFSNMP_Trap_Access", "TFScanDecode",
+                              "TFInsertKeyWireless", "TFScanModbusStart", "TFModbusStartAdd_SD", "TFAbout",
+                              "TFMBus_Custom"})
+        QVERIFY2(!order.contains(keeps), keeps);
+    // The configuration labels keep their texts until a configuration is
+    // opened or created.
+    program.ctx.Language_Table.setText(9, "Nessuna");
+    w.Change_Language();
+    QVERIFY(w.findChild<QLabel *>("L_Name_Conf")->text() != QStringLiteral("Nessuna"));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
