@@ -351,6 +351,23 @@ private slots:
         QCOMPARE(f.editor.result(), int(QDialog::Rejected));
     }
 
+    // With the built-in English texts: the joined message, and the free
+    // entries 22 and 23 answering with their own text while they are blank.
+    void builtInTexts()
+    {
+        core::LanguageTable lang;
+        lang.Load_English_Texts();
+        QCOMPARE((CheckError{2125, 7, 2127, QString()}).message(lang),
+                 QStringLiteral("Error row 7!! SubNet Mask must be a valid Mask (Ex. 255.255.255.0)"));
+        QCOMPARE(frameText(lang, FrameText::LastRowInUse),
+                 QStringLiteral("The last row is in use and will be lost. Do you want to continue?"));
+        QCOMPARE(frameText(lang, FrameText::RowsAfterEmptyRow),
+                 QStringLiteral("Rows after an empty row will not be saved. Do you want to continue?"));
+        lang.setText(22, QStringLiteral("Translated"));
+        QCOMPARE(frameText(lang, FrameText::LastRowInUse), QStringLiteral("Translated"));
+        QCOMPARE(lang.text(2100), QStringLiteral("Broadcast Distribution Table Access"));
+    }
+
     void windowShape()
     {
         Fixture f;

@@ -250,6 +250,12 @@ private slots:
         grid.show();
         Grid_DblClick_AutoSize(grid, row, 2);
         QCOMPARE(grid.columnWidth(2) > 100, sized);
+        if (row == 0) {
+            // A double click on the header's divider follows the same option.
+            grid.setColumnWidth(2, 20);
+            emit grid.horizontalHeader()->sectionHandleDoubleClicked(2);
+            QCOMPARE(grid.columnWidth(2) > 100, sized);
+        }
     }
 
     // Position lists are made on demand and find only canonical numbers.

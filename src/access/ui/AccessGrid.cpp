@@ -139,7 +139,13 @@ AccessGrid::AccessGrid(core::AppContext &ctx, const GridDesc &desc, QWidget *par
     setWordWrap(false);
     applyColumns();
 
+    // The table view sizes a column on every double click of a header divider;
+    // here the option decides, as for a double click anywhere on the header.
+    disconnect(horizontalHeader(), SIGNAL(sectionHandleDoubleClicked(int)), this,
+               SLOT(resizeColumnToContents(int)));
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int col) { Grid_DblClick_AutoSize(*this, 0, col); });
+    connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
             [this](int col) { Grid_DblClick_AutoSize(*this, 0, col); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const int row = TableModel::gridRow(index.row());
