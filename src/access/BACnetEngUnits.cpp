@@ -261,4 +261,49 @@ QString Desc_Unit(int Num_Unit)
     return QString::fromLatin1(Unit_Names[Num_Unit]);
 }
 
+const QVector<UnitCategory> &Unit_Categories()
+{
+    static const QVector<UnitCategory> categories = {
+        {QStringLiteral("Acceleration"), {166}},
+        {QStringLiteral("Area"), {0, 116, 1, 115}},
+        {QStringLiteral("Currency"), {105, 106, 107, 108, 109, 110, 111, 112, 113, 114}},
+        {QStringLiteral("Electrical"), {2, 3, 167, 168, 169, 199, 200, 201, 170, 171, 4, 172, 145, 122, 123, 190, 202, 173, 174, 175, 5, 124, 6, 7, 8, 9, 10, 11, 12, 13, 176, 177, 14, 15, 178}},
+        {QStringLiteral("Energy"), {16, 17, 125, 126, 18, 19, 146, 203, 204, 205, 20, 147, 148, 21, 22}},
+        {QStringLiteral("Enthalpy"), {23, 149, 150, 24, 117}},
+        {QStringLiteral("Entropy"), {127, 151, 152, 128}},
+        {QStringLiteral("Force"), {153}},
+        {QStringLiteral("Frequency"), {25, 26, 27, 129, 130, 131}},
+        {QStringLiteral("Humidity"), {28, 29}},
+        {QStringLiteral("Length"), {194, 30, 118, 193, 31, 32, 33}},
+        {QStringLiteral("Light"), {179, 180, 34, 35, 36, 37, 38}},
+        {QStringLiteral("Mass"), {196, 195, 39, 40, 41}},
+        {QStringLiteral("Mass Flow"), {154, 155, 42, 43, 44, 119, 45, 46, 156}},
+        {QStringLiteral("Power"), {132, 47, 48, 49, 50, 157, 51, 52}},
+        {QStringLiteral("Pressure"), {53, 133, 54, 134, 55, 56, 206, 57, 58, 59, 60, 61}},
+        {QStringLiteral("Temperature"), {62, 63, 181, 182, 64, 65, 66, 120, 121}},
+        {QStringLiteral("Time"), {67, 68, 69, 70, 71, 72, 73, 158, 159}},
+        {QStringLiteral("Torque"), {160}},
+        {QStringLiteral("Velocity"), {161, 162, 74, 163, 164, 75, 76, 77, 78}},
+        {QStringLiteral("Volume"), {79, 80, 81, 197, 82, 83}},
+        {QStringLiteral("Volumetric Flow"), {142, 84, 191, 85, 165, 135, 86, 198, 87, 88, 136, 89, 192}},
+        {QStringLiteral("Other"), {90, 91, 92, 93, 94, 183, 186, 137, 138, 139, 140, 95, 187, 188, 96, 97, 98, 143, 144, 99, 100, 101, 102, 103, 184, 104, 185, 189, 141, 207, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236}},
+    };
+    return categories;
+}
+
+QString Unit_Item_Text(int Num_Unit)
+{
+    // Three items of the picker's lists are spelt differently from the table.
+    switch (Num_Unit) {
+    case 172:
+        return QStringLiteral("ohms-meters");
+    case 139:
+        return QStringLiteral("megajoules-per-square-meter");
+    case 140:
+        return QStringLiteral("megajoules-per-square-foot");
+    default:
+        return Desc_Unit(Num_Unit);
+    }
+}
+
 } // namespace access

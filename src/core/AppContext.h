@@ -9,6 +9,8 @@
 #include "core/Settings.h"
 #include "core/UComon.h"
 
+#include <QStringList>
+
 namespace core {
 
 struct AppContext
@@ -20,6 +22,9 @@ struct AppContext
     Settings settings;
     LanguageTable Language_Table;
     Object_Type_Counters counters;
+    // The one row clipboard of every table grid: the texts of columns 1.. of
+    // the last copied row. Each grid keeps its own "copied" flag.
+    QStringList Row_Clipboard;
 
     const ModelInfo &modelInfo() const { return model(Product_Type); }
     QString Product_Code() const { return modelInfo().softwareCode; }

@@ -40,6 +40,23 @@ private slots:
         }
         QCOMPARE(seen.size(), 237);
     }
+
+    // The picker's 23 categories offer every number exactly once.
+    void categoriesCoverEveryUnitOnce()
+    {
+        QCOMPARE(access::Unit_Categories().size(), 23);
+        QVector<int> count(access::Unit_Count(), 0);
+        for (const access::UnitCategory &c : access::Unit_Categories()) {
+            for (int unit : c.units) {
+                QVERIFY(unit >= 0 && unit < access::Unit_Count());
+                ++count[unit];
+            }
+        }
+        QCOMPARE(count, QVector<int>(access::Unit_Count(), 1));
+        QCOMPARE(access::Unit_Item_Text(172), QStringLiteral("ohms-meters"));
+        QCOMPARE(access::Unit_Item_Text(139), QStringLiteral("megajoules-per-square-meter"));
+        QCOMPARE(access::Unit_Item_Text(95), access::Desc_Unit(95));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_BACnetEngUnits)

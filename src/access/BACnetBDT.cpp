@@ -1,0 +1,99 @@
+#include "access/BACnetBDT.h"
+
+#include "access/TableData.h"
+#include "core/ProjectPaths.h"
+#include "core/TextRules.h"
+#include "core/UComon.h"
+
+namespace access {
+
+namespace {
+
+ColumnDesc column(int header, CellKind kind, const char *attribute, int hint)
+{
+    ColumnDesc c;
+    c.headerEntry = header;
+    c.kind = kind;
+    c.attribute = QString::fromLatin1(attribute);
+    c.hintEntry = hint;
+    return c;
+}
+
+EditorDesc makeDesc()
+{
+    EditorDesc d;
+    d.width = 824;
+    d.captionEntry = 2100;
+    d.descEntry = 2101;
+    d.buttonEntries = {2102, 2103, 2104, 2105, 2106, 2107};
+    d.buttonHintEntries = {2108, 2109, 2110, 2111, 2112, 2113};
+    d.copyPaste = true;
+    d.headerHints = true;
+    d.gridOptions = true;
+    d.deleteQuestionEntry = 2129;
+    d.walk = WalkRule::EveryRowWithKey;
+
+    GridDesc g;
+    g.objectName = QStringLiteral("ACG");
+    g.rows = BDT::Rows;
+    g.keyColumn = BDT::Col_IP_Address;
+    ColumnDesc number;
+    number.headerEntry = 2114;
+    number.kind = CellKind::Number;
+    ColumnDesc enable = column(2115, CellKind::CheckBox, "Enable", 2120);
+    enable.missingValue = QStringLiteral("Y");
+    enable.openValue = QStringLiteral("Y");
+    ColumnDesc ip = column(2116, CellKind::Text, "IP_Address", 2121);
+    ip.maxLength = 15;
+    g.columns = {number, enable, ip, column(2117, CellKind::Text, "SubNet_Mask", 2122),
+                 column(2118, CellKind::Text, "Port", 2123),
+                 column(2119, CellKind::Text, "Mnemonic", 2124)};
+    d.grids = {g};
+
+    d.root = QStringLiteral("BACnet_BDT");
+    d.versions = {{0, QStringLiteral("1.701")}, {2, QStringLiteral("1.301")},
+                  {7, QStringLiteral("1.200")}, {9, QStringLiteral("1.301")},
+                  {1001, QStringLiteral("1.101")}};
+    d.path = [](const core::ProjectPaths &p) { return p.File_BACnet_BDT; };
+    d.check = Check_BACnet_BDT;
+    return d;
+}
+
+bool notIPv4(const QString &text)
+{
+    quint8 b[4] = {0, 0, 0, 0};
+    return core::Split_IP_Address(text, b[0], b[1], b[2], b[3]);
+}
+
+} // namespace
+
+const EditorDesc &BACnet_BDT_Desc()
+{
+    static const EditorDesc desc = makeDesc();
+    return desc;
+}
+
+std::optional<CheckError> Check_BACnet_BDT(const CheckInput &input)
+{
+    if (input.tables.isEmpty() || !input.tables.first())
+        return std::nullopt;
+    const TableData &t = *input.tables.first();
+    for (int r = 1; r <= t.rowCount(); ++r) {
+        if (t.keyEmpty(r, BDT::Col_IP_Address)
+            || core::upperAscii(t.cell(r, BDT::Col_Enable)) != QLatin1String("Y"))
+            continue;
+        int rule = -1;
+        const int port = core::parseInt(t.cell(r, BDT::Col_Port), -1);
+        if (notIPv4(t.cell(r, BDT::Col_IP_Address)))
+            rule = 2126;
+        else if (notIPv4(t.cell(r, BDT::Col_SubNet_Mask)))
+            rule = 2127;
+        else if (port < 0 || port > 65535)
+            rule = 2128;
+        if (rule >= 0)
+            return CheckError{2125, r, rule, QString()};
+    }
+    return std::nullopt;
+}
+
+} // namespace access

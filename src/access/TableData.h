@@ -1,0 +1,56 @@
+#pragma once
+// The cells of one table grid as plain texts. Rows are numbered 1..N as in
+// the grid (row 0 is the header and holds no cells here); column 0 holds the
+// row number, columns 1..colCount()-1 the entries, hidden columns included.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace access {
+
+class TableData
+{
+public:
+    TableData() = default;
+    TableData(int rows, int columns) { reset(rows, columns); }
+
+    // N rows, every cell empty except column 0, which holds the row number.
+    void reset(int rows, int columns);
+
+    int rowCount() const { return m_rows; }
+    int colCount() const { return m_columns; }
+    bool isCell(int row, int col) const
+    {
+        return row >= 1 && row <= m_rows && col >= 0 && col < m_columns;
+    }
+    const QString &cell(int row, int col) const { return m_cells[index(row, col)]; }
+    void setCell(int row, int col, const QString &text) { m_cells[index(row, col)] = text; }
+
+    // Texts of columns 1..colCount()-1 of a row, in column order.
+    QStringList rowTexts(int row) const;
+    // Sets columns 1.. of a row from texts (entry 0 is column 1).
+    void setRowTexts(int row, const QStringList &texts);
+    void clearRow(int row);
+
+    // Moves rows Row..N-1 one down (the last row's texts are lost) and empties Row.
+    void insertRow(int row);
+    // Moves rows Row+1..N one up and empties the last row.
+    void deleteRow(int row);
+
+    // True when the key cell of a row is empty after trimming.
+    bool keyEmpty(int row, int keyColumn) const;
+    // Number of rows before the first row whose key is empty (all rows when none).
+    int rowsToFirstEmptyKey(int keyColumn) const;
+    // True when a cell of the row outside the given columns holds text after trimming.
+    bool rowHoldsData(int row, const QVector<int> &passOver = {}) const;
+
+private:
+    int index(int row, int col) const { return (row - 1) * m_columns + col; }
+
+    int m_rows = 0;
+    int m_columns = 0;
+    QVector<QString> m_cells;
+};
+
+} // namespace access

@@ -1,0 +1,40 @@
+#pragma once
+// Reading and writing an access-table file after its editor's description:
+// root, optional "SW_VERSION = " comment, groups in order, one row element per
+// table row with one attribute per stored column, every value verbatim.
+
+#include "access/TableLayout.h"
+#include "core/XmlDocument.h"
+
+namespace access {
+
+struct TableReadResult
+{
+    core::XmlDocument::LoadStatus status = core::XmlDocument::LoadStatus::Missing;
+    QString error;               // the parser's or the file system's error
+    QVector<int> rowsNotLoaded;  // per grid: rows of the file beyond the table size
+
+    int totalNotLoaded() const;
+    bool damaged() const
+    {
+        return status == core::XmlDocument::LoadStatus::Malformed
+                || status == core::XmlDocument::LoadStatus::Unreadable;
+    }
+};
+
+// Fills the tables (already reset and sized) from the file. A missing file,
+// root or group leaves a table as it is; a missing attribute takes its
+// column's missingValue.
+TableReadResult readTableFile(const EditorDesc &desc, const QString &path,
+                              const QVector<TableData *> &tables);
+void readTableDocument(const EditorDesc &desc, const core::XmlDocument &doc,
+                       const QVector<TableData *> &tables, QVector<int> *rowsNotLoaded = nullptr);
+
+// The document that the editor writes: each table's rows from row 1 up to
+// the first row whose key is empty after trimming.
+core::XmlDocument buildTableDocument(const EditorDesc &desc, int productType,
+                                     const QVector<const TableData *> &tables);
+bool writeTableFile(const EditorDesc &desc, int productType, const QString &path,
+                    const QVector<const TableData *> &tables, QString *error = nullptr);
+
+} // namespace access

@@ -1,0 +1,36 @@
+#include "access/TableLayout.h"
+
+#include "core/LanguageTable.h"
+#include "core/TextRules.h"
+
+namespace access {
+
+QString CheckError::message(const core::LanguageTable &lang) const
+{
+    QString text;
+    if (errorRowEntry >= 0)
+        text = lang.text(errorRowEntry) + QString::number(row);
+    return text + lang.text(ruleEntry) + suffix;
+}
+
+QString frameText(const core::LanguageTable &lang, FrameText which)
+{
+    struct Entry { int number; const char *english; };
+    static const Entry entries[] = {
+        {22, "The last row is in use and will be lost. Do you want to continue?"},
+        {23, "Rows after an empty row will not be saved. Do you want to continue?"},
+        {-1, "%1 rows of the file were not loaded: the table holds only %2 rows."},
+        {-1, "The file holds rows that were not loaded; saving removes them. Do you want to continue?"},
+        {-1, "The file could not be read:\n%1"},
+        {-1, "The file could not be read; saving replaces it. Do you want to continue?"},
+    };
+    const Entry &e = entries[int(which)];
+    if (e.number >= 0) {
+        const QString text = lang.text(e.number);
+        if (!core::trimText(text).isEmpty())
+            return text;
+    }
+    return QString::fromLatin1(e.english);
+}
+
+} // namespace access

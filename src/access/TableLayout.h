@@ -1,0 +1,150 @@
+#pragma once
+// Declarative description of an access-table editor: its window, grids,
+// columns, file layout and check. An editor is one such description plus its
+// own check function; the common frame (access/ui/TableEditor) does the rest.
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace core {
+class LanguageTable;
+struct ProjectPaths;
+}
+
+namespace access {
+
+class TableData;
+
+// How a cell is edited and shown.
+enum class CellKind {
+    Number,   // column 0: the row number, never edited
+    Text,     // free text
+    List,     // drop-down list of fixed items (or of the numbers 0 .. n-1)
+    CheckBox, // "Y" when ticked, "N" when cleared, an untouched empty text stays empty
+    Combo,    // drop-down list that also takes typed text
+    Spin,     // whole number between spinMin and spinMax
+    ReadOnly  // shown, never edited
+};
+
+struct ColumnDesc
+{
+    int headerEntry = -1;       // language entry of the header, or
+    QString fixedHeader;        // a fixed text when headerEntry is negative
+    CellKind kind = CellKind::Text;
+    QStringList items;          // List and Combo items
+    int numberItems = -1;       // List of "0" .. numberItems-1, made lazily (positions)
+    int spinMin = 0;
+    int spinMax = 0;
+    int maxLength = 0;          // typing limit of Text cells; 0: none
+    QString attribute;          // attribute name in the file; empty: not stored
+    QString missingValue;       // value of a missing attribute when reading
+    QString openValue;          // value of the cell when the editor opens
+    int hintEntry = -1;         // language entry of the header hint
+    bool hidden = false;        // cells kept, column not shown
+    bool ownDoubleClick = false; // a double click is the editor's, not the cell editor's
+};
+
+// Which rows the check visits (the writer always stops at the first empty key).
+enum class WalkRule {
+    UpToFirstEmptyKey, // rows 1 .. first row whose key is empty after trimming
+    EveryRowWithKey    // every row, passing over rows whose key is empty
+};
+
+struct GridDesc
+{
+    QString objectName;   // name of the grid control
+    QString tabName;      // name of its tab sheet; empty when the editor has no tabs
+    int tabEntry = -1;    // language entry of the tab caption
+    QString group;        // group element in the file; empty: rows directly under the root
+    int rows = 10;        // table size N
+    int keyColumn = 1;
+    QVector<ColumnDesc> columns; // column 0 first
+};
+
+// The limits and shape that an editor sets at every opening.
+struct OpenSetup
+{
+    QHash<QString, int> limits;          // for example "NByte_IN"
+    QVector<int> rows;                   // per grid
+    QVector<QHash<int, int>> numberItems; // per grid: column -> count of "0".."n-1"
+    QVector<QSet<int>> readOnlyColumns;  // per grid
+    QVector<bool> tabVisible;            // per grid (tabbed editors)
+    int activeTab = 0;
+};
+
+// One failing rule of a check: "Error row " entry + row + rule entry + suffix.
+struct CheckError
+{
+    int errorRowEntry = -1; // negative: the message has no row part
+    int row = 0;
+    int ruleEntry = -1;
+    QString suffix;         // for example a limit in decimal
+
+    QString message(const core::LanguageTable &lang) const;
+    bool operator==(const CheckError &o) const
+    {
+        return errorRowEntry == o.errorRowEntry && row == o.row && ruleEntry == o.ruleEntry
+                && suffix == o.suffix;
+    }
+};
+
+// Texts of the frame's own questions and notes. The first two are language
+// entries (22 and 23) with their English text as fallback while the entry is
+// blank; the others are fixed texts with "%1"/"%2" placeholders.
+enum class FrameText {
+    LastRowInUse,       // insert into a full table
+    RowsAfterEmptyRow,  // OK with rows after the first empty key
+    RowsNotLoaded,      // opening: %1 rows not loaded, table size %2
+    ReplaceTruncated,   // OK after rows were not loaded
+    FileUnreadable,     // opening: %1 the parser's error
+    ReplaceUnreadable   // OK after the file could not be read
+};
+QString frameText(const core::LanguageTable &lang, FrameText which);
+
+struct CheckInput
+{
+    int Product_Type = 0;
+    QVector<const TableData *> tables; // per grid, in description order
+    QHash<QString, int> limits;        // from OpenSetup
+};
+
+using CheckFn = std::function<std::optional<CheckError>(const CheckInput &)>;
+using PrepareFn = std::function<void(const core::ProjectPaths &, int productType, OpenSetup &)>;
+
+struct EditorDesc
+{
+    int width = 764;
+    int height = 337;
+    int captionEntry = -1;
+    int descEntry = -1;
+    // OK, Cancel, Delete Row, Insert Row[, Copy Row, Paste Row]
+    QVector<int> buttonEntries;
+    QVector<int> buttonHintEntries;     // empty: no button hints
+    bool copyPaste = false;             // the newer editors' Copy Row and Paste Row
+    bool headerHints = false;           // header hints from the columns' hint entries
+    bool gridOptions = false;           // Enter walking and double-click sizing
+    int deleteQuestionEntry = -1;
+    WalkRule walk = WalkRule::UpToFirstEmptyKey;
+    QVector<GridDesc> grids;
+
+    // The file.
+    QString root;
+    QString rowName = QStringLiteral("row");
+    QMap<int, QString> versions;        // model -> version of the comment
+    QString otherVersion;               // version of every other model; empty: no comment
+    std::function<QString(const core::ProjectPaths &)> path;
+
+    PrepareFn prepare;                  // limits of the model; may be empty
+    CheckFn check;                      // the editor's own check; may be empty
+
+    // The version written for a model; empty when the file has no comment.
+    QString versionFor(int productType) const { return versions.value(productType, otherVersion); }
+};
+
+} // namespace access

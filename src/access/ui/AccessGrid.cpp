@@ -1,0 +1,219 @@
+#include "access/ui/AccessGrid.h"
+
+#include "access/ui/GridRows.h"
+#include "core/AppContext.h"
+#include "core/TextRules.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QSpinBox>
+#include <QValidator>
+
+namespace access {
+
+namespace {
+
+// Limits typing to a number of characters without cutting a longer text that
+// the cell already holds (QLineEdit::setMaxLength would cut it).
+class LengthValidator : public QValidator
+{
+public:
+    LengthValidator(int maxLength, QObject *parent) : QValidator(parent), m_max(maxLength) {}
+    void allowLength(int length) { m_allowed = qMax(m_max, length); }
+    State validate(QString &input, int &) const override
+    {
+        return input.size() <= qMax(m_max, m_allowed) ? Acceptable : Invalid;
+    }
+
+private:
+    int m_max;
+    int m_allowed = 0;
+};
+
+} // namespace
+
+CellDelegate::CellDelegate(AccessGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    const TableModel *model = m_grid->tableModel();
+    const int col = index.column();
+    const ColumnDesc &desc = model->desc().columns.at(col);
+    switch (model->kind(col)) {
+    case CellKind::List:
+    case CellKind::Combo: {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(desc.kind == CellKind::Combo);
+        if (auto *view = qobject_cast<QListView *>(combo->view()))
+            view->setUniformItemSizes(true);
+        combo->setModel(model->listModel(col));
+        combo->setMaxVisibleItems(16);
+        const int row = TableModel::gridRow(index.row());
+        connect(combo, qOverload<int>(&QComboBox::activated), this, [this, combo, row, col](int) {
+            emit const_cast<CellDelegate *>(this)->commitData(combo);
+            m_grid->notifyComboChange(row, col, combo->currentText());
+        });
+        return combo;
+    }
+    case CellKind::Spin: {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(desc.spinMin, desc.spinMax);
+        return spin;
+    }
+    case CellKind::Text: {
+        auto *edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        if (desc.maxLength > 0)
+            edit->setValidator(new LengthValidator(desc.maxLength, edit));
+        return edit;
+    }
+    default:
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+}
+
+void CellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const TableModel *model = m_grid->tableModel();
+    const int col = index.column();
+    const QString text = model->cell(TableModel::gridRow(index.row()), col);
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(model->findItem(col, text));
+        if (combo->isEditable())
+            combo->setEditText(text);
+    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        spin->setValue(core::parseInt(text, spin->minimum()));
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        if (auto *v = const_cast<LengthValidator *>(dynamic_cast<const LengthValidator *>(edit->validator())))
+            v->allowLength(int(text.size()));
+        edit->setText(text);
+    } else {
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+}
+
+void CellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    const QString old = index.data(Qt::EditRole).toString();
+    QString text;
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        // A list cell whose text is no item keeps it until the user picks one.
+        if (!combo->isEditable() && combo->currentIndex() < 0)
+            return;
+        text = combo->currentText();
+    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        text = QString::number(spin->value());
+        if (core::tryParseInt(old) == spin->value())
+            return; // keeps "0x10" when the value was not changed
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        text = edit->text();
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    if (text != old)
+        model->setData(index, text, Qt::EditRole);
+}
+
+AccessGrid::AccessGrid(core::AppContext &ctx, const GridDesc &desc, QWidget *parent)
+    : QTableView(parent), m_ctx(ctx), m_model(new TableModel(desc, this))
+{
+    setObjectName(desc.objectName);
+    setModel(m_model);
+    setItemDelegate(new CellDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setTabKeyNavigation(true);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize() + 4);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    setWordWrap(false);
+    applyColumns();
+
+    // The table view sizes a column on every double click of a header divider;
+    // here the option decides, as for a double click anywhere on the header.
+    disconnect(horizontalHeader(), SIGNAL(sectionHandleDoubleClicked(int)), this,
+               SLOT(resizeColumnToContents(int)));
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int col) { Grid_DblClick_AutoSize(*this, 0, col); });
+    connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
+            [this](int col) { Grid_DblClick_AutoSize(*this, 0, col); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        const int row = TableModel::gridRow(index.row());
+        Grid_DblClick_AutoSize(*this, row, index.column());
+        emit cellDoubleClicked(row, index.column());
+    });
+}
+
+int AccessGrid::currentRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? TableModel::gridRow(i.row()) : 1;
+}
+
+int AccessGrid::currentCol() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() : 1;
+}
+
+void AccessGrid::setCurrentCell(int row, int col)
+{
+    const QModelIndex i = m_model->index(TableModel::modelRow(row), col);
+    if (i.isValid())
+        setCurrentIndex(i);
+}
+
+void AccessGrid::applyColumns()
+{
+    const auto &columns = m_model->desc().columns;
+    for (int c = 0; c < columns.size(); ++c)
+        setColumnHidden(c, columns.at(c).hidden);
+}
+
+void AccessGrid::notifyComboChange(int row, int col, const QString &text)
+{
+    emit comboChanged(row, col, text);
+}
+
+void AccessGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QChar key(13);
+        Grid_Enter_Next_Cell(*this, key);
+        if (key.isNull()) {
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void AccessGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    // Enter in a cell editor commits with SubmitModelCache: walk on like Enter on the grid.
+    if (hint == QAbstractItemDelegate::SubmitModelCache) {
+        QChar key(13);
+        Grid_Enter_Next_Cell(*this, key);
+    }
+}
+
+bool AccessGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger == QAbstractItemView::DoubleClicked && index.isValid()
+        && m_model->desc().columns.value(index.column()).ownDoubleClick)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+} // namespace access

@@ -1,0 +1,331 @@
+#include "access/ui/TableEditor.h"
+
+#include "access/ui/AccessGrid.h"
+#include "access/ui/GridRows.h"
+#include "core/AppContext.h"
+#include "platform/ui/DialogService.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace access {
+
+namespace {
+
+const char *const Button_Names[] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow",
+                                    "Btn_CopyRow", "Btn_PasteRow"};
+
+} // namespace
+
+TableEditor::TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_desc(desc)
+{
+    setFixedSize(desc.width, desc.height);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    P_Title = new QFrame(this);
+    P_Title->setObjectName(QStringLiteral("P_Title"));
+    P_Title->setFixedHeight(69);
+    P_Title->setFrameShape(QFrame::StyledPanel);
+    auto *titleLayout = new QVBoxLayout(P_Title);
+    L_SW_Code = new QLabel(P_Title);
+    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
+    L_SW_Code->setTextFormat(Qt::PlainText);
+    L_SW_Code->setText(ctx.Product_Code());
+    QFont bold = L_SW_Code->font();
+    bold.setBold(true);
+    L_SW_Code->setFont(bold);
+    L_SW_Desc = new QLabel(P_Title);
+    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
+    L_SW_Desc->setTextFormat(Qt::PlainText);
+    titleLayout->addWidget(L_SW_Code);
+    titleLayout->addWidget(L_SW_Desc);
+    layout->addWidget(P_Title);
+
+    const bool tabbed = desc.grids.size() > 1 || (!desc.grids.isEmpty() && !desc.grids.first().tabName.isEmpty());
+    if (tabbed) {
+        m_pages = new QTabWidget(this);
+        m_pages->setObjectName(QStringLiteral("PageControl1"));
+        layout->addWidget(m_pages, 1);
+    }
+    for (int g = 0; g < desc.grids.size(); ++g) {
+        const GridDesc &gd = desc.grids.at(g);
+        QWidget *holder = this;
+        if (m_pages) {
+            holder = new QWidget(m_pages);
+            holder->setObjectName(gd.tabName);
+            auto *tabLayout = new QVBoxLayout(holder);
+            tabLayout->setContentsMargins(0, 0, 0, 0);
+        }
+        auto *grid = new AccessGrid(ctx, gd, holder);
+        m_grids.append(grid);
+        if (m_pages) {
+            holder->layout()->addWidget(grid);
+            m_pages->addTab(holder, QString());
+        } else {
+            layout->addWidget(grid, 1);
+        }
+        connect(grid, &AccessGrid::cellDoubleClicked, this, [this, g](int row, int col) {
+            platform::guarded(this, [&] { cellDoubleClicked(g, row, col); });
+        });
+        connect(grid, &AccessGrid::comboChanged, this, [this, g](int row, int col, const QString &text) {
+            platform::guarded(this, [&] { comboChanged(g, row, col, text); });
+        });
+    }
+
+    P_Button = new QFrame(this);
+    P_Button->setObjectName(QStringLiteral("P_Button"));
+    P_Button->setFixedHeight(40);
+    auto *buttons = new QHBoxLayout(P_Button);
+    buttons->setContentsMargins(6, 6, 6, 6);
+    const int buttonCount = desc.copyPaste ? 6 : 4;
+    using Handler = void (TableEditor::*)();
+    const Handler handlers[] = {&TableEditor::Btn_OKClick, nullptr, &TableEditor::Btn_DelRowClick,
+                                &TableEditor::Btn_InsRowClick, &TableEditor::Btn_CopyRowClick,
+                                &TableEditor::Btn_PasteRowClick};
+    for (int i = 0; i < buttonCount; ++i) {
+        auto *b = new QPushButton(P_Button);
+        b->setObjectName(QString::fromLatin1(Button_Names[i]));
+        b->setFixedSize(110, 28);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        buttons->addWidget(b);
+        m_buttons.append(b);
+        if (handlers[i]) {
+            const Handler h = handlers[i];
+            connect(b, &QPushButton::clicked, this, [this, h] { platform::guarded(this, [&] { (this->*h)(); }); });
+        } else {
+            connect(b, &QPushButton::clicked, this, &QDialog::reject);
+        }
+    }
+    buttons->addStretch(1);
+    layout->addWidget(P_Button);
+
+    if (m_pages)
+        m_pages->setCurrentIndex(0);
+    Set_Lang();
+}
+
+void TableEditor::Set_Lang()
+{
+    setWindowTitle(m_ctx.lang(m_desc.captionEntry));
+    L_SW_Desc->setText(m_ctx.lang(m_desc.descEntry));
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        m_buttons[i]->setText(m_ctx.lang(m_desc.buttonEntries.value(i, -1)));
+        if (i < m_desc.buttonHintEntries.size())
+            m_buttons[i]->setToolTip(m_ctx.lang(m_desc.buttonHintEntries.at(i)));
+    }
+    for (int g = 0; g < m_grids.size(); ++g) {
+        const GridDesc &gd = m_desc.grids.at(g);
+        if (m_pages)
+            m_pages->setTabText(g, m_ctx.lang(gd.tabEntry));
+        TableModel *model = m_grids[g]->tableModel();
+        for (int c = 0; c < gd.columns.size(); ++c) {
+            const ColumnDesc &col = gd.columns.at(c);
+            model->setHeaderText(c, col.headerEntry >= 0 ? m_ctx.lang(col.headerEntry) : col.fixedHeader);
+            if (m_desc.headerHints && c >= 1 && col.hintEntry >= 0)
+                model->setHint(c, m_ctx.lang(col.hintEntry));
+        }
+    }
+}
+
+void TableEditor::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        platform::guarded(this, [this] { FormShow(); });
+    QDialog::showEvent(event);
+}
+
+void TableEditor::FormShow()
+{
+    m_setup = OpenSetup();
+    for (const GridDesc &gd : m_desc.grids) {
+        m_setup.rows.append(gd.rows);
+        QHash<int, int> numbers;
+        for (int c = 0; c < gd.columns.size(); ++c) {
+            if (gd.columns.at(c).numberItems >= 0)
+                numbers.insert(c, gd.columns.at(c).numberItems);
+        }
+        m_setup.numberItems.append(numbers);
+        m_setup.readOnlyColumns.append(QSet<int>());
+        m_setup.tabVisible.append(true);
+    }
+    if (m_desc.prepare)
+        m_desc.prepare(m_ctx.paths, m_ctx.Product_Type, m_setup);
+
+    QVector<TableData *> data;
+    for (int g = 0; g < m_grids.size(); ++g) {
+        AccessGrid *grid = m_grids[g];
+        TableModel *model = grid->tableModel();
+        model->resetRows(m_setup.rows.value(g, m_desc.grids.at(g).rows));
+        for (int c = 0; c < model->colCount(); ++c)
+            model->setColumnReadOnly(c, m_setup.readOnlyColumns.value(g).contains(c));
+        const QHash<int, int> numbers = m_setup.numberItems.value(g);
+        for (auto it = numbers.begin(); it != numbers.end(); ++it)
+            model->setNumberItems(it.key(), it.value());
+        grid->Do_Copy = false;
+        data.append(&model->table());
+    }
+    if (m_pages) {
+        for (int g = 0; g < m_grids.size(); ++g)
+            m_pages->setTabVisible(g, m_setup.tabVisible.value(g, true));
+        m_pages->setCurrentIndex(m_setup.activeTab);
+    }
+
+    m_read = TableReadResult();
+    m_read.rowsNotLoaded = QVector<int>(m_grids.size(), 0);
+    const QString path = filePath();
+    if (!path.isEmpty())
+        m_read = readTableFile(m_desc, path, data);
+    for (AccessGrid *grid : m_grids) {
+        grid->tableModel()->tableChanged();
+        grid->setCurrentCell(1, 1);
+    }
+    afterLoad();
+
+    platform::DialogService &dialogs = platform::DialogService::instance();
+    if (m_read.damaged()) {
+        dialogs.error(this, frameText(m_ctx.Language_Table, FrameText::FileUnreadable).arg(m_read.error));
+    } else {
+        for (int g = 0; g < m_grids.size(); ++g) {
+            const int lost = m_read.rowsNotLoaded.value(g);
+            if (lost > 0)
+                dialogs.information(this, frameText(m_ctx.Language_Table, FrameText::RowsNotLoaded)
+                                                  .arg(lost)
+                                                  .arg(m_grids[g]->tableModel()->gridRowCount()));
+        }
+    }
+}
+
+QString TableEditor::filePath() const
+{
+    return m_desc.path ? m_desc.path(m_ctx.paths) : QString();
+}
+
+QVector<const TableData *> TableEditor::tables() const
+{
+    QVector<const TableData *> result;
+    for (AccessGrid *grid : m_grids)
+        result.append(&grid->table());
+    return result;
+}
+
+CheckInput TableEditor::checkInput() const
+{
+    CheckInput input;
+    input.Product_Type = m_ctx.Product_Type;
+    input.tables = tables();
+    input.limits = m_setup.limits;
+    return input;
+}
+
+AccessGrid *TableEditor::activeGrid() const
+{
+    if (m_pages) {
+        const int i = m_pages->currentIndex();
+        if (i >= 0 && i < m_grids.size())
+            return m_grids[i];
+    }
+    return m_grids.value(0);
+}
+
+bool TableEditor::Controllo_dati()
+{
+    if (!m_desc.check)
+        return true;
+    const std::optional<CheckError> error = m_desc.check(checkInput());
+    if (!error)
+        return true;
+    platform::DialogService::instance().error(this, error->message(m_ctx.Language_Table));
+    return false;
+}
+
+bool TableEditor::rowsAfterEmptyKey() const
+{
+    for (AccessGrid *grid : m_grids) {
+        const TableModel *model = grid->tableModel();
+        const int saved = model->table().rowsToFirstEmptyKey(model->desc().keyColumn);
+        for (int r = saved + 1; r <= model->gridRowCount(); ++r) {
+            if (model->rowInUse(r))
+                return true;
+        }
+    }
+    return false;
+}
+
+void TableEditor::Btn_OKClick()
+{
+    if (!Controllo_dati())
+        return;
+    platform::DialogService &dialogs = platform::DialogService::instance();
+    const core::LanguageTable &lang = m_ctx.Language_Table;
+    if (m_read.damaged() && !dialogs.confirm(this, frameText(lang, FrameText::ReplaceUnreadable)))
+        return;
+    if (m_read.totalNotLoaded() > 0 && !dialogs.confirm(this, frameText(lang, FrameText::ReplaceTruncated)))
+        return;
+    if (rowsAfterEmptyKey() && !dialogs.confirm(this, frameText(lang, FrameText::RowsAfterEmptyRow)))
+        return;
+    QString error;
+    if (!writeTableFile(m_desc, m_ctx.Product_Type, filePath(), tables(), &error)) {
+        dialogs.error(this, error);
+        return;
+    }
+    m_read = TableReadResult();
+    accept();
+}
+
+void TableEditor::Btn_DelRowClick()
+{
+    AccessGrid *grid = activeGrid();
+    if (!grid)
+        return;
+    const int row = grid->currentRow();
+    if (platform::DialogService::instance().confirm(
+                this, m_ctx.lang(m_desc.deleteQuestionEntry) + QString::number(row)))
+        Grid_Delete_Row(row, *grid);
+}
+
+void TableEditor::Btn_InsRowClick()
+{
+    AccessGrid *grid = activeGrid();
+    if (!grid)
+        return;
+    // The table never grows: a last row in use would be lost, so ask first.
+    const int last = grid->tableModel()->gridRowCount();
+    if (last >= 1 && grid->tableModel()->rowInUse(last)
+        && !platform::DialogService::instance().confirm(
+                this, frameText(m_ctx.Language_Table, FrameText::LastRowInUse)))
+        return;
+    Grid_Insert_Row(grid->currentRow(), *grid);
+}
+
+void TableEditor::Btn_CopyRowClick()
+{
+    AccessGrid *grid = activeGrid();
+    if (!grid)
+        return;
+    Grid_Copy_Row(*grid, grid->currentRow());
+    for (AccessGrid *g : m_grids)
+        g->Do_Copy = (g == grid);
+}
+
+void TableEditor::Btn_PasteRowClick()
+{
+    AccessGrid *grid = activeGrid();
+    if (grid)
+        Grid_Paste_Row(*grid, grid->currentRow(), grid->Do_Copy);
+}
+
+void TableEditor::cellDoubleClicked(int, int, int) {}
+
+void TableEditor::comboChanged(int, int, int, const QString &) {}
+
+} // namespace access

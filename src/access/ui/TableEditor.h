@@ -1,0 +1,80 @@
+#pragma once
+// The common frame of the access-table editors: title panel, one grid per
+// direction (in tabs when there are several), the row buttons, loading the
+// file at every opening, the check and the rewrite of the whole file on OK.
+// An editor is an EditorDesc plus its own check; hooks serve what goes beyond.
+
+#include "access/TableFile.h"
+#include "access/TableLayout.h"
+
+#include <QDialog>
+#include <QVector>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace core {
+struct AppContext;
+}
+
+namespace access {
+
+class AccessGrid;
+
+class TableEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget *parent = nullptr);
+
+    void Set_Lang();
+    void FormShow();
+    // Runs the editor's check; on the first failing rule shows its message.
+    bool Controllo_dati();
+
+    void Btn_OKClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+
+    const EditorDesc &desc() const { return m_desc; }
+    int gridCount() const { return int(m_grids.size()); }
+    AccessGrid *grid(int i) const { return m_grids.value(i); }
+    // The grid of the active tab (the only grid without tabs).
+    AccessGrid *activeGrid() const;
+    QTabWidget *pageControl() const { return m_pages; }
+    const OpenSetup &setup() const { return m_setup; }
+    QString filePath() const;
+    QVector<const TableData *> tables() const;
+    CheckInput checkInput() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // After the file was loaded at opening.
+    virtual void afterLoad() {}
+    // A double click on a data cell of a grid.
+    virtual void cellDoubleClicked(int gridIndex, int row, int col);
+    // The user picked an item of a list cell.
+    virtual void comboChanged(int gridIndex, int row, int col, const QString &text);
+
+    core::AppContext &m_ctx;
+
+private:
+    bool rowsAfterEmptyKey() const;
+
+    EditorDesc m_desc;
+    OpenSetup m_setup;
+    QVector<AccessGrid *> m_grids;
+    QTabWidget *m_pages = nullptr;
+    QFrame *P_Title = nullptr;
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QFrame *P_Button = nullptr;
+    QVector<QPushButton *> m_buttons;
+    TableReadResult m_read;
+};
+
+} // namespace access

@@ -1,0 +1,152 @@
+#include "access/ui/UBACnet_Eng_Unit.h"
+
+#include "access/BACnetEngUnits.h"
+#include "core/AppContext.h"
+#include "core/TextRules.h"
+#include "platform/ui/DialogService.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace access {
+
+namespace {
+
+template <typename W>
+W *named(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QLabel *label(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    QLabel *l = named<QLabel>(parent, name, x, y, w, h);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+} // namespace
+
+TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(core::AppContext &ctx, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("FBACnet_Eng_Unit"));
+    setFixedSize(548, 306);
+
+    auto *title = named<QFrame>(this, "P_Title", 0, 0, 548, 69);
+    title->setFrameShape(QFrame::StyledPanel);
+    L_SW_Code = label(title, "L_SW_Code", 12, 8, 520, 22);
+    QFont bold = L_SW_Code->font();
+    bold.setBold(true);
+    L_SW_Code->setFont(bold);
+    L_SW_Code->setText(ctx.Product_Code());
+    L_SW_Desc = label(title, "L_SW_Desc", 12, 36, 520, 22);
+
+    Label1 = label(this, "Label1", 16, 84, 260, 20);
+    E_Selected_EU = named<QLineEdit>(this, "E_Selected_EU", 280, 82, 80, 24);
+    Label5 = label(this, "Label5", 368, 84, 176, 20);
+    Label2 = label(this, "Label2", 16, 124, 400, 20);
+    Label3 = label(this, "Label3", 16, 154, 120, 20);
+    CB_Select_Type = named<QComboBox>(this, "CB_Select_Type", 140, 150, 220, 24);
+    Label4 = label(this, "Label4", 16, 188, 120, 20);
+    CB_Select_Unit = named<QComboBox>(this, "CB_Select_Unit", 140, 184, 260, 24);
+    Btn_Select_Eng_Unit = named<QPushButton>(this, "Btn_Select_Eng_Unit", 408, 184, 132, 26);
+    Btn_OK = named<QPushButton>(this, "Btn_OK", 8, 268, 110, 28);
+    Btn_Cancel = named<QPushButton>(this, "Btn_Cancel", 124, 268, 110, 28);
+    for (QPushButton *b : {Btn_Select_Eng_Unit, Btn_OK, Btn_Cancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    for (const UnitCategory &category : Unit_Categories())
+        CB_Select_Type->addItem(category.name);
+    CB_Select_Type->setCurrentIndex(0);
+
+    connect(CB_Select_Type, qOverload<int>(&QComboBox::activated), this,
+            [this] { platform::guarded(this, [this] { CB_Select_TypeSelect(); }); });
+    connect(Btn_Select_Eng_Unit, &QPushButton::clicked, this,
+            [this] { platform::guarded(this, [this] { Btn_Select_Eng_UnitClick(); }); });
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Set_Lang();
+}
+
+void TFBACnet_Eng_Unit::Set_Lang()
+{
+    setWindowTitle(m_ctx.lang(268));
+    L_SW_Desc->setText(m_ctx.lang(269));
+    Btn_OK->setText(m_ctx.lang(270));
+    Btn_Cancel->setText(m_ctx.lang(271));
+    Label1->setText(m_ctx.lang(272));
+    Label2->setText(m_ctx.lang(273));
+    Label3->setText(m_ctx.lang(274));
+    Label4->setText(m_ctx.lang(275));
+    Btn_Select_Eng_Unit->setText(m_ctx.lang(276));
+}
+
+void TFBACnet_Eng_Unit::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        platform::guarded(this, [this] { FormShow(); });
+    QDialog::showEvent(event);
+}
+
+void TFBACnet_Eng_Unit::FormShow()
+{
+    CB_Select_TypeSelect();
+}
+
+void TFBACnet_Eng_Unit::CB_Select_TypeSelect()
+{
+    CB_Select_Unit->clear();
+    const int category = CB_Select_Type->currentIndex();
+    if (category < 0 || category >= Unit_Categories().size())
+        return;
+    for (int unit : Unit_Categories().at(category).units)
+        CB_Select_Unit->addItem(Unit_Item_Text(unit));
+    CB_Select_Unit->setCurrentIndex(0);
+}
+
+void TFBACnet_Eng_Unit::Btn_Select_Eng_UnitClick()
+{
+    const int category = CB_Select_Type->currentIndex();
+    const int item = CB_Select_Unit->currentIndex();
+    if (category < 0 || category >= Unit_Categories().size())
+        return;
+    const QVector<int> &units = Unit_Categories().at(category).units;
+    if (item < 0 || item >= units.size())
+        return;
+    const int unit = units.at(item);
+    E_Selected_EU->setText(QString::number(unit));
+    Label5->setText(QStringLiteral("-> ") + Desc_Unit(unit));
+}
+
+void TFBACnet_Eng_Unit::setUnitText(const QString &text)
+{
+    E_Selected_EU->setText(text);
+    Label5->setText(QStringLiteral("-> ") + Desc_Unit(core::parseInt(text, -1)));
+}
+
+QString TFBACnet_Eng_Unit::unitText() const
+{
+    return E_Selected_EU->text();
+}
+
+QString TFBACnet_Eng_Unit::pick(TFBACnet_Eng_Unit &picker, const QString &current)
+{
+    picker.setUnitText(current);
+    if (platform::DialogService::instance().exec(&picker) == QDialog::Accepted)
+        return picker.unitText();
+    return current;
+}
+
+} // namespace access

@@ -1,0 +1,57 @@
+#pragma once
+// The engineering-unit picker: the caller sets E_Selected_EU and Label5, shows
+// the dialog modally and on OK takes the text of E_Selected_EU.
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace core {
+struct AppContext;
+}
+
+namespace access {
+
+class TFBACnet_Eng_Unit : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFBACnet_Eng_Unit(core::AppContext &ctx, QWidget *parent = nullptr);
+
+    void Set_Lang();
+    void FormShow();
+    void CB_Select_TypeSelect();
+    void Btn_Select_Eng_UnitClick();
+
+    // Steps 1 and 2 of the picker protocol: the unit text handed in and its name.
+    void setUnitText(const QString &text);
+    QString unitText() const;
+
+    // The whole protocol: returns the new unit text on OK, the old one otherwise.
+    static QString pick(TFBACnet_Eng_Unit &picker, const QString &current);
+
+    QLineEdit *E_Selected_EU = nullptr;
+    QLabel *Label5 = nullptr;
+    QComboBox *CB_Select_Type = nullptr;
+    QComboBox *CB_Select_Unit = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    core::AppContext &m_ctx;
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QPushButton *Btn_Select_Eng_Unit = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+};
+
+} // namespace access

@@ -1,0 +1,114 @@
+#include <QtTest>
+
+#include "access/ui/UBACnet_Eng_Unit.h"
+#include "platform/ui/DialogService.h"
+#include "table_fixtures.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace access;
+
+namespace {
+
+void choose(TFBACnet_Eng_Unit &picker, const QString &category, int item)
+{
+    picker.CB_Select_Type->setCurrentIndex(picker.CB_Select_Type->findText(category));
+    picker.CB_Select_TypeSelect();
+    picker.CB_Select_Unit->setCurrentIndex(item - 1);
+    picker.Btn_Select_Eng_UnitClick();
+}
+
+} // namespace
+
+class tst_EngUnitPicker : public QObject
+{
+    Q_OBJECT
+private slots:
+    void select_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("item"); // 1-based
+        QTest::addColumn<QString>("itemText");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("Electrical 12") << "Electrical" << 12 << "ohms-meters" << "172" << "-> ohm-meters";
+        QTest::newRow("Other 10") << "Other" << 10 << "megajoules-per-square-meter" << "139"
+                                  << "-> megajoules-hours-per-square-meter";
+        QTest::newRow("Acceleration 1") << "Acceleration" << 1 << "meters-per-second-per-second" << "166"
+                                        << "-> meters-per-second-per-second";
+    }
+    void select()
+    {
+        QFETCH(QString, category);
+        QFETCH(int, item);
+        QFETCH(QString, itemText);
+        QFETCH(QString, unit);
+        QFETCH(QString, label);
+        tables_test::Project p(12);
+        TFBACnet_Eng_Unit picker(p.ctx);
+        choose(picker, category, item);
+        QCOMPARE(picker.CB_Select_Unit->currentText(), itemText);
+        QCOMPARE(picker.E_Selected_EU->text(), unit);
+        QCOMPARE(picker.Label5->text(), label);
+    }
+
+    void protocol_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("typed"); // empty: picks Temperature, item 1
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("empty cell, Cancel") << "" << "-> unknown" << "" << false << "";
+        QTest::newRow("unit 95, OK after pick") << "95" << "-> no-units" << "" << true << "62";
+        QTest::newRow("hexadecimal, Cancel") << "0x5F" << "-> no-units" << "" << false << "0x5F";
+        QTest::newRow("typed text is handed back") << "95" << "-> no-units" << "abc" << true << "abc";
+    }
+    void protocol()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, label);
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(QString, result);
+        tables_test::Project p(12);
+        platform::ScriptedDialogs dialogs;
+        TFBACnet_Eng_Unit picker(p.ctx);
+        QString seenLabel, labelAfterTyping;
+        dialogs.onExec = [&](QDialog *) -> int {
+            seenLabel = picker.Label5->text();
+            if (typed.isEmpty()) {
+                choose(picker, QStringLiteral("Temperature"), 1);
+            } else {
+                picker.E_Selected_EU->setText(typed);
+                labelAfterTyping = picker.Label5->text();
+            }
+            return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        QCOMPARE(TFBACnet_Eng_Unit::pick(picker, cell), result);
+        QCOMPARE(seenLabel, label);
+        if (!typed.isEmpty())
+            QCOMPARE(labelAfterTyping, label); // typing leaves the label
+    }
+
+    // The category chosen in one opening is still selected at the next one,
+    // with its first unit selected.
+    void categoryKeptBetweenOpenings()
+    {
+        tables_test::Project p(12);
+        TFBACnet_Eng_Unit picker(p.ctx);
+        picker.FormShow();
+        QCOMPARE(picker.CB_Select_Type->currentText(), QStringLiteral("Acceleration"));
+        choose(picker, QStringLiteral("Pressure"), 5);
+        picker.FormShow();
+        QCOMPARE(picker.CB_Select_Type->currentText(), QStringLiteral("Pressure"));
+        QCOMPARE(picker.CB_Select_Unit->currentIndex(), 0);
+        QCOMPARE(picker.CB_Select_Unit->count(), 12);
+        QCOMPARE(picker.size(), QSize(548, 306));
+    }
+};
+
+QTEST_MAIN(tst_EngUnitPicker)
+#include "tst_EngUnitPicker.moc"
