@@ -1,7 +1,6 @@
 #include "platform/IcmpEcho.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -33,6 +32,7 @@ IcmpEchoProber::IcmpEchoProber(QObject *parent) : EchoProber(parent)
     m_sequence = quint16(QRandomGenerator::global()->bounded(0, 0x8000));
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, [this] { finish(EchoOutcome::TimedOut); });
 }
 
@@ -118,8 +118,9 @@ void IcmpEchoProber::failLater(const QString &reason)
 
 void IcmpEchoProber::request(const QString &address, const QByteArray &data, int timeoutMs)
 {
-    QHostAddress host;
-    if (!host.setAddress(address) || host.protocol() != QAbstractSocket::IPv4Protocol) {
+    // Four dotted decimal parts only; no host names, no short forms.
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, address.toLatin1().constData(), &parsed) != 1) {
         failLater(QStringLiteral("\"%1\" is no IPv4 address").arg(address));
         return;
     }
@@ -128,7 +129,7 @@ void IcmpEchoProber::request(const QString &address, const QByteArray &data, int
         failLater(reason);
         return;
     }
-    m_target = host.toIPv4Address();
+    m_target = ntohl(parsed.s_addr);
     ++m_sequence;
     const QByteArray packet = echoRequest(m_identifier, m_sequence, data);
     sockaddr_in to{};
