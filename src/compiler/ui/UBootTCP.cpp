@@ -1,0 +1,306 @@
+#include "compiler/ui/UBootTCP.h"
+
+#include "platform/ProgramRunner.h"
+#include "platform/ui/DialogService.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace compiler {
+
+namespace {
+
+QLabel *label(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(x, y, w, h);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setGeometry(x, y, w, h);
+    return b;
+}
+
+QCheckBox *checkBox(QWidget *parent, const char *name, int x, int y)
+{
+    auto *c = new QCheckBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setGeometry(x, y, 270, 21);
+    c->setChecked(true);
+    return c;
+}
+
+// A typed "." moves to the next address field instead of being entered.
+class DotToNext : public QObject
+{
+public:
+    DotToNext(QLineEdit *next, QObject *parent) : QObject(parent), m_next(next) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")) {
+            if (m_next->isEnabled() && m_next->isVisible())
+                m_next->setFocus();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit *m_next;
+};
+
+} // namespace
+
+TFBootTCP::TFBootTCP(core::AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("FBootTCP"));
+    setFixedSize(350, 233);
+
+    P_Title = new QFrame(this);
+    P_Title->setObjectName(QStringLiteral("P_Title"));
+    P_Title->setGeometry(0, 0, 350, 50);
+    L_SW_Code = label(P_Title, "L_SW_Code", 8, 4, 334, 18);
+    L_SW_Desc = label(P_Title, "L_SW_Desc", 8, 26, 334, 18);
+
+    L_IP_Address = label(this, "L_IP_Address", 16, 58, 320, 18);
+    const auto edit = [this](const char *name, int x) {
+        auto *e = new QLineEdit(QStringLiteral("0"), this);
+        e->setObjectName(QLatin1String(name));
+        e->setGeometry(x, 80, 40, 22);
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            m_addressEdited = true;
+            clearPingResult();
+        });
+        return e;
+    };
+    E_IP1 = edit("E_IP1", 16);
+    Label2 = label(this, "Label2", 58, 82, 8, 18);
+    E_IP2 = edit("E_IP2", 66);
+    Label3 = label(this, "Label3", 108, 82, 8, 18);
+    E_IP3 = edit("E_IP3", 116);
+    Label4 = label(this, "Label4", 158, 82, 8, 18);
+    E_IP4 = edit("E_IP4", 166);
+    for (QLabel *dot : {Label2, Label3, Label4})
+        dot->setText(QStringLiteral("."));
+    E_IP1->installEventFilter(new DotToNext(E_IP2, this));
+    E_IP2->installEventFilter(new DotToNext(E_IP3, this));
+    E_IP3->installEventFilter(new DotToNext(E_IP4, this));
+
+    L_Ping = label(this, "L_Ping", 16, 116, 320, 18);
+    Btn_Ping = button(this, "Btn_Ping", 16, 138, 75, 25);
+    LPing = label(this, "LPing", 100, 142, 240, 18);
+
+    L_Options = label(this, "L_Options", 16, 75, 320, 18);
+    CB_Firmware = checkBox(this, "CB_Firmware", 36, 96);
+    CB_Read_Firm = checkBox(this, "CB_Read_Firm", 56, 119);
+    CB_Conf = checkBox(this, "CB_Conf", 36, 142);
+    CB_Read_Conf = checkBox(this, "CB_Read_Conf", 56, 165);
+
+    P_Button = new QFrame(this);
+    P_Button->setObjectName(QStringLiteral("P_Button"));
+    P_Button->setGeometry(0, 193, 350, 40);
+    Btn_Cancel = button(P_Button, "Btn_Cancel", 16, 8, 100, 25);
+    Btn_Next = button(P_Button, "Btn_Next", 234, 8, 100, 25);
+    Btn_Update = button(P_Button, "Btn_Update", 16, 8, 318, 25);
+
+    connect(Btn_Ping, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { LbButton1Click(); }); });
+    connect(Btn_Next, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { LbButton2Click(); }); });
+    connect(Btn_Update, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { LbButton4Click(); }); });
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    L_SW_Code->setText(m_ctx.Product_Code());
+    setPingParts(std::make_unique<platform::IcmpEchoProber>(), std::make_unique<platform::SteadyClock>());
+    Set_Lang();
+    showStage(0);
+}
+
+TFBootTCP::~TFBootTCP() = default;
+
+void TFBootTCP::setPingParts(std::unique_ptr<platform::EchoProber> prober, std::unique_ptr<platform::Clock> clock)
+{
+    m_check.reset();
+    m_prober = std::move(prober);
+    m_clock = std::move(clock);
+    m_check = std::make_unique<PingCheck>(*m_prober, *m_clock);
+    connect(m_check.get(), &PingCheck::finished, this, &TFBootTCP::onPingFinished);
+}
+
+void TFBootTCP::Set_Lang()
+{
+    setWindowTitle(m_ctx.lang(57));
+    L_SW_Desc->setText(m_ctx.lang(57));
+    L_Ping->setText(m_ctx.lang(59));
+    Btn_Ping->setText(m_ctx.lang(60));
+    Btn_Cancel->setText(m_ctx.lang(61));
+    Btn_Next->setText(m_ctx.lang(62));
+    L_Options->setText(m_ctx.lang(63));
+    CB_Firmware->setText(m_ctx.lang(64));
+    CB_Read_Firm->setText(m_ctx.lang(65));
+    CB_Conf->setText(m_ctx.lang(66));
+    CB_Read_Conf->setText(m_ctx.lang(67));
+    Btn_Update->setText(m_ctx.lang(68));
+    L_IP_Address->setText(m_ctx.lang(58) + QLatin1Char(' ') + m_ctx.modelInfo().hardwareCode);
+}
+
+void TFBootTCP::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFBootTCP::FormShow()
+{
+    showStage(0);
+    LPing->clear();
+    QString ip1, ip2, ip3, ip4;
+    const QString &last = m_ctx.settings.Last_IP_Address;
+    if (!last.isEmpty() && Valid_IP(last, ip1, ip2, ip3, ip4)) {
+        E_IP1->setText(ip1);
+        E_IP2->setText(ip2);
+        E_IP3->setText(ip3);
+        E_IP4->setText(ip4);
+    }
+    L_IP_Address->setText(m_ctx.lang(58) + QLatin1Char(' ') + m_ctx.modelInfo().hardwareCode);
+    Esegui_Ping = false;
+}
+
+void TFBootTCP::showStage(int stage)
+{
+    m_stage = stage;
+    const bool first = stage == 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{L_IP_Address, E_IP1, E_IP2, E_IP3, E_IP4, Label2, Label3,
+                                                       Label4, L_Ping, Btn_Ping, LPing, Btn_Cancel, Btn_Next})
+        w->setVisible(first);
+    for (QWidget *w : std::initializer_list<QWidget *>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf,
+                                                       Btn_Update})
+        w->setVisible(!first);
+}
+
+std::optional<QString> TFBootTCP::typedAddress() const
+{
+    return normalisedAddress(E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text());
+}
+
+UpdateOptions TFBootTCP::options() const
+{
+    UpdateOptions o;
+    o.firmware = CB_Firmware->isChecked();
+    o.readFirmware = CB_Read_Firm->isChecked();
+    o.configuration = CB_Conf->isChecked();
+    o.readConfiguration = CB_Read_Conf->isChecked();
+    return o;
+}
+
+void TFBootTCP::clearPingResult()
+{
+    Esegui_Ping = false;
+    LPing->clear();
+}
+
+void TFBootTCP::showPingText(const QString &text, bool good)
+{
+    QPalette p = LPing->palette();
+    p.setColor(QPalette::WindowText, good ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    LPing->setPalette(p);
+    LPing->setText(text);
+}
+
+void TFBootTCP::LbButton1Click()
+{
+    if (m_check->isRunning())
+        return;
+    Esegui_Ping = false;
+    LPing->clear();
+    const auto address = typedAddress();
+    if (!address) {
+        showPingText(m_ctx.lang(71), false);
+        return;
+    }
+    m_pingedAddress = *address;
+    m_addressEdited = false;
+    Btn_Ping->setEnabled(false);
+    m_check->start(*address);
+}
+
+void TFBootTCP::onPingFinished(PingCheck::Result result, const QString &reason)
+{
+    Btn_Ping->setEnabled(true);
+    // A result for an address that was changed meanwhile says nothing.
+    if (m_addressEdited || typedAddress() != std::optional<QString>(m_pingedAddress)) {
+        clearPingResult();
+        return;
+    }
+    switch (result) {
+    case PingCheck::Result::Found:
+        Esegui_Ping = true;
+        showPingText(m_ctx.lang(69), true);
+        break;
+    case PingCheck::Result::NotFound:
+        Esegui_Ping = false;
+        showPingText(m_ctx.lang(70), false);
+        break;
+    case PingCheck::Result::Error:
+        Esegui_Ping = false;
+        showPingText(m_ctx.lang(71) + QStringLiteral(" (") + reason + QLatin1Char(')'), false);
+        break;
+    }
+}
+
+void TFBootTCP::LbButton2Click()
+{
+    const auto address = typedAddress();
+    if (!Esegui_Ping || !address) {
+        platform::DialogService::instance().error(this, m_ctx.lang(72));
+        return;
+    }
+    showStage(1);
+    m_ctx.settings.Last_IP_Address = *address;
+}
+
+void TFBootTCP::LbButton4Click()
+{
+    const auto address = typedAddress();
+    if (!address) {
+        platform::DialogService::instance().error(this, m_ctx.lang(71));
+        return;
+    }
+    const int model = m_ctx.Product_Type;
+    const core::ProjectPaths &paths = m_ctx.paths;
+    const UpdatePath path = updatePath(model);
+    if (path == UpdatePath::None)
+        return;
+
+    QStringList arguments;
+    if (path == UpdatePath::ParameterFile || path == UpdatePath::ParameterFile311) {
+        const core::XmlDocument doc = path == UpdatePath::ParameterFile311
+            ? Compile_XML_Parameter_311(*address, options(), paths)
+            : Compile_XML_Parameter(model, BACnetType, *address, options(), paths);
+        QString error;
+        if (!doc.save(parameterFilePath(paths.Exe_Dir), &error)) {
+            platform::DialogService::instance().error(
+                this, QStringLiteral("The updater's parameter file cannot be written.\n%1").arg(error));
+            return;
+        }
+    } else {
+        arguments = updaterArguments(model, BACnetType, *address, options(), paths);
+    }
+    const QString program = updaterProgram(model, paths.Exe_Dir);
+    if (platform::Start_Program(program, arguments, 0) == platform::RunResult::NotStarted)
+        platform::DialogService::instance().error(this, QStringLiteral("The updater cannot be started: %1").arg(program));
+}
+
+} // namespace compiler

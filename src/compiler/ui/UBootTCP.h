@@ -1,0 +1,94 @@
+#pragma once
+// The Ethernet update dialog: checks with ping that the converter answers,
+// then writes the updater's parameter file or command line and starts the
+// model's updater.
+
+#include "compiler/EthernetUpdate.h"
+#include "compiler/PingCheck.h"
+#include "core/AppContext.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QFrame;
+
+namespace compiler {
+
+class TFBootTCP : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFBootTCP(core::AppContext &ctx, QWidget *parent = nullptr);
+    ~TFBootTCP() override;
+
+    void Set_Lang();
+    void FormShow();
+
+    // The project's BACnet_Type, set before the dialog is shown.
+    int BACnetType = 0;
+    // The last ping check found the converter at the address now typed.
+    bool Esegui_Ping = false;
+
+    // Replaces the prober and the clock of the ping check (tests).
+    void setPingParts(std::unique_ptr<platform::EchoProber> prober, std::unique_ptr<platform::Clock> clock);
+    PingCheck &pingCheck() { return *m_check; }
+
+    // The button handlers.
+    void LbButton1Click(); // Ping
+    void LbButton2Click(); // Next
+    void LbButton4Click(); // Execute Update Firmware
+
+    // 1 while stage 2 (the options) is shown, else 0.
+    int stage() const { return m_stage; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showStage(int stage);
+    void onPingFinished(PingCheck::Result result, const QString &reason);
+    void clearPingResult();
+    void showPingText(const QString &text, bool good);
+    std::optional<QString> typedAddress() const;
+    UpdateOptions options() const;
+
+    core::AppContext &m_ctx;
+    int m_stage = 0;
+    QString m_pingedAddress;
+    bool m_addressEdited = false;
+
+    std::unique_ptr<platform::EchoProber> m_prober;
+    std::unique_ptr<platform::Clock> m_clock;
+    std::unique_ptr<PingCheck> m_check;
+
+    QFrame *P_Title;
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+    QLabel *L_IP_Address;
+    QLineEdit *E_IP1;
+    QLineEdit *E_IP2;
+    QLineEdit *E_IP3;
+    QLineEdit *E_IP4;
+    QLabel *Label2;
+    QLabel *Label3;
+    QLabel *Label4;
+    QLabel *L_Ping;
+    QPushButton *Btn_Ping;
+    QLabel *LPing;
+    QLabel *L_Options;
+    QCheckBox *CB_Firmware;
+    QCheckBox *CB_Read_Firm;
+    QCheckBox *CB_Conf;
+    QCheckBox *CB_Read_Conf;
+    QFrame *P_Button;
+    QPushButton *Btn_Cancel;
+    QPushButton *Btn_Next;
+    QPushButton *Btn_Update;
+};
+
+} // namespace compiler

@@ -1,0 +1,259 @@
+// The Ethernet update dialog driven through its controls: the two stages,
+// the ping result, and what reaches a fake updater.
+
+#include "compiler/ui/UBootTCP.h"
+#include "compiler_fixtures.h"
+#include "ping_fixtures.h"
+#include "platform/ui/DialogService.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace compiler_test;
+using Status = platform::EchoOutcome::Status;
+
+namespace {
+
+// A stand-in updater: records its arguments and the parameter file beside it.
+const char kFakeUpdater[] =
+    "#!/bin/sh\n"
+    "dir=$(dirname \"$0\")\n"
+    ": > \"$dir/args.txt\"\n"
+    "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$dir/args.txt\"; done\n"
+    "if [ -f \"$dir/Ethernet_Update.xml\" ]; then cp \"$dir/Ethernet_Update.xml\" \"$dir/seen.xml\"; fi\n";
+
+struct Rig
+{
+    TempProject exe;
+    TempProject project;
+    core::AppContext ctx;
+    FakeClock *clock = nullptr;
+    FakeProber *prober = nullptr;
+    std::unique_ptr<compiler::TFBootTCP> dialog;
+
+    explicit Rig(int model) : ctx(model)
+    {
+        ctx.Language_Table.Load_English_Texts();
+        ctx.paths.setExeDir(exe.path(), model);
+        ctx.paths.Project_Dir = project.path();
+        ctx.paths.Set_Files(model);
+        ctx.settings.Last_IP_Address = QStringLiteral("127.0.0.5");
+        dialog = std::make_unique<compiler::TFBootTCP>(ctx);
+        auto c = std::make_unique<FakeClock>();
+        auto p = std::make_unique<FakeProber>(*c);
+        clock = c.get();
+        prober = p.get();
+        dialog->setPingParts(std::move(p), std::move(c));
+        dialog->FormShow();
+    }
+
+    template <typename T> T *get(const char *name) { return dialog->findChild<T *>(QLatin1String(name)); }
+
+    void setAddress(const QString &a, const QString &b, const QString &c, const QString &d)
+    {
+        get<QLineEdit>("E_IP1")->setText(a);
+        get<QLineEdit>("E_IP2")->setText(b);
+        get<QLineEdit>("E_IP3")->setText(c);
+        get<QLineEdit>("E_IP4")->setText(d);
+    }
+
+    // Presses Ping and waits for the result.
+    bool ping(std::deque<FakeProber::Step> steps)
+    {
+        prober->script = std::move(steps);
+        QSignalSpy done(&dialog->pingCheck(), &compiler::PingCheck::finished);
+        get<QPushButton>("Btn_Ping")->click();
+        return done.count() == 1 || done.wait(5000);
+    }
+
+    void installUpdater(const QString &name)
+    {
+        exe.write(name, kFakeUpdater);
+        QFile::setPermissions(exe.file(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+const FakeProber::Step hit{Status::Answered, 2};
+
+} // namespace
+
+class TestBootTcp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showFillsTheAddress_data();
+    void showFillsTheAddress();
+    void nextNeedsAFoundDevice();
+    void pingResults();
+    void editingClearsTheResult();
+    void executeWritesTheFileAndStartsTheUpdater();
+    void executeCommandLineUpdater();
+    void failuresAreReported();
+};
+
+void TestBootTcp::showFillsTheAddress_data()
+{
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("fourth");
+    QTest::newRow("valid") << QStringLiteral("127.0.0.5") << QStringLiteral("5");
+    QTest::newRow("three parts leave the fields") << QStringLiteral("10.0.0") << QStringLiteral("0");
+    QTest::newRow("part above 255 leaves the fields") << QStringLiteral("1.2.3.256") << QStringLiteral("0");
+}
+
+void TestBootTcp::showFillsTheAddress()
+{
+    QFETCH(QString, last);
+    QFETCH(QString, fourth);
+    core::AppContext ctx(12);
+    ctx.Language_Table.Load_English_Texts();
+    ctx.settings.Last_IP_Address = last;
+    compiler::TFBootTCP dialog(ctx);
+    dialog.FormShow();
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("E_IP4"))->text(), fourth);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("L_IP_Address"))->text(),
+             QStringLiteral("Insert the IP Address of  QH52332"));
+    QCOMPARE(dialog.stage(), 0);
+    QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("Btn_Update"))->isVisibleTo(&dialog));
+}
+
+void TestBootTcp::nextNeedsAFoundDevice()
+{
+    Rig rig(12);
+    platform::ScriptedDialogs dialogs;
+    rig.get<QPushButton>("Btn_Next")->click();
+    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{QStringLiteral("Device not found in network")});
+    QCOMPARE(rig.dialog->stage(), 0);
+
+    rig.setAddress(QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("007"));
+    QVERIFY(rig.ping({hit, hit}));
+    rig.get<QPushButton>("Btn_Next")->click();
+    QCOMPARE(rig.dialog->stage(), 1);
+    QCOMPARE(rig.ctx.settings.Last_IP_Address, QStringLiteral("127.0.0.7"));
+    QVERIFY(rig.get<QCheckBox>("CB_Conf")->isVisibleTo(rig.dialog.get()));
+    QVERIFY(!rig.get<QPushButton>("Btn_Next")->isVisibleTo(rig.dialog.get()));
+    QCOMPARE(rig.prober->addresses, (QStringList{"127.0.0.7", "127.0.0.7"}));
+    QCOMPARE(rig.prober->dataSize, 1016);
+}
+
+void TestBootTcp::pingResults()
+{
+    Rig rig(12);
+    QLabel *result = rig.get<QLabel>("LPing");
+    QVERIFY(rig.ping({hit, hit}));
+    QCOMPARE(result->text(), QStringLiteral("Device Found!"));
+    QVERIFY(rig.dialog->Esegui_Ping);
+
+    QVERIFY(rig.ping({hit}));
+    QCOMPARE(result->text(), QStringLiteral("Device Not Found!"));
+    QVERIFY(!rig.dialog->Esegui_Ping);
+
+    QVERIFY(rig.ping({{Status::Failed, 0}}));
+    QCOMPARE(result->text(), QStringLiteral("Error!!! Check the Ip Address (no ICMP socket)"));
+
+    // An address that is no address is refused before anything is sent.
+    rig.prober->addresses.clear();
+    rig.setAddress(QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1; x"));
+    rig.get<QPushButton>("Btn_Ping")->click();
+    QCOMPARE(result->text(), QStringLiteral("Error!!! Check the Ip Address"));
+    QVERIFY(rig.prober->addresses.isEmpty());
+}
+
+void TestBootTcp::editingClearsTheResult()
+{
+    Rig rig(12);
+    platform::ScriptedDialogs dialogs;
+    QVERIFY(rig.ping({hit, hit}));
+    QVERIFY(rig.dialog->Esegui_Ping);
+    QTest::keyClicks(rig.get<QLineEdit>("E_IP4"), QStringLiteral("9"));
+    QVERIFY(!rig.dialog->Esegui_Ping);
+    QVERIFY(rig.get<QLabel>("LPing")->text().isEmpty());
+    rig.get<QPushButton>("Btn_Next")->click();
+    QCOMPARE(rig.dialog->stage(), 0);
+    QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
+
+    // A "." typed in a field moves on to the next one and is not entered.
+    QLineEdit *first = rig.get<QLineEdit>("E_IP1");
+    rig.dialog->show();
+    QApplication::setActiveWindow(rig.dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(rig.dialog.get()));
+    first->setFocus();
+    QTest::keyClicks(first, QStringLiteral("1."));
+    QCOMPARE(first->text(), QStringLiteral("1271"));
+    QVERIFY(rig.get<QLineEdit>("E_IP2")->hasFocus());
+}
+
+void TestBootTcp::executeWritesTheFileAndStartsTheUpdater()
+{
+    Rig rig(12);
+    rig.dialog->BACnetType = 1;
+    rig.installUpdater(QStringLiteral("Ethernet_Update.exe"));
+    QVERIFY(rig.ping({hit, hit}));
+    rig.get<QPushButton>("Btn_Next")->click();
+    rig.get<QCheckBox>("CB_Read_Firm")->setChecked(false);
+    rig.get<QPushButton>("Btn_Update")->click();
+
+    core::XmlDocument seen;
+    QCOMPARE(core::XmlDocument::load(rig.exe.file(QStringLiteral("seen.xml")), seen), core::XmlDocument::LoadStatus::Ok);
+    QCOMPARE(seen.root().childText(QStringLiteral("IP_Address_Dev")), QStringLiteral("127.0.0.5"));
+    QCOMPARE(seen.root().child(QStringLiteral("Protections"))->childText(QStringLiteral("Protection")), QStringLiteral("0xED"));
+    const auto &ops = seen.root().child(QStringLiteral("Operations"))->children();
+    QCOMPARE(int(ops.size()), 2);
+    QCOMPARE(ops[0].childText(QStringLiteral("Ope_Read_Back")), QStringLiteral("0"));
+    QFile args(rig.exe.file(QStringLiteral("args.txt")));
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    QVERIFY(args.readAll().isEmpty());
+}
+
+void TestBootTcp::executeCommandLineUpdater()
+{
+    Rig rig(3);
+    rig.dialog->BACnetType = 0;
+    rig.installUpdater(QStringLiteral("TCP_52324_Update.exe"));
+    rig.setAddress(QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral(" 8"));
+    QVERIFY(rig.ping({hit, hit}));
+    rig.get<QPushButton>("Btn_Next")->click();
+    rig.get<QPushButton>("Btn_Update")->click();
+
+    QFile args(rig.exe.file(QStringLiteral("args.txt")));
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    const QStringList expected{"127.0.0.8", "2007", "FW", "FR", "PW", "PR", rig.ctx.paths.Master_Dir + "/sim52324.sim",
+                               rig.project.path() + "/bin/bank1.bin", "0"};
+    QCOMPARE(QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    QVERIFY(!QFile::exists(rig.exe.file(QStringLiteral("Ethernet_Update.xml"))));
+}
+
+void TestBootTcp::failuresAreReported()
+{
+    {
+        Rig rig(12);
+        platform::ScriptedDialogs dialogs;
+        QVERIFY(rig.ping({hit, hit}));
+        rig.get<QPushButton>("Btn_Next")->click();
+        rig.get<QPushButton>("Btn_Update")->click();
+        const QStringList errors = dialogs.texts(QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].contains(rig.exe.file(QStringLiteral("Ethernet_Update.exe"))));
+    }
+    {
+        // A parameter file that cannot be written: reported, no updater on a stale file.
+        Rig rig(12);
+        platform::ScriptedDialogs dialogs;
+        rig.installUpdater(QStringLiteral("Ethernet_Update.exe"));
+        QVERIFY(QDir(rig.exe.path()).mkpath(QStringLiteral("Ethernet_Update.xml")));
+        QVERIFY(rig.ping({hit, hit}));
+        rig.get<QPushButton>("Btn_Next")->click();
+        rig.get<QPushButton>("Btn_Update")->click();
+        const QStringList errors = dialogs.texts(QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].contains(QStringLiteral("Ethernet_Update.xml")));
+        QVERIFY(!QFile::exists(rig.exe.file(QStringLiteral("args.txt"))));
+    }
+}
+
+QTEST_MAIN(TestBootTcp)
+#include "tst_boot_tcp.moc"
