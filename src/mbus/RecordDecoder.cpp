@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace mbus {
 
@@ -426,7 +427,7 @@ bool furtherVife(int c, int next, bool hasNext, int dataField, const RecordBytes
 
 // Value, type of data, VIF-extension code, description and value text of a
 // record whose raw fields are set.
-void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const DecodeContext &ctx)
+void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const QLocale &numberLocale)
 {
     const int dataField = rec.dimension;
     double value = 0;
@@ -500,9 +501,7 @@ void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const Decode
     } else if (vif7 == 0x7C) {
         rec.ValueStr = QString::fromLatin1(reinterpret_cast<const char *>(r.data.data()), r.dataLen);
     } else {
-        QLocale loc = ctx.locale;
-        loc.setNumberOptions(QLocale::OmitGroupSeparator);
-        rec.ValueStr = loc.toString(value, 'g', 15);
+        rec.ValueStr = numberLocale.toString(value, 'g', 15);
     }
 }
 
@@ -553,6 +552,12 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
         return true;
     };
 
+    // The texts that every record of the block shares, made once.
+    bool sharedTexts = false;
+    QString day;
+    QString time;
+    QLocale numberLocale;
+
     while (p <= end) {
         TVariable_MBus rec;
         RecordBytes r;
@@ -570,7 +575,7 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
                 filler.Real_Wireless_Var = false;
                 filler.DIF = QLatin1Char('$') + hex2(dif);
                 filler.DataFieldStr = QStringLiteral("Special Function");
-                list.append(filler);
+                list.append(std::move(filler));
             }
             continue;
         }
@@ -687,9 +692,16 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
         if ((vif & 0x7F) == 0x7E)
             return true; // any VIF: readout selection
 
+        if (!sharedTexts) {
+            day = ctx.locale.toString(ctx.now.date(), QLocale::ShortFormat);
+            time = ctx.locale.toString(ctx.now.time(), QLocale::LongFormat);
+            numberLocale = ctx.locale;
+            numberLocale.setNumberOptions(QLocale::OmitGroupSeparator);
+            sharedTexts = true;
+        }
         rec.DataFieldStr = dataFieldStr;
-        rec.datagiorno = ctx.locale.toString(ctx.now.date(), QLocale::ShortFormat);
-        rec.tempo = ctx.locale.toString(ctx.now.time(), QLocale::LongFormat);
+        rec.datagiorno = day;
+        rec.tempo = time;
         rec.Real_Wireless_Var = true;
         rec.DIF = QLatin1Char('$') + hex2(dif);
         rec.dimension = quint8(dataField);
@@ -741,12 +753,12 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
         rec.dato_A = qint32(a);
         rec.dato_B = qint32(b);
 
-        decodeVif(rec, r, lvar, ctx);
+        decodeVif(rec, r, lvar, numberLocale);
 
         static const char *const functions[4] = {"Istantaneous value", "Maximum value", "Minimum value",
                                                  "Value during error state"};
         rec.FunctionFieldStr = QLatin1String(functions[rec.function_fild]);
-        list.append(rec);
+        list.append(std::move(rec));
     }
     return true;
 }
