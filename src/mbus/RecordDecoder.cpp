@@ -1,5 +1,7 @@
 #include "mbus/RecordDecoder.h"
 
+#include "mbus/MBusLists.h"
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -9,6 +11,9 @@ namespace mbus {
 
 namespace {
 
+// Type-of-data codes and VIF-extension codes up to 125 are positions in the
+// Type of Data and VIFE lists of the network; higher extension codes name
+// quantities those lists do not hold.
 constexpr int NoType = -1;   // stored as 0xFFFF in type_data
 constexpr int NoPower = 1000; // marks "no power of ten"
 
@@ -162,7 +167,7 @@ void tableFD(int c, Quantity &q)
     else if (c >= 0x3C && c <= 0x3F)
         set(by("Period of Nominal Data Transmissions ", FourUnitsSMHDs, nn), 131);
     else if (c >= 0x40 && c <= 0x4F)
-        set(QStringLiteral("Electric Units Volts"), 38, nnnn - 9);
+        set(QStringLiteral("Electric Units Volts"), Vife_Volts, nnnn - 9);
     else if (c >= 0x50 && c <= 0x5F)
         set(QStringLiteral("Electric Units A"), 39, nnnn - 12);
     else if (c >= 0x60 && c <= 0x67)
@@ -231,7 +236,7 @@ void tableFB(int c, Quantity &q)
     else if (c >= 0x74 && c <= 0x77)
         set("Cold / Warm Temperature Limit \u00B0C", 68, nn - 3);
     else if (c >= 0x78)
-        set("Cum. Max. of Active Power W", 69, nnn - 3);
+        set("Cum. Max. of Active Power W", Vife_Cumul_Count_Max_Power, nnn - 3);
     else
         set("Reserved", -1);
 }
@@ -269,11 +274,11 @@ void primaryTable(int v, int dataField, const RecordBytes &r, Quantity &q, QStri
     else if (v <= 0x6B) eight(16, "Pressure bar", nn - 3);
     else if (v <= 0x6D) {
         switch (dataField) {
-        case 2: set(20, QStringLiteral("Time Point Date (Type G)")); dateText = dateTypeG(r); break;
-        case 4: set(20, QStringLiteral("Time Point Date and Time (Type F)")); dateText = dateTypeF(r); break;
-        case 3: set(20, QStringLiteral("Time Point Extended Time Point (Type J)")); dateText = timeTypeJ(r); break;
-        case 6: set(20, QStringLiteral("Time Point Extended Date and Time Point (Type I)")); dateText = dateTimeTypeI(r); break;
-        default: set(20, QString()); break;
+        case 2: set(TypeOfData_Time_Point, QStringLiteral("Time Point Date (Type G)")); dateText = dateTypeG(r); break;
+        case 4: set(TypeOfData_Time_Point, QStringLiteral("Time Point Date and Time (Type F)")); dateText = dateTypeF(r); break;
+        case 3: set(TypeOfData_Time_Point, QStringLiteral("Time Point Extended Time Point (Type J)")); dateText = timeTypeJ(r); break;
+        case 6: set(TypeOfData_Time_Point, QStringLiteral("Time Point Extended Date and Time Point (Type I)")); dateText = dateTimeTypeI(r); break;
+        default: set(TypeOfData_Time_Point, QString()); break;
         }
     } else if (v == 0x6E) set(22, QStringLiteral("Units for H.C.A."));
     else if (v == 0x6F) set(NoType, QString());
@@ -283,7 +288,7 @@ void primaryTable(int v, int dataField, const RecordBytes &r, Quantity &q, QStri
     else if (v == 0x79) set(24, QStringLiteral("Identification"));
     else if (v == 0x7A) set(25, QStringLiteral("Bus Address"));
     else if (v == 0x7B || v == 0x7D) {
-        q.typeOfData = 19;
+        q.typeOfData = TypeOfData_In_VIFE;
         // The extension table is chosen by the first VIFE; without one (bit 7
         // of the VIF clear) there is nothing to look up.
         if (r.vifeCount > 0) {
@@ -296,7 +301,7 @@ void primaryTable(int v, int dataField, const RecordBytes &r, Quantity &q, QStri
             q.code = -1;
             q.codeSet = true;
         }
-    } else if (v == 0x7C) set(21, QStringLiteral("Vif in following String"));
+    } else if (v == 0x7C) set(TypeOfData_VIF_ASCII, QStringLiteral("Vif in following String"));
     else if (v == 0x7E) set(NoType, QStringLiteral("Any VIF"));
     else set(NoType, QStringLiteral("Manufacturer Specific"));
 }

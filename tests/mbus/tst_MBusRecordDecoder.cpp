@@ -1,4 +1,5 @@
 #include "decoder_fixtures.h"
+#include "mbus/MBusLists.h"
 #include "mbus/RecordDecoder.h"
 
 #include <QtTest>
@@ -19,6 +20,8 @@ private slots:
     void wiredExampleFrame();
     void helpers();
     void valueTextsFollowTheLocale();
+    void codesArePositionsInTheNetworkLists_data();
+    void codesArePositionsInTheNetworkLists();
 };
 
 void TestMBusRecordDecoder::blocks_data()
@@ -325,6 +328,65 @@ void TestMBusRecordDecoder::valueTextsFollowTheLocale()
     QCOMPARE(list.size(), 1);
     QCOMPARE(list[0].ValueStr, QStringLiteral("28504,27"));
     QCOMPARE(list[0].datagiorno, ctx.locale.toString(QDate(2024, 3, 9), QLocale::ShortFormat));
+}
+
+// The codes the decoder produces are positions in the Type of Data and VIFE
+// lists of the network: the list texts at those positions name the same
+// quantity.
+void TestMBusRecordDecoder::codesArePositionsInTheNetworkLists_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QString>("typeOfData");
+    QTest::addColumn<QString>("vife");
+
+    auto row = [](const char *block, const char *type, const char *vife) {
+        QTest::newRow(block) << hex(block) << QString::fromUtf8(type) << QString::fromUtf8(vife);
+    };
+    row("04 13 39 30 00 00", "Volume (m³)", "Not Selected");
+    row("01 5B 05", "Flow Temperature (°C)", "Not Selected");
+    row("01 77 05", "Actuality Duration", "Not Selected");
+    row("01 6D 07", "Time Point", "Not Selected");
+    row("0D 7C 01 41 01 42", "VIF is in ASCII", "Not Selected");
+    row("01 6E 05", "Unit for H.C.A.", "Not Selected");
+    row("01 78 05", "Fabrication No", "Not Selected");
+    row("01 7A 05", "Bus Address", "Not Selected");
+    row("01 FD 06 05", "Type of  Data in VIFE", "Debit of the nominal local legal currency units");
+    row("01 FD 0A 05", "Type of  Data in VIFE", "Manufacturer (as in fixed header)");
+    row("02 FD 17 00 00", "Type of  Data in VIFE", "Error flags (binary)");
+    row("01 FD 22 05", "Type of  Data in VIFE", "Size of storage block");
+    row("01 FD 3A 05", "Type of  Data in VIFE", "dimensionless/ no VIF");
+    row("02 FD 48 01 09", "Type of  Data in VIFE", "Volts ");
+    row("02 FD 58 01 09", "Type of  Data in VIFE", "Ampere");
+    row("01 FD 70 05", "Type of  Data in VIFE", "Date and time of battery change");
+    row("01 FB 00 05", "Type of  Data in VIFE", "Energy MWh");
+    row("01 FB 08 05", "Type of  Data in VIFE", "Energy GJ");
+    row("01 FB 21 05", "Type of  Data in VIFE", "Volume 0,1 feet^3");
+    row("01 FB 26 05", "Type of  Data in VIFE", "Volume flow 1 american gallon/h");
+    row("01 FB 28 05", "Type of  Data in VIFE", "Power MW");
+    row("01 FB 30 05", "Type of  Data in VIFE", "Power GJ/h");
+    row("01 FB 58 05", "Type of  Data in VIFE", "Flow Temperature");
+    row("01 FB 74 05", "Type of  Data in VIFE", "Cold/Worm Temperature Limit °C");
+    row("01 FB 7F 05", "Type of  Data in VIFE", "Cumul. count max power");
+    row("01 83 20 05", "Energy (Wh)", "per second");
+    row("01 83 3C 05", "Energy (Wh)", "Accumulation of abs value only if negative contributions");
+    row("01 83 48 05", "Energy (Wh)", "upper/lower limit value");
+    row("01 83 7D 05", "Energy (Wh)", "Moltiplicative correction factor: 10^3");
+    row("01 83 7F 05", "Energy (Wh)", "next VIFE's and data of this block are manufacturer specific");
+    row("01 83 00 05", "Energy (Wh)", "None");
+    row("01 83 1C 05", "Energy (Wh)", "Premature end of record ");
+}
+
+void TestMBusRecordDecoder::codesArePositionsInTheNetworkLists()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(QString, typeOfData);
+    QFETCH(QString, vife);
+
+    TVariableList list;
+    Decode_Records(list, int(block.size()) - 1, block, pinnedContext(), Fillers::Skip);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(valueListText(ValueList::TypeOfData, list[0].type_data), typeOfData);
+    QCOMPARE(valueListText(ValueList::Vife, list[0].Type_Data_Vife), vife);
 }
 
 QTEST_GUILESS_MAIN(TestMBusRecordDecoder)
