@@ -348,10 +348,8 @@ bool furtherVife(int c, int next, bool hasNext, int dataField, const RecordBytes
         " - Value at Base Conditions"};
     static const int perCodes[] = {70, 71, 72, 73, 74, 75, 76, 77, 78, 78, 79, 79, 80, 81, 82, 83,
                                    84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 0x93, 148};
-    static const char *const limitDates[] = {" - Date(/Time) of Begin of First", " - Date(/Time) of End of First",
-                                             "", "",
-                                             " - Date(/Time) of Begin of Last", " - Date(/Time) of End of Last"};
     static const char *const firstLast[] = {"First", "Last"};
+    static const char *const beginEnd[] = {"Begin", "End"};
     static const char *const lowerUpper[] = {"Lower", "Upper"};
 
     if (c <= 0x07) {
@@ -373,14 +371,10 @@ bool furtherVife(int c, int next, bool hasNext, int dataField, const RecordBytes
         add(QStringLiteral(" - %1 Limit Value").arg(QLatin1String(lowerUpper[c == 0x48])), 97);
     } else if (c == 0x41 || c == 0x49) {
         add(QStringLiteral(" - # of Exceeds of %1 Limit").arg(QLatin1String(lowerUpper[c == 0x49])), 98);
-    } else if ((c >= 0x42 && c <= 0x4F) && (c & 0x07) != 0x00 && (c & 0x07) != 0x01
-               && (c & 0x07) != 0x04 && (c & 0x07) != 0x05) {
+    } else if (c >= 0x42 && c <= 0x4F && (c & 0x02)) {
         // 0x42, 0x43, 0x46, 0x47 (lower) and 0x4A, 0x4B, 0x4E, 0x4F (upper)
-        const bool endOf = c & 0x01;
-        const bool last = c & 0x04;
         dateVife(QStringLiteral(" - Date(/Time) of %1 of %2 %3 Limit Exceed")
-                         .arg(QLatin1String(endOf ? "End" : "Begin"),
-                              QLatin1String(firstLast[last ? 1 : 0]),
+                         .arg(QLatin1String(beginEnd[c & 0x01]), QLatin1String(firstLast[(c & 0x04) ? 1 : 0]),
                               QLatin1String(lowerUpper[(c & 0x08) ? 1 : 0])),
                  99);
     } else if (c >= 0x50 && c <= 0x5F) {
@@ -401,7 +395,9 @@ bool furtherVife(int c, int next, bool hasNext, int dataField, const RecordBytes
     } else if (c == 0x6D) {
         add(QStringLiteral(" - Overflow Values"), 151);
     } else if (c == 0x6A || c == 0x6B || c == 0x6E || c == 0x6F) {
-        dateVife(QLatin1String(limitDates[c - 0x6A]), 102);
+        dateVife(QStringLiteral(" - Date(/Time) of %1 of %2")
+                         .arg(QLatin1String(beginEnd[c & 0x01]), QLatin1String(firstLast[(c & 0x04) ? 1 : 0])),
+                 102);
     } else if (c >= 0x70 && c <= 0x77) {
         add(QStringLiteral(" - Moltiplicative Correction Factor: 10^(%1)").arg((c & 0x07) - 6), 103);
     } else if (c >= 0x78 && c <= 0x7B) {

@@ -108,6 +108,8 @@ void TestMBusRecordDecoder::blocks_data()
     row("reserved VIFE replaces the description", "01 83 08 05", {"0 0  - Reserved = 5"});
     row("date VIFE sets the date text", "02 FD 97 6A 1F 15",
         {"19 18 Error Flag (Binary) - Date(/Time) of Begin of First = 31/05/08"});
+    row("date VIFE, end of last", "02 FD 97 6F 1F 15",
+        {"19 18 Error Flag (Binary) - Date(/Time) of End of Last = 31/05/08"});
     row("limit date VIFE", "04 83 4B 32 37 1F 15",
         {"0 99 Energy Wh - Date(/Time) of End of First Upper Limit Exceed = 31/05/08 23:50"});
 
