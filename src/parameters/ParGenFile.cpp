@@ -66,6 +66,14 @@ ParGenValues readForEditor(const core::XmlDocument &document, int model)
     return readFrom(document.hasRoot() ? &document.root() : nullptr, model);
 }
 
+QStringList fieldOrder(int model)
+{
+    QStringList keys = readKeys(model);
+    if (hasBACnetType(model))
+        keys.insert(keys.indexOf(QStringLiteral("BACnet_Ser_Network")) + 1, QString::fromLatin1(DescLimitMstpField));
+    return keys;
+}
+
 ParGenValues editorDefaults(int model)
 {
     return readFrom(nullptr, model);

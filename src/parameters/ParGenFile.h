@@ -19,6 +19,10 @@ namespace parameters {
 // type.
 ParGenValues readForEditor(const core::XmlDocument &document, int model);
 
+// The fields that loading sets, in order: the keys the model reads, with the
+// MS/TP description switch after the network number on models with a type.
+QStringList fieldOrder(int model);
+
 // The fields of a new project: every key the model reads at its default.
 ParGenValues editorDefaults(int model);
 

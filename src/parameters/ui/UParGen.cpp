@@ -524,7 +524,7 @@ void TFParGen::FormShow()
         replaceHiddenRefused(values, m_model);
     }
     m_loading = true;
-    loadFieldValues(values, readKeys(m_model));
+    loadFieldValues(values, fieldOrder(m_model));
     m_loading = false;
     Is_Change = false;
     // The shown rows follow every loaded choice.
