@@ -52,6 +52,8 @@ class TestParGenEditor : public QObject
 
 private slots:
     void loadsStoredValues();
+    void layoutFollowsLoadedChoices_data();
+    void layoutFollowsLoadedChoices();
     void newProjectGetsDefaults();
     void malformedFileKeepsFields();
     void cancelAndDirtyFlag();
@@ -83,6 +85,40 @@ void TestParGenEditor::loadsStoredValues()
     QVERIFY(!w.groupBox(GB_BACnet_Serial)->isHidden());
     QVERIFY(w.groupBox(GB_BACnet)->isHidden());
     QVERIFY(!w.Is_Change);
+}
+
+void TestParGenEditor::layoutFollowsLoadedChoices_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<int>("height"); // 0: hidden
+    QTest::newRow("17 Auth Priv") << 17
+                                  << QByteArray("<Par_Gen><SNMP_VERSION3>1</SNMP_VERSION3>"
+                                                "<SNMP_VER3_SECURITY_LEVEL>AUTH PRIV</SNMP_VER3_SECURITY_LEVEL></Par_Gen>")
+                                  << int(GB_SNMP) << 386;
+    QTest::newRow("17 version 3 off") << 17
+                                      << QByteArray("<Par_Gen><SNMP_VER3_SECURITY_LEVEL>AUTH PRIV"
+                                                    "</SNMP_VER3_SECURITY_LEVEL></Par_Gen>")
+                                      << int(GB_SNMP) << 179;
+    QTest::newRow("21 wire present") << 21 << QByteArray("<Par_Gen><Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present></Par_Gen>")
+                                     << int(GB_MBus) << 214;
+    QTest::newRow("21 wire absent") << 21 << QByteArray("<Par_Gen/>") << int(GB_MBus) << 0;
+}
+
+void TestParGenEditor::layoutFollowsLoadedChoices()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, file);
+    QFETCH(int, box);
+    QFETCH(int, height);
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(model, dir.path());
+    writeFile(ctx->paths.File_ParGen, file);
+    TFParGen w(*ctx);
+    w.FormShow();
+    QGroupBox *b = w.groupBox(Box(box));
+    QCOMPARE(b->isHidden() ? 0 : b->height(), height);
 }
 
 void TestParGenEditor::newProjectGetsDefaults()
