@@ -187,6 +187,9 @@ void TFParGen::buildControls()
             button->setFlat(true);
             button->setIcon(icon);
             button->setIconSize(QSize(11, 11));
+            button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
+                                                 "QPushButton:hover { background: rgb(166, 202, 240); }"
+                                                 "QPushButton:pressed { background: rgb(255, 128, 0); }"));
             button->setGeometry(280, 10, 11, 11);
             m_byName.insert(name, button);
             return button;
@@ -206,6 +209,9 @@ void TFParGen::buildControls()
         b->setDefault(false);
         b->setIcon(style()->standardIcon(icon));
         b->setGeometry(left, 0, 112, 28);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: rgb(248, 245, 237); border: 1px solid grey; }"
+                                        "QPushButton:hover { background: yellow; }"
+                                        "QPushButton:pressed { background: rgb(255, 128, 0); }"));
         m_byName.insert(name, b);
         return b;
     };
