@@ -191,6 +191,7 @@ void TFParGen::buildControls()
                                                  "QPushButton:hover { background: rgb(166, 202, 240); }"
                                                  "QPushButton:pressed { background: rgb(255, 128, 0); }"));
             button->setGeometry(280, 10, 11, 11);
+            button->setFocusPolicy(Qt::NoFocus);
             m_byName.insert(name, button);
             return button;
         };
@@ -311,6 +312,22 @@ void TFParGen::RePosition_Objects()
     }
     m_bacnetCaptionEntry = layout.bacnetCaptionEntry;
     m_boxes[GB_BACnet]->setTitle(label(m_bacnetCaptionEntry));
+    // Tab runs through the shown boxes from top to bottom, then OK and Cancel.
+    QWidget *previous = nullptr;
+    auto chain = [&](QWidget *w) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    };
+    for (Box box : layout.order) {
+        for (int i = 0; i < table.size(); ++i) {
+            const ControlType type = table[i].type;
+            if (table[i].box == box && (type == ControlType::Edit || type == ControlType::List || type == ControlType::Check))
+                chain(m_controls[i]);
+        }
+    }
+    chain(Btn_OK);
+    chain(Btn_Cancel);
     Btn_OK->move(74, layout.buttonsTop);
     Btn_Cancel->move(192, layout.buttonsTop);
     setFixedSize(layout.clientWidth, layout.clientHeight);
