@@ -162,6 +162,11 @@ void TestParGenWindow::dotKey()
     QCOMPARE(ip4->text(), QString("12"));
     QCOMPARE(QApplication::focusWidget(), w.control("E_SM1"));
 
+    // Tab follows the boxes from top to bottom: the type list comes first.
+    w.control("CB_BACnet_Type")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.control("E_IP1"));
+
     auto *gat4 = qobject_cast<QLineEdit *>(w.control("E_GAT4"));
     gat4->setFocus();
     QTest::keyClick(gat4, '.');

@@ -1,11 +1,15 @@
 #include "parameters/ui/UParGen.h"
 
 #include "core/TextRules.h"
+#include "core/XmlDocument.h"
+#include "parameters/ParGenCheck.h"
+#include "parameters/ParGenFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PlainLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -183,7 +187,11 @@ void TFParGen::buildControls()
             button->setFlat(true);
             button->setIcon(icon);
             button->setIconSize(QSize(11, 11));
+            button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
+                                                 "QPushButton:hover { background: rgb(166, 202, 240); }"
+                                                 "QPushButton:pressed { background: rgb(255, 128, 0); }"));
             button->setGeometry(280, 10, 11, 11);
+            button->setFocusPolicy(Qt::NoFocus);
             m_byName.insert(name, button);
             return button;
         };
@@ -202,6 +210,9 @@ void TFParGen::buildControls()
         b->setDefault(false);
         b->setIcon(style()->standardIcon(icon));
         b->setGeometry(left, 0, 112, 28);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: rgb(248, 245, 237); border: 1px solid grey; }"
+                                        "QPushButton:hover { background: yellow; }"
+                                        "QPushButton:pressed { background: rgb(255, 128, 0); }"));
         m_byName.insert(name, b);
         return b;
     };
@@ -301,6 +312,22 @@ void TFParGen::RePosition_Objects()
     }
     m_bacnetCaptionEntry = layout.bacnetCaptionEntry;
     m_boxes[GB_BACnet]->setTitle(label(m_bacnetCaptionEntry));
+    // Tab runs through the shown boxes from top to bottom, then OK and Cancel.
+    QWidget *previous = nullptr;
+    auto chain = [&](QWidget *w) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    };
+    for (Box box : layout.order) {
+        for (int i = 0; i < table.size(); ++i) {
+            const ControlType type = table[i].type;
+            if (table[i].box == box && (type == ControlType::Edit || type == ControlType::List || type == ControlType::Check))
+                chain(m_controls[i]);
+        }
+    }
+    chain(Btn_OK);
+    chain(Btn_Cancel);
     Btn_OK->move(74, layout.buttonsTop);
     Btn_Cancel->move(192, layout.buttonsTop);
     setFixedSize(layout.clientWidth, layout.clientHeight);
@@ -467,12 +494,12 @@ void TFParGen::On_Click(QObject *sender)
     if (!sender)
         return;
     if (sender->objectName() == QLatin1String("CB_PROFINET_Auto_Calc_Bytes"))
-        autoCalcClicked();
+        autoCalcClicked(m_loading);
     else if (sender->objectName() == QLatin1String("CB_PROFI_SNMP_Ver3"))
         RePosition_Objects();
 }
 
-void TFParGen::autoCalcClicked()
+void TFParGen::autoCalcClicked(bool loading)
 {
     auto *autoCalc = static_cast<QCheckBox *>(control(QStringLiteral("CB_PROFINET_Auto_Calc_Bytes")));
     auto *out = static_cast<QLineEdit *>(control(QStringLiteral("E_B_OUT_PROFINET")));
@@ -480,24 +507,65 @@ void TFParGen::autoCalcClicked()
         out->setEnabled(true);
         return;
     }
+    QString error;
+    const std::optional<int> bytes = Used_Bytes_Configuration(&error);
+    if (!bytes) {
+        // The count cannot be made: the switch is not ticked and the field
+        // keeps its value.
+        autoCalc->setChecked(false);
+        out->setEnabled(true);
+        if (!loading)
+            platform::DialogService::instance().error(this, error);
+        return;
+    }
     out->setEnabled(false);
-    out->setText(QString::number(Used_Bytes_Configuration()));
+    out->setText(QString::number(*bytes));
 }
 
-int TFParGen::Used_Bytes_Configuration()
+std::optional<int> TFParGen::Used_Bytes_Configuration(QString *error)
 {
-    return 0;
+    return usedBytesConfiguration(m_ctx.paths.File_M_Bus_Custom_DV, m_ctx.paths.Template_Dir, error);
 }
 
 void TFParGen::FormShow()
 {
+    const QString path = m_ctx.paths.File_ParGen;
+    ParGenValues values;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        // A new project: every field at its default.
+        values = editorDefaults(m_model);
+    } else {
+        core::XmlDocument document;
+        core::XmlError error;
+        if (core::XmlDocument::load(path, document, &error) != core::XmlDocument::LoadStatus::Ok) {
+            platform::DialogService::instance().error(this, error.describe());
+            Is_Change = false;
+            RePosition_Objects();
+            return;
+        }
+        values = readForEditor(document, m_model);
+        replaceHiddenRefused(values, m_model);
+    }
+    m_loading = true;
+    loadFieldValues(values, fieldOrder(m_model));
+    m_loading = false;
     Is_Change = false;
-    if (m_model == 21)
-        RePosition_Objects();
+    // The shown rows follow every loaded choice.
+    RePosition_Objects();
 }
 
 void TFParGen::Btn_OK_Click()
 {
+    const ParGenValues values = fieldValues();
+    if (const auto failure = Controllo_Dati(values, m_model)) {
+        platform::DialogService::instance().error(this, failure->message(m_ctx.Language_Table));
+        return;
+    }
+    QString error;
+    if (!saveParGen(m_ctx.paths.File_ParGen, values, m_model, &error)) {
+        platform::DialogService::instance().error(this, error);
+        return;
+    }
     accept();
 }
 

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHash>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -47,8 +48,8 @@ public:
     void Btn_Cancel_Click();
 
     // The PROFINET output bytes of the M-Bus gateway's devices (model 1002);
-    // -1 when the count cannot be made.
-    int Used_Bytes_Configuration();
+    // nothing, with a message, when the count cannot be made.
+    std::optional<int> Used_Bytes_Configuration(QString *error = nullptr);
 
     // The fields as values by key; the MS/TP description switch under
     // DescLimitMstpField.
@@ -80,7 +81,7 @@ private:
     void fillLists();
     void setDefaultsOnCreation();
     void KeyPress(QLineEdit *field, QKeyEvent *event, bool *consumed);
-    void autoCalcClicked();
+    void autoCalcClicked(bool loading);
     LayoutState layoutState() const;
     QString label(int entry) const;
 
@@ -96,6 +97,7 @@ private:
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
     bool m_typeBoxFoldedOnce = false;
+    bool m_loading = false;
     int m_bacnetCaptionEntry = 128;
 };
 

@@ -1,0 +1,203 @@
+#include "parameters/ParGenFile.h"
+
+#include "core/ModelTable.h"
+#include "core/TextRules.h"
+#include "core/UComon.h"
+#include "core/XmlDocument.h"
+#include "parameters/ParGenCheck.h"
+#include "parameters/ParGenLayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace parameters {
+
+namespace {
+
+// The field's value for a stored text of a key, or its default.
+QString editorValue(const KeyInfo &info, int model, const std::optional<QString> &stored)
+{
+    if (const auto fixed = fixedValue(info.key, model))
+        return *fixed;
+    if (!stored)
+        return info.defaultValue;
+    switch (info.kind) {
+    case Kind::Text:
+        return *stored;
+    case Kind::Switch:
+        return *stored == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    case Kind::Choice: {
+        const auto index = core::tryParseInt(*stored);
+        if (!index || *index < 0 || *index >= choiceItems(info.key, model).size())
+            return info.defaultValue;
+        return QString::number(*index);
+    }
+    case Kind::SnmpMode: {
+        const QStringList items = info.items;
+        if (info.key == QLatin1String("SNMP_VER3_SECURITY_LEVEL"))
+            return items.value(core::Str_To_SNMP_Security(*stored));
+        if (info.key == QLatin1String("SNMP_VER3_AUTHORITY_MODE"))
+            return items.value(core::Is_SHA(*stored) ? 1 : 0);
+        return items.value(core::Is_AES(*stored) ? 1 : 0);
+    }
+    }
+    return info.defaultValue;
+}
+
+ParGenValues readFrom(const core::XmlElement *root, int model)
+{
+    ParGenValues fields;
+    for (const QString &key : readKeys(model)) {
+        const KeyInfo *info = findKey(key);
+        std::optional<QString> stored;
+        if (root)
+            stored = root->findChildText(key);
+        fields.set(key, editorValue(*info, model, stored));
+    }
+    if (hasBACnetType(model))
+        fields.set(QString::fromLatin1(DescLimitMstpField), fields.value(QString::fromLatin1(DescLimitKey)));
+    return fields;
+}
+
+} // namespace
+
+ParGenValues readForEditor(const core::XmlDocument &document, int model)
+{
+    return readFrom(document.hasRoot() ? &document.root() : nullptr, model);
+}
+
+QStringList fieldOrder(int model)
+{
+    QStringList keys = readKeys(model);
+    if (hasBACnetType(model))
+        keys.insert(keys.indexOf(QStringLiteral("BACnet_Ser_Network")) + 1, QString::fromLatin1(DescLimitMstpField));
+    return keys;
+}
+
+ParGenValues editorDefaults(int model)
+{
+    return readFrom(nullptr, model);
+}
+
+QStringList replaceHiddenRefused(ParGenValues &fields, int model)
+{
+    const QSet<QString> shown = shownKeys(model);
+    QStringList replaced;
+    // Each round replaces the refused hidden values; a replaced value may let
+    // a later rule run, so repeat until nothing changes.
+    for (int round = 0; round < 8; ++round) {
+        bool changed = false;
+        for (const CheckFailure &f : allFailures(fields, model)) {
+            if (shown.contains(f.key) || replaced.contains(f.key))
+                continue;
+            const KeyInfo *info = findKey(f.key);
+            if (!info || fields.value(f.key) == info->defaultValue)
+                continue;
+            fields.set(f.key, info->defaultValue);
+            replaced << f.key;
+            changed = true;
+        }
+        if (!changed)
+            break;
+    }
+    return replaced;
+}
+
+core::XmlDocument buildParGen(const ParGenValues &fields, int model)
+{
+    core::XmlDocument document{QString::fromLatin1(RootName)};
+    const int type = core::parseInt(fields.value(QStringLiteral("BACnet_Type")), 0);
+    const bool mstp = hasBACnetType(model) && type != 0;
+    for (const QString &key : writeOrder(model, type)) {
+        const KeyInfo *info = findKey(key);
+        QString value = fields.value(mstp && key == QLatin1String(DescLimitKey) ? QString::fromLatin1(DescLimitMstpField)
+                                                                                 : key);
+        if (const auto fixed = fixedValue(key, model)) {
+            value = *fixed;
+        } else if (info->kind == Kind::Choice) {
+            const auto index = core::tryParseInt(value);
+            if (!index || *index < 0 || *index >= choiceItems(key, model).size())
+                value = info->defaultValue;
+        } else if (info->kind == Kind::SnmpMode && !info->items.contains(value)) {
+            value = info->defaultValue;
+        } else if (info->kind == Kind::Switch && value != QLatin1String("1")) {
+            value = QStringLiteral("0");
+        }
+        document.root().addTextChild(key, value);
+    }
+    document.setVersionComment(core::model(model).version);
+    return document;
+}
+
+bool saveParGen(const QString &path, const ParGenValues &fields, int model, QString *error)
+{
+    return buildParGen(fields, model).save(path, error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+std::optional<int> usedBytesConfiguration(const QString &deviceListPath, const QString &templateDir,
+                                          QString *error)
+{
+    auto failed = [&](const QString &file, const QString &what) -> std::optional<int> {
+        if (error)
+            *error = QFileInfo(file).fileName() + QStringLiteral(": ") + what;
+        return std::nullopt;
+    };
+    auto missing = [&](const QString &file, const QString &element) {
+        return failed(file, element + QStringLiteral(" is missing"));
+    };
+
+    if (deviceListPath.isEmpty() || !QFileInfo(deviceListPath).isFile())
+        return 0;
+    core::XmlDocument list;
+    core::XmlError xmlError;
+    if (core::XmlDocument::load(deviceListPath, list, &xmlError) != core::XmlDocument::LoadStatus::Ok)
+        return failed(deviceListPath, xmlError.describe());
+    const core::XmlElement *devices = list.root().child(QStringLiteral("List_Devices"));
+    if (!devices)
+        return missing(deviceListPath, QStringLiteral("List_Devices"));
+
+    int bytes = 0;
+    for (const core::XmlElement &device : devices->children()) {
+        const auto name = device.findChildText(QStringLiteral("Template"));
+        if (!name)
+            return missing(deviceListPath, QStringLiteral("Template"));
+        // Only a plain file name inside the template directory is a template.
+        if (!core::isPlainName(*name) || templateDir.isEmpty())
+            continue;
+        const QString templatePath = QDir(templateDir).filePath(*name);
+        if (!QFileInfo(templatePath).isFile())
+            continue;
+        const auto nodeState = device.findChildText(QStringLiteral("Node_State"));
+        const auto ident = device.findChildText(QStringLiteral("Identification_Number"));
+        if (!nodeState)
+            return missing(deviceListPath, QStringLiteral("Node_State"));
+        if (!ident)
+            return missing(deviceListPath, QStringLiteral("Identification_Number"));
+        bytes += (*nodeState == QLatin1String("1") ? 4 : 0) + (*ident == QLatin1String("1") ? 4 : 0);
+
+        core::XmlDocument tpl;
+        if (core::XmlDocument::load(templatePath, tpl, &xmlError) != core::XmlDocument::LoadStatus::Ok)
+            return failed(templatePath, xmlError.describe());
+        if (!tpl.root().child(QStringLiteral("Device_Type")))
+            return missing(templatePath, QStringLiteral("Device_Type"));
+        const core::XmlElement *variables = tpl.root().child(QStringLiteral("List_Variables"));
+        if (!variables)
+            return missing(templatePath, QStringLiteral("List_Variables"));
+        for (const core::XmlElement &var : variables->children()) {
+            const auto frame = var.findChildText(QStringLiteral("FrameNumber"));
+            if (!frame)
+                return missing(templatePath, QStringLiteral("FrameNumber"));
+            if (*frame == QLatin1String("0"))
+                continue;
+            const auto type = var.findChildText(QStringLiteral("ObjectType"));
+            if (!type)
+                return missing(templatePath, QStringLiteral("ObjectType"));
+            const int objectType = core::parseInt(*type, 0);
+            if (objectType == 2 || objectType == 13 || objectType == 23)
+                bytes += 4;
+        }
+    }
+    return bytes;
+}
+
+} // namespace parameters

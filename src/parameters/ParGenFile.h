@@ -1,0 +1,52 @@
+#pragma once
+// Reading and writing ParGen.xml for the communication editor, and the
+// PROFINET output byte count of the M-Bus gateway's device list. Qt Core only.
+
+#include "parameters/ParGenKeys.h"
+
+#include <QString>
+#include <optional>
+
+namespace core { class XmlDocument; }
+
+namespace parameters {
+
+// The editor's fields for every key the model reads, from a document: the
+// stored text of a text key; a choice index inside its list; "1" only for a
+// switch stored exactly as "1"; the entry chosen by an SNMPv3 mode word; and
+// the fixed values. A missing or unusable value takes its default. The
+// description-limit key also fills the MS/TP field on models with a BACnet
+// type.
+ParGenValues readForEditor(const core::XmlDocument &document, int model);
+
+// The fields that loading sets, in order: the keys the model reads, with the
+// MS/TP description switch after the network number on models with a type.
+QStringList fieldOrder(int model);
+
+// The fields of a new project: every key the model reads at its default.
+ParGenValues editorDefaults(int model);
+
+// Gives its default to every field that no layout of the model shows and
+// whose check refuses the loaded value, so that no hidden field can keep OK
+// from passing. Returns the keys that were replaced.
+QStringList replaceHiddenRefused(ParGenValues &fields, int model);
+
+// The document that OK writes: root Par_Gen with the model's keys in write
+// order for the chosen BACnet type, then the "SW_VERSION = " comment. A
+// choice outside its list is written as its default.
+core::XmlDocument buildParGen(const ParGenValues &fields, int model);
+
+// Writes the document, readable by its owner only (it holds pass phrases).
+// False with a message naming the file when the file cannot be written.
+bool saveParGen(const QString &path, const ParGenValues &fields, int model, QString *error = nullptr);
+
+// Output bytes that the gateway's devices occupy: 4 for a mapped node state,
+// 4 for a mapped identification number, 4 per template variable of object
+// type 2, 13 or 23 in a frame other than "0". A missing device list counts
+// 0; a device whose template is missing, or whose template name is not a
+// plain file name, adds nothing. Nothing (with a message) when the list or a
+// template lacks an element that the count reads or cannot be parsed.
+std::optional<int> usedBytesConfiguration(const QString &deviceListPath, const QString &templateDir,
+                                          QString *error = nullptr);
+
+} // namespace parameters

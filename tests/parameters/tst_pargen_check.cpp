@@ -1,0 +1,176 @@
+// The check of the communication fields before ParGen.xml is written.
+
+#include "core/LanguageTable.h"
+#include "parameters/ParGenCheck.h"
+#include "parameters/ParGenFile.h"
+
+#include <QtTest>
+
+using namespace parameters;
+
+class TestParGenCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultsPass();
+    void rules_data();
+    void rules();
+    void deviceName_data();
+    void deviceName();
+    void message();
+};
+
+void TestParGenCheck::defaultsPass()
+{
+    for (int model : allModels()) {
+        const auto failure = Controllo_Dati(editorDefaults(model), model);
+        QVERIFY2(!failure, qPrintable(QString("%1: %2").arg(model).arg(failure ? failure->entry : 0)));
+    }
+}
+
+void TestParGenCheck::rules_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QStringList>("changes"); // "key=value" over the model's defaults
+    QTest::addColumn<int>("entry");           // 0: passes
+    QTest::addColumn<QString>("number");
+
+    auto row = [](const char *name, int model, const QStringList &changes, int entry, const QString &number = {}) {
+        QTest::newRow(name) << model << changes << entry << number;
+    };
+    // Address blocks.
+    row("octet empty", 12, {"BACnet_IP1="}, 206);
+    row("octet 256", 12, {"BACnet_SM4=256"}, 213);
+    row("octet -1", 12, {"BACnet_IP3=-1"}, 208);
+    row("octets 0 and 255", 12, {"BACnet_IP1=0", "BACnet_IP2=255"}, 0);
+    row("gateway unticked untested", 12, {"BACnet_GAT1=999"}, 0);
+    row("gateway ticked tested", 12, {"BACnet_EN_GAT=1", "BACnet_GAT4=999"}, 217);
+    row("route B block", 10, {"BACnet_IP1=x"}, 223);
+    row("first failure wins", 12, {"BACnet_PORT=10000", "BACnet_IP2=300"}, 207);
+    // BACnet port and identifier by route.
+    row("route A port 10001", 12, {"BACnet_PORT=10001"}, 218);
+    row("route B port 10001", 10, {"BACnet_PORT=10001"}, 0);
+    row("route B port 10000", 10, {"BACnet_PORT=10000"}, 235);
+    row("route A id 4194303", 12, {"BACnet_DEV_IDE=4194303"}, 0);
+    row("route A id 4194304", 12, {"BACnet_DEV_IDE=4194304"}, 220);
+    row("route B id 65536", 10, {"BACnet_DEV_IDE=65536"}, 0);
+    row("route B id 65537", 10, {"BACnet_DEV_IDE=65537"}, 237);
+    row("hex id", 12, {"BACnet_DEV_IDE=0x10"}, 0);
+    row("trailing blank", 12, {"BACnet_DEV_IDE=1 "}, 220);
+    // MS/TP.
+    row("MS/TP MAC 128", 12, {"BACnet_Type=1", "BACnet_Ser_ID=128"}, 222);
+    row("MS/TP max master 0", 12, {"BACnet_Type=1", "BACnet_Ser_Max_Master=0"}, 1053);
+    row("MS/TP frames 101", 12, {"BACnet_Type=1", "BACnet_Ser_Max_Info_Frames=101"}, 1054);
+    row("MS/TP network 65535", 12, {"BACnet_Type=1", "BACnet_Ser_Network=65535"}, 1056);
+    row("MS/TP skips IP port", 12, {"BACnet_Type=1", "BACnet_PORT=10000"}, 0);
+    row("1 MS/TP 4800 baud", 1, {"BACnet_Type=1", "BACnet_Ser_Baudrate=2"}, 221);
+    row("1 MS/TP 9600 goes to Eth2", 1, {"BACnet_Type=1", "BACnet_Ser_Baudrate=3", "Eth2_IP1=300"}, 1985);
+    row("21 MS/TP MAC 200", 21, {"BACnet_Type=1", "BACnet_Ser_ID=200"}, 0);
+    // Ports of the other side against the remembered BACnet port.
+    row("3 same port", 3, {"BACnet_PORT=502", "ModbusTCPM_PORT=502"}, 244, "502");
+    row("3 MS/TP port 0", 3, {"BACnet_Type=1", "ModbusTCPM_PORT=0"}, 244, "0");
+    row("4 port 10000", 4, {"ModbusTCPS_PORT=10000"}, 247, "47808");
+    row("1003 slave block", 1003, {"Modbus_TCP_Slave_IP4=256"}, 1971);
+    row("15 same port", 15, {"Ethernet_PORT=47808"}, 266, "47808");
+    row("15 port 10001", 15, {"Ethernet_PORT=10001"}, 0);
+    row("15 port equal route B 10001", 15, {"BACnet_PORT=10001", "Ethernet_PORT=10001"}, 266, "10001");
+    // Model groups.
+    row("0 two stop bits none", 0, {"ModbusM_STOPBITS=1", "ModbusM_PARITY=0"}, 0);
+    row("0 two stop bits even", 0, {"ModbusM_STOPBITS=1", "ModbusM_PARITY=2"}, 238);
+    row("0 array 1422", 0, {"ModbusM_Slaves_Present=1", "ModbusM_Slaves_Present_Array_Position=1422"}, 0);
+    row("0 array 1423", 0, {"ModbusM_Slaves_Present=1", "ModbusM_Slaves_Present_Array_Position=1423"}, 2315,
+        "1422");
+    row("0 array unticked", 0, {"ModbusM_Slaves_Present_Array_Position=9999"}, 0);
+    row("2 id 0", 2, {"MODBUS_SLAVE_IDDEVICE=0"}, 243);
+    row("6 bytes in 245", 6, {"PROFIBUS_SLAVE_NB_IN=245"}, 249);
+    row("8 delay unticked", 8, {"CANopen_Delay=300"}, 0);
+    row("8 delay ticked", 8, {"CANopen_Network_Start=1", "CANopen_Delay=300"}, 252);
+    row("9 BACnet name underscore", 9, {"BACnet_NAME_STA=dev_1"}, 219);
+    row("9 BACnet name blank", 9, {"BACnet_NAME_STA=dev 1"}, 219);
+    row("9 BACnet name empty", 9, {"BACnet_NAME_STA="}, 0);
+    row("12 BACnet name underscore", 12, {"BACnet_NAME_STA=dev_1"}, 0);
+    row("9 PROFINET name", 9, {"PROFINET_NAME_STA=a.b"}, 236);
+    row("9 bytes out 0", 9, {"PROFINET_NB_OUT=0"}, 256);
+    row("11 bytes out 456", 11, {"DNETS_NB_OUT=456"}, 260);
+    row("12 bytes in 497", 12, {"EtherNetIP_NB_IN=497"}, 262);
+    row("16 KNX 1.1.1", 16, {"KNX_ID_DEV= 1.1.1 "}, 0);
+    row("16 KNX zero", 16, {"KNX_ID_DEV=0.0.0"}, 1017);
+    row("2016 KNX group", 2016, {"KNX_ID_DEV=1/2/3"}, 1017);
+    row("18 channels 23", 18, {"DMX_Num_Channels=23"}, 1061);
+    row("19 manager block", 19, {"SNMP_Agent_SM1=x"}, 1085);
+    row("20 delay", 20, {"Meter_Req_Delay=65536"}, 241);
+    row("1002 hidden node state", 1002, {"Meter_NS_Error_Code=256"}, 242);
+    row("1001 node state untested", 1001, {"Meter_NS_Error_Code=256"}, 0);
+    row("1003 M-Bus untested", 1003, {"Meter_Req_Delay=-5"}, 0);
+    // Wait Answer and Idle Time against the M-Bus bit time.
+    row("wait 84 at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=84"}, 1282, "84");
+    row("wait 85 at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=85"}, 0);
+    row("wait 2000", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=2000"}, 0);
+    row("wait 2001", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=2001"}, 1282, "84");
+    row("wait text at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=abc"}, 0);
+    row("wait text at 300", 1001, {"Meter_Baud=0", "Enable_Wait_Answer=1", "Wait_Answer=abc"}, 1282, "1150");
+    row("wait unticked", 1001, {"Meter_Baud=0", "Wait_Answer=1"}, 0);
+    row("wait no baud", 1002, {"Meter_Baud=-1", "Enable_Wait_Answer=1", "Wait_Answer=187"}, 1282, "188");
+    row("wait 19200", 1002, {"Meter_Baud=6", "Enable_Wait_Answer=1", "Wait_Answer=67"}, 1282, "67");
+    row("idle 3 at 9600", 1001, {"Meter_Baud=5", "Enable_Idle_Time=1", "Idle_Time=3"}, 1284, "3");
+    row("idle 4 at 9600", 1001, {"Meter_Baud=5", "Enable_Idle_Time=1", "Idle_Time=4"}, 0);
+    row("idle 110 at 300", 1002, {"Meter_Baud=0", "Enable_Idle_Time=1", "Idle_Time=109"}, 1284, "110");
+}
+
+void TestParGenCheck::rules()
+{
+    QFETCH(int, model);
+    QFETCH(QStringList, changes);
+    QFETCH(int, entry);
+    QFETCH(QString, number);
+    ParGenValues fields = editorDefaults(model);
+    for (const QString &change : changes)
+        fields.set(change.section('=', 0, 0), change.section('=', 1));
+    const auto failure = Controllo_Dati(fields, model);
+    QCOMPARE(failure ? failure->entry : 0, entry);
+    if (failure) {
+        QCOMPARE(failure->number, number);
+        QVERIFY(changes.join(' ').contains(failure->key));
+        // Every failure found in one run begins with the first.
+        QCOMPARE(allFailures(fields, model).value(0).entry, entry);
+    }
+}
+
+void TestParGenCheck::deviceName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("letters digits") << "Dev01abcZ" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("underscore") << "a_b" << true;
+    QTest::newRow("blank") << "a b" << true;
+    QTest::newRow("accented") << QString::fromUtf8("caf\u00e9") << true;
+    QTest::newRow("fullwidth digit") << QString::fromUtf8("a\uff11") << true;
+}
+
+void TestParGenCheck::deviceName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    QCOMPARE(Check_Device_Name(name), refused);
+}
+
+void TestParGenCheck::message()
+{
+    core::LanguageTable texts;
+    texts.Load_English_Texts();
+    ParGenValues f = editorDefaults(1001);
+    f.set("Meter_Baud", "5");
+    f.set("Enable_Wait_Answer", "1");
+    f.set("Wait_Answer", "1");
+    QCOMPARE(Controllo_Dati(f, 1001)->message(texts),
+             QString("Error M-Bus!! Wait Answer must be between 84 and 2000 ms"));
+    ParGenValues m3 = editorDefaults(3);
+    m3.set("ModbusTCPM_PORT", "47808");
+    QCOMPARE(Controllo_Dati(m3, 3)->message(texts),
+             QString("Error Modbus TCP Master!! Port must be between 0 and 65535, and different from 10000 and 47808"));
+}
+
+QTEST_GUILESS_MAIN(TestParGenCheck)
+#include "tst_pargen_check.moc"

@@ -1,0 +1,322 @@
+// The communication editor between its fields and ParGen.xml: loading,
+// OK, Cancel with the dirty flag, and the automatic byte count of model 1002.
+
+#include "core/XmlDocument.h"
+#include "parameters/ui/UParGen.h"
+#include "pargen_fixtures.h"
+#include "platform/ui/DialogService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace parameters;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QLineEdit *edit(TFParGen &w, const char *name)
+{
+    return qobject_cast<QLineEdit *>(w.control(name));
+}
+
+// A model-1002 project with the fixture device list and templates.
+void copyByteFixtures(const QString &projectDir)
+{
+    const QString from = QStringLiteral(MELVASTRIN_FIXTURES) + "/pargen/bytes";
+    QVERIFY(QFile::copy(from + "/M_Bus_Custom_DV.xml", projectDir + "/M_Bus_Custom_DV.xml"));
+    QVERIFY(QDir(projectDir).mkdir("TEMPLATE"));
+    for (const char *name : {"Meter.xml", "Heat.xml"})
+        QVERIFY(QFile::copy(from + "/TEMPLATE/" + name, projectDir + "/TEMPLATE/" + name));
+}
+
+} // namespace
+
+class TestParGenEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadsStoredValues();
+    void layoutFollowsLoadedChoices_data();
+    void layoutFollowsLoadedChoices();
+    void newProjectGetsDefaults();
+    void malformedFileKeepsFields();
+    void cancelAndDirtyFlag();
+    void okChecksThenWrites();
+    void model1TypeChoiceAndOk();
+    void autoByteCount();
+    void autoByteCountFailure();
+};
+
+void TestParGenEditor::loadsStoredValues()
+{
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(12, dir.path());
+    writeFile(ctx->paths.File_ParGen,
+              "<Par_Gen><BACnet_IP1>10</BACnet_IP1><BACnet_Type>1</BACnet_Type>"
+              "<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit><BACnet_Ser_Parity>9</BACnet_Ser_Parity>"
+              "<EtherNetIP_PORT>1</EtherNetIP_PORT></Par_Gen>");
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    w.FormShow();
+    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(edit(w, "E_IP1")->text(), QString("10"));
+    QCOMPARE(edit(w, "E_IP2")->text(), QString("168"));
+    QCOMPARE(edit(w, "E_Port_EtherNetIP")->text(), QString("44818"));
+    QCOMPARE(qobject_cast<QComboBox *>(w.control("CB_BACnet_Ser_Parity"))->currentIndex(), 0);
+    QVERIFY(qobject_cast<QCheckBox *>(w.control("CB_BACnet_IP_Desc_Limit"))->isChecked());
+    QVERIFY(qobject_cast<QCheckBox *>(w.control("CB_BACnet_MSTP_Desc_Limit"))->isChecked());
+    // The layout follows the stored type; loading leaves nothing changed.
+    QVERIFY(!w.groupBox(GB_BACnet_Serial)->isHidden());
+    QVERIFY(w.groupBox(GB_BACnet)->isHidden());
+    QVERIFY(!w.Is_Change);
+}
+
+void TestParGenEditor::layoutFollowsLoadedChoices_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<int>("height"); // 0: hidden
+    QTest::newRow("17 Auth Priv") << 17
+                                  << QByteArray("<Par_Gen><SNMP_VERSION3>1</SNMP_VERSION3>"
+                                                "<SNMP_VER3_SECURITY_LEVEL>AUTH PRIV</SNMP_VER3_SECURITY_LEVEL></Par_Gen>")
+                                  << int(GB_SNMP) << 386;
+    QTest::newRow("17 version 3 off") << 17
+                                      << QByteArray("<Par_Gen><SNMP_VER3_SECURITY_LEVEL>AUTH PRIV"
+                                                    "</SNMP_VER3_SECURITY_LEVEL></Par_Gen>")
+                                      << int(GB_SNMP) << 179;
+    QTest::newRow("21 wire present") << 21 << QByteArray("<Par_Gen><Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present></Par_Gen>")
+                                     << int(GB_MBus) << 214;
+    QTest::newRow("21 wire absent") << 21 << QByteArray("<Par_Gen/>") << int(GB_MBus) << 0;
+}
+
+void TestParGenEditor::layoutFollowsLoadedChoices()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, file);
+    QFETCH(int, box);
+    QFETCH(int, height);
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(model, dir.path());
+    writeFile(ctx->paths.File_ParGen, file);
+    TFParGen w(*ctx);
+    w.FormShow();
+    QGroupBox *b = w.groupBox(Box(box));
+    QCOMPARE(b->isHidden() ? 0 : b->height(), height);
+}
+
+void TestParGenEditor::newProjectGetsDefaults()
+{
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(1, dir.path());
+    TFParGen w(*ctx);
+    // Values left from a previous project.
+    w.setFieldValue("BACnet_Ser_Network", "77");
+    w.setFieldValue("Enable_Use_Fix_C_Field", "1");
+    w.setFieldValue("BACnet_Type", "2");
+    w.RePosition_Objects();
+    QVERIFY(!w.groupBox(GB_Eth2)->isHidden());
+    w.FormShow();
+    QCOMPARE(edit(w, "E_BACnet_Ser_Network")->text(), QString("1"));
+    QVERIFY(!qobject_cast<QCheckBox *>(w.control("CB_MBus_Fix_CField"))->isChecked());
+    QCOMPARE(qobject_cast<QComboBox *>(w.control("CB_BACnet_Type"))->currentIndex(), 0);
+    QVERIFY(w.groupBox(GB_Eth2)->isHidden());
+    QVERIFY(!w.Is_Change);
+}
+
+void TestParGenEditor::malformedFileKeepsFields()
+{
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(12, dir.path());
+    writeFile(ctx->paths.File_ParGen, "<Par_Gen><BACnet_IP1>10</Par_Gen>");
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    w.setFieldValue("BACnet_IP1", "7");
+    w.FormShow();
+    QCOMPARE(dialogs.texts("error").size(), 1);
+    QCOMPARE(edit(w, "E_IP1")->text(), QString("7"));
+}
+
+void TestParGenEditor::cancelAndDirtyFlag()
+{
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(12, dir.path());
+    writeFile(ctx->paths.File_ParGen, "<Par_Gen><BACnet_PORT>47809</BACnet_PORT></Par_Gen>");
+    const QByteArray before = readFile(ctx->paths.File_ParGen);
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+
+    // Cancel right after loading: no question.
+    w.FormShow();
+    w.setResult(-1);
+    w.Btn_Cancel_Click();
+    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+
+    // Typing makes the window ask; No keeps it open with the typed value.
+    w.FormShow();
+    w.setResult(-1);
+    QTest::keyClicks(edit(w, "E_PORT"), "0");
+    QVERIFY(w.Is_Change);
+    dialogs.answers.push_back(platform::DialogService::Answer::No);
+    w.Btn_Cancel_Click();
+    QCOMPARE(dialogs.texts("confirm"), QStringList{"#267"});
+    QCOMPARE(w.result(), -1);
+    QCOMPARE(edit(w, "E_PORT")->text(), QString("478090"));
+    dialogs.answers.push_back(platform::DialogService::Answer::Yes);
+    w.Btn_Cancel_Click();
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QCOMPARE(readFile(ctx->paths.File_ParGen), before);
+
+    // The next showing reloads the file.
+    w.FormShow();
+    QCOMPARE(edit(w, "E_PORT")->text(), QString("47809"));
+
+    // A click on a switch and a chosen list entry count as changes too.
+    qobject_cast<QCheckBox *>(w.control("CB_EN_GAT"))->click();
+    QVERIFY(w.Is_Change);
+    w.FormShow();
+    auto *type = qobject_cast<QComboBox *>(w.control("CB_BACnet_Type"));
+    emit type->activated(0);
+    QVERIFY(w.Is_Change);
+}
+
+void TestParGenEditor::okChecksThenWrites()
+{
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(12, dir.path());
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    w.FormShow();
+    w.setResult(-1);
+    edit(w, "E_PORT")->setText("10001");
+    w.Btn_OK_Click();
+    QCOMPARE(dialogs.texts("error"), QStringList{"#218"});
+    QVERIFY(!QFile::exists(ctx->paths.File_ParGen));
+    QCOMPARE(w.result(), -1);
+
+    edit(w, "E_PORT")->setText("47810");
+    w.Btn_OK_Click();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    core::XmlDocument doc;
+    QCOMPARE(core::XmlDocument::load(ctx->paths.File_ParGen, doc), core::XmlDocument::LoadStatus::Ok);
+    QCOMPARE(doc.root().childText("BACnet_PORT"), QString("47810"));
+    QCOMPARE(doc.root().children().size(), 44);
+    QVERIFY(!(QFile::permissions(ctx->paths.File_ParGen) & QFileDevice::ReadOther));
+
+    // A file that cannot be written keeps the window open with a message.
+    QVERIFY(QFile::remove(ctx->paths.File_ParGen));
+    QVERIFY(QDir(dir.path()).mkdir("ParGen.xml"));
+    w.setResult(-1);
+    w.Btn_OK_Click();
+    QCOMPARE(w.result(), -1);
+    QCOMPARE(dialogs.texts("error").size(), 2);
+}
+
+void TestParGenEditor::model1TypeChoiceAndOk()
+{
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(1, dir.path());
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    w.FormShow();
+    auto *type = qobject_cast<QComboBox *>(w.control("CB_BACnet_Type"));
+    type->setCurrentIndex(2);
+    emit type->activated(2);
+    QVERIFY(!w.groupBox(GB_Eth2)->isHidden());
+    w.Btn_OK_Click();
+    QVERIFY2(dialogs.messages.empty(), qPrintable(dialogs.texts().join(',')));
+    core::XmlDocument doc;
+    QCOMPARE(core::XmlDocument::load(ctx->paths.File_ParGen, doc), core::XmlDocument::LoadStatus::Ok);
+    QCOMPARE(doc.root().childText("BACnet_Type"), QString("2"));
+    QVERIFY(doc.root().child("Eth2_GAT4"));
+
+    // Model 20 reads any stored type as BACnet/IP and writes it back so.
+    auto ctx20 = pargen_test::context(20, dir.path());
+    TFParGen w20(*ctx20);
+    w20.FormShow();
+    QCOMPARE(qobject_cast<QComboBox *>(w20.control("CB_BACnet_Type"))->currentIndex(), 0);
+    w20.Btn_OK_Click();
+    QCOMPARE(core::XmlDocument::load(ctx20->paths.File_ParGen, doc), core::XmlDocument::LoadStatus::Ok);
+    QCOMPARE(doc.root().childText("BACnet_Type"), QString("0"));
+    QVERIFY(!doc.root().child("Eth2_IP1"));
+}
+
+void TestParGenEditor::autoByteCount()
+{
+    QTemporaryDir dir;
+    copyByteFixtures(dir.path());
+    auto ctx = pargen_test::context(1002, dir.path());
+    writeFile(ctx->paths.File_ParGen, "<Par_Gen><PROFINET_NB_OUT>77</PROFINET_NB_OUT>"
+                                      "<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED></Par_Gen>");
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    auto *out = edit(w, "E_B_OUT_PROFINET");
+    auto *autoCalc = qobject_cast<QCheckBox *>(w.control("CB_PROFINET_Auto_Calc_Bytes"));
+
+    // The switch turns on while loading: the count replaces the stored value.
+    w.FormShow();
+    QVERIFY(autoCalc->isChecked());
+    QCOMPARE(out->text(), QString("24"));
+    QVERIFY(!out->isEnabled());
+    QVERIFY(!w.Is_Change);
+
+    // Already on from the last showing: the stored value is shown.
+    w.FormShow();
+    QCOMPARE(out->text(), QString("77"));
+    QVERIFY(!out->isEnabled());
+
+    // Turned off by the user the field is enabled and keeps its text.
+    autoCalc->click();
+    QVERIFY(out->isEnabled());
+    QCOMPARE(out->text(), QString("77"));
+
+    // Without a device list, a click shows 0.
+    QVERIFY(QFile::remove(ctx->paths.File_M_Bus_Custom_DV));
+    autoCalc->click();
+    QCOMPARE(out->text(), QString("0"));
+    QVERIFY(dialogs.messages.empty());
+}
+
+void TestParGenEditor::autoByteCountFailure()
+{
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(1002, dir.path());
+    writeFile(ctx->paths.File_M_Bus_Custom_DV, "<Configuration_MBus_BACnet/>");
+    writeFile(ctx->paths.File_ParGen, "<Par_Gen><PROFINET_NB_OUT>77</PROFINET_NB_OUT>"
+                                      "<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED></Par_Gen>");
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    auto *out = edit(w, "E_B_OUT_PROFINET");
+    auto *autoCalc = qobject_cast<QCheckBox *>(w.control("CB_PROFINET_Auto_Calc_Bytes"));
+    // Loading: the switch falls back to not ticked, the stored count stays.
+    w.FormShow();
+    QVERIFY(!autoCalc->isChecked());
+    QVERIFY(out->isEnabled());
+    QCOMPARE(out->text(), QString("77"));
+    QVERIFY(dialogs.messages.empty());
+    // A click tells the user why.
+    autoCalc->click();
+    QVERIFY(!autoCalc->isChecked());
+    QCOMPARE(dialogs.texts("error").size(), 1);
+    QVERIFY(dialogs.texts("error").first().contains("List_Devices"));
+}
+
+QTEST_MAIN(TestParGenEditor)
+#include "tst_pargen_editor.moc"

@@ -1,0 +1,276 @@
+// Reading and writing ParGen.xml for the editor, hidden refused values and
+// the byte count of the M-Bus gateway's devices.
+
+#include "core/ModelTable.h"
+#include "core/XmlDocument.h"
+#include "parameters/ParGenFile.h"
+
+#include <QtTest>
+
+using namespace parameters;
+
+namespace {
+
+core::XmlDocument parse(const QByteArray &xml)
+{
+    core::XmlError error;
+    const auto doc = core::XmlDocument::parse(xml, &error);
+    if (!doc)
+        qFatal("fixture does not parse: %s", qPrintable(error.describe()));
+    return *doc;
+}
+
+QStringList childNames(const core::XmlDocument &doc)
+{
+    QStringList names;
+    for (const auto &c : doc.root().children())
+        names << c.name();
+    return names;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestParGenFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void reading_data();
+    void reading();
+    void declarationBeforeRoot();
+    void writing();
+    void hiddenRefusedValues_data();
+    void hiddenRefusedValues();
+    void byteCount();
+    void byteCountFailures_data();
+    void byteCountFailures();
+};
+
+void TestParGenFile::roundTrip_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("type");
+    QTest::newRow("0 Modbus master") << 0 << 0;
+    QTest::newRow("1 NEW R508") << 1 << 2;
+    QTest::newRow("12 MS/TP") << 12 << 1;
+    QTest::newRow("15 no type") << 15 << 0;
+    QTest::newRow("17 SNMP") << 17 << 0;
+    QTest::newRow("21 wireless") << 21 << 0;
+    QTest::newRow("1001") << 1001 << 0;
+    QTest::newRow("1002") << 1002 << 0;
+    QTest::newRow("1003") << 1003 << 0;
+    QTest::newRow("2016 KNX") << 2016 << 1;
+}
+
+void TestParGenFile::roundTrip()
+{
+    QFETCH(int, model);
+    QFETCH(int, type);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    ParGenValues fields = editorDefaults(model);
+    if (type != 0)
+        fields.set("BACnet_Type", QString::number(type));
+    QString error;
+    QVERIFY2(saveParGen(path, fields, model, &error), qPrintable(error));
+
+    core::XmlDocument doc;
+    QCOMPARE(core::XmlDocument::load(path, doc), core::XmlDocument::LoadStatus::Ok);
+    QCOMPARE(doc.root().name(), QString("Par_Gen"));
+    QCOMPARE(childNames(doc), writeOrder(model, type));
+    QCOMPARE(doc.trailingComment().value_or(QString()), "SW_VERSION = " + core::model(model).version);
+    QCOMPARE(readForEditor(doc, model), fields);
+    // The file holds pass phrases: readable by its owner only.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+    QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
+}
+
+void TestParGenFile::reading_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");   // "<missing>" leaves the element out
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("switch 1") << 12 << "BACnet_EN_GAT" << "1" << "1";
+    QTest::newRow("switch true") << 12 << "BACnet_EN_GAT" << "true" << "0";
+    QTest::newRow("switch 01") << 12 << "BACnet_EN_GAT" << "01" << "0";
+    QTest::newRow("switch blank 1") << 12 << "BACnet_EN_GAT" << " 1" << "0";
+    QTest::newRow("text kept") << 12 << "BACnet_NAME_STA" << " Dev 1 " << " Dev 1 ";
+    QTest::newRow("text empty") << 12 << "BACnet_NAME_STA" << "" << "";
+    QTest::newRow("text missing") << 12 << "BACnet_PORT" << "<missing>" << "47808";
+    QTest::newRow("choice outside list") << 12 << "BACnet_Ser_Parity" << "9" << "0";
+    QTest::newRow("choice negative") << 12 << "BACnet_Ser_Parity" << "-1" << "0";
+    QTest::newRow("choice not a number") << 12 << "BACnet_Ser_Parity" << "EVEN" << "0";
+    QTest::newRow("choice empty") << 0 << "ModbusM_BAUDRATE" << "" << "7";
+    QTest::newRow("baud 8 on model 1") << 1 << "BACnet_Ser_Baudrate" << "8" << "8";
+    QTest::newRow("baud 8 elsewhere") << 0 << "BACnet_Ser_Baudrate" << "8" << "3";
+    QTest::newRow("level lower case") << 17 << "SNMP_VER3_SECURITY_LEVEL" << " auth priv " << "Auth Priv";
+    QTest::newRow("level hyphen") << 17 << "SNMP_VER3_SECURITY_LEVEL" << "auth-priv" << "NoAuth NoPriv";
+    QTest::newRow("auth sha") << 17 << "SNMP_VER3_AUTHORITY_MODE" << "sha" << "SHA";
+    QTest::newRow("priv other") << 17 << "SNMP_VER3_PRIVACY_MODE" << "3DES" << "DES";
+    QTest::newRow("PROFINET port fixed") << 9 << "PROFINET_PORT" << "1234" << "34964";
+    QTest::newRow("EtherNet/IP port fixed") << 12 << "EtherNetIP_PORT" << "1" << "44818";
+    QTest::newRow("PROFIBUS baud fixed") << 6 << "PROFIBUS_SLAVE_BAUDRATE" << "3" << "0";
+    QTest::newRow("model 20 type") << 20 << "BACnet_Type" << "1" << "0";
+    QTest::newRow("desc limit into MS/TP field") << 12 << "BACnet_Desc_Chars_Limit/MSTP" << "1" << "1";
+}
+
+void TestParGenFile::reading()
+{
+    QFETCH(int, model);
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    const QString fileKey = key.section('/', 0, 0);
+    core::XmlDocument doc("Par_Gen");
+    if (stored != "<missing>")
+        doc.root().addTextChild(fileKey, stored);
+    const ParGenValues fields = readForEditor(doc, model);
+    QCOMPARE(fields.value(key), expected);
+    // Only the keys the model reads are set.
+    QCOMPARE(fields.all().size(), readKeys(model).size() + (hasBACnetType(model) ? 1 : 0));
+}
+
+void TestParGenFile::declarationBeforeRoot()
+{
+    // The first element is the root, whatever comes before it.
+    const auto doc = parse("<?xml version=\"1.0\"?><!--x--><Par_Gen><BACnet_PORT>47809</BACnet_PORT></Par_Gen>");
+    QCOMPARE(readForEditor(doc, 12).value("BACnet_PORT"), QString("47809"));
+}
+
+void TestParGenFile::writing()
+{
+    // Model 1: the thirteen Eth2 elements only with NEW R508.
+    ParGenValues f = editorDefaults(1);
+    f.set("BACnet_Type", "2");
+    QCOMPARE(childNames(buildParGen(f, 1)).filter("Eth2_").size(), 13);
+    f.set("BACnet_Type", "0");
+    QCOMPARE(childNames(buildParGen(f, 1)).filter("Eth2_").size(), 0);
+
+    // MS/TP writes the MS/TP switch after the network number.
+    ParGenValues m12 = editorDefaults(12);
+    m12.set("BACnet_Type", "1");
+    m12.set("BACnet_Desc_Chars_Limit", "0");
+    m12.set("BACnet_Desc_Chars_Limit/MSTP", "1");
+    core::XmlDocument doc = buildParGen(m12, 12);
+    QCOMPARE(doc.root().childText("BACnet_Desc_Chars_Limit"), QString("1"));
+
+    // A choice without a selected entry is written as its default, never -1;
+    // fixed values are written whatever the field holds.
+    m12.set("BACnet_Ser_Parity", "-1");
+    m12.set("EtherNetIP_PORT", "1");
+    doc = buildParGen(m12, 12);
+    QCOMPARE(doc.root().childText("BACnet_Ser_Parity"), QString("0"));
+    QCOMPARE(doc.root().childText("EtherNetIP_PORT"), QString("44818"));
+
+    // Model 20 always writes BACnet/IP.
+    ParGenValues m20 = editorDefaults(20);
+    m20.set("BACnet_Type", "1");
+    QCOMPARE(buildParGen(m20, 20).root().childText("BACnet_Type"), QString("0"));
+
+    // A save that cannot be written says so and leaves no file.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("ParGen.xml"));
+    QString error;
+    QVERIFY(!saveParGen(dir.filePath("ParGen.xml"), m12, 12, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestParGenFile::hiddenRefusedValues_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("1002 node state hidden") << 1002 << "Meter_NS_Error_Code" << "300" << "0";
+    QTest::newRow("1002 BACnet port hidden") << 1002 << "BACnet_PORT" << "10000" << "47808";
+    QTest::newRow("1003 BACnet address hidden") << 1003 << "BACnet_IP1" << "999" << "192";
+    QTest::newRow("1003 hidden but valid") << 1003 << "BACnet_IP1" << "10" << "10";
+    QTest::newRow("12 shown field kept") << 12 << "BACnet_PORT" << "10000" << "10000";
+    QTest::newRow("1 node state shown") << 1 << "Meter_NS_Error_Code" << "300" << "300";
+}
+
+void TestParGenFile::hiddenRefusedValues()
+{
+    QFETCH(int, model);
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, loaded);
+    core::XmlDocument doc("Par_Gen");
+    doc.root().addTextChild(key, stored);
+    ParGenValues fields = readForEditor(doc, model);
+    replaceHiddenRefused(fields, model);
+    QCOMPARE(fields.value(key), loaded);
+}
+
+void TestParGenFile::byteCount()
+{
+    const QString dir = QStringLiteral(MELVASTRIN_FIXTURES) + "/pargen/bytes";
+    QString error;
+    // Two devices with their templates: 2 x 4 node state + 2 x 2 x 4 variables.
+    // A missing template and a template name outside the directory add nothing.
+    QCOMPARE(usedBytesConfiguration(dir + "/M_Bus_Custom_DV.xml", dir + "/TEMPLATE", &error), std::optional<int>(24));
+    QCOMPARE(usedBytesConfiguration(dir + "/none.xml", dir + "/TEMPLATE"), std::optional<int>(0));
+    QCOMPARE(usedBytesConfiguration(QString(), dir + "/TEMPLATE"), std::optional<int>(0));
+}
+
+void TestParGenFile::byteCountFailures_data()
+{
+    QTest::addColumn<QByteArray>("devices");
+    QTest::addColumn<QByteArray>("templateXml");
+    QTest::addColumn<QString>("missing"); // empty: the count is made
+
+    const QByteArray device = "<D><List_Devices><Device><Template>T.xml</Template><Node_State>0</Node_State>"
+                              "<Identification_Number>1</Identification_Number></Device></List_Devices></D>";
+    const QByteArray goodTemplate = "<Template><Device_Type/><List_Variables><Var><FrameNumber>2</FrameNumber>"
+                                    "<ObjectType>23</ObjectType></Var></List_Variables></Template>";
+    QTest::newRow("counted") << device << goodTemplate << "";
+    QTest::newRow("no device list") << QByteArray("<D/>") << goodTemplate << "List_Devices";
+    QTest::newRow("no node state")
+        << QByteArray("<D><List_Devices><Device><Template>T.xml</Template></Device></List_Devices></D>")
+        << goodTemplate << "Node_State";
+    QTest::newRow("no device type")
+        << device << QByteArray("<Template><List_Variables/></Template>") << "Device_Type";
+    QTest::newRow("no object type")
+        << device << QByteArray("<Template><Device_Type/><List_Variables><Var><FrameNumber>1</FrameNumber></Var>"
+                                "</List_Variables></Template>")
+        << "ObjectType";
+    QTest::newRow("object type unread in frame 0")
+        << device << QByteArray("<Template><Device_Type/><List_Variables><Var><FrameNumber>0</FrameNumber></Var>"
+                                "</List_Variables></Template>")
+        << "";
+    QTest::newRow("template not XML") << device << QByteArray("<Template>") << "T.xml";
+}
+
+void TestParGenFile::byteCountFailures()
+{
+    QFETCH(QByteArray, devices);
+    QFETCH(QByteArray, templateXml);
+    QFETCH(QString, missing);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("M_Bus_Custom_DV.xml"), devices);
+    writeFile(dir.filePath("T.xml"), templateXml);
+    QString error;
+    const auto bytes = usedBytesConfiguration(dir.filePath("M_Bus_Custom_DV.xml"), dir.path(), &error);
+    if (missing.isEmpty()) {
+        QVERIFY2(bytes.has_value(), qPrintable(error));
+    } else {
+        QVERIFY(!bytes.has_value());
+        QVERIFY2(error.contains(missing), qPrintable(error));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestParGenFile)
+#include "tst_pargen_file.moc"
