@@ -26,6 +26,7 @@ class TestCompileBanks : public QObject
 private slots:
     void golden_data();
     void golden();
+    void emptyProjectHoldsOnlyInitialValues();
     void stops_data();
     void stops();
     void capacity_data();
@@ -153,6 +154,36 @@ void TestCompileBanks::golden()
     QCOMPARE(bank.size(), 102400);
     QVERIFY(blockSumHolds(bank.mid(kBlockA, 2048)));
     checkBytes(bank, expected, kBlockA);
+}
+
+// Every byte of the empty project's bank: the object table and the model
+// table all 0, block A its initial values and 0 in every other field.
+void TestCompileBanks::emptyProjectHoldsOnlyInitialValues()
+{
+    TempProject project;
+    const compiler::CompileResult result = compiler::Compile_Banks(12, project.path());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const QByteArray bank = result.files.at(0).bytes;
+    QCOMPARE(bank.size(), 102400);
+    QCOMPARE(bank.left(kBlockA), QByteArray(kBlockA, '\0'));
+
+    QByteArray block(2048, '\0');
+    const auto put = [&block](int offset, const char *hex) {
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        block.replace(offset, bytes.size(), bytes);
+    };
+    put(0, "90d00300");
+    put(12, "80250000");
+    put(16, "0800");
+    put(24, "01000000");
+    put(52, "1027");
+    put(64, "0800");
+    put(96, "a4");
+    put(333, "0101");
+    put(336, "0100");
+    put(616, "ffffffff");
+    put(2044, "f3060000");
+    QCOMPARE(bank.mid(kBlockA).toHex(' '), block.toHex(' '));
 }
 
 void TestCompileBanks::stops_data()

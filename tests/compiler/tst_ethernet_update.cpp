@@ -72,6 +72,8 @@ private slots:
     void parameterFile_data();
     void parameterFile();
     void parameterFileLayout();
+    void operationsInFull_data();
+    void operationsInFull();
     void commandLines_data();
     void commandLines();
     void addresses_data();
@@ -236,6 +238,76 @@ void TestEthernetUpdate::parameterFileLayout()
     QCOMPARE(names(ops[2]), withoutPortSec);
     QVERIFY(!compiler::Compile_XML_Parameter_311(QStringLiteral("127.0.0.7"), compiler::UpdateOptions(), dirs.paths)
                  .root().child(QStringLiteral("Boot_Port_Sec")));
+}
+
+// Every value of every operation kind, read off the operation tables. The
+// options "FW PW PR" make the firmware and configuration read-backs differ
+// (RF "0", RC "1") and AF "0".
+void TestEthernetUpdate::operationsInFull_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QStringList>("header");     // the root's leaves before Protections
+    QTest::addColumn<QStringList>("operations"); // each: the values in element order, "|" between
+
+    const QStringList general{"1000", "Kavrel - QS52332 Ethernet Update", "127.0.0.7", "10000", "2008", "2007", "0x78000"};
+    QTest::newRow("model 12: F and C")
+        << 12 << general
+        << QStringList{"|0|0||2008|2007|0|<M>/sim52332.sim|0x8000|0|1|0|1|0x78100|0x0B|0|0x78200|0x0B||0",
+                       "|0|0||2008|2007|0|<P>/bin/bank1.bin|0x4F800|0|2|1|0|0x50100|0x0B|0|0x78200|0x0B|"
+                       "0x00, 0x00, 0x00, 0x01|1"};
+    QTest::newRow("model 21: C writes internal data")
+        << 21
+        << QStringList{"1000", "Kavrel - QS52313 Ethernet Update", "127.0.0.7", "10000", "2008", "2007", "0x78000"}
+        << QStringList{"|0|0||2008|2007|0|<M>/sim52313.sim|0x8000|0|1|0|1|0x78100|0x0B|0|0x78200|0x0B||0",
+                       "|0|0||2008|2007|0|<P>/bin/bank1.bin|0x4F800|0|2|1|0|0x50100|0x0B|1|0x78200|0x0B|"
+                       "0x00, 0x00, 0x00, 0x01|1"};
+    QTest::newRow("model 1001: EF, EC and E4")
+        << 1001
+        << QStringList{"1000", "Kavrel - QS52337 Ethernet Update", "127.0.0.7", "10000", "2008", "2007", "0x50000"}
+        << QStringList{"|0|0||2008|2007|0|<M>/sim52337.sim|0x8000|0|1|0|1|0x50100|0x0B|0|0x78200|0x0B||0",
+                       "|0|0||2008|2007|0|<P>/bin/bank3.bin|0x50800|0|2|1|0|0x50100|0x0B|0|0x78200|0x0B||0",
+                       "|0|1|127.0.0.7|10000|0|<P>/bin/bank4.bin|0x400|2|2|1|0|0x50100|0x0B|0|0x78200|0x0B||0"};
+    QTest::newRow("model 1002: EF and EC")
+        << 1002
+        << QStringList{"1000", "Kavrel - QS52339 Ethernet Update", "127.0.0.7", "10000", "2008", "2007", "0x50000"}
+        << QStringList{"|0|0||2008|2007|0|<M>/sim52339.sim|0x8000|0|1|0|1|0x50100|0x0B|0|0x78200|0x0B||0",
+                       "|0|0||2008|2007|0|<P>/bin/bank3.bin|0x50800|0|2|1|0|0x50100|0x0B|0|0x78200|0x0B||1"};
+    QTest::newRow("model 1: FA, FR, C1, C2 and C3")
+        << 1 << QStringList{"1000", "Kavrel - QS52311 Ethernet Update", "127.0.0.7", "10000", "2007", "0x78000"}
+        << QStringList{"0x85|0|0||2008|2007|0|<M>/sim52311.sim|0x8000|0|1|0|1|0x78100|0x0B|0|0x78200|0x0B||0",
+                       "0x198, 0x199|0|0||2008|2007|0|<M>/Sim52311_R508.sim|0x8000|0|1|0|1|0x78100|0x0B|0|0x78300|0x0B||0",
+                       "0x85|0|0||2008|2007|0|<P>/bin/bank1.bin|0x50000|0|2|1|0|0x50100|0x0B|0|0x78300|0x0B||0",
+                       "0x85|0|0||2008|2007|0|<P>/bin/bank2.bin|0x60000|0|2|1|0|0x50100|0x0B|0|0x78300|0x0B||1",
+                       "0x198, 0x199|0|0||2008|2007|0|<P>/bin/bank3.bin|0x4F800|0|2|1|0|0x50100|0x0B|0|0x78300|0x0B||1"};
+}
+
+void TestEthernetUpdate::operationsInFull()
+{
+    QFETCH(int, model);
+    QFETCH(QStringList, header);
+    QFETCH(QStringList, operations);
+
+    Dirs dirs(model);
+    const QString address = QStringLiteral("127.0.0.7");
+    const compiler::UpdateOptions options = optionsFrom(QStringLiteral("FW PW PR"));
+    const core::XmlDocument doc = model == 1 ? compiler::Compile_XML_Parameter_311(address, options, dirs.paths)
+                                             : compiler::Compile_XML_Parameter(model, 0, address, options, dirs.paths);
+    QStringList leaves;
+    for (const core::XmlElement &c : doc.root().children()) {
+        if (c.name() == QLatin1String("Protections"))
+            break;
+        leaves << c.text();
+    }
+    QCOMPARE(leaves, header);
+
+    const auto &ops = doc.root().child(QStringLiteral("Operations"))->children();
+    QCOMPARE(int(ops.size()), operations.size());
+    for (int i = 0; i < operations.size(); ++i) {
+        QStringList values;
+        for (const core::XmlElement &c : ops[std::size_t(i)].children())
+            values << c.text();
+        QCOMPARE(values.join(QLatin1Char('|')), dirs.expand(operations[i]));
+    }
 }
 
 void TestEthernetUpdate::commandLines_data()
