@@ -12,12 +12,69 @@
 #include <cerrno>
 #include <cstring>
 #include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 using platform::EchoOutcome;
+
+namespace {
+
+// Set once the test runs in a namespace whose loopback ignores echo requests.
+bool s_quietLoopback = false;
+
+// An ICMP message of that type with its checksum, to 127.0.0.1 through a raw socket.
+bool sendIcmp(int fd, quint8 type, quint16 identifier, quint16 sequence, const QByteArray &data)
+{
+    QByteArray packet = platform::IcmpEchoProber::echoRequest(identifier, sequence, data);
+    packet[0] = char(type);
+    packet[2] = packet[3] = 0;
+    const quint16 sum = platform::IcmpEchoProber::checksum(packet);
+    packet[2] = char(sum >> 8);
+    packet[3] = char(sum & 0xFF);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return ::sendto(fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr *>(&to),
+                    sizeof to) == packet.size();
+}
+
+// Empties the raw socket's queue (it also holds what we forged before).
+void drain(int fd)
+{
+    char buffer[65536];
+    while (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) >= 0) {
+    }
+}
+
+// Reads the raw socket until an echo request carrying the marker passes;
+// gives its identifier and sequence number as they went on the wire.
+bool sniffRequest(int fd, const QByteArray &marker, quint16 &identifier, quint16 &sequence)
+{
+    char buffer[65536];
+    for (int tries = 0; tries < 50; ++tries) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0)
+            return false;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 20)
+            continue;
+        const int at = (quint8(buffer[0]) & 0x0F) * 4;
+        if (n - at < 8 + marker.size() || quint8(buffer[at]) != 8)
+            continue;
+        if (QByteArray(buffer + at + 8, int(marker.size())) != marker)
+            continue;
+        identifier = quint16((quint8(buffer[at + 4]) << 8) | quint8(buffer[at + 5]));
+        sequence = quint16((quint8(buffer[at + 6]) << 8) | quint8(buffer[at + 7]));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 class TestIcmpEcho : public QObject
 {
@@ -30,6 +87,8 @@ private slots:
     void loopbackAnswers();
     // Last: it moves the whole test process into a network namespace of its own.
     void timesOutWhereEchoIsIgnored();
+    // In that namespace: forged replies that are not ours do not count.
+    void onlyOurReplyCounts();
 
 private:
     static EchoOutcome probe(platform::IcmpEchoProber &prober, const QString &address, int timeoutMs);
@@ -112,6 +171,41 @@ void TestIcmpEcho::timesOutWhereEchoIsIgnored()
         QSKIP(qPrintable(outcome.reason));
     QCOMPARE(outcome.status, EchoOutcome::TimedOut);
     QVERIFY(clock.elapsed() >= 390);
+    s_quietLoopback = true;
+}
+
+void TestIcmpEcho::onlyOurReplyCounts()
+{
+    if (!s_quietLoopback)
+        QSKIP("no namespace whose loopback ignores echo requests");
+    const int sniffer = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (sniffer < 0)
+        QSKIP("no raw ICMP socket for forging replies");
+    const auto closeSniffer = qScopeGuard([sniffer] { ::close(sniffer); });
+
+    platform::IcmpEchoProber prober;
+    const QByteArray marker("forged-reply-test");
+    for (const bool withData : {true, false}) {
+        QSignalSpy spy(&prober, &platform::EchoProber::finished);
+        drain(sniffer);
+        prober.request(QStringLiteral("127.0.0.1"), marker, 3000);
+        quint16 id = 0, seq = 0;
+        QVERIFY(sniffRequest(sniffer, marker, id, seq));
+
+        // Replies of another identifier or sequence, and a request carrying
+        // ours, are not the answer.
+        QVERIFY(sendIcmp(sniffer, 0, quint16(id + 1), seq, marker));
+        QVERIFY(sendIcmp(sniffer, 0, id, quint16(seq - 1), marker));
+        QVERIFY(sendIcmp(sniffer, 8, id, seq, marker));
+        QTest::qWait(150);
+        QCOMPARE(spy.count(), 0);
+
+        QVERIFY(sendIcmp(sniffer, 0, id, seq, withData ? marker : QByteArray()));
+        QVERIFY(spy.wait(2000));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<EchoOutcome>().status,
+                 withData ? EchoOutcome::Answered : EchoOutcome::NoData);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIcmpEcho)
