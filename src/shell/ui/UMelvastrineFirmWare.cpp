@@ -5,12 +5,15 @@
 #include "shell/ProductPage.h"
 #include "shell/Projects.h"
 #include "shell/Startup.h"
+#include "shell/StepCommands.h"
+#include "shell/ui/ExternalCommands.h"
 #include "shell/ui/UAbout.h"
 #include "shell/ui/UNew_Project.h"
 #include "shell/ui/UOpenConf.h"
 #include "shell/ui/Widgets.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QPushButton>
 #include <QScreen>
@@ -267,7 +270,94 @@ void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
         }
     } else if (!m_ctx.paths.isProjectOpen()) {
         dialogs.error(this, m_ctx.lang(18));
+    } else {
+        const StepCommand command = stepCommand(name, m_ctx.Product_Type);
+        switch (command.kind) {
+        case StepCommand::ShowWindow:
+            if (QDialog *window = m_windows.dialog(command.target))
+                dialogs.exec(window);
+            break;
+        case StepCommand::Export:
+            if (command.target == QLatin1String("PROFINET_XML"))
+                PROFINET_XML();
+            else
+                runExport(command.target, m_ctx, this);
+            break;
+        case StepCommand::Scan:
+            Scan_Decode();
+            break;
+        case StepCommand::UpdateDevice:
+            Update_Device();
+            break;
+        case StepCommand::None:
+            break;
+        }
     }
+}
+
+void TFMelvastrineFirmWare::Update_Device()
+{
+    auto &dialogs = platform::DialogService::instance();
+    const compiler::CompileResult compiled = bankSteps.compile(m_ctx.Product_Type, m_ctx.paths.Project_Dir);
+    if (!compiled.ok()) {
+        dialogs.error(this, compiled.error);
+        return;
+    }
+    // No updater may start on stale banks: a bank that cannot be written
+    // stops here.
+    const QStringList failed = bankSteps.save(m_ctx.paths.Project_Dir, compiled.files);
+    if (!failed.isEmpty()) {
+        dialogs.error(this, failed.join(QLatin1Char('\n')));
+        return;
+    }
+    bool stopped = false;
+    const UpdateChoice choice = chooseUpdateDialog(m_ctx.Product_Type, [&] {
+        const std::optional<int> type = Get_Type_BACnet();
+        stopped = !type;
+        return type.value_or(0);
+    });
+    if (stopped)
+        return;
+    if (choice.serial) {
+        if (QDialog *bootSer = m_windows.dialog(QStringLiteral("TFBootSer")))
+            dialogs.exec(bootSer);
+        return;
+    }
+    if (QDialog *bootTcp = m_windows.dialog(QStringLiteral("TFBootTCP"))) {
+        if (choice.bacnetType)
+            setBootTcpBACnetType(bootTcp, *choice.bacnetType);
+        dialogs.exec(bootTcp);
+    }
+}
+
+std::optional<int> TFMelvastrineFirmWare::Get_Type_BACnet()
+{
+    QString error;
+    const std::optional<int> type = shell::Get_Type_BACnet(m_ctx.paths.File_ParGen, &error);
+    if (!type)
+        platform::DialogService::instance().error(this, error);
+    return type;
+}
+
+void TFMelvastrineFirmWare::Scan_Decode()
+{
+    auto &dialogs = platform::DialogService::instance();
+    if (!m_ctx.paths.File_M_Bus.isEmpty() && QFileInfo::exists(m_ctx.paths.File_M_Bus)
+        && !dialogs.confirm(this, m_ctx.lang(1278)))
+        return;
+    QDialog *scan = m_windows.dialog(QStringLiteral("TFScanDecode"));
+    if (!scan)
+        return;
+    setScanDecodeFields(scan, {core::Get_XML_Code_Dev(m_ctx.Product_Type), m_ctx.paths.File_M_Bus,
+                               core::Is_Wireless_Product(m_ctx.Product_Type)});
+    dialogs.exec(scan);
+}
+
+void TFMelvastrineFirmWare::PROFINET_XML()
+{
+    QDialog *names = m_windows.dialog(QStringLiteral("TFProfinetFileName"));
+    if (names && platform::DialogService::instance().exec(names) == QDialog::Accepted)
+        Build_GSDML_File(m_ctx, this, profinetFileName(names));
 }
 
 void TFMelvastrineFirmWare::L_KavrelClick()

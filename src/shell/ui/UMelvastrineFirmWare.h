@@ -2,10 +2,16 @@
 // The main step window: header, the model's column of numbered steps with
 // their buttons, and the program's other windows, which it creates and owns.
 
+#include "compiler/CompileBanks.h"
 #include "core/AppContext.h"
 #include "shell/ui/Windows.h"
 
 #include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
 #include <QWidget>
 
 class QFrame;
@@ -44,6 +50,23 @@ public:
     void Apply_Update_Timer();
 
     void Btn_Click(QPushButton *sender);
+    // Compiles the open project, writes its bank files and opens the model's
+    // update dialog; a compile or a write that fails stops it with a message.
+    void Update_Device();
+    // The project's BACnet type; nothing, after an error box, when ParGen.xml
+    // is not well-formed.
+    std::optional<int> Get_Type_BACnet();
+    void Scan_Decode();
+    void PROFINET_XML();
+
+    // The compile and write steps of Update_Device; tests put fakes here.
+    struct BankSteps
+    {
+        std::function<compiler::CompileResult(int, const QString &)> compile = compiler::Compile_Banks;
+        std::function<QStringList(const QString &, const std::vector<compiler::BankFile> &)> save =
+            compiler::Save_Banks;
+    };
+    BankSteps bankSteps;
     void L_KavrelClick();
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick();
