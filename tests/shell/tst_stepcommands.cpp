@@ -5,6 +5,7 @@
 #include "platform/ui/DialogService.h"
 #include "shell/MainLayout.h"
 #include "shell/StepCommands.h"
+#include "shell/VersionTimer.h"
 #include "shell/ui/ExternalCommands.h"
 #include "shell_fixtures.h"
 
@@ -176,6 +177,13 @@ void TestStepCommands::buttonsOpenTheirWindows()
     QCOMPARE(shown, (QStringList{"FParGen", "FCAN_Rec_Frames", "F_Rec_Info", "FCAN_Send_Frame", "F_Sen_Info",
                                  "FBACnetSetAccess_ModSlave", "FBACnet_BDT"}));
     QVERIFY(dialogs.texts("error").isEmpty());
+
+    // The PROFINET export asks for the file name first; Cancel ends it.
+    shown.clear();
+    OpenProgram profinet(9);
+    profinet.main->button("Btn_PROFINET_XML")->click();
+    QCOMPARE(shown, QStringList{"FProfinetFileName"});
+    QVERIFY(dialogs.messages.empty());
 }
 
 void TestStepCommands::updateDialogChoice_data()
@@ -411,12 +419,12 @@ void TestStepCommands::optionsWriteSettingsOnlyOnOk()
     };
     w.button("Btn_Opz")->click();
     QVERIFY(!QFileInfo::exists(file));
-    QVERIFY(!w.Timer_Update->isActive());
+    QVERIFY(!w.Timer_Update->isEnabled());
 
     answer = QDialog::Accepted;
     w.button("Btn_Opz")->click();
     QVERIFY(core::Settings::read(file).Enable_Update);
-    QVERIFY(w.Timer_Update->isActive());
+    QVERIFY(w.Timer_Update->isEnabled());
 
     dialogs.onExec = [&](QDialog *) -> int {
         program.ctx.settings.Enable_Update = false;
@@ -424,7 +432,7 @@ void TestStepCommands::optionsWriteSettingsOnlyOnOk()
     };
     w.button("Btn_Opz")->click();
     QVERIFY(!core::Settings::read(file).Enable_Update);
-    QVERIFY(!w.Timer_Update->isActive());
+    QVERIFY(!w.Timer_Update->isEnabled());
 }
 
 QTEST_MAIN(TestStepCommands)

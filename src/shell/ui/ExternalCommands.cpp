@@ -1,56 +1,9 @@
 #include "shell/ui/ExternalCommands.h"
 
-#include "platform/ui/DialogService.h"
-
 #include <QDialog>
 #include <QVariant>
 
 namespace shell::ui {
-
-namespace {
-
-using Command = void (*)(core::AppContext &, QWidget *);
-
-void notBuiltYet(const QString &name, QWidget *parent)
-{
-    platform::DialogService::instance().information(parent, name + QStringLiteral(": not available in this build yet."));
-}
-
-// To bind an export, replace its placeholder by the export's function.
-struct Row
-{
-    const char *name;
-    Command run;    // null: not built yet
-};
-
-const Row kExports[] = {
-    {"BACnet_Objects_Map", nullptr},
-    {"BACnet_EDE_File", nullptr},
-    {"PROFINET_Map_339", nullptr},
-    {"Build_EDS_File", nullptr},
-    {"Build_GSD_File", nullptr},
-    {"Build_MIB_File", nullptr},
-};
-
-} // namespace
-
-void runExport(const QString &name, core::AppContext &ctx, QWidget *parent)
-{
-    for (const Row &row : kExports) {
-        if (name != QLatin1String(row.name))
-            continue;
-        if (row.run)
-            row.run(ctx, parent);
-        else
-            notBuiltYet(name, parent);
-        return;
-    }
-}
-
-void Build_GSDML_File(core::AppContext &, QWidget *parent, const QString &)
-{
-    notBuiltYet(QStringLiteral("Build_GSDML_File"), parent);
-}
 
 void setBootTcpBACnetType(QDialog *bootTcp, int type)
 {

@@ -1,25 +1,14 @@
 #pragma once
-// The main window's links to commands and dialog fields of other subsystems
-// (exports, update dialogs, scan window). Each is bound here, in one place;
-// while a subsystem's part is not built, its command says so and its dialog
-// fields are kept as properties of the placeholder.
-
-#include "core/AppContext.h"
+// The main window's links to the fields of dialogs of other subsystems
+// (update dialogs, scan window, PROFINET file name). Each is bound here, in
+// one place; while a dialog is a placeholder, its fields are kept as
+// properties of the placeholder.
 
 #include <QString>
 
 class QDialog;
-class QWidget;
 
 namespace shell::ui {
-
-// Runs the export command of that name (BACnet_Objects_Map, BACnet_EDE_File,
-// PROFINET_Map_339, Build_EDS_File, Build_GSD_File, Build_MIB_File).
-void runExport(const QString &name, core::AppContext &ctx, QWidget *parent);
-
-// Writes the GSDML file proposed under that name (after the PROFINET file-name
-// dialog closed with OK).
-void Build_GSDML_File(core::AppContext &ctx, QWidget *parent, const QString &proposedName);
 
 // FBootTCP.BACnetType.
 void setBootTcpBACnetType(QDialog *bootTcp, int type);

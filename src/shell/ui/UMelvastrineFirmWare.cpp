@@ -5,11 +5,14 @@
 #include "shell/ProductPage.h"
 #include "shell/Projects.h"
 #include "shell/Startup.h"
+#include "shell/VersionTimer.h"
 #include "shell/StepCommands.h"
 #include "shell/ui/ExternalCommands.h"
+#include "shell/ui/LinkLabel.h"
 #include "shell/ui/UAbout.h"
 #include "shell/ui/UNew_Project.h"
 #include "shell/ui/UOpenConf.h"
+#include "shell/ui/USoftOptions.h"
 #include "shell/ui/Widgets.h"
 
 #include <QCloseEvent>
@@ -18,7 +21,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 
 namespace shell::ui {
 
@@ -38,21 +40,22 @@ QFont boldFont(const QWidget *w)
 TFMelvastrineFirmWare::TFMelvastrineFirmWare(core::AppContext &ctx, const QString &exeDir, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      m_ctx(ctx)
+      m_ctx(ctx),
+      m_exports(ctx)
 {
     setObjectName(QStringLiteral("FMelvastrineFirmWare"));
-    Timer_Update = new QTimer(this);
-    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
-    Timer_Update->setInterval(60000);
-    connect(Timer_Update, &QTimer::timeout, this, [this] { platform::guarded(this, [this] { Timer_UpdateTimer(); }); });
 
     // The language table exists, empty, before anything reads it.
     buildCommonLayout();
     applyModelLayout();
 
+    Timer_Update = new VersionTimer(
+        m_ctx.Product_Type,
+        [this](bool newer) { showNewVersionLink(LL_Update, m_ctx.Product_Type, m_ctx.lang(19), newer); }, this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+
     const StartupResult start = runStartupSteps(m_ctx, exeDir);
-    if (start.timerEnabled)
-        Timer_Update->start();
+    Timer_Update->setEnabled(start.timerEnabled);
 
     const core::ModelInfo &model = m_ctx.modelInfo();
     setWindowTitle(model.windowTitle);
@@ -104,8 +107,7 @@ void TFMelvastrineFirmWare::buildCommonLayout()
 
     LL_Update = makeLabel(this, "LL_Update", 208, 19);
     LL_Update->hide();
-    connect(LL_Update, &QLabel::linkActivated, this,
-            [this] { platform::guarded(this, [this] { LL_UpdateLinkClick(); }); });
+    connectLinkOpen(LL_Update);
 
     for (int n = 1; n <= 8; ++n) {
         const QByteArray name = "L_Step_" + QByteArray::number(n);
@@ -172,6 +174,16 @@ void TFMelvastrineFirmWare::applyModelLayout()
 void TFMelvastrineFirmWare::createWindows()
 {
     m_windows.createAll(m_ctx, this);
+    if (auto *options = m_windows.get<TFSoftOptions>(QStringLiteral("TFSoftOptions"))) {
+        options->setChangeLanguage([this] { Change_Language(); });
+        options->setTimerUpdate(Timer_Update);
+    }
+    m_exports.writers.Ask_GSDML_File_Name = [this](QWidget *) -> std::optional<QString> {
+        QDialog *names = m_windows.dialog(QStringLiteral("TFProfinetFileName"));
+        if (!names || platform::DialogService::instance().exec(names) != QDialog::Accepted)
+            return std::nullopt;
+        return profinetFileName(names);
+    };
 }
 
 void TFMelvastrineFirmWare::showConfigurationLabels()
@@ -243,10 +255,12 @@ bool TFMelvastrineFirmWare::Save_Setting()
 
 void TFMelvastrineFirmWare::Apply_Update_Timer()
 {
-    if (!updateTimerWanted(m_ctx.settings))
-        Timer_Update->stop();
-    else if (!Timer_Update->isActive())
-        Timer_Update->start();
+    Timer_Update->Update(m_ctx.settings);
+}
+
+void TFMelvastrineFirmWare::Timer_UpdateTimer()
+{
+    Timer_Update->Timer_UpdateTimer();
 }
 
 void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
@@ -278,10 +292,7 @@ void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
                 dialogs.exec(window);
             break;
         case StepCommand::Export:
-            if (command.target == QLatin1String("PROFINET_XML"))
-                PROFINET_XML();
-            else
-                runExport(command.target, m_ctx, this);
+            runExport(command.target);
             break;
         case StepCommand::Scan:
             Scan_Decode();
@@ -353,11 +364,20 @@ void TFMelvastrineFirmWare::Scan_Decode()
     dialogs.exec(scan);
 }
 
-void TFMelvastrineFirmWare::PROFINET_XML()
+void TFMelvastrineFirmWare::runExport(const QString &command)
 {
-    QDialog *names = m_windows.dialog(QStringLiteral("TFProfinetFileName"));
-    if (names && platform::DialogService::instance().exec(names) == QDialog::Accepted)
-        Build_GSDML_File(m_ctx, this, profinetFileName(names));
+    using Command = void (exports::ExportCommands::*)(QWidget *);
+    static const QHash<QString, Command> commands = {
+        {QStringLiteral("BACnet_Objects_Map"), &exports::ExportCommands::BACnet_Objects_Map},
+        {QStringLiteral("BACnet_EDE_File"), &exports::ExportCommands::BACnet_EDE_File},
+        {QStringLiteral("PROFINET_Map_339"), &exports::ExportCommands::PROFINET_Map_339},
+        {QStringLiteral("Build_EDS_File"), &exports::ExportCommands::Build_EDS_File},
+        {QStringLiteral("Build_GSD_File"), &exports::ExportCommands::Build_GSD_File},
+        {QStringLiteral("PROFINET_XML"), &exports::ExportCommands::PROFINET_XML},
+        {QStringLiteral("Build_MIB_File"), &exports::ExportCommands::Build_MIB_File},
+    };
+    if (const Command run = commands.value(command))
+        (m_exports.*run)(this);
 }
 
 void TFMelvastrineFirmWare::L_KavrelClick()

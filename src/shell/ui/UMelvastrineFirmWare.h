@@ -4,6 +4,7 @@
 
 #include "compiler/CompileBanks.h"
 #include "core/AppContext.h"
+#include "export/ui/ExportCommands.h"
 #include "shell/ui/Windows.h"
 
 #include <QHash>
@@ -17,7 +18,10 @@
 class QFrame;
 class QLabel;
 class QPushButton;
-class QTimer;
+
+namespace shell {
+class VersionTimer;
+}
 
 namespace shell::ui {
 
@@ -48,6 +52,8 @@ public:
     bool Save_Setting();
     // Runs or stops the new-version timer after the internet options.
     void Apply_Update_Timer();
+    // The commands of the export buttons.
+    exports::ExportCommands &exportCommands() { return m_exports; }
 
     void Btn_Click(QPushButton *sender);
     // Compiles the open project, writes its bank files and opens the model's
@@ -57,7 +63,8 @@ public:
     // is not well-formed.
     std::optional<int> Get_Type_BACnet();
     void Scan_Decode();
-    void PROFINET_XML();
+    // Runs the export command of that name.
+    void runExport(const QString &command);
 
     // The compile and write steps of Update_Device; tests put fakes here.
     struct BankSteps
@@ -69,9 +76,8 @@ public:
     BankSteps bankSteps;
     void L_KavrelClick();
     void Timer_UpdateTimer();
-    void LL_UpdateLinkClick();
 
-    QTimer *Timer_Update;
+    shell::VersionTimer *Timer_Update;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -85,6 +91,7 @@ private:
 
     core::AppContext &m_ctx;
     Windows m_windows;
+    exports::ExportCommands m_exports;
     QHash<QString, QPushButton *> m_buttons;
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;

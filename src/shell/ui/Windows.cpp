@@ -5,6 +5,7 @@
 #include "shell/ui/UAbout.h"
 #include "shell/ui/UNew_Project.h"
 #include "shell/ui/UOpenConf.h"
+#include "shell/ui/USoftOptions.h"
 
 namespace shell::ui {
 
@@ -78,7 +79,7 @@ const Row kWindows[] = {
     {"TFTransmitNMEA", "FTransmitNMEA", placeholder, "Send NMEA 2000"},
     {"TFBootSer", "FBootSer", placeholder, "Update Device by Serial"},
     {"TFProfinetFileName", "FProfinetFileName", placeholder, "PROFINET XML File Name"},
-    {"TFSoftOptions", "FSoftOptions", placeholder, "Software Options"},
+    {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, nullptr},
     {"TFKNXAccess", "FKNXAccess", placeholder, "KNX Access"},
     {"TFMBus_Custom", "FMBus_Custom", placeholder, "M-Bus Custom"},
     {"TFDMXDefVal", "FDMXDefVal", placeholder, "DMX Default Value"},
