@@ -260,14 +260,15 @@ void TestStepCommands::updateDeviceOrder_data()
     QTest::addColumn<int>("model");
     QTest::addColumn<QByteArray>("parGen");
     QTest::addColumn<QString>("dialog");
-    QTest::addColumn<int>("handed");   // -1: not set
+    QTest::addColumn<int>("handed");   // 99: left as it was
     QTest::newRow("1, MS/TP") << 1 << parGenWithType("1") << "FBootSer" << -1;
-    QTest::newRow("1, new MS/TP") << 1 << parGenWithType("2") << "FBootTCP" << -1;
-    QTest::newRow("1, no ParGen") << 1 << QByteArray() << "FBootTCP" << -1;
+    QTest::newRow("1, new MS/TP") << 1 << parGenWithType("2") << "FBootTCP" << 99;
+    QTest::newRow("1, no ParGen") << 1 << QByteArray() << "FBootTCP" << 99;
     QTest::newRow("20, MS/TP") << 20 << parGenWithType("1") << "FBootSer" << -1;
-    QTest::newRow("20, IP") << 20 << parGenWithType("0") << "FBootTCP" << -1;
+    QTest::newRow("20, IP") << 20 << parGenWithType("0") << "FBootTCP" << 99;
     QTest::newRow("12, MS/TP") << 12 << parGenWithType("1") << "FBootTCP" << 1;
-    QTest::newRow("13") << 13 << parGenWithType("1") << "FBootTCP" << -1;
+    QTest::newRow("12, no ParGen") << 12 << QByteArray() << "FBootTCP" << 0;
+    QTest::newRow("13") << 13 << parGenWithType("1") << "FBootTCP" << 99;
 }
 
 void TestStepCommands::updateDeviceOrder()
@@ -281,6 +282,7 @@ void TestStepCommands::updateDeviceOrder()
     shell::ui::TFMelvastrineFirmWare &w = *program.main;
     QStringList steps;
     int typeAtShow = -1;
+    shell::ui::setBootTcpBACnetType(w.windows().dialog("TFBootTCP"), 99);
     w.bankSteps.compile = [&](int m, const QString &dir) {
         steps.append(QStringLiteral("compile %1 %2").arg(m).arg(QFileInfo(dir).fileName()));
         return compiler::CompileResult{{{"bank1.bin", "x"}}, {}};
@@ -291,7 +293,7 @@ void TestStepCommands::updateDeviceOrder()
     };
     dialogs.onExec = [&](QDialog *d) -> int {
         steps.append(d->objectName());
-        if (d->objectName() == "FBootTCP" && d->property("BACnetType").isValid())
+        if (d->objectName() == "FBootTCP")
             typeAtShow = shell::ui::bootTcpBACnetType(d);
         return QDialog::Rejected;
     };

@@ -1,5 +1,7 @@
 #include "shell/ui/ExternalCommands.h"
 
+#include "compiler/ui/UBootTCP.h"
+
 #include <QDialog>
 #include <QVariant>
 
@@ -7,11 +9,16 @@ namespace shell::ui {
 
 void setBootTcpBACnetType(QDialog *bootTcp, int type)
 {
-    bootTcp->setProperty("BACnetType", type);
+    if (auto *dialog = dynamic_cast<compiler::TFBootTCP *>(bootTcp))
+        dialog->BACnetType = type;
+    else
+        bootTcp->setProperty("BACnetType", type);
 }
 
 int bootTcpBACnetType(const QDialog *bootTcp)
 {
+    if (auto *dialog = dynamic_cast<const compiler::TFBootTCP *>(bootTcp))
+        return dialog->BACnetType;
     return bootTcp->property("BACnetType").toInt();
 }
 
