@@ -4,6 +4,7 @@
 #include "core/XmlDocument.h"
 #include "platform/ui/DialogService.h"
 #include "shell/Startup.h"
+#include "shell/VersionTimer.h"
 #include "shell_fixtures.h"
 
 #include <QDir>
@@ -71,7 +72,7 @@ void TestStartup::firstStart()
     QVERIFY(!s.Enable_Internet && !s.Enable_Update && !s.Enable_Jump_Field_Tables && !s.Double_Click_Auto_Size);
     QVERIFY(!program.ctx.paths.isProjectOpen());
     QVERIFY(program.ctx.paths.File_ParGen.isEmpty());
-    QVERIFY(!w.Timer_Update->isActive());
+    QVERIFY(!w.Timer_Update->isEnabled());
     QVERIFY(dialogs.messages.empty());
 
     const core::ModelInfo &info = program.ctx.modelInfo();
@@ -232,7 +233,7 @@ void TestStartup::timerFollowsInternetOptions()
     Program program(12);
     program.writeSettings(settingsXml("", internet, update));
     shell::ui::TFMelvastrineFirmWare &w = program.start();
-    QCOMPARE(w.Timer_Update->isActive(), running);
+    QCOMPARE(w.Timer_Update->isEnabled(), running);
     if (running)
         QCOMPARE(w.Timer_Update->interval(), 60000);
 }

@@ -5,17 +5,22 @@
 #include "shell/ProductPage.h"
 #include "shell/Projects.h"
 #include "shell/Startup.h"
+#include "shell/StepCommands.h"
+#include "shell/VersionTimer.h"
+#include "shell/ui/ExternalCommands.h"
+#include "shell/ui/LinkLabel.h"
 #include "shell/ui/UAbout.h"
 #include "shell/ui/UNew_Project.h"
 #include "shell/ui/UOpenConf.h"
+#include "shell/ui/USoftOptions.h"
 #include "shell/ui/Widgets.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 
 namespace shell::ui {
 
@@ -35,21 +40,22 @@ QFont boldFont(const QWidget *w)
 TFMelvastrineFirmWare::TFMelvastrineFirmWare(core::AppContext &ctx, const QString &exeDir, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      m_ctx(ctx)
+      m_ctx(ctx),
+      m_exports(ctx)
 {
     setObjectName(QStringLiteral("FMelvastrineFirmWare"));
-    Timer_Update = new QTimer(this);
-    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
-    Timer_Update->setInterval(60000);
-    connect(Timer_Update, &QTimer::timeout, this, [this] { platform::guarded(this, [this] { Timer_UpdateTimer(); }); });
 
     // The language table exists, empty, before anything reads it.
     buildCommonLayout();
     applyModelLayout();
 
+    Timer_Update = new VersionTimer(
+        m_ctx.Product_Type,
+        [this](bool newer) { showNewVersionLink(LL_Update, m_ctx.Product_Type, m_ctx.lang(19), newer); }, this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+
     const StartupResult start = runStartupSteps(m_ctx, exeDir);
-    if (start.timerEnabled)
-        Timer_Update->start();
+    Timer_Update->setEnabled(start.timerEnabled);
 
     const core::ModelInfo &model = m_ctx.modelInfo();
     setWindowTitle(model.windowTitle);
@@ -101,8 +107,7 @@ void TFMelvastrineFirmWare::buildCommonLayout()
 
     LL_Update = makeLabel(this, "LL_Update", 208, 19);
     LL_Update->hide();
-    connect(LL_Update, &QLabel::linkActivated, this,
-            [this] { platform::guarded(this, [this] { LL_UpdateLinkClick(); }); });
+    connectLinkOpen(LL_Update);
 
     for (int n = 1; n <= 8; ++n) {
         const QByteArray name = "L_Step_" + QByteArray::number(n);
@@ -169,6 +174,16 @@ void TFMelvastrineFirmWare::applyModelLayout()
 void TFMelvastrineFirmWare::createWindows()
 {
     m_windows.createAll(m_ctx, this);
+    if (auto *options = m_windows.get<TFSoftOptions>(QStringLiteral("TFSoftOptions"))) {
+        options->setChangeLanguage([this] { Change_Language(); });
+        options->setTimerUpdate(Timer_Update);
+    }
+    m_exports.writers.Ask_GSDML_File_Name = [this](QWidget *) -> std::optional<QString> {
+        QDialog *names = m_windows.dialog(QStringLiteral("TFProfinetFileName"));
+        if (!names || platform::DialogService::instance().exec(names) != QDialog::Accepted)
+            return std::nullopt;
+        return profinetFileName(names);
+    };
 }
 
 void TFMelvastrineFirmWare::showConfigurationLabels()
@@ -240,10 +255,12 @@ bool TFMelvastrineFirmWare::Save_Setting()
 
 void TFMelvastrineFirmWare::Apply_Update_Timer()
 {
-    if (!updateTimerWanted(m_ctx.settings))
-        Timer_Update->stop();
-    else if (!Timer_Update->isActive())
-        Timer_Update->start();
+    Timer_Update->Update(m_ctx.settings);
+}
+
+void TFMelvastrineFirmWare::Timer_UpdateTimer()
+{
+    Timer_Update->Timer_UpdateTimer();
 }
 
 void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
@@ -267,7 +284,100 @@ void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
         }
     } else if (!m_ctx.paths.isProjectOpen()) {
         dialogs.error(this, m_ctx.lang(18));
+    } else {
+        const StepCommand command = stepCommand(name, m_ctx.Product_Type);
+        switch (command.kind) {
+        case StepCommand::ShowWindow:
+            if (QDialog *window = m_windows.dialog(command.target))
+                dialogs.exec(window);
+            break;
+        case StepCommand::Export:
+            runExport(command.target);
+            break;
+        case StepCommand::Scan:
+            Scan_Decode();
+            break;
+        case StepCommand::UpdateDevice:
+            Update_Device();
+            break;
+        case StepCommand::None:
+            break;
+        }
     }
+}
+
+void TFMelvastrineFirmWare::Update_Device()
+{
+    auto &dialogs = platform::DialogService::instance();
+    const compiler::CompileResult compiled = bankSteps.compile(m_ctx.Product_Type, m_ctx.paths.Project_Dir);
+    if (!compiled.ok()) {
+        dialogs.error(this, compiled.error);
+        return;
+    }
+    // No updater may start on stale banks: a bank that cannot be written
+    // stops here.
+    const QStringList failed = bankSteps.save(m_ctx.paths.Project_Dir, compiled.files);
+    if (!failed.isEmpty()) {
+        dialogs.error(this, failed.join(QLatin1Char('\n')));
+        return;
+    }
+    bool stopped = false;
+    const UpdateChoice choice = chooseUpdateDialog(m_ctx.Product_Type, [&] {
+        const std::optional<int> type = Get_Type_BACnet();
+        stopped = !type;
+        return type.value_or(0);
+    });
+    if (stopped)
+        return;
+    if (choice.serial) {
+        if (QDialog *bootSer = m_windows.dialog(QStringLiteral("TFBootSer")))
+            dialogs.exec(bootSer);
+        return;
+    }
+    if (QDialog *bootTcp = m_windows.dialog(QStringLiteral("TFBootTCP"))) {
+        if (choice.bacnetType)
+            setBootTcpBACnetType(bootTcp, *choice.bacnetType);
+        dialogs.exec(bootTcp);
+    }
+}
+
+std::optional<int> TFMelvastrineFirmWare::Get_Type_BACnet()
+{
+    QString error;
+    const std::optional<int> type = shell::Get_Type_BACnet(m_ctx.paths.File_ParGen, &error);
+    if (!type)
+        platform::DialogService::instance().error(this, error);
+    return type;
+}
+
+void TFMelvastrineFirmWare::Scan_Decode()
+{
+    auto &dialogs = platform::DialogService::instance();
+    if (!m_ctx.paths.File_M_Bus.isEmpty() && QFileInfo::exists(m_ctx.paths.File_M_Bus)
+        && !dialogs.confirm(this, m_ctx.lang(1278)))
+        return;
+    QDialog *scan = m_windows.dialog(QStringLiteral("TFScanDecode"));
+    if (!scan)
+        return;
+    setScanDecodeFields(scan, {core::Get_XML_Code_Dev(m_ctx.Product_Type), m_ctx.paths.File_M_Bus,
+                               core::Is_Wireless_Product(m_ctx.Product_Type)});
+    dialogs.exec(scan);
+}
+
+void TFMelvastrineFirmWare::runExport(const QString &command)
+{
+    using Command = void (exports::ExportCommands::*)(QWidget *);
+    static const QHash<QString, Command> commands = {
+        {QStringLiteral("BACnet_Objects_Map"), &exports::ExportCommands::BACnet_Objects_Map},
+        {QStringLiteral("BACnet_EDE_File"), &exports::ExportCommands::BACnet_EDE_File},
+        {QStringLiteral("PROFINET_Map_339"), &exports::ExportCommands::PROFINET_Map_339},
+        {QStringLiteral("Build_EDS_File"), &exports::ExportCommands::Build_EDS_File},
+        {QStringLiteral("Build_GSD_File"), &exports::ExportCommands::Build_GSD_File},
+        {QStringLiteral("PROFINET_XML"), &exports::ExportCommands::PROFINET_XML},
+        {QStringLiteral("Build_MIB_File"), &exports::ExportCommands::Build_MIB_File},
+    };
+    if (const Command run = commands.value(command))
+        (m_exports.*run)(this);
 }
 
 void TFMelvastrineFirmWare::L_KavrelClick()

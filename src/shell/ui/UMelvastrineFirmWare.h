@@ -2,16 +2,26 @@
 // The main step window: header, the model's column of numbered steps with
 // their buttons, and the program's other windows, which it creates and owns.
 
+#include "compiler/CompileBanks.h"
 #include "core/AppContext.h"
+#include "export/ui/ExportCommands.h"
 #include "shell/ui/Windows.h"
 
 #include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
 #include <QWidget>
 
 class QFrame;
 class QLabel;
 class QPushButton;
-class QTimer;
+
+namespace shell {
+class VersionTimer;
+}
 
 namespace shell::ui {
 
@@ -42,13 +52,32 @@ public:
     bool Save_Setting();
     // Runs or stops the new-version timer after the internet options.
     void Apply_Update_Timer();
+    // The commands of the export buttons.
+    exports::ExportCommands &exportCommands() { return m_exports; }
 
     void Btn_Click(QPushButton *sender);
+    // Compiles the open project, writes its bank files and opens the model's
+    // update dialog; a compile or a write that fails stops it with a message.
+    void Update_Device();
+    // The project's BACnet type; nothing, after an error box, when ParGen.xml
+    // is not well-formed.
+    std::optional<int> Get_Type_BACnet();
+    void Scan_Decode();
+    // Runs the export command of that name.
+    void runExport(const QString &command);
+
+    // The compile and write steps of Update_Device; tests put fakes here.
+    struct BankSteps
+    {
+        std::function<compiler::CompileResult(int, const QString &)> compile = compiler::Compile_Banks;
+        std::function<QStringList(const QString &, const std::vector<compiler::BankFile> &)> save =
+            compiler::Save_Banks;
+    };
+    BankSteps bankSteps;
     void L_KavrelClick();
     void Timer_UpdateTimer();
-    void LL_UpdateLinkClick();
 
-    QTimer *Timer_Update;
+    shell::VersionTimer *Timer_Update;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -62,6 +91,7 @@ private:
 
     core::AppContext &m_ctx;
     Windows m_windows;
+    exports::ExportCommands m_exports;
     QHash<QString, QPushButton *> m_buttons;
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;

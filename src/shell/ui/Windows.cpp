@@ -1,10 +1,14 @@
 #include "shell/ui/Windows.h"
 
+#include "access/ui/UBACnet_BDT.h"
+#include "access/ui/UBACnet_Eng_Unit.h"
+#include "compiler/ui/UBootTCP.h"
 #include "parameters/ui/UParGen.h"
 #include "shell/ui/Placeholder.h"
 #include "shell/ui/UAbout.h"
 #include "shell/ui/UNew_Project.h"
 #include "shell/ui/UOpenConf.h"
+#include "shell/ui/USoftOptions.h"
 
 namespace shell::ui {
 
@@ -54,11 +58,11 @@ const Row kWindows[] = {
     {"TFNew_Project", "FNew_Project", real<TFNew_Project>, nullptr},
     {"TFOpenConf", "FOpenConf", real<TFOpenConf>, nullptr},
     {"TFAbout", "FAbout", realWithoutTexts<TFAbout>, nullptr},
-    {"TFBootTCP", "FBootTCP", placeholder, "Update Device"},
+    {"TFBootTCP", "FBootTCP", real<compiler::TFBootTCP>, nullptr},
     {"TFParGen", "FParGen", real<parameters::TFParGen>, nullptr},
     {"TFMeter_Bus", "FMeter_Bus", placeholder, "M-Bus Network"},
     {"TFNewIDNode", "FNewIDNode", placeholder, "New Node ID "},
-    {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", placeholder, "BACnet Engineering Units"},
+    {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", real<access::TFBACnet_Eng_Unit>, nullptr},
     {"TFSetAccess", "FSetAccess", placeholder, "Set Modbus Access"},
     {"TFBACnetSetAccess", "FBACnetSetAccess", placeholder, "Set BACnet Access"},
     {"TFBACnetSetAccess_ModSlave", "FBACnetSetAccess_ModSlave", placeholder, "Set BACnet Access"},
@@ -78,7 +82,7 @@ const Row kWindows[] = {
     {"TFTransmitNMEA", "FTransmitNMEA", placeholder, "Send NMEA 2000"},
     {"TFBootSer", "FBootSer", placeholder, "Update Device by Serial"},
     {"TFProfinetFileName", "FProfinetFileName", placeholder, "PROFINET XML File Name"},
-    {"TFSoftOptions", "FSoftOptions", placeholder, "Software Options"},
+    {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, nullptr},
     {"TFKNXAccess", "FKNXAccess", placeholder, "KNX Access"},
     {"TFMBus_Custom", "FMBus_Custom", placeholder, "M-Bus Custom"},
     {"TFDMXDefVal", "FDMXDefVal", placeholder, "DMX Default Value"},
@@ -89,7 +93,7 @@ const Row kWindows[] = {
     {"TFInsertKeyWireless", "FInsertKeyWireless", placeholder, "Insert Key"},
     {"TFScanModbusStart", "FScanModbusStart", placeholder, "Modbus Start Register"},
     {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", placeholder, "Set SNMP Access"},
-    {"TFBACnet_BDT", "FBACnet_BDT", placeholder, "Set BDT Access"},
+    {"TFBACnet_BDT", "FBACnet_BDT", real<access::TFBACnet_BDT>, nullptr},
     {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", placeholder, "Modbus Start Address"},
 };
 

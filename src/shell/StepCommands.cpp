@@ -1,0 +1,123 @@
+#include "shell/StepCommands.h"
+
+#include "core/TextRules.h"
+#include "core/XmlDocument.h"
+
+#include <QHash>
+
+namespace shell {
+
+namespace {
+
+struct Row
+{
+    const char *button;
+    StepCommand::Kind kind;
+    const char *target;
+};
+
+const Row kCommands[] = {
+    {"Btn_Prm_Gen", StepCommand::ShowWindow, "TFParGen"},
+    {"Btn_BACnet_Objects_Map", StepCommand::Export, "BACnet_Objects_Map"},
+    {"Btn_BACnet_EDE_File", StepCommand::Export, "BACnet_EDE_File"},
+    {"Btn_PROFINET_Map", StepCommand::Export, "PROFINET_Map_339"},
+    {"Btn_ModM_SetAccess", StepCommand::ShowWindow, "TFSetAccess"},
+    {"Btn_ModM_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess"},
+    {"Btn_ModTCPM_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess"},
+    {"Btn_ModS_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_ModTCPS_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_PROFIBUSs_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_CAN_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_CANopen_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_PROFINET_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_DeviceNetM_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_DeviceNetS_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_EtherNetIP_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_J1939_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_NMEA_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_Ethernet_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_KNX_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_DMX_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_SNMP_Manager_BACnet_SetAccess", StepCommand::ShowWindow, "TFBACnetSetAccess_ModSlave"},
+    {"Btn_ModTCPM_SetAccess", StepCommand::ShowWindow, "TFSetAccessTCP"},
+    {"Btn_PROFIBUS_GSD", StepCommand::Export, "Build_GSD_File"},
+    {"Btn_CAN_Rec_Frame", StepCommand::ShowWindow, "TFCAN_Rec_Frames"},
+    {"Btn_CAN_Send_Frame", StepCommand::ShowWindow, "TFCAN_Send_Frame"},
+    {"Btn_CAN_Rec_Info", StepCommand::ShowWindow, "TF_Rec_Info"},
+    {"Btn_CAN_Send_Info", StepCommand::ShowWindow, "TF_Sen_Info"},
+    {"Btn_SDO_Server_CANopen", StepCommand::ShowWindow, "TFSet_SDO_Server_Access"},
+    {"Btn_SDO_Client_CANopen", StepCommand::ShowWindow, "TFSet_SDO_Client_Access"},
+    {"Btn_PDO_CANopen", StepCommand::ShowWindow, "TFSet_PDO_Access"},
+    {"Btn_CANopen_EDS", StepCommand::Export, "Build_EDS_File"},
+    {"Btn_PROFINET_XML", StepCommand::Export, "PROFINET_XML"},
+    {"Btn_DNet_Net", StepCommand::ShowWindow, "TFDNet"},
+    {"Btn_DNet_Offset", StepCommand::ShowWindow, "TFDefOffset"},
+    {"Btn_J1939_Rec_Frame", StepCommand::ShowWindow, "TFReceiveJ1939"},
+    {"Btn_J1939_Send_Frame", StepCommand::ShowWindow, "TFTransmitJ1939"},
+    {"Btn_NMEA_Rec_Frame", StepCommand::ShowWindow, "TFReceiveNMEA"},
+    {"Btn_NMEA_Send_Frame", StepCommand::ShowWindow, "TFTransmitNMEA"},
+    {"Btn_KNX_Access", StepCommand::ShowWindow, "TFKNXAccess"},
+    {"Btn_DMX_Default", StepCommand::ShowWindow, "TFDMXDefVal"},
+    {"Btn_SNMP_Manager_Access", StepCommand::ShowWindow, "TFSNMPManagerAccess"},
+    {"Btn_SNMP_Trap", StepCommand::ShowWindow, "TFSNMP_Trap_Access"},
+    {"Btn_SNMP_MIB", StepCommand::Export, "Build_MIB_File"},
+    {"Btn_ScanDecode", StepCommand::Scan, ""},
+    {"Btn_BACnet_BDT_Access", StepCommand::ShowWindow, "TFBACnet_BDT"},
+    {"Btn_CreateBin", StepCommand::UpdateDevice, ""},
+};
+
+bool oneOf(int value, std::initializer_list<int> values)
+{
+    for (int v : values) {
+        if (v == value)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+StepCommand stepCommand(const QString &button, int productType)
+{
+    if (button == QLatin1String("Btn_MBus")) {
+        return {StepCommand::ShowWindow, oneOf(productType, {1, 20, 21}) ? QStringLiteral("TFMeter_Bus")
+                                                                         : QStringLiteral("TFConf_BAC_MBus_Dorvento")};
+    }
+    for (const Row &row : kCommands) {
+        if (button == QLatin1String(row.button))
+            return {row.kind, QLatin1String(row.target)};
+    }
+    return {};
+}
+
+UpdateChoice chooseUpdateDialog(int productType, const std::function<int()> &typeOfProject)
+{
+    UpdateChoice choice;
+    if (productType == 1 || productType == 20) {
+        const int type = typeOfProject();
+        choice.serial = type != 0 && type != 2;
+    } else if (oneOf(productType, {0, 2, 3, 4, 6, 7, 8, 9, 12, 16, 17, 18, 19, 21, 2016})) {
+        choice.bacnetType = typeOfProject();
+    }
+    return choice;
+}
+
+std::optional<int> Get_Type_BACnet(const QString &fileParGen, QString *error)
+{
+    core::XmlDocument doc;
+    core::XmlError xmlError;
+    switch (core::XmlDocument::load(fileParGen, doc, &xmlError)) {
+    case core::XmlDocument::LoadStatus::Ok:
+        break;
+    case core::XmlDocument::LoadStatus::Malformed:
+        if (error)
+            *error = fileParGen + QStringLiteral(": ") + xmlError.describe();
+        return std::nullopt;
+    default:
+        return 0;
+    }
+    const std::optional<QString> text = doc.root().findChildText(QStringLiteral("BACnet_Type"));
+    return text ? core::parseInt(*text, 0) : 0;
+}
+
+} // namespace shell

@@ -1,0 +1,441 @@
+// The step buttons: the open-project gate, the command of each button,
+// "Update Device" with its compile, write and dialog steps, and the scan
+// command.
+
+#include "platform/ui/DialogService.h"
+#include "shell/MainLayout.h"
+#include "shell/StepCommands.h"
+#include "shell/VersionTimer.h"
+#include "shell/ui/ExternalCommands.h"
+#include "shell_fixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using shell::StepCommand;
+using shell_fixtures::Program;
+
+namespace {
+
+// A started program with an open configuration "P", optionally with a
+// ParGen.xml.
+struct OpenProgram : Program
+{
+    explicit OpenProgram(int model, const QByteArray &parGen = QByteArray()) : Program(model)
+    {
+        QDir().mkpath(path("PROJECTS/P/bin"));
+        if (!parGen.isEmpty()) {
+            QFile f(path("PROJECTS/P/ParGen.xml"));
+            f.open(QIODevice::WriteOnly);
+            f.write(parGen);
+        }
+        writeSettings(shell_fixtures::settingsXml("P"));
+        start();
+    }
+};
+
+QByteArray parGenWithType(const QByteArray &type)
+{
+    return "<Par_Gen><BACnet_Type>" + type + "</BACnet_Type></Par_Gen>";
+}
+
+} // namespace
+
+class TestStepCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandTable_data();
+    void commandTable();
+    void everyButtonHasCommand();
+    void gateWithoutConfiguration();
+    void buttonsOpenTheirWindows();
+    void updateDialogChoice_data();
+    void updateDialogChoice();
+    void typeOfProject_data();
+    void typeOfProject();
+    void updateDeviceOrder_data();
+    void updateDeviceOrder();
+    void updateDeviceWithCompiler();
+    void compileThatStopsOpensNoDialog();
+    void unwritableBankOpensNoDialog();
+    void scanCommand_data();
+    void scanCommand();
+    void optionsWriteSettingsOnlyOnOk();
+};
+
+void TestStepCommands::commandTable_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("target");
+    const int show = StepCommand::ShowWindow, exp = StepCommand::Export;
+    QTest::newRow("Prm_Gen") << "Btn_Prm_Gen" << 12 << show << "TFParGen";
+    QTest::newRow("MBus 1") << "Btn_MBus" << 1 << show << "TFMeter_Bus";
+    QTest::newRow("MBus 20") << "Btn_MBus" << 20 << show << "TFMeter_Bus";
+    QTest::newRow("MBus 21") << "Btn_MBus" << 21 << show << "TFMeter_Bus";
+    QTest::newRow("MBus 1002") << "Btn_MBus" << 1002 << show << "TFConf_BAC_MBus_Dorvento";
+    QTest::newRow("Modbus master table") << "Btn_ModM_SetAccess" << 0 << show << "TFSetAccess";
+    QTest::newRow("Modbus master BACnet") << "Btn_ModM_BACnet_SetAccess" << 0 << show << "TFBACnetSetAccess";
+    QTest::newRow("Modbus TCP master BACnet") << "Btn_ModTCPM_BACnet_SetAccess" << 3 << show << "TFBACnetSetAccess";
+    QTest::newRow("Modbus TCP table") << "Btn_ModTCPM_SetAccess" << 3 << show << "TFSetAccessTCP";
+    QTest::newRow("EtherNet/IP BACnet") << "Btn_EtherNetIP_BACnet_SetAccess" << 12 << show
+                                        << "TFBACnetSetAccess_ModSlave";
+    QTest::newRow("CANopen BACnet") << "Btn_CANopen_BACnet_SetAccess" << 8 << show << "TFBACnetSetAccess_ModSlave";
+    QTest::newRow("SNMP manager BACnet") << "Btn_SNMP_Manager_BACnet_SetAccess" << 19 << show
+                                         << "TFBACnetSetAccess_ModSlave";
+    QTest::newRow("CAN receive info") << "Btn_CAN_Rec_Info" << 7 << show << "TF_Rec_Info";
+    QTest::newRow("CAN send info") << "Btn_CAN_Send_Info" << 7 << show << "TF_Sen_Info";
+    QTest::newRow("SDO server") << "Btn_SDO_Server_CANopen" << 8 << show << "TFSet_SDO_Server_Access";
+    QTest::newRow("DeviceNet offsets") << "Btn_DNet_Offset" << 10 << show << "TFDefOffset";
+    QTest::newRow("NMEA send") << "Btn_NMEA_Send_Frame" << 14 << show << "TFTransmitNMEA";
+    QTest::newRow("SNMP trap") << "Btn_SNMP_Trap" << 17 << show << "TFSNMP_Trap_Access";
+    QTest::newRow("BDT") << "Btn_BACnet_BDT_Access" << 0 << show << "TFBACnet_BDT";
+    QTest::newRow("objects map") << "Btn_BACnet_Objects_Map" << 12 << exp << "BACnet_Objects_Map";
+    QTest::newRow("EDE") << "Btn_BACnet_EDE_File" << 1 << exp << "BACnet_EDE_File";
+    QTest::newRow("map") << "Btn_PROFINET_Map" << 1003 << exp << "PROFINET_Map_339";
+    QTest::newRow("GSD") << "Btn_PROFIBUS_GSD" << 6 << exp << "Build_GSD_File";
+    QTest::newRow("EDS") << "Btn_CANopen_EDS" << 8 << exp << "Build_EDS_File";
+    QTest::newRow("GSDML") << "Btn_PROFINET_XML" << 9 << exp << "PROFINET_XML";
+    QTest::newRow("MIB") << "Btn_SNMP_MIB" << 17 << exp << "Build_MIB_File";
+    QTest::newRow("scan") << "Btn_ScanDecode" << 21 << int(StepCommand::Scan) << "";
+    QTest::newRow("update") << "Btn_CreateBin" << 12 << int(StepCommand::UpdateDevice) << "";
+    QTest::newRow("header button") << "Btn_Info" << 12 << int(StepCommand::None) << "";
+}
+
+void TestStepCommands::commandTable()
+{
+    QFETCH(QString, button);
+    QFETCH(int, model);
+    QFETCH(int, kind);
+    QFETCH(QString, target);
+    const StepCommand command = shell::stepCommand(button, model);
+    QCOMPARE(int(command.kind), kind);
+    QCOMPARE(command.target, target);
+}
+
+void TestStepCommands::everyButtonHasCommand()
+{
+    // A command exists for every step button whatever the model.
+    for (int model : {0, 12, 1002}) {
+        for (const shell::StepButton &b : shell::stepButtons()) {
+            const QString name = QLatin1String(b.name);
+            if (name != "Btn_New" && name != "Btn_Open")
+                QVERIFY2(shell::stepCommand(name, model).kind != StepCommand::None, b.name);
+        }
+    }
+}
+
+void TestStepCommands::gateWithoutConfiguration()
+{
+    platform::ScriptedDialogs dialogs;
+    QStringList shown;
+    dialogs.onExec = [&](QDialog *d) -> int {
+        shown.append(d->objectName());
+        return QDialog::Rejected;
+    };
+    Program program(12);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    int refused = 0;
+    for (const shell::StepButton &b : shell::stepButtons()) {
+        const QString name = QLatin1String(b.name);
+        if (name == "Btn_New" || name == "Btn_Open")
+            continue;
+        w.button(name)->click();
+        ++refused;
+    }
+    QCOMPARE(dialogs.texts("error").size(), refused);
+    QCOMPARE(dialogs.texts("error").first(), QStringLiteral("Error! Project not Valid"));
+    QVERIFY(shown.isEmpty());
+    QVERIFY(!QFileInfo::exists(program.path("Melvastrin.xml")));
+
+    // New, Open, the About box and the options still work.
+    for (const char *name : {"Btn_New", "Btn_Open", "Btn_Info", "Btn_Opz"})
+        w.button(name)->click();
+    QCOMPARE(shown, (QStringList{"FNew_Project", "FOpenConf", "FAbout", "FSoftOptions"}));
+    QCOMPARE(dialogs.texts("error").size(), refused);
+}
+
+void TestStepCommands::buttonsOpenTheirWindows()
+{
+    platform::ScriptedDialogs dialogs;
+    QStringList shown;
+    dialogs.onExec = [&](QDialog *d) -> int {
+        shown.append(d->objectName());
+        return QDialog::Rejected;
+    };
+    OpenProgram program(7);
+    shell::ui::TFMelvastrineFirmWare &w = *program.main;
+    for (const char *name : {"Btn_Prm_Gen", "Btn_CAN_Rec_Frame", "Btn_CAN_Rec_Info", "Btn_CAN_Send_Frame",
+                             "Btn_CAN_Send_Info", "Btn_CAN_BACnet_SetAccess", "Btn_BACnet_BDT_Access"})
+        w.button(name)->click();
+    QCOMPARE(shown, (QStringList{"FParGen", "FCAN_Rec_Frames", "F_Rec_Info", "FCAN_Send_Frame", "F_Sen_Info",
+                                 "FBACnetSetAccess_ModSlave", "FBACnet_BDT"}));
+    QVERIFY(dialogs.texts("error").isEmpty());
+
+    // The PROFINET export asks for the file name first; Cancel ends it.
+    shown.clear();
+    OpenProgram profinet(9);
+    profinet.main->button("Btn_PROFINET_XML")->click();
+    QCOMPARE(shown, QStringList{"FProfinetFileName"});
+    QVERIFY(dialogs.messages.empty());
+}
+
+void TestStepCommands::updateDialogChoice_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<int>("handed");    // -1: BACnetType not set
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("1, IP") << 1 << 0 << false << -1 << true;
+    QTest::newRow("1, MS/TP") << 1 << 1 << true << -1 << true;
+    QTest::newRow("1, new MS/TP") << 1 << 2 << false << -1 << true;
+    QTest::newRow("1, other") << 1 << 7 << true << -1 << true;
+    QTest::newRow("20, IP") << 20 << 0 << false << -1 << true;
+    QTest::newRow("20, MS/TP") << 20 << 1 << true << -1 << true;
+    QTest::newRow("20, 2") << 20 << 2 << false << -1 << true;
+    QTest::newRow("12, MS/TP") << 12 << 1 << false << 1 << true;
+    QTest::newRow("21, IP") << 21 << 0 << false << 0 << true;
+    QTest::newRow("2016") << 2016 << 1 << false << 1 << true;
+    QTest::newRow("10, no compile path") << 10 << 1 << false << -1 << false;
+    QTest::newRow("1002") << 1002 << 1 << false << -1 << false;
+}
+
+void TestStepCommands::updateDialogChoice()
+{
+    QFETCH(int, model);
+    QFETCH(int, type);
+    QFETCH(bool, serial);
+    QFETCH(int, handed);
+    QFETCH(bool, asked);
+    bool wasAsked = false;
+    const shell::UpdateChoice choice = shell::chooseUpdateDialog(model, [&] {
+        wasAsked = true;
+        return type;
+    });
+    QCOMPARE(choice.serial, serial);
+    QCOMPARE(choice.bacnetType.value_or(-1), handed);
+    QCOMPARE(wasAsked, asked);
+}
+
+void TestStepCommands::typeOfProject_data()
+{
+    QTest::addColumn<QByteArray>("content");   // empty: no file
+    QTest::addColumn<int>("type");             // -1: stops with a message
+    QTest::newRow("no file") << QByteArray() << 0;
+    QTest::newRow("MS/TP") << parGenWithType("1") << 1;
+    QTest::newRow("new MS/TP") << parGenWithType("2") << 2;
+    QTest::newRow("not a number") << parGenWithType("MS/TP") << 0;
+    QTest::newRow("blank after") << parGenWithType("1 ") << 0;
+    QTest::newRow("no element") << QByteArray("<Par_Gen><X>1</X></Par_Gen>") << 0;
+    QTest::newRow("other root name") << QByteArray("<Root><BACnet_Type>1</BACnet_Type></Root>") << 1;
+    QTest::newRow("not well-formed") << QByteArray("<Par_Gen><BACnet_Type>1</Par_Gen>") << -1;
+}
+
+void TestStepCommands::typeOfProject()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, type);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QString error;
+    const std::optional<int> result = shell::Get_Type_BACnet(path, &error);
+    QCOMPARE(result.value_or(-1), type);
+    QCOMPARE(error.contains("ParGen.xml"), type == -1);
+}
+
+void TestStepCommands::updateDeviceOrder_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("handed");   // 99: left as it was
+    QTest::newRow("1, MS/TP") << 1 << parGenWithType("1") << "FBootSer" << -1;
+    QTest::newRow("1, new MS/TP") << 1 << parGenWithType("2") << "FBootTCP" << 99;
+    QTest::newRow("1, no ParGen") << 1 << QByteArray() << "FBootTCP" << 99;
+    QTest::newRow("20, MS/TP") << 20 << parGenWithType("1") << "FBootSer" << -1;
+    QTest::newRow("20, IP") << 20 << parGenWithType("0") << "FBootTCP" << 99;
+    QTest::newRow("12, MS/TP") << 12 << parGenWithType("1") << "FBootTCP" << 1;
+    QTest::newRow("12, no ParGen") << 12 << QByteArray() << "FBootTCP" << 0;
+    QTest::newRow("13") << 13 << parGenWithType("1") << "FBootTCP" << 99;
+}
+
+void TestStepCommands::updateDeviceOrder()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, parGen);
+    QFETCH(QString, dialog);
+    QFETCH(int, handed);
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(model, parGen);
+    shell::ui::TFMelvastrineFirmWare &w = *program.main;
+    QStringList steps;
+    int typeAtShow = -1;
+    shell::ui::setBootTcpBACnetType(w.windows().dialog("TFBootTCP"), 99);
+    w.bankSteps.compile = [&](int m, const QString &dir) {
+        steps.append(QStringLiteral("compile %1 %2").arg(m).arg(QFileInfo(dir).fileName()));
+        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}};
+    };
+    w.bankSteps.save = [&](const QString &, const std::vector<compiler::BankFile> &files) {
+        steps.append(QStringLiteral("save %1").arg(files.size()));
+        return QStringList();
+    };
+    dialogs.onExec = [&](QDialog *d) -> int {
+        steps.append(d->objectName());
+        if (d->objectName() == "FBootTCP")
+            typeAtShow = shell::ui::bootTcpBACnetType(d);
+        return QDialog::Rejected;
+    };
+    w.button("Btn_CreateBin")->click();
+    QCOMPARE(steps, (QStringList{QStringLiteral("compile %1 P").arg(model), "save 1", dialog}));
+    QCOMPARE(typeAtShow, handed);
+    QVERIFY(dialogs.messages.empty());
+
+    // Each press compiles and writes again.
+    w.button("Btn_CreateBin")->click();
+    QCOMPARE(steps.size(), 6);
+}
+
+void TestStepCommands::updateDeviceWithCompiler()
+{
+    // The bank files are on disk when the update dialog opens.
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(12, parGenWithType("1"));
+    QStringList banksAtShow;
+    dialogs.onExec = [&](QDialog *d) -> int {
+        banksAtShow = QDir(program.path("PROJECTS/P/bin")).entryList(QDir::Files);
+        banksAtShow.prepend(d->objectName());
+        return QDialog::Rejected;
+    };
+    program.main->button("Btn_CreateBin")->click();
+    QVERIFY2(dialogs.texts("error").isEmpty(), qPrintable(dialogs.texts("error").join('\n')));
+    QVERIFY(banksAtShow.size() >= 2);
+    QCOMPARE(banksAtShow.first(), QStringLiteral("FBootTCP"));
+    QVERIFY(banksAtShow.contains("bank1.bin"));
+    QCOMPARE(shell::ui::bootTcpBACnetType(program.main->windows().dialog("TFBootTCP")), 1);
+}
+
+void TestStepCommands::compileThatStopsOpensNoDialog()
+{
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(12, "<Par_Gen><BACnet_Type>1</BACnet_Type>");
+    int shown = 0;
+    dialogs.onExec = [&](QDialog *) -> int {
+        ++shown;
+        return QDialog::Rejected;
+    };
+    program.main->button("Btn_CreateBin")->click();
+    QCOMPARE(dialogs.texts("error").size(), 1);
+    QCOMPARE(shown, 0);
+    QVERIFY(QDir(program.path("PROJECTS/P/bin")).entryList(QDir::Files).isEmpty());
+}
+
+void TestStepCommands::unwritableBankOpensNoDialog()
+{
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(12, parGenWithType("0"));
+    // A directory where the bank file should be makes its write fail.
+    QVERIFY(QDir().mkpath(program.path("PROJECTS/P/bin/bank1.bin/x")));
+    int shown = 0;
+    dialogs.onExec = [&](QDialog *) -> int {
+        ++shown;
+        return QDialog::Rejected;
+    };
+    program.main->button("Btn_CreateBin")->click();
+    QCOMPARE(shown, 0);
+    QCOMPARE(dialogs.texts("error").size(), 1);
+    QVERIFY(dialogs.texts("error").first().contains("bank1.bin"));
+}
+
+void TestStepCommands::scanCommand_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("formType");
+    QTest::newRow("21, file, No") << 21 << true << false << false << 12 << 1;
+    QTest::newRow("21, file, Yes") << 21 << true << true << true << 12 << 1;
+    QTest::newRow("1, no file") << 1 << false << false << true << 6 << 0;
+}
+
+void TestStepCommands::scanCommand()
+{
+    QFETCH(int, model);
+    QFETCH(bool, fileExists);
+    QFETCH(bool, answerYes);
+    QFETCH(bool, opens);
+    QFETCH(int, code);
+    QFETCH(int, formType);
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(model);
+    const QString mbus = program.path("PROJECTS/P/M_Bus.xml");
+    if (fileExists) {
+        QFile f(mbus);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    dialogs.answers.push_back(answerYes ? platform::DialogService::Answer::Yes
+                                        : platform::DialogService::Answer::No);
+    QDialog *shown = nullptr;
+    dialogs.onExec = [&](QDialog *d) -> int {
+        shown = d;
+        return QDialog::Rejected;
+    };
+    program.main->button("Btn_ScanDecode")->click();
+    QCOMPARE(dialogs.texts("confirm").size(), fileExists ? 1 : 0);
+    if (fileExists)
+        QVERIFY(dialogs.texts("confirm").first().startsWith("M_Bus network configuration already exists"));
+    QCOMPARE(shown != nullptr, opens);
+    if (opens) {
+        QCOMPARE(shown->objectName(), QStringLiteral("FScanDecode"));
+        const shell::ui::ScanDecodeFields fields = shell::ui::scanDecodeFields(shown);
+        QCOMPARE(fields.XML_Code_Dev, code);
+        QCOMPARE(fields.FileName_MBus, mbus);
+        QCOMPARE(fields.Form_Type, formType);
+    }
+}
+
+void TestStepCommands::optionsWriteSettingsOnlyOnOk()
+{
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    const QString file = program.path("Melvastrin.xml");
+    int answer = QDialog::Rejected;
+    dialogs.onExec = [&](QDialog *) -> int {
+        program.ctx.settings.Enable_Internet = true;
+        program.ctx.settings.Enable_Update = true;
+        return answer;
+    };
+    w.button("Btn_Opz")->click();
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!w.Timer_Update->isEnabled());
+
+    answer = QDialog::Accepted;
+    w.button("Btn_Opz")->click();
+    QVERIFY(core::Settings::read(file).Enable_Update);
+    QVERIFY(w.Timer_Update->isEnabled());
+
+    dialogs.onExec = [&](QDialog *) -> int {
+        program.ctx.settings.Enable_Update = false;
+        return QDialog::Accepted;
+    };
+    w.button("Btn_Opz")->click();
+    QVERIFY(!core::Settings::read(file).Enable_Update);
+    QVERIFY(!w.Timer_Update->isEnabled());
+}
+
+QTEST_MAIN(TestStepCommands)
+#include "tst_stepcommands.moc"
