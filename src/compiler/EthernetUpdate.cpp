@@ -1,4 +1,5 @@
 #include "compiler/EthernetUpdate.h"
+#include "core/OneOf.h"
 
 #include "core/TextRules.h"
 
@@ -9,16 +10,9 @@
 
 namespace compiler {
 
-namespace {
+using core::oneOf;
 
-bool oneOf(int v, std::initializer_list<int> values)
-{
-    for (int x : values) {
-        if (x == v)
-            return true;
-    }
-    return false;
-}
+namespace {
 
 bool byteValue(const QString &part, int &value)
 {

@@ -1,21 +1,9 @@
 #include "core/ProjectPaths.h"
+#include "core/OneOf.h"
 
 #include <initializer_list>
 
 namespace core {
-
-namespace {
-
-bool oneOf(int value, std::initializer_list<int> values)
-{
-    for (int v : values) {
-        if (v == value)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 void ProjectPaths::setExeDir(const QString &exeDir, int productType)
 {

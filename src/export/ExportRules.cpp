@@ -1,4 +1,5 @@
 #include "export/ExportRules.h"
+#include "core/OneOf.h"
 
 #include "core/TextRules.h"
 
@@ -7,18 +8,7 @@
 
 namespace exports {
 
-namespace {
-
-bool oneOf(int value, std::initializer_list<int> values)
-{
-    for (int v : values) {
-        if (v == value)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
+using core::oneOf;
 
 bool exportButtonShown(ExportButton button, int productType)
 {

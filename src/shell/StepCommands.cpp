@@ -1,4 +1,5 @@
 #include "shell/StepCommands.h"
+#include "core/OneOf.h"
 
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
@@ -6,6 +7,8 @@
 #include <QHash>
 
 namespace shell {
+
+using core::oneOf;
 
 namespace {
 
@@ -65,15 +68,6 @@ const Row kCommands[] = {
     {"Btn_BACnet_BDT_Access", StepCommand::ShowWindow, "TFBACnet_BDT"},
     {"Btn_CreateBin", StepCommand::UpdateDevice, ""},
 };
-
-bool oneOf(int value, std::initializer_list<int> values)
-{
-    for (int v : values) {
-        if (v == value)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 

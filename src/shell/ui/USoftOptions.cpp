@@ -1,4 +1,5 @@
 #include "shell/ui/USoftOptions.h"
+#include "shell/ui/Widgets.h"
 
 #include "core/AppContext.h"
 #include "core/TextRules.h"
@@ -28,37 +29,12 @@ constexpr int Client_Height = 373;
 constexpr int Title_Height = 69;
 constexpr int Bottom_Height = 40;
 
-QLabel *makeLabel(QWidget *parent, const char *name, int left, int top)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->move(left, top);
-    return label;
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(left, top, width, height);
-    return button;
-}
-
 QCheckBox *makeCheckBox(QWidget *parent, const char *name, int left, int top)
 {
     auto *box = new QCheckBox(parent);
     box->setObjectName(QLatin1String(name));
     box->move(left, top);
     return box;
-}
-
-void setLabel(QLabel *label, const QString &text)
-{
-    platform::setLabelText(label, text);
-    label->adjustSize();
 }
 
 void setButton(QAbstractButton *button, const QString &text)
