@@ -155,7 +155,7 @@ bool readVariable(const core::XmlElement &e, TVariabile &v, QString *missing)
     v.Type_Of_Data = *core::tryParseInt(e.attribute(QStringLiteral("Type")));
     v.Function_Field = *core::tryParseInt(e.attribute(QStringLiteral("Fun_Field")));
     v.Dimension = *core::tryParseInt(e.attribute(QStringLiteral("Dim")));
-    v.Unita = readInt(e, QStringLiteral("Unit"), 0);
+    v.Unita = readPosition(e, QStringLiteral("Unit"), UnitCount, 0);
     v.Storage_Number = quint32(readNumber(e, QStringLiteral("StoNumber"), 0, 0xFFFFFFFFLL, 0));
     v.Tariff = readInt(e, QStringLiteral("Tariff"), 0);
     v.VIFE = readPosition(e, QStringLiteral("VIFE"), VifeCount, 0);
