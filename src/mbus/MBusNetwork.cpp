@@ -4,7 +4,9 @@
 #include "core/TextRules.h"
 #include "mbus/MBusLists.h"
 
+#include <QFileDevice>
 #include <limits>
+#include <optional>
 
 namespace mbus {
 
@@ -189,7 +191,11 @@ core::XmlDocument mbusNetworkDocument(const MBusNetwork &nodes, int productType)
 
 bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int productType, QString *error)
 {
-    return mbusNetworkDocument(nodes, productType).save(path, error);
+    // Model 21 stores the wireless meters' keys: the file is the owner's alone.
+    std::optional<QFileDevice::Permissions> permissions;
+    if (productType == 21)
+        permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return mbusNetworkDocument(nodes, productType).save(path, error, permissions);
 }
 
 bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNetwork &nodes,

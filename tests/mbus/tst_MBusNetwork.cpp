@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -295,6 +296,12 @@ void tst_MBusNetwork::roundTrip()
     QVERIFY(first.open(QIODevice::ReadOnly));
     const QByteArray bytes = first.readAll();
     first.close();
+    if (productType == 21) {
+        // The wireless keys are in the file: nobody but the owner reads it.
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                | QFileDevice::WriteOther;
+        QCOMPARE(int(QFileInfo(path).permissions() & others), 0);
+    }
 
     MBusNetwork read;
     QCOMPARE(mbus::readMBusNetwork(path, productType, read, &error), MBusReadStatus::Read);
