@@ -4,7 +4,9 @@
 #include "core/TextRules.h"
 #include "mbus/MBusLists.h"
 
+#include <QFileDevice>
 #include <limits>
+#include <optional>
 
 namespace mbus {
 
@@ -155,7 +157,7 @@ bool readVariable(const core::XmlElement &e, TVariabile &v, QString *missing)
     v.Type_Of_Data = *core::tryParseInt(e.attribute(QStringLiteral("Type")));
     v.Function_Field = *core::tryParseInt(e.attribute(QStringLiteral("Fun_Field")));
     v.Dimension = *core::tryParseInt(e.attribute(QStringLiteral("Dim")));
-    v.Unita = readInt(e, QStringLiteral("Unit"), 0);
+    v.Unita = readPosition(e, QStringLiteral("Unit"), UnitCount, 0);
     v.Storage_Number = quint32(readNumber(e, QStringLiteral("StoNumber"), 0, 0xFFFFFFFFLL, 0));
     v.Tariff = readInt(e, QStringLiteral("Tariff"), 0);
     v.VIFE = readPosition(e, QStringLiteral("VIFE"), VifeCount, 0);
@@ -189,7 +191,11 @@ core::XmlDocument mbusNetworkDocument(const MBusNetwork &nodes, int productType)
 
 bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int productType, QString *error)
 {
-    return mbusNetworkDocument(nodes, productType).save(path, error);
+    // Model 21 stores the wireless meters' keys: the file is the owner's alone.
+    std::optional<QFileDevice::Permissions> permissions;
+    if (productType == 21)
+        permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return mbusNetworkDocument(nodes, productType).save(path, error, permissions);
 }
 
 bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNetwork &nodes,

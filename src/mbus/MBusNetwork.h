@@ -72,7 +72,8 @@ QString mbusNetworkVersion(int productType);
 // for model 21 only.
 core::XmlDocument mbusNetworkDocument(const MBusNetwork &nodes, int productType);
 // Writes the whole file; a failure leaves the old file whole and returns
-// false with a message.
+// false with a message. For model 21, whose file holds the wireless keys,
+// only the owner may read it.
 bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int productType,
                       QString *error = nullptr);
 

@@ -771,13 +771,19 @@ qint64 BCD_To_Int64(QByteArrayView bytes, int n)
         return 0;
     const auto *d = reinterpret_cast<const quint8 *>(bytes.data());
     const bool negative = (d[n - 1] & 0xF0) == 0xF0;
-    qint64 value = 0;
+    // Unsigned arithmetic: more digits than 64 bits hold wrap around instead
+    // of overflowing; up to 18 digits the value is exact.
+    quint64 value = 0;
     for (int i = n - 1; i >= 0; --i) {
-        const int hi = (i == n - 1 && negative) ? 0 : (d[i] >> 4);
+        const unsigned hi = (i == n - 1 && negative) ? 0u : unsigned(d[i] >> 4);
         value = value * 10 + hi;
-        value = value * 10 + (d[i] & 0x0F);
+        value = value * 10 + (d[i] & 0x0Fu);
     }
-    return negative ? -value : value;
+    if (negative)
+        value = 0 - value;
+    qint64 result;
+    std::memcpy(&result, &value, sizeof result);
+    return result;
 }
 
 QString Medium_Text(int code)

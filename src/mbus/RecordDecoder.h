@@ -95,6 +95,7 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes,
 
 // Reads the first n bytes as BCD, least significant byte first; a top nibble
 // 0xF in the last byte makes the value the negative of the other digits.
+// Exact up to 18 digits; longer values wrap around.
 qint64 BCD_To_Int64(QByteArrayView bytes, int n);
 
 QString Medium_Text(int code);

@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     mbus::Decode_Records(list, lastIndex, QByteArrayView(block, n), ctx,
                          (control & 1) ? mbus::Fillers::AsRecords : mbus::Fillers::Skip);
 
+    // The BCD reader on its own, over the whole block: any length, any nibbles.
+    (void)mbus::BCD_To_Int64(QByteArrayView(block, n), n);
+
     for (const auto &r : list) {
         if (!r.Real_Wireless_Var)
             continue;

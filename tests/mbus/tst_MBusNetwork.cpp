@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -152,25 +153,31 @@ void tst_MBusNetwork::enableRules()
 
 void tst_MBusNetwork::values_data()
 {
-    // Variable attributes, then the expected unit, storage number, VIFE and position.
+    // Variable attributes, then the expected engineering unit, storage number,
+    // VIFE, position and unit number.
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<int>("unit");
     QTest::addColumn<qint64>("storage");
     QTest::addColumn<int>("vife");
     QTest::addColumn<int>("position");
-    QTest::newRow("unit from type 19, VIFE 39") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"39\"" << 3 << 0LL << 39 << 1;
-    QTest::newRow("unit from type 4") << "Type=\"4\" Fun_Field=\"0\" Dim=\"0\"" << 95 << 0LL << 0 << 1;
-    QTest::newRow("unit not a number") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" BACnet_EngUnits=\"W\"" << 18 << 0LL << 0 << 1;
-    QTest::newRow("unit stored") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" BACnet_EngUnits=\"0x3e\"" << 62 << 0LL << 0 << 1;
-    QTest::newRow("storage max") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"4294967295\"" << 18 << 4294967295LL << 0 << 1;
-    QTest::newRow("storage hex") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"$FFFFFFFF\"" << 18 << 4294967295LL << 0 << 1;
-    QTest::newRow("storage too big") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"4294967296\"" << 18 << 0LL << 0 << 1;
-    QTest::newRow("storage negative") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"-1\"" << 18 << 0LL << 0 << 1;
+    QTest::addColumn<int>("unita");
+    QTest::newRow("unit from type 19, VIFE 39") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"39\"" << 3 << 0LL << 39 << 1 << 0;
+    QTest::newRow("unit from type 4") << "Type=\"4\" Fun_Field=\"0\" Dim=\"0\"" << 95 << 0LL << 0 << 1 << 0;
+    QTest::newRow("unit not a number") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" BACnet_EngUnits=\"W\"" << 18 << 0LL << 0 << 1 << 0;
+    QTest::newRow("unit stored") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" BACnet_EngUnits=\"0x3e\"" << 62 << 0LL << 0 << 1 << 0;
+    QTest::newRow("storage max") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"4294967295\"" << 18 << 4294967295LL << 0 << 1 << 0;
+    QTest::newRow("storage hex") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"$FFFFFFFF\"" << 18 << 4294967295LL << 0 << 1 << 0;
+    QTest::newRow("storage too big") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"4294967296\"" << 18 << 0LL << 0 << 1 << 0;
+    QTest::newRow("storage negative") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"-1\"" << 18 << 0LL << 0 << 1 << 0;
     // A VIFE outside its list is unusable: it reads as none, and the unit
     // follows the VIFE as read.
-    QTest::newRow("VIFE outside list") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"200\"" << 95 << 0LL << 0 << 1;
-    QTest::newRow("position outside byte") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Position=\"256\"" << 18 << 0LL << 0 << 1;
-    QTest::newRow("position") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Position=\" 42\"" << 18 << 0LL << 0 << 42;
+    QTest::newRow("VIFE outside list") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"200\"" << 95 << 0LL << 0 << 1 << 0;
+    QTest::newRow("position outside byte") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Position=\"256\"" << 18 << 0LL << 0 << 1 << 0;
+    QTest::newRow("position") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Position=\" 42\"" << 18 << 0LL << 0 << 42 << 0;
+    QTest::newRow("unit number") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"10\"" << 18 << 0LL << 0 << 1 << 10;
+    // The unit number is a position in the list "0".."10": one outside it is unusable.
+    QTest::newRow("unit number outside list") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"11\"" << 18 << 0LL << 0 << 1 << 0;
+    QTest::newRow("unit number negative") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"-1\"" << 18 << 0LL << 0 << 1 << 0;
 }
 
 void tst_MBusNetwork::values()
@@ -187,6 +194,8 @@ void tst_MBusNetwork::values()
     QCOMPARE(int(v.VIFE), vife);
     QFETCH(int, position);
     QCOMPARE(int(v.Position), position);
+    QFETCH(int, unita);
+    QCOMPARE(v.Unita, unita);
 }
 
 void tst_MBusNetwork::requiredAttribute_data()
@@ -239,6 +248,33 @@ void tst_MBusNetwork::writtenBytes()
         "<!--SW_VERSION = 1.508-->\n";
     QCOMPARE(mbus::mbusNetworkDocument({n}, 20).toBytes(), expected);
     QCOMPARE(mbus::mbusNetworkDocument({}, 21).toBytes(), QByteArray("<M-Bus_Network/>\n<!--SW_VERSION = 1.004-->\n"));
+
+    // Model 21: the wireless attributes follow IN_VarType, in their order.
+    TNodo w;
+    w.Enable = true;
+    w.Node_ID_Primary = 1;
+    w.Node_ID_Secondary = 1;
+    w.MBus_Type = 0;
+    w.wMBus_ManID = QStringLiteral("0x2C2D");
+    w.wMBus_Add = QStringLiteral("12345678");
+    w.wMBus_Ver = QStringLiteral("3");
+    w.wMBus_DevType = QStringLiteral("7");
+    w.wMBus_En_Key = 1;
+    for (int i = 0; i < 16; ++i)
+        w.wMBus_Key[size_t(i)] = QString::number(i + 1);
+    const QByteArray wireless =
+        "<M-Bus_Network>\n"
+        "  <Nodo Enable_Node=\"1\" ID_Primary=\"1\" ID_Secondary=\"1\" Descrizione=\"\" Send_SND_NKE=\"0\""
+        " Reset_App=\"0\" Node_State=\"0\" Ident_Num=\"0\" BCDtoINT_IN=\"0\" Swap_IN=\"0\" Node_ID_Type=\"0\""
+        " Var_List_Type=\"0\" Cut_After=\"0\" NS_VarType=\"0\" IN_VarType=\"0\" MBus_Type=\"0\""
+        " wMBus_ManID=\"0x2C2D\" wMBus_Add=\"12345678\" wMBus_Ver=\"3\" wMBus_DevType=\"7\" wMBus_En_Key=\"1\""
+        " wMBus_Key_1=\"1\" wMBus_Key_2=\"2\" wMBus_Key_3=\"3\" wMBus_Key_4=\"4\" wMBus_Key_5=\"5\""
+        " wMBus_Key_6=\"6\" wMBus_Key_7=\"7\" wMBus_Key_8=\"8\" wMBus_Key_9=\"9\" wMBus_Key_10=\"10\""
+        " wMBus_Key_11=\"11\" wMBus_Key_12=\"12\" wMBus_Key_13=\"13\" wMBus_Key_14=\"14\" wMBus_Key_15=\"15\""
+        " wMBus_Key_16=\"16\"/>\n"
+        "</M-Bus_Network>\n"
+        "<!--SW_VERSION = 1.004-->\n";
+    QCOMPARE(mbus::mbusNetworkDocument({w}, 21).toBytes(), wireless);
 }
 
 void tst_MBusNetwork::roundTrip_data()
@@ -260,6 +296,12 @@ void tst_MBusNetwork::roundTrip()
     QVERIFY(first.open(QIODevice::ReadOnly));
     const QByteArray bytes = first.readAll();
     first.close();
+    if (productType == 21) {
+        // The wireless keys are in the file: nobody but the owner reads it.
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                | QFileDevice::WriteOther;
+        QCOMPARE(int(QFileInfo(path).permissions() & others), 0);
+    }
 
     MBusNetwork read;
     QCOMPARE(mbus::readMBusNetwork(path, productType, read, &error), MBusReadStatus::Read);

@@ -14,6 +14,8 @@ private slots:
     void blocks_data();
     void blocks();
     void rawFields();
+    void dataFieldTexts_data();
+    void dataFieldTexts();
     void difeFields_data();
     void difeFields();
     void truncationSweep();
@@ -216,6 +218,52 @@ void TestMBusRecordDecoder::rawFields()
     QCOMPARE(f.DataFieldStr, QStringLiteral("Special Function"));
     QVERIFY(f.Desc_Type_Data.isEmpty());
     QVERIFY(f.datagiorno.isEmpty());
+}
+
+// The two wordings of the data field, the data length and the function text.
+void TestMBusRecordDecoder::dataFieldTexts_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QString>("dataFieldStr");
+    QTest::addColumn<QString>("descdim");
+    QTest::addColumn<int>("nbyte");
+    QTest::addColumn<QString>("function");
+
+    auto row = [](const char *name, const char *block, const char *dataFieldStr, const char *descdim, int nbyte,
+                  const char *function = "Istantaneous value") {
+        QTest::newRow(name) << hex(block) << QString::fromLatin1(dataFieldStr) << QString::fromLatin1(descdim)
+                            << nbyte << QString::fromLatin1(function);
+    };
+    row("no data", "00 2B", "", "No data", 0);
+    row("24 bit, maximum", "13 2B 01 02 03", "24 Bit Integer", "24 Bit Integer", 3, "Maximum value");
+    row("real, minimum", "25 2B 00 00 C0 3F", "32 Bit Real", "32 Bit real", 4, "Minimum value");
+    row("48 bit, error state", "36 2B 01 02 03 04 05 06", "48 Bit Integer", "48 Bit Integer", 6,
+        "Value during error state");
+    row("64 bit", "07 2B 01 02 03 04 05 06 07 08", "64 Bit Integer", "64 Bit Integer", 8);
+    row("2 digit BCD", "09 2B 12", "2 Digit BCD", "2 digit BCD", 1);
+    row("8 digit BCD", "0C 2B 12 34 56 78", "8 Digit BCD", "8 digit BCD", 4);
+    row("12 digit BCD", "0E 2B 12 34 56 78 90 12", "12 Digit BCD", "12 digit BCD", 6);
+    row("LVAR positive BCD", "0D 2B C3 45 23 01", "Variable Length - Positive BCD Number with 6 digits",
+        "Variable length: Positive BCD number with 3 *2 digits", 3);
+    row("LVAR negative BCD", "0D 2B D2 45 23", "Variable Length - Negative BCD Number with 4 digits",
+        "Variable length: Negative BCD number with 2 *2 digits", 2);
+    row("LVAR binary", "0D 2B E3 01 02 03", "Variable Length - Binary Number with 3 Bytes",
+        "Variable length: Binary number with 3 bytes", 3);
+    row("LVAR floating point", "0D 2B F4 00 00 C0 3F", "Variable Length - Floating Point Number with 4 Bytes",
+        "Variable length: Floating Point number with 4 bytes", 4);
+    row("LVAR reserved", "0D 2B FB", "Variable Length - Reserved", "Variable length: Reserved", 0);
+}
+
+void TestMBusRecordDecoder::dataFieldTexts()
+{
+    QFETCH(QByteArray, block);
+    TVariableList list;
+    Decode_Records(list, int(block.size()) - 1, block, pinnedContext(), Fillers::Skip);
+    QCOMPARE(list.size(), 1);
+    QTEST(list[0].DataFieldStr, "dataFieldStr");
+    QTEST(list[0].descdim, "descdim");
+    QTEST(int(list[0].nbyte), "nbyte");
+    QTEST(list[0].FunctionFieldStr, "function");
 }
 
 void TestMBusRecordDecoder::difeFields_data()
