@@ -1,6 +1,6 @@
 #include "access/BACnetObjects.h"
 
-#include "access/ParGenValues.h"
+#include "access/ParGenLimits.h"
 #include "access/TableData.h"
 #include "core/ProjectPaths.h"
 #include "core/TextRules.h"
@@ -81,7 +81,7 @@ void commonFrame(EditorDesc &d)
 }
 
 // Table size and request limit: halved by "BACnet description up to 32 chars".
-bool descLimit(const ParGenValues &pargen)
+bool descLimit(const ParGenLimits &pargen)
 {
     return pargen.text(QStringLiteral("BACnet_Desc_Chars_Limit")) == QStringLiteral("1");
 }
@@ -276,7 +276,7 @@ EditorDesc BACnet_SetAccess_ModbusM_Desc()
 
 void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, OpenSetup &setup)
 {
-    const ParGenValues pargen(paths.File_ParGen);
+    const ParGenLimits pargen(paths.File_ParGen);
     int nIn = 1439;
     int nOut = 1439;
     switch (productType) {
@@ -319,7 +319,7 @@ void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, O
 
 void Prepare_BACnet_ModbusM(const core::ProjectPaths &paths, int, OpenSetup &setup)
 {
-    setAreas(setup, ModbusM_Area, ModbusM_Area, descLimit(ParGenValues(paths.File_ParGen)));
+    setAreas(setup, ModbusM_Area, ModbusM_Area, descLimit(ParGenLimits(paths.File_ParGen)));
 }
 
 std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input)

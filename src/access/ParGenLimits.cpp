@@ -1,24 +1,24 @@
-#include "access/ParGenValues.h"
+#include "access/ParGenLimits.h"
 
 #include "core/TextRules.h"
 
 namespace access {
 
-ParGenValues::ParGenValues(const QString &path)
+ParGenLimits::ParGenLimits(const QString &path)
 {
     if (path.isEmpty())
         return;
     m_exists = core::XmlDocument::load(path, m_doc) == core::XmlDocument::LoadStatus::Ok;
 }
 
-std::optional<QString> ParGenValues::text(const QString &key) const
+std::optional<QString> ParGenLimits::text(const QString &key) const
 {
     if (!m_exists || !m_doc.hasRoot())
         return std::nullopt;
     return m_doc.root().findChildText(key);
 }
 
-int ParGenValues::number(const QString &key, int fallback, int min, int max) const
+int ParGenLimits::number(const QString &key, int fallback, int min, int max) const
 {
     const std::optional<QString> value = text(key);
     if (!value)

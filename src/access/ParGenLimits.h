@@ -8,11 +8,11 @@
 
 namespace access {
 
-class ParGenValues
+class ParGenLimits
 {
 public:
     // Loads the file when it exists; a missing or unreadable file has no keys.
-    explicit ParGenValues(const QString &path);
+    explicit ParGenLimits(const QString &path);
 
     bool exists() const { return m_exists; }
     // The key's text, or nothing when the file or the key is missing.
