@@ -66,7 +66,10 @@ TableEditor::TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget 
             auto *tabLayout = new QVBoxLayout(holder);
             tabLayout->setContentsMargins(0, 0, 0, 0);
         }
-        auto *grid = new AccessGrid(ctx, gd, holder);
+        // The rows are made at every opening (FormShow), not at creation.
+        GridDesc unfilled = gd;
+        unfilled.rows = 0;
+        auto *grid = new AccessGrid(ctx, unfilled, holder);
         m_grids.append(grid);
         if (m_pages) {
             holder->layout()->addWidget(grid);
