@@ -1,10 +1,9 @@
-// Opens a table editor on a 2000-row, 8-column file, shows it and saves it,
-// and times each step beside a plain parse and write of the same file with
-// Qt's XML stream classes, in the same run.
+// Opens the BACnet object table editor (2000 rows, 8 columns) on a file of
+// 2000 objects, shows it and saves it, and times each step beside a plain
+// parse and write of the same file with Qt's XML stream classes, in the same run.
 
-#include "access/TableLayout.h"
 #include "access/ui/AccessGrid.h"
-#include "access/ui/TableEditor.h"
+#include "access/ui/UBACnetSetAccess_ModSlave.h"
 #include "core/AppContext.h"
 #include "platform/ui/DialogService.h"
 
@@ -19,40 +18,6 @@
 namespace {
 
 constexpr int Rows = 2000;
-const char *const Attributes[] = {"Data_Type", "Eng_Unit", "Position", "Bit", "Length", "Swap",
-                                  "Mnemonic", "Note"};
-
-access::EditorDesc benchDesc(const QString &path)
-{
-    access::EditorDesc d;
-    d.width = 804;
-    d.buttonEntries = {1, 2, 3, 4};
-    access::GridDesc g;
-    g.objectName = QStringLiteral("ACG_Bench");
-    g.rows = Rows;
-    g.keyColumn = 1;
-    g.group = QStringLiteral("Group");
-    access::ColumnDesc number;
-    number.kind = access::CellKind::Number;
-    g.columns.append(number);
-    for (const char *name : Attributes) {
-        access::ColumnDesc c;
-        c.attribute = QString::fromLatin1(name);
-        c.fixedHeader = c.attribute;
-        if (c.attribute == QLatin1String("Position")) {
-            c.kind = access::CellKind::List;
-            c.numberItems = 1439;
-        } else if (c.attribute == QLatin1String("Swap")) {
-            c.kind = access::CellKind::CheckBox;
-        }
-        g.columns.append(c);
-    }
-    d.grids = {g};
-    d.root = QStringLiteral("Bench");
-    d.otherVersion = QStringLiteral("1.000");
-    d.path = [path](const core::ProjectPaths &) { return path; };
-    return d;
-}
 
 void writeInput(const QString &path)
 {
@@ -61,23 +26,23 @@ void writeInput(const QString &path)
         return;
     QXmlStreamWriter w(&f);
     w.setAutoFormatting(true);
-    w.writeStartElement(QStringLiteral("Bench"));
-    w.writeStartElement(QStringLiteral("Group"));
+    w.writeStartElement(QStringLiteral("BACnet_to_Modbus"));
+    w.writeStartElement(QStringLiteral("BACnet_in_Read"));
     for (int r = 0; r < Rows; ++r) {
         w.writeStartElement(QStringLiteral("row"));
         w.writeAttribute(QStringLiteral("Data_Type"), QStringLiteral("Analog Value"));
         w.writeAttribute(QStringLiteral("Eng_Unit"), QString::number(r % 237));
-        w.writeAttribute(QStringLiteral("Position"), QString::number((r * 4) % 1439));
+        w.writeAttribute(QStringLiteral("Position"), QString::number((r * 4) % 240));
         w.writeAttribute(QStringLiteral("Bit"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("Length"), QStringLiteral("4"));
         w.writeAttribute(QStringLiteral("Swap"), r % 2 ? QStringLiteral("Y") : QStringLiteral("N"));
         w.writeAttribute(QStringLiteral("Mnemonic"), QStringLiteral("Object_%1 <&>").arg(r));
-        w.writeAttribute(QStringLiteral("Note"), QStringLiteral("0x2000"));
         w.writeEndElement();
     }
     w.writeEndElement();
+    w.writeEmptyElement(QStringLiteral("BACnet_in_Write"));
     w.writeEndElement();
-    w.writeComment(QStringLiteral("SW_VERSION = 1.000"));
+    w.writeComment(QStringLiteral("SW_VERSION = 1.202"));
 }
 
 // The plain way: read every row's attributes into memory and write them back.
@@ -98,16 +63,17 @@ double plainParseAndWrite(const QString &in, const QString &out)
     if (o.open(QIODevice::WriteOnly)) {
         QXmlStreamWriter w(&o);
         w.setAutoFormatting(true);
-        w.writeStartElement(QStringLiteral("Bench"));
-        w.writeStartElement(QStringLiteral("Group"));
+        w.writeStartElement(QStringLiteral("BACnet_to_Modbus"));
+        w.writeStartElement(QStringLiteral("BACnet_in_Read"));
         for (const QXmlStreamAttributes &a : rows) {
             w.writeStartElement(QStringLiteral("row"));
             w.writeAttributes(a);
             w.writeEndElement();
         }
         w.writeEndElement();
+        w.writeEmptyElement(QStringLiteral("BACnet_in_Write"));
         w.writeEndElement();
-        w.writeComment(QStringLiteral("SW_VERSION = 1.000"));
+        w.writeComment(QStringLiteral("SW_VERSION = 1.202"));
     }
     return timer.nsecsElapsed() / 1e6;
 }
@@ -120,43 +86,52 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString file = dir.path() + QStringLiteral("/Bench.xml");
+    core::AppContext ctx(6); // PROFIBUS slave: the Swap column is shown
+    ctx.paths.Project_Dir = dir.path();
+    ctx.paths.Set_Files(ctx.Product_Type);
+    const QString file = ctx.paths.File_BACnet_SetAccess_2;
     const QString plainOut = dir.path() + QStringLiteral("/Plain.xml");
     writeInput(file);
 
     platform::ScriptedDialogs dialogs;
-    core::AppContext ctx(12);
 
-    const double plain = plainParseAndWrite(file, plainOut);
+    // The machine may be shared: each figure is the best of a few runs.
+    constexpr int Runs = 5;
+    double plain = 1e9, open = 1e9, show = 1e9, save = 1e9, total = 1e9;
+    int saved = 0, columns = 0, gridRows = 0;
+    for (int run = 0; run < Runs; ++run) {
+        plain = qMin(plain, plainParseAndWrite(file, plainOut));
 
-    QElapsedTimer timer;
-    timer.start();
-    access::TableEditor editor(ctx, benchDesc(file));
-    editor.FormShow();
-    const double open = timer.nsecsElapsed() / 1e6;
+        QElapsedTimer timer;
+        timer.start();
+        access::TFBACnetSetAccess_ModSlave editor(ctx);
+        const double o = timer.nsecsElapsed() / 1e6;
 
-    timer.restart();
-    editor.setAttribute(Qt::WA_DontShowOnScreen, false);
-    editor.show(); // runs FormShow again, as every opening does
-    QApplication::processEvents();
-    const double show = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        editor.show(); // the show event loads the file, as every opening does
+        QApplication::processEvents();
+        const double sh = timer.nsecsElapsed() / 1e6;
 
-    timer.restart();
-    editor.Btn_OKClick();
-    const double save = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        editor.Btn_OKClick();
+        const double sa = timer.nsecsElapsed() / 1e6;
 
-    const double plainAgain = plainParseAndWrite(file, plainOut);
-    const double plainBest = qMin(plain, plainAgain);
-    const int saved = editor.grid(0)->table().rowsToFirstEmptyKey(1);
+        open = qMin(open, o);
+        show = qMin(show, sh);
+        save = qMin(save, sa);
+        total = qMin(total, o + sh + sa);
+        saved = editor.grid(0)->table().rowsToFirstEmptyKey(1);
+        columns = editor.grid(0)->ColCount();
+        gridRows = editor.grid(0)->tableModel()->gridRowCount();
+    }
 
-    std::printf("table editor, %d rows x %d columns\n", Rows, int(std::size(Attributes)));
-    std::printf("  open (create + load)    %8.2f ms\n", open);
-    std::printf("  show (load again, paint)%8.2f ms\n", show);
-    std::printf("  save (check + write)    %8.2f ms\n", save);
-    std::printf("  open + save             %8.2f ms\n", open + save);
-    std::printf("plain stream parse+write  %8.2f ms (runs: %.2f, %.2f)\n", plainBest, plain, plainAgain);
-    std::printf("ratio (open + save) / plain: %.2f (aim: at most 3)\n", (open + save) / plainBest);
-    std::printf("ratio (open + show + save) / plain: %.2f\n", (open + show + save) / plainBest);
+    std::printf("BACnet object table editor, %d rows x %d columns (file: %d objects), best of %d\n",
+                gridRows, columns, Rows, Runs);
+    std::printf("  create                   %8.2f ms\n", open);
+    std::printf("  show (load, paint)       %8.2f ms\n", show);
+    std::printf("  save (check + write)     %8.2f ms\n", save);
+    std::printf("plain stream parse + write %8.2f ms\n", plain);
+    std::printf("ratio (create + show + save) / plain: %.2f (aim: at most 3)\n", total / plain);
     std::printf("rows written: %d, messages: %d\n", saved, int(dialogs.messages.size()));
     return 0;
 }

@@ -21,7 +21,7 @@ QString frameText(const core::LanguageTable &lang, FrameText which)
         {23, "Rows after an empty row will not be saved. Do you want to continue?"},
         {-1, "%1 rows of the file were not loaded: the table holds only %2 rows."},
         {-1, "The file holds rows that were not loaded; saving removes them. Do you want to continue?"},
-        {-1, "The file could not be read:\n%1"},
+        {-1, "The file %1 could not be read:\n%2"},
         {-1, "The file could not be read; saving replaces it. Do you want to continue?"},
     };
     const Entry &e = entries[int(which)];

@@ -102,7 +102,7 @@ enum class FrameText {
     RowsAfterEmptyRow,  // OK with rows after the first empty key
     RowsNotLoaded,      // opening: %1 rows not loaded, table size %2
     ReplaceTruncated,   // OK after rows were not loaded
-    FileUnreadable,     // opening: %1 the parser's error
+    FileUnreadable,     // opening: %1 the file, %2 the parser's error
     ReplaceUnreadable   // OK after the file could not be read
 };
 QString frameText(const core::LanguageTable &lang, FrameText which);

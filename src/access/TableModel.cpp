@@ -46,7 +46,6 @@ TableModel::TableModel(const GridDesc &desc, QObject *parent)
     : QAbstractTableModel(parent), m_desc(desc)
 {
     const int columns = int(desc.columns.size());
-    m_table.reset(desc.rows, columns);
     m_headers = QVector<QString>(columns).toList();
     m_hints = QVector<QString>(columns).toList();
     m_readOnly = QVector<bool>(columns, false);

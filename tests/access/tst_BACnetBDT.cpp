@@ -329,7 +329,9 @@ private slots:
         const QByteArray bytes = "<BACnet_BDT><row IP_Address=\"1.2.3.4\"></BACnet_BDT>";
         tables_test::Project::write(f.path(), bytes);
         f.editor.FormShow();
-        QCOMPARE(f.dialogs.texts(QStringLiteral("error")).size(), 1);
+        const QStringList errors = f.dialogs.texts(QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(f.path()), qPrintable(errors.first()));
         QCOMPARE(f.table().cell(1, BDT::Col_IP_Address), QString());
         f.dialogs.answers.push_back(Answer(answer));
         f.click("Btn_OK");

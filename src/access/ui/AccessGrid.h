@@ -57,6 +57,8 @@ public:
     // Called by the delegate when the user picks an item in a list cell.
     void notifyComboChange(int row, int col, const QString &text);
 
+    using QTableView::edit;
+
 signals:
     // A double click on a data cell (grid numbering).
     void cellDoubleClicked(int row, int col);

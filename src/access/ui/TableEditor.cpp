@@ -4,6 +4,7 @@
 #include "access/ui/GridRows.h"
 #include "core/AppContext.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/PlainLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -65,7 +66,10 @@ TableEditor::TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget 
             auto *tabLayout = new QVBoxLayout(holder);
             tabLayout->setContentsMargins(0, 0, 0, 0);
         }
-        auto *grid = new AccessGrid(ctx, gd, holder);
+        // The rows are made at every opening (FormShow), not at creation.
+        GridDesc unfilled = gd;
+        unfilled.rows = 0;
+        auto *grid = new AccessGrid(ctx, unfilled, holder);
         m_grids.append(grid);
         if (m_pages) {
             holder->layout()->addWidget(grid);
@@ -117,7 +121,7 @@ TableEditor::TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget 
 void TableEditor::Set_Lang()
 {
     setWindowTitle(m_ctx.lang(m_desc.captionEntry));
-    L_SW_Desc->setText(m_ctx.lang(m_desc.descEntry));
+    platform::setLabelText(L_SW_Desc, m_ctx.lang(m_desc.descEntry));
     for (int i = 0; i < m_buttons.size(); ++i) {
         m_buttons[i]->setText(m_ctx.lang(m_desc.buttonEntries.value(i, -1)));
         if (i < m_desc.buttonHintEntries.size())
@@ -193,7 +197,7 @@ void TableEditor::FormShow()
 
     platform::DialogService &dialogs = platform::DialogService::instance();
     if (m_read.damaged()) {
-        dialogs.error(this, frameText(m_ctx.Language_Table, FrameText::FileUnreadable).arg(m_read.error));
+        dialogs.error(this, frameText(m_ctx.Language_Table, FrameText::FileUnreadable).arg(path, m_read.error));
     } else {
         for (int g = 0; g < m_grids.size(); ++g) {
             const int lost = m_read.rowsNotLoaded.value(g);

@@ -34,11 +34,12 @@ public:
     // Runs the editor's check; on the first failing rule shows its message.
     bool Controllo_dati();
 
-    void Btn_OKClick();
-    void Btn_DelRowClick();
-    void Btn_InsRowClick();
-    void Btn_CopyRowClick();
-    void Btn_PasteRowClick();
+    // The buttons' handlers; an editor whose rows behave otherwise overrides them.
+    virtual void Btn_OKClick();
+    virtual void Btn_DelRowClick();
+    virtual void Btn_InsRowClick();
+    virtual void Btn_CopyRowClick();
+    virtual void Btn_PasteRowClick();
 
     const EditorDesc &desc() const { return m_desc; }
     int gridCount() const { return int(m_grids.size()); }

@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "core/TextRules.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/PlainLabel.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -83,13 +84,13 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(core::AppContext &ctx, QWidget *parent)
 void TFBACnet_Eng_Unit::Set_Lang()
 {
     setWindowTitle(m_ctx.lang(268));
-    L_SW_Desc->setText(m_ctx.lang(269));
+    platform::setLabelText(L_SW_Desc, m_ctx.lang(269));
     Btn_OK->setText(m_ctx.lang(270));
     Btn_Cancel->setText(m_ctx.lang(271));
-    Label1->setText(m_ctx.lang(272));
-    Label2->setText(m_ctx.lang(273));
-    Label3->setText(m_ctx.lang(274));
-    Label4->setText(m_ctx.lang(275));
+    platform::setLabelText(Label1, m_ctx.lang(272));
+    platform::setLabelText(Label2, m_ctx.lang(273));
+    platform::setLabelText(Label3, m_ctx.lang(274));
+    platform::setLabelText(Label4, m_ctx.lang(275));
     Btn_Select_Eng_Unit->setText(m_ctx.lang(276));
 }
 

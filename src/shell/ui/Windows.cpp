@@ -1,5 +1,7 @@
 #include "shell/ui/Windows.h"
 
+#include "access/ui/UBACnetSetAccess.h"
+#include "access/ui/UBACnetSetAccess_ModSlave.h"
 #include "access/ui/UBACnet_BDT.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "compiler/ui/UBootTCP.h"
@@ -64,8 +66,8 @@ const Row kWindows[] = {
     {"TFNewIDNode", "FNewIDNode", placeholder, "New Node ID "},
     {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", real<access::TFBACnet_Eng_Unit>, nullptr},
     {"TFSetAccess", "FSetAccess", placeholder, "Set Modbus Access"},
-    {"TFBACnetSetAccess", "FBACnetSetAccess", placeholder, "Set BACnet Access"},
-    {"TFBACnetSetAccess_ModSlave", "FBACnetSetAccess_ModSlave", placeholder, "Set BACnet Access"},
+    {"TFBACnetSetAccess", "FBACnetSetAccess", real<access::TFBACnetSetAccess>, nullptr},
+    {"TFBACnetSetAccess_ModSlave", "FBACnetSetAccess_ModSlave", real<access::TFBACnetSetAccess_ModSlave>, nullptr},
     {"TFSetAccessTCP", "FSetAccessTCP", placeholder, "Set Modbus TCP Access"},
     {"TF_Rec_Info", "F_Rec_Info", placeholder, "Info Receive"},
     {"TF_Sen_Info", "F_Sen_Info", placeholder, "Info Send"},
@@ -108,6 +110,13 @@ void Windows::createAll(core::AppContext &ctx, QWidget *mainWindow)
         const Made made = row.make(ctx, mainWindow, className, row.caption);
         made.dialog->setObjectName(QLatin1String(row.instanceName));
         m_entries.push_back({className, QLatin1String(row.instanceName), made.dialog, made.setLang});
+    }
+    // The BACnet object editors share the program's one unit picker.
+    if (auto *picker = get<access::TFBACnet_Eng_Unit>(QStringLiteral("TFBACnet_Eng_Unit"))) {
+        for (const char *editor : {"TFBACnetSetAccess", "TFBACnetSetAccess_ModSlave"}) {
+            if (auto *w = get<access::BACnetObjectEditor>(QLatin1String(editor)))
+                w->setUnitPicker(picker);
+        }
     }
 }
 

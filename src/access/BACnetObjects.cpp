@@ -1,0 +1,424 @@
+#include "access/BACnetObjects.h"
+
+#include "access/ParGenLimits.h"
+#include "access/TableData.h"
+#include "core/ProjectPaths.h"
+#include "core/TextRules.h"
+
+#include <iterator>
+
+namespace access {
+
+using namespace BACnetObj;
+
+namespace {
+
+const QStringList Base_Read_Types = {
+    "Analog Input", "Analog Value", "Binary Input", "Binary Value", "Positive Integer Value",
+    "Large Analog Value", "Integer Value", "Multi State Input", "Multi State Value",
+    "Life Safety Point", "Life Safety Zone", "Access Door", "Accumulator"};
+const QStringList Base_Write_Types = {
+    "Analog Out", "Analog Value", "Binary Out", "Binary Value", "Positive Integer Value",
+    "Large Analog Value", "Integer Value", "Multi State Output", "Multi State Value", "Access Door"};
+const QString Octet_String = QStringLiteral("Octet String");
+const QString CharacterString_Value = QStringLiteral("CharacterString Value");
+
+ColumnDesc column(int header, CellKind kind, const char *attribute)
+{
+    ColumnDesc c;
+    c.headerEntry = header;
+    c.kind = kind;
+    c.attribute = QString::fromLatin1(attribute);
+    return c;
+}
+
+// Columns of one grid; headers from the first entry on, in column order
+// (the Swap header is a fixed text).
+QVector<ColumnDesc> columns(int firstHeader, const QStringList &types, bool withSwap, bool swapShown)
+{
+    ColumnDesc number;
+    number.headerEntry = firstHeader;
+    number.kind = CellKind::Number;
+    ColumnDesc type = column(firstHeader + 1, CellKind::List, "Data_Type");
+    type.items = types;
+    ColumnDesc unit = column(firstHeader + 2, CellKind::Text, "Eng_Unit");
+    unit.ownDoubleClick = true;
+    ColumnDesc position = column(firstHeader + 3, CellKind::List, "Position");
+    position.numberItems = BACnetObj::ModbusM_Area;
+    ColumnDesc bit = column(firstHeader + 4, CellKind::List, "Bit");
+    bit.numberItems = 8;
+    QVector<ColumnDesc> cols = {number, type, unit, position, bit,
+                                column(firstHeader + 5, CellKind::Text, "Length")};
+    if (withSwap) {
+        ColumnDesc swap = column(-1, CellKind::CheckBox, "Swap");
+        swap.fixedHeader = QStringLiteral("Swap");
+        swap.missingValue = QStringLiteral("N");
+        swap.hidden = !swapShown;
+        cols.append(swap);
+    }
+    cols.append(column(firstHeader + 6, CellKind::Text, "Mnemonic"));
+    return cols;
+}
+
+GridDesc grid(Grid which, int tabEntry, QVector<ColumnDesc> cols)
+{
+    GridDesc g;
+    const bool read = which == Read;
+    g.objectName = read ? QStringLiteral("ACG_BACnet_in_Read") : QStringLiteral("ACG_BACnet_in_Write");
+    g.tabName = read ? QStringLiteral("TS_BACnet_in_Read") : QStringLiteral("TS_BACnet_in_Write");
+    g.group = read ? QStringLiteral("BACnet_in_Read") : QStringLiteral("BACnet_in_Write");
+    g.tabEntry = tabEntry;
+    g.rows = Rows;
+    g.keyColumn = Col_Data_Type;
+    g.columns = std::move(cols);
+    return g;
+}
+
+void commonFrame(EditorDesc &d)
+{
+    d.root = QStringLiteral("BACnet_to_Modbus");
+    d.walk = WalkRule::UpToFirstEmptyKey;
+}
+
+// Table size and request limit: halved by "BACnet description up to 32 chars".
+bool descLimit(const ParGenLimits &pargen)
+{
+    return pargen.text(QStringLiteral("BACnet_Desc_Chars_Limit")) == QStringLiteral("1");
+}
+
+void setAreas(OpenSetup &setup, int nIn, int nOut, bool shortDesc)
+{
+    setup.limits.insert(QStringLiteral("NByte_IN"), nIn);
+    setup.limits.insert(QStringLiteral("NByte_OUT"), nOut);
+    setup.limits.insert(QStringLiteral("Desc_Lenght"), shortDesc ? 1 : 0);
+    const int rows = shortDesc ? Rows_Short : Rows;
+    setup.rows = {rows, rows};
+    setup.numberItems.resize(2);
+    setup.numberItems[Read].insert(Col_Position, nIn);
+    setup.numberItems[Write].insert(Col_Position, nOut);
+    setup.activeTab = Read;
+}
+
+// Rule entries of one grid of one editor.
+struct Rules
+{
+    int errorRow;
+    int engUnit;
+    int position;
+    int bit;
+    int tooManyBytes;
+    QString areaLimit; // the suffix of the position rule
+};
+
+struct LengthRule
+{
+    const char *type;
+    int min;
+    int max;
+    int entry;
+};
+
+const LengthRule *findRule(const LengthRule *rules, size_t count, const QString &type)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (type == QLatin1String(rules[i].type))
+            return &rules[i];
+    }
+    return nullptr;
+}
+
+int requestLimit(const CheckInput &input)
+{
+    return input.limits.value(QStringLiteral("Desc_Lenght")) ? Rows_Short : Rows;
+}
+
+std::optional<CheckError> tooManyRequests(int count, int limit)
+{
+    if (count > limit)
+        return CheckError{-1, 0, 1154, QString::number(limit)};
+    return std::nullopt;
+}
+
+// The first rules of every row: unit 0..65535, position inside the area.
+std::optional<CheckError> unitAndPosition(const TableData &t, int r, const Rules &rules, int area,
+                                          int *position)
+{
+    const int unit = core::parseInt(t.cell(r, Col_Eng_Unit), -1);
+    if (unit < 0 || unit > 65535)
+        return CheckError{rules.errorRow, r, rules.engUnit, QString()};
+    *position = core::parseInt(t.cell(r, Col_Position), -1);
+    if (*position < 0 || *position >= area)
+        return CheckError{rules.errorRow, r, rules.position, rules.areaLimit};
+    return std::nullopt;
+}
+
+const LengthRule ModSlave_Read_Lengths[] = {
+    {"Analog Input", 1, 4, 467},       {"Positive Integer Value", 1, 4, 468},
+    {"Large Analog Value", 1, 8, 469}, {"Analog Value", 1, 4, 931},
+    {"Multi State Input", 1, 4, 932},  {"Multi State Value", 1, 4, 933},
+    {"Life Safety Point", 1, 2, 934},  {"Life Safety Zone", 1, 2, 935},
+    {"Access Door", 1, 1, 936},        {"Accumulator", 1, 4, 937}};
+const LengthRule ModSlave_Write_Lengths[] = {
+    {"Analog Out", 1, 4, 1288},         {"Analog Value", 1, 4, 1289},
+    {"Positive Integer Value", 1, 4, 1290}, {"Large Analog Value", 1, 8, 1291},
+    {"Integer Value", 1, 4, 1292},      {"Multi State Output", 1, 4, 1293},
+    {"Multi State Value", 1, 4, 1294},  {"Access Door", 1, 1, 1295}};
+const LengthRule ModbusM_Read_Lengths[] = {
+    {"Analog Input", 1, 4, 1028},       {"Positive Integer Value", 1, 4, 1029},
+    {"Large Analog Value", 1, 8, 1030}, {"Analog Value", 1, 4, 1031},
+    {"Multi State Input", 1, 4, 1032},  {"Multi State Value", 1, 4, 1033},
+    {"Life Safety Point", 1, 2, 1034},  {"Life Safety Zone", 1, 2, 1035},
+    {"Access Door", 1, 1, 1036},        {"Accumulator", 1, 4, 1037}};
+
+// Walks one grid of the object editor of the other models; the binary types
+// need a start bit, the others their length rule, and the last byte must lie
+// inside the area.
+std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rules, int area,
+                                            const QStringList &binaryTypes, const LengthRule *lengths,
+                                            size_t lengthCount, int *count)
+{
+    const int rows = t.rowsToFirstEmptyKey(Col_Data_Type);
+    for (int r = 1; r <= rows; ++r) {
+        ++*count;
+        int position = 0;
+        if (auto e = unitAndPosition(t, r, rules, area, &position))
+            return e;
+        const QString &type = t.cell(r, Col_Data_Type);
+        int lastByte = position;
+        if (binaryTypes.contains(type)) {
+            if (t.cell(r, Col_Bit).isEmpty())
+                return CheckError{rules.errorRow, r, rules.bit, QString()};
+        } else {
+            const int length = core::parseInt(t.cell(r, Col_Length), 0);
+            if (const LengthRule *rule = lengths ? findRule(lengths, lengthCount, type) : nullptr) {
+                if (length < rule->min || length > rule->max)
+                    return CheckError{rules.errorRow, r, rule->entry, QString()};
+            }
+            lastByte = position + length - 1;
+        }
+        if (lastByte >= area)
+            return CheckError{rules.errorRow, r, rules.tooManyBytes, QString()};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool Has_Swap_Column(int productType)
+{
+    return productType == 6 || productType == 9 || productType == 16 || productType == 18;
+}
+
+QStringList Read_Object_Types(int productType)
+{
+    QStringList types = Base_Read_Types;
+    if (productType == 16 || productType == 19)
+        types << Octet_String;
+    if (productType == 16)
+        types << CharacterString_Value;
+    return types;
+}
+
+QStringList Write_Object_Types(int productType)
+{
+    QStringList types = Base_Write_Types;
+    if (productType == 16 || productType == 19)
+        types << Octet_String;
+    if (productType == 16)
+        types << CharacterString_Value;
+    return types;
+}
+
+EditorDesc BACnet_SetAccess_ModSlave_Desc(int productType)
+{
+    EditorDesc d;
+    const bool swap = Has_Swap_Column(productType);
+    d.width = swap ? 804 : 764;
+    d.captionEntry = 442;
+    d.descEntry = 443;
+    d.buttonEntries = {444, 445, 446, 447};
+    d.deleteQuestionEntry = 476;
+    d.grids = {grid(Read, 448, columns(450, Read_Object_Types(productType), true, swap)),
+               grid(Write, 449, columns(457, Write_Object_Types(productType), true, swap))};
+    commonFrame(d);
+    d.versions = {{2, "1.301"},  {9, "1.301"},  {17, "1.301"}, {4, "1.101"},   {6, "1.202"},
+                  {7, "1.200"},  {19, "1.200"}, {8, "1.000"},  {10, "1.000"},  {11, "1.000"},
+                  {13, "1.000"}, {14, "1.000"}, {15, "1.000"}, {12, "1.004"},  {16, "1.009"},
+                  {2016, "1.009"}, {18, "1.003"}};
+    d.otherVersion = QStringLiteral("1.301");
+    d.path = [](const core::ProjectPaths &p) { return p.File_BACnet_SetAccess_2; };
+    d.prepare = Prepare_BACnet_ModSlave;
+    d.check = Check_BACnet_ModSlave;
+    return d;
+}
+
+EditorDesc BACnet_SetAccess_ModbusM_Desc()
+{
+    EditorDesc d;
+    d.width = 784;
+    d.captionEntry = 351;
+    d.descEntry = 352;
+    d.buttonEntries = {353, 354, 355, 356};
+    d.deleteQuestionEntry = 382;
+    QStringList read = Base_Read_Types;
+    read << Octet_String;
+    QStringList write = Base_Write_Types;
+    write << Octet_String;
+    d.grids = {grid(Read, 357, columns(359, read, false, false)),
+               grid(Write, 358, columns(366, write, false, false))};
+    commonFrame(d);
+    d.versions = {{0, "1.701"}, {3, "1.401"}};
+    d.path = [](const core::ProjectPaths &p) { return p.File_BACnet_SetAccess; };
+    d.prepare = Prepare_BACnet_ModbusM;
+    d.check = Check_BACnet_ModbusM;
+    return d;
+}
+
+void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, OpenSetup &setup)
+{
+    const ParGenLimits pargen(paths.File_ParGen);
+    int nIn = 1439;
+    int nOut = 1439;
+    switch (productType) {
+    case 6:
+        nIn = pargen.number(QStringLiteral("PROFIBUS_SLAVE_NB_IN"), 244, 0, 244);
+        nOut = pargen.number(QStringLiteral("PROFIBUS_SLAVE_NB_OUT"), 244, 0, 244);
+        break;
+    case 11:
+        nIn = pargen.number(QStringLiteral("DNETS_NB_IN"), 455, 0, 455);
+        nOut = pargen.number(QStringLiteral("DNETS_NB_OUT"), 455, 0, 455);
+        break;
+    case 12:
+        nIn = pargen.number(QStringLiteral("EtherNetIP_NB_IN"), 496, 0, 496);
+        nOut = pargen.number(QStringLiteral("EtherNetIP_NB_OUT"), 500, 0, 500);
+        break;
+    case 17:
+        nIn = nOut = 1024;
+        break;
+    case 18:
+        nIn = nOut = pargen.number(QStringLiteral("DMX_Num_Channels"), 512, 24, 512);
+        break;
+    case 19:
+        nIn = nOut = 1440;
+        break;
+    default:
+        break;
+    }
+    setAreas(setup, nIn, nOut, descLimit(pargen));
+    setup.tabVisible = {true, true};
+    if (productType == 18) {
+        // One direction only: DMX_DMX 0 reads from DMX (objects read), else writes to it.
+        const bool in = pargen.number(QStringLiteral("DMX_DMX"), 1, 0, 1) == 0;
+        setup.tabVisible = {in, !in};
+        setup.activeTab = in ? Read : Write;
+    }
+    setup.readOnlyColumns.resize(2);
+    if (productType != 16 && productType != 18 && productType != 19)
+        setup.readOnlyColumns[Write].insert(Col_Length);
+}
+
+void Prepare_BACnet_ModbusM(const core::ProjectPaths &paths, int, OpenSetup &setup)
+{
+    setAreas(setup, ModbusM_Area, ModbusM_Area, descLimit(ParGenLimits(paths.File_ParGen)));
+}
+
+std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input)
+{
+    if (input.tables.size() < 2)
+        return std::nullopt;
+    const int nIn = input.limits.value(QStringLiteral("NByte_IN"), 1439);
+    const int nOut = input.limits.value(QStringLiteral("NByte_OUT"), 1439);
+    int count = 0;
+    const Rules read{464, 465, 466, 470, 471, QString::number(nIn - 1)};
+    if (auto e = checkModSlaveGrid(*input.tables[Read], read, nIn,
+                                   {QStringLiteral("Binary Input"), QStringLiteral("Binary Value")},
+                                   ModSlave_Read_Lengths, std::size(ModSlave_Read_Lengths), &count))
+        return e;
+    const Rules write{464, 472, 473, 474, 475, QString::number(nOut - 1)};
+    const bool lengthRules = input.Product_Type == 18 || input.Product_Type == 19;
+    QVector<LengthRule> writeLengths(std::begin(ModSlave_Write_Lengths), std::end(ModSlave_Write_Lengths));
+    if (input.Product_Type == 19)
+        writeLengths.append({"Octet String", 1, 50, 1943});
+    if (auto e = checkModSlaveGrid(*input.tables[Write], write, nOut,
+                                   {QStringLiteral("Binary Out"), QStringLiteral("Binary Value")},
+                                   lengthRules ? writeLengths.constData() : nullptr,
+                                   size_t(writeLengths.size()), &count))
+        return e;
+    return tooManyRequests(count, requestLimit(input));
+}
+
+std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
+{
+    if (input.tables.size() < 2)
+        return std::nullopt;
+    const int area = ModbusM_Area;
+    int count = 0;
+    const Rules read{373, 374, 375, 376, 377, QString::number(area - 1)};
+    if (auto e = checkModSlaveGrid(*input.tables[Read], read, area,
+                                   {QStringLiteral("Binary Input"), QStringLiteral("Binary Value")},
+                                   ModbusM_Read_Lengths, std::size(ModbusM_Read_Lengths), &count))
+        return e;
+
+    const Rules write{373, 378, 379, 380, 381, QString::number(area - 1)};
+    const TableData &t = *input.tables[Write];
+    const int rows = t.rowsToFirstEmptyKey(Col_Data_Type);
+    for (int r = 1; r <= rows; ++r) {
+        ++count;
+        int position = 0;
+        if (auto e = unitAndPosition(t, r, write, area, &position))
+            return e;
+        const QString &type = t.cell(r, Col_Data_Type);
+        const int required = CheckLengthData(type);
+        const int length = core::parseInt(t.cell(r, Col_Length), -1);
+        if (required >= 0) {
+            if (length != required)
+                return CheckError{write.errorRow, r, 1931, QString::number(required)};
+        } else if (core::trimText(type) == Octet_String && (length < 1 || length > 50)) {
+            return CheckError{write.errorRow, r, 1932, QString()};
+        }
+        int lastByte = position;
+        if (type == QLatin1String("Binary Out") || type == QLatin1String("Binary Value")) {
+            if (t.cell(r, Col_Bit).isEmpty())
+                return CheckError{write.errorRow, r, write.bit, QString()};
+        } else {
+            lastByte = position + core::parseInt(t.cell(r, Col_Length), 0) - 1;
+        }
+        if (lastByte >= area)
+            return CheckError{write.errorRow, r, write.tooManyBytes, QString()};
+    }
+    return tooManyRequests(count, requestLimit(input));
+}
+
+int CheckLengthData(const QString &BACnet_Object_Type)
+{
+    const QString type = core::upperAscii(core::trimText(BACnet_Object_Type));
+    static const QStringList four = {"ANALOG OUT", "ANALOG VALUE", "POSITIVE INTEGER VALUE",
+                                     "INTEGER VALUE", "MULTI STATE OUTPUT", "MULTI STATE VALUE"};
+    static const QStringList one = {"BINARY OUT", "BINARY VALUE", "ACCESS DOOR"};
+    if (four.contains(type))
+        return 4;
+    if (type == QLatin1String("LARGE ANALOG VALUE"))
+        return 8;
+    if (one.contains(type))
+        return 1;
+    if (type == QLatin1String("OCTET STRING"))
+        return -1;
+    return 0;
+}
+
+std::optional<QString> Auto_Length(const QString &objectType, bool characterString)
+{
+    const QString type = core::upperAscii(objectType);
+    static const QStringList four = {"ANALOG OUT", "ANALOG VALUE", "POSITIVE INTEGER VALUE",
+                                     "INTEGER VALUE", "MULTI STATE OUTPUT", "MULTI STATE VALUE"};
+    static const QStringList one = {"BINARY OUT", "BINARY VALUE", "ACCESS DOOR", "OCTET STRING"};
+    if (four.contains(type))
+        return QStringLiteral("4");
+    if (type == QLatin1String("LARGE ANALOG VALUE"))
+        return QStringLiteral("8");
+    if (one.contains(type) || (characterString && type == QLatin1String("CHARACTERSTRING VALUE")))
+        return QStringLiteral("1");
+    return std::nullopt;
+}
+
+} // namespace access

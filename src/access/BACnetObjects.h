@@ -1,0 +1,48 @@
+#pragma once
+// The BACnet object tables ("BACnet in Read" and "BACnet in Write"): the
+// editor of the models with a BACnet object table other than the Modbus
+// masters, and the editor of the Modbus master models 0 and 3.
+
+#include "access/TableLayout.h"
+
+namespace access {
+
+namespace BACnetObj {
+enum Column { Col_N = 0, Col_Data_Type = 1, Col_Eng_Unit = 2, Col_Position = 3, Col_Bit = 4,
+              Col_Length = 5 };
+// The Swap column exists only in the editor of the other models; Mnemonic follows it.
+constexpr int Col_Swap = 6;
+enum Grid { Read = 0, Write = 1 };
+constexpr int Rows = 2000;
+constexpr int Rows_Short = 1000; // "BACnet description up to 32 chars"
+constexpr int ModbusM_Area = 1439;
+}
+
+// True for the models whose object table shows the Swap column.
+bool Has_Swap_Column(int productType);
+
+// Object types offered in the type column.
+QStringList Read_Object_Types(int productType);
+QStringList Write_Object_Types(int productType);
+
+// Editor of the models other than 0 and 3 (file side + "_BACnet_SetAccess.xml").
+EditorDesc BACnet_SetAccess_ModSlave_Desc(int productType);
+// Editor of the Modbus master models 0 and 3.
+EditorDesc BACnet_SetAccess_ModbusM_Desc();
+
+// Area sizes, table size and shape at opening, from ParGen.xml where the model reads it.
+void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, OpenSetup &setup);
+void Prepare_BACnet_ModbusM(const core::ProjectPaths &paths, int productType, OpenSetup &setup);
+
+std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input);
+std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input);
+
+// Length that an object type must have in the Modbus masters' write table:
+// 4, 8 or 1 by type, -1 for "Octet String" (variable), 0 for any other text.
+int CheckLengthData(const QString &BACnet_Object_Type);
+
+// Length set when an object type is picked in the write table; nothing for
+// a type without an automatic length.
+std::optional<QString> Auto_Length(const QString &objectType, bool characterString);
+
+} // namespace access

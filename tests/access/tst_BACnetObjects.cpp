@@ -1,0 +1,434 @@
+#include <QtTest>
+
+#include "access/BACnetObjects.h"
+#include "access/TableData.h"
+#include "access/ui/AccessGrid.h"
+#include "access/ui/UBACnetSetAccess.h"
+#include "access/ui/UBACnetSetAccess_ModSlave.h"
+#include "access/ui/UBACnet_Eng_Unit.h"
+#include "core/ProjectPaths.h"
+#include "core/XmlDocument.h"
+#include "platform/ui/DialogService.h"
+#include "table_fixtures.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+using namespace access;
+using namespace access::BACnetObj;
+using Answer = platform::DialogService::Answer;
+
+namespace {
+
+QByteArray parGen(const QByteArray &keys)
+{
+    return "<ParGen>" + keys + "</ParGen>\n";
+}
+
+// The check's input for a model as the editor prepares it (no ParGen.xml).
+struct CheckCase
+{
+    explicit CheckCase(int model, int rows = 20) : read(rows, 8), write(rows, 8)
+    {
+        OpenSetup setup;
+        core::ProjectPaths paths;
+        if (model == 0 || model == 3)
+            Prepare_BACnet_ModbusM(paths, model, setup);
+        else
+            Prepare_BACnet_ModSlave(paths, model, setup);
+        input.Product_Type = model;
+        input.limits = setup.limits;
+        input.tables = {&read, &write};
+    }
+    TableData read;
+    TableData write;
+    CheckInput input;
+};
+
+std::optional<CheckError> check(CheckCase &c)
+{
+    return c.input.Product_Type == 0 || c.input.Product_Type == 3 ? Check_BACnet_ModbusM(c.input)
+                                                                  : Check_BACnet_ModSlave(c.input);
+}
+
+QStringList attributeNames(const core::XmlElement &e)
+{
+    QStringList names;
+    for (const auto &a : e.attributes())
+        names << a.first;
+    return names;
+}
+
+} // namespace
+
+class tst_BACnetObjects : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rules_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QStringList>("row"); // type, unit, position, bit, length
+        QTest::addColumn<int>("entry");       // -1: passes
+        QTest::addColumn<QString>("suffix");
+        const int R = Read, W = Write;
+        // Editor of the other models (entry 464 "Error row ").
+        QTest::newRow("binary input without start bit") << 12 << R << QStringList{"Binary Input", "95", "10", "", "4"} << 470 << "";
+        QTest::newRow("binary input: length ignored") << 12 << R << QStringList{"Binary Input", "95", "495", "3", "99"} << -1 << "";
+        QTest::newRow("read position past the area") << 12 << R << QStringList{"Binary Input", "0", "496", "3", ""} << 466 << "495";
+        QTest::newRow("integer value, empty length") << 12 << R << QStringList{"Integer Value", "0", "0", "", ""} << -1 << "";
+        QTest::newRow("analog input length 5") << 12 << R << QStringList{"Analog Input", "0", "0", "", "5"} << 467 << "";
+        QTest::newRow("large analog at the end") << 12 << R << QStringList{"Large Analog Value", "0", "488", "", "8"} << -1 << "";
+        QTest::newRow("large analog past the end") << 12 << R << QStringList{"Large Analog Value", "0", "489", "", "8"} << 471 << "";
+        QTest::newRow("life safety point length 3") << 12 << R << QStringList{"Life Safety Point", "0", "0", "", "3"} << 934 << "";
+        QTest::newRow("unit too large") << 12 << R << QStringList{"Analog Input", "65536", "0", "", "2"} << 465 << "";
+        QTest::newRow("unit no integer") << 12 << R << QStringList{"Analog Input", "abc", "0", "", "2"} << 465 << "";
+        QTest::newRow("unit hexadecimal") << 12 << R << QStringList{"Analog Input", "0x2000", "0", "", "2"} << -1 << "";
+        QTest::newRow("write at the end of the area") << 12 << W << QStringList{"Analog Out", "0", "496", "", "4"} << -1 << "";
+        QTest::newRow("write past the end of the area") << 12 << W << QStringList{"Analog Out", "0", "497", "", "4"} << 475 << "";
+        QTest::newRow("model 12: no write length rule") << 12 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << -1 << "";
+        QTest::newRow("model 18: write length rule") << 18 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << 1291 << "";
+        QTest::newRow("model 19: octet string 51") << 19 << W << QStringList{"Octet String", "0", "0", "", "51"} << 1943 << "";
+        QTest::newRow("model 18: no octet string rule") << 18 << W << QStringList{"Octet String", "0", "0", "", "51"} << -1 << "";
+        QTest::newRow("binary out without start bit") << 2 << W << QStringList{"Binary Out", "0", "0", "", "1"} << 474 << "";
+        QTest::newRow("write position 1439") << 2 << W << QStringList{"Analog Out", "0", "1439", "", "4"} << 473 << "1438";
+        QTest::newRow("model 6 area 244") << 6 << R << QStringList{"Analog Input", "0", "244", "", "1"} << 466 << "243";
+        QTest::newRow("model 19 area 1440") << 19 << R << QStringList{"Analog Input", "0", "1439", "", "1"} << -1 << "";
+        // Editor of the Modbus masters (entry 373 "Error row ").
+        QTest::newRow("M: large analog length 4") << 0 << W << QStringList{"Large Analog Value", "0", "0", "", "4"} << 1931 << "8";
+        QTest::newRow("M: large analog length 8") << 0 << W << QStringList{"Large Analog Value", "0", "0", "", "8"} << -1 << "";
+        QTest::newRow("M: octet string 60") << 3 << W << QStringList{"Octet String", "0", "0", "", "60"} << 1932 << "";
+        QTest::newRow("M: octet string 50 at the end") << 3 << W << QStringList{"Octet String", "0", "1389", "", "50"} << -1 << "";
+        QTest::newRow("M: octet string 50 past the end") << 3 << W << QStringList{"Octet String", "0", "1390", "", "50"} << 381 << "";
+        QTest::newRow("M: binary out without start bit") << 0 << W << QStringList{"Binary Out", "0", "0", "", "1"} << 380 << "";
+        QTest::newRow("M: unknown type, length 0") << 0 << W << QStringList{"Foo", "0", "1438", "", "0"} << -1 << "";
+        QTest::newRow("M: unknown type, empty length") << 0 << W << QStringList{"Foo", "0", "0", "", ""} << 1931 << "0";
+        QTest::newRow("M: read position 1439") << 0 << R << QStringList{"Analog Input", "0", "1439", "", "1"} << 375 << "1438";
+        QTest::newRow("M: write position 1439") << 3 << W << QStringList{"Analog Out", "0", "1439", "", "4"} << 379 << "1438";
+        QTest::newRow("M: read analog input 5") << 0 << R << QStringList{"Analog Input", "0", "0", "", "5"} << 1028 << "";
+        QTest::newRow("M: read octet string no rule") << 0 << R << QStringList{"Octet String", "0", "0", "", "99"} << -1 << "";
+    }
+    void rules()
+    {
+        QFETCH(int, model);
+        QFETCH(int, grid);
+        QFETCH(QStringList, row);
+        QFETCH(int, entry);
+        QFETCH(QString, suffix);
+        CheckCase c(model);
+        TableData &t = grid == Read ? c.read : c.write;
+        t.setRowTexts(1, {"Analog Value", "95", "0", "", "4", "N", "first"});
+        t.setRowTexts(2, row);
+        const std::optional<CheckError> error = check(c);
+        if (entry < 0) {
+            QVERIFY2(!error, error ? qPrintable(QString::number(error->ruleEntry)) : "");
+        } else {
+            QVERIFY(error);
+            const int errorRow = model == 0 || model == 3 ? 373 : 464;
+            QCOMPARE(*error, (CheckError{errorRow, 2, entry, suffix}));
+        }
+    }
+
+    void requestLimit_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<bool>("shortDesc");
+        QTest::addColumn<int>("readRows");
+        QTest::addColumn<int>("writeRows");
+        QTest::addColumn<QString>("limit"); // empty: passes
+        QTest::newRow("2000 in both tabs") << 2 << false << 1100 << 900 << "";
+        QTest::newRow("2100 in both tabs") << 2 << false << 1200 << 900 << "2000";
+        QTest::newRow("32 chars: 1000") << 2 << true << 600 << 400 << "";
+        QTest::newRow("32 chars: 1001") << 2 << true << 600 << 401 << "1000";
+        QTest::newRow("masters: 2001") << 0 << false << 2000 << 1 << "2000";
+    }
+    void requestLimit()
+    {
+        QFETCH(int, model);
+        QFETCH(bool, shortDesc);
+        QFETCH(int, readRows);
+        QFETCH(int, writeRows);
+        QFETCH(QString, limit);
+        CheckCase c(model, Rows);
+        c.input.limits[QStringLiteral("Desc_Lenght")] = shortDesc ? 1 : 0;
+        for (int r = 1; r <= readRows; ++r)
+            c.read.setRowTexts(r, {"Analog Value", "95", "0", "", "4", "N", "r"});
+        for (int r = 1; r <= writeRows; ++r)
+            c.write.setRowTexts(r, {"Analog Value", "95", "0", "", "4", "N", "w"});
+        const std::optional<CheckError> error = check(c);
+        if (limit.isEmpty()) {
+            QVERIFY(!error);
+        } else {
+            QVERIFY(error);
+            QCOMPARE(*error, (CheckError{-1, 0, 1154, limit}));
+            core::LanguageTable lang;
+            lang.Load_English_Texts();
+            QCOMPARE(error->message(lang), QStringLiteral("Error!! Too many Requests. Max requests ") + limit);
+        }
+    }
+
+    void openingShape_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QByteArray>("pargen"); // empty: no ParGen.xml
+        QTest::addColumn<int>("readPositions");
+        QTest::addColumn<int>("writePositions");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("lengthEditable");
+        QTest::newRow("12 from ParGen") << 12 << parGen("<EtherNetIP_NB_IN>100</EtherNetIP_NB_IN><EtherNetIP_NB_OUT>20</EtherNetIP_NB_OUT>") << 100 << 20 << 2000 << false;
+        QTest::newRow("12 out of range: default") << 12 << parGen("<EtherNetIP_NB_IN>99999</EtherNetIP_NB_IN><EtherNetIP_NB_OUT>x</EtherNetIP_NB_OUT>") << 496 << 500 << 2000 << false;
+        QTest::newRow("6 without ParGen") << 6 << QByteArray() << 244 << 244 << 2000 << false;
+        QTest::newRow("11 from ParGen") << 11 << parGen("<DNETS_NB_IN>0x10</DNETS_NB_IN>") << 16 << 455 << 2000 << false;
+        QTest::newRow("17") << 17 << QByteArray() << 1024 << 1024 << 2000 << false;
+        QTest::newRow("18 channels") << 18 << parGen("<DMX_Num_Channels>30</DMX_Num_Channels>") << 30 << 30 << 2000 << true;
+        QTest::newRow("19") << 19 << QByteArray() << 1440 << 1440 << 2000 << true;
+        QTest::newRow("16 short descriptions") << 16 << parGen("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>") << 1439 << 1439 << 1000 << true;
+        QTest::newRow("2 switch not exactly 1") << 2 << parGen("<BACnet_Desc_Chars_Limit> 1</BACnet_Desc_Chars_Limit>") << 1439 << 1439 << 2000 << false;
+    }
+    void openingShape()
+    {
+        QFETCH(int, model);
+        QFETCH(QByteArray, pargen);
+        QFETCH(int, readPositions);
+        QFETCH(int, writePositions);
+        QFETCH(int, rows);
+        QFETCH(bool, lengthEditable);
+        tables_test::Project p(model);
+        if (!pargen.isEmpty())
+            tables_test::Project::write(p.ctx.paths.File_ParGen, pargen);
+        platform::ScriptedDialogs dialogs;
+        TFBACnetSetAccess_ModSlave editor(p.ctx);
+        editor.FormShow();
+        TableModel *read = editor.ACG_BACnet_in_Read()->tableModel();
+        TableModel *write = editor.ACG_BACnet_in_Write()->tableModel();
+        QCOMPARE(read->listModel(Col_Position)->rowCount(), readPositions);
+        QCOMPARE(write->listModel(Col_Position)->rowCount(), writePositions);
+        QCOMPARE(read->listModel(Col_Bit)->rowCount(), 8);
+        QCOMPARE(read->gridRowCount(), rows);
+        QCOMPARE(write->gridRowCount(), rows);
+        QCOMPARE(read->cell(rows, 0), QString::number(rows));
+        QVERIFY(!read->columnReadOnly(Col_Length));
+        QCOMPARE(!write->columnReadOnly(Col_Length), lengthEditable);
+        const bool swap = model == 6 || model == 9 || model == 16 || model == 18;
+        QCOMPARE(editor.ACG_BACnet_in_Read()->isColumnHidden(Col_Swap), !swap);
+        QCOMPARE(editor.width(), swap ? 804 : 764);
+        QCOMPARE(read->listModel(Col_Data_Type)->rowCount(), model == 16 ? 15 : model == 19 ? 14 : 13);
+        QCOMPARE(editor.pageControl()->currentIndex(), model == 18 ? 1 : 0); // 18: DMX_DMX 1 by default
+    }
+
+    void dmxDirectionTabs_data()
+    {
+        QTest::addColumn<QByteArray>("pargen");
+        QTest::addColumn<bool>("readShown");
+        QTest::newRow("DMX_DMX 0") << parGen("<DMX_DMX>0</DMX_DMX>") << true;
+        QTest::newRow("DMX_DMX 1") << parGen("<DMX_DMX>1</DMX_DMX>") << false;
+        QTest::newRow("no ParGen") << QByteArray() << false;
+    }
+    void dmxDirectionTabs()
+    {
+        QFETCH(QByteArray, pargen);
+        QFETCH(bool, readShown);
+        tables_test::Project p(18);
+        if (!pargen.isEmpty())
+            tables_test::Project::write(p.ctx.paths.File_ParGen, pargen);
+        platform::ScriptedDialogs dialogs;
+        TFBACnetSetAccess_ModSlave editor(p.ctx);
+        editor.FormShow();
+        QTabWidget *tabs = editor.pageControl();
+        QCOMPARE(tabs->isTabVisible(Read), readShown);
+        QCOMPARE(tabs->isTabVisible(Write), !readShown);
+        QCOMPARE(tabs->currentIndex(), readShown ? int(Read) : int(Write));
+        editor.Btn_OKClick();
+        core::XmlDocument doc;
+        QCOMPARE(core::XmlDocument::load(p.ctx.paths.File_BACnet_SetAccess_2, doc), core::XmlDocument::LoadStatus::Ok);
+        QVERIFY(doc.root().child(QStringLiteral("BACnet_in_Read")));
+        QVERIFY(doc.root().child(QStringLiteral("BACnet_in_Write"))); // written although hidden
+        QCOMPARE(*doc.trailingComment(), QStringLiteral("SW_VERSION = 1.003"));
+    }
+
+    // Picking a type in the write grid sets the length, also in a read-only column.
+    void automaticLength_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("length");
+        QTest::newRow("12 large analog") << 12 << "Large Analog Value" << "8";
+        QTest::newRow("16 character string") << 16 << "CharacterString Value" << "1";
+        QTest::newRow("12 binary out") << 12 << "Binary Out" << "1";
+        QTest::newRow("masters octet string") << 0 << "Octet String" << "1";
+        QTest::newRow("masters analog out") << 3 << "Analog Out" << "4";
+    }
+    void automaticLength()
+    {
+        QFETCH(int, model);
+        QFETCH(QString, type);
+        QFETCH(QString, length);
+        tables_test::Project p(model);
+        platform::ScriptedDialogs dialogs;
+        std::unique_ptr<BACnetObjectEditor> editor;
+        if (model == 0 || model == 3)
+            editor = std::make_unique<TFBACnetSetAccess>(p.ctx);
+        else
+            editor = std::make_unique<TFBACnetSetAccess_ModSlave>(p.ctx);
+        editor->FormShow();
+        editor->show();
+        AccessGrid *write = editor->ACG_BACnet_in_Write();
+        editor->pageControl()->setCurrentIndex(Write);
+        write->tableModel()->setCell(3, Col_Length, QStringLiteral("77"));
+        const QModelIndex cell = write->model()->index(TableModel::modelRow(3), Col_Data_Type);
+        write->setCurrentIndex(cell);
+        write->edit(cell);
+        auto *combo = qobject_cast<QComboBox *>(write->indexWidget(cell));
+        QVERIFY(combo);
+        combo->setCurrentIndex(combo->findText(type));
+        emit combo->activated(combo->currentIndex());
+        QCOMPARE(write->table().cell(3, Col_Data_Type), type);
+        QCOMPARE(write->table().cell(3, Col_Length), length);
+
+        // The read grid has no automatic length.
+        AccessGrid *read = editor->ACG_BACnet_in_Read();
+        read->tableModel()->setCell(1, Col_Length, QStringLiteral("77"));
+        read->notifyComboChange(1, Col_Data_Type, QStringLiteral("Analog Value"));
+        QCOMPARE(read->table().cell(1, Col_Length), QStringLiteral("77"));
+        const bool readOnly = model != 16 && model != 0 && model != 3;
+        QCOMPARE(bool(write->model()->flags(write->model()->index(2, Col_Length)) & Qt::ItemIsEditable), !readOnly);
+    }
+
+    // A double click on the unit cell opens the picker, not the cell editor.
+    void unitPicker()
+    {
+        tables_test::Project p(12);
+        platform::ScriptedDialogs dialogs;
+        TFBACnetSetAccess_ModSlave editor(p.ctx);
+        TFBACnet_Eng_Unit picker(p.ctx);
+        editor.setUnitPicker(&picker);
+        editor.FormShow();
+        editor.show();
+        AccessGrid *read = editor.ACG_BACnet_in_Read();
+        read->tableModel()->setCell(1, Col_Eng_Unit, QStringLiteral("95"));
+        QString label, handedIn;
+        dialogs.onExec = [&](QDialog *d) -> int {
+            label = picker.Label5->text();
+            handedIn = picker.E_Selected_EU->text();
+            picker.E_Selected_EU->setText(QStringLiteral("62"));
+            return d == &picker ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        const QModelIndex cell = read->model()->index(0, Col_Eng_Unit);
+        const QRect rect = read->visualRect(cell);
+        QTest::mouseClick(read->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(read->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(handedIn, QStringLiteral("95"));
+        QCOMPARE(label, QStringLiteral("-> no-units"));
+        QCOMPARE(read->table().cell(1, Col_Eng_Unit), QStringLiteral("62"));
+        QVERIFY(!read->indexWidget(cell)); // no cell editor opened
+
+        // Cancel keeps the cell; another column never opens the picker.
+        dialogs.onExec = [](QDialog *) { return int(QDialog::Rejected); };
+        QTest::mouseDClick(read->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(read->table().cell(1, Col_Eng_Unit), QStringLiteral("62"));
+        label.clear();
+        const QRect mnemonic = read->visualRect(read->model()->index(0, 7));
+        QTest::mouseDClick(read->viewport(), Qt::LeftButton, {}, mnemonic.center());
+        QVERIFY(label.isEmpty());
+    }
+
+    // Without the Swap column shown, deleting a row moves its hidden Swap cell
+    // and the mnemonic with it, and the file keeps each with its object.
+    void deleteWithHiddenSwap()
+    {
+        tables_test::Project p(2, {{476, "Delete row "}});
+        platform::ScriptedDialogs dialogs;
+        TFBACnetSetAccess_ModSlave editor(p.ctx);
+        editor.FormShow();
+        AccessGrid *read = editor.ACG_BACnet_in_Read();
+        QVERIFY(read->isColumnHidden(Col_Swap));
+        TableData &t = read->tableModel()->table();
+        for (int r = 1; r <= 5; ++r)
+            t.setRowTexts(r, {"Analog Value", "95", QString::number(r * 4), "", "4", r % 2 ? "Y" : "N",
+                              QStringLiteral("obj%1").arg(r)});
+        read->setCurrentCell(3, 2);
+        editor.Btn_DelRowClick();
+        QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList{"Delete row 3"});
+        QCOMPARE(t.rowTexts(3), (QStringList{"Analog Value", "95", "16", "", "4", "N", "obj4"}));
+        QCOMPARE(t.rowTexts(4), (QStringList{"Analog Value", "95", "20", "", "4", "Y", "obj5"}));
+        editor.Btn_OKClick();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+
+        core::XmlDocument doc;
+        QCOMPARE(core::XmlDocument::load(p.ctx.paths.File_BACnet_SetAccess_2, doc), core::XmlDocument::LoadStatus::Ok);
+        QCOMPARE(doc.root().name(), QStringLiteral("BACnet_to_Modbus"));
+        QCOMPARE(*doc.trailingComment(), QStringLiteral("SW_VERSION = 1.301"));
+        QCOMPARE(int(doc.root().children().size()), 2);
+        QCOMPARE(doc.root().children().at(0).name(), QStringLiteral("BACnet_in_Read"));
+        QCOMPARE(doc.root().children().at(1).name(), QStringLiteral("BACnet_in_Write"));
+        const auto &rows = doc.root().children().at(0).children();
+        QCOMPARE(int(rows.size()), 4);
+        QCOMPARE(attributeNames(rows.at(0)),
+                 (QStringList{"Data_Type", "Eng_Unit", "Position", "Bit", "Length", "Swap", "Mnemonic"}));
+        QCOMPARE(rows.at(2).attribute(QStringLiteral("Mnemonic")), QStringLiteral("obj4"));
+        QCOMPARE(rows.at(2).attribute(QStringLiteral("Swap")), QStringLiteral("N"));
+        QCOMPARE(rows.at(3).attribute(QStringLiteral("Swap")), QStringLiteral("Y"));
+    }
+
+    // The masters' file has six attributes and its own comment; a file row
+    // without Swap opens with "N" in the other editor.
+    void mastersFileAndMissingSwap()
+    {
+        tables_test::Project p(3);
+        platform::ScriptedDialogs dialogs;
+        TFBACnetSetAccess editor(p.ctx);
+        editor.FormShow();
+        QCOMPARE(editor.ACG_BACnet_in_Read()->ColCount(), 7);
+        editor.ACG_BACnet_in_Write()->tableModel()->table().setRowTexts(
+                1, {"Analog Out", "95", "0", "", "4", "w"});
+        editor.Btn_OKClick();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QVERIFY(p.ctx.paths.File_BACnet_SetAccess.endsWith(QLatin1String("ModbusTCPM_BACnet_SetAccess.xml")));
+        core::XmlDocument doc;
+        QCOMPARE(core::XmlDocument::load(p.ctx.paths.File_BACnet_SetAccess, doc), core::XmlDocument::LoadStatus::Ok);
+        QCOMPARE(*doc.trailingComment(), QStringLiteral("SW_VERSION = 1.401"));
+        const core::XmlElement *write = doc.root().child(QStringLiteral("BACnet_in_Write"));
+        QVERIFY(write);
+        QCOMPARE(attributeNames(write->children().front()),
+                 (QStringList{"Data_Type", "Eng_Unit", "Position", "Bit", "Length", "Mnemonic"}));
+
+        tables_test::Project q(6);
+        tables_test::Project::write(q.ctx.paths.File_BACnet_SetAccess_2,
+                                    "<BACnet_to_Modbus><BACnet_in_Read><row Data_Type=\"Analog Input\" Eng_Unit=\"95\" "
+                                    "Position=\"0\" Bit=\"\" Length=\"2\" Mnemonic=\"m\"/></BACnet_in_Read></BACnet_to_Modbus>");
+        TFBACnetSetAccess_ModSlave other(q.ctx);
+        other.FormShow();
+        QCOMPARE(other.ACG_BACnet_in_Read()->table().rowTexts(1),
+                 (QStringList{"Analog Input", "95", "0", "", "2", "N", "m"}));
+    }
+
+    // Ticking "up to 32 chars" halves the table: objects 1001 on are not
+    // dropped silently.
+    void halvedTableSaysSo()
+    {
+        tables_test::Project p(2);
+        tables_test::Project::write(p.ctx.paths.File_ParGen, parGen("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>"));
+        QByteArray rows;
+        for (int i = 0; i < 1500; ++i)
+            rows += "<row Data_Type=\"Analog Value\" Eng_Unit=\"95\" Position=\"0\" Bit=\"\" Length=\"4\" Swap=\"N\" Mnemonic=\"o\"/>";
+        const QByteArray bytes = "<BACnet_to_Modbus><BACnet_in_Read>" + rows + "</BACnet_in_Read><BACnet_in_Write/></BACnet_to_Modbus>";
+        tables_test::Project::write(p.ctx.paths.File_BACnet_SetAccess_2, bytes);
+        platform::ScriptedDialogs dialogs;
+        TFBACnetSetAccess_ModSlave editor(p.ctx);
+        editor.FormShow();
+        const QStringList notes = dialogs.texts(QStringLiteral("information"));
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().contains(QLatin1String("500")) && notes.first().contains(QLatin1String("1000")),
+                 qPrintable(notes.first()));
+        dialogs.answers.push_back(Answer::No);
+        editor.Btn_OKClick();
+        QCOMPARE(dialogs.texts(QStringLiteral("confirm")).size(), 1);
+        QCOMPARE(tables_test::Project::read(p.ctx.paths.File_BACnet_SetAccess_2), bytes);
+    }
+};
+
+QTEST_MAIN(tst_BACnetObjects)
+#include "tst_BACnetObjects.moc"
