@@ -384,6 +384,54 @@ private slots:
         QVERIFY(f.editor.findChild<AccessGrid *>(QStringLiteral("ACG")));
         QVERIFY(!f.editor.pageControl());
     }
+
+    // With the built-in English texts: headers and their hints by column
+    // (data cells have no hint), button captions and hints in button order.
+    void windowTexts_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("0") << 0 << "N" << "";
+        QTest::newRow("1") << 1 << "Enable" << "Enable/Disable the Row with the Broadcast Distribution Rule";
+        QTest::newRow("2") << 2 << "IP Address" << "Insert the IP Address of BBMD ";
+        QTest::newRow("3") << 3 << "SubNet Mask" << "Insert the SubNet Mask of BBMD";
+        QTest::newRow("4") << 4 << "Port" << "Insert the Port of BBMD";
+        QTest::newRow("5") << 5 << "Mnemonic" << "Insert a Description of Broadcast Distribution Rule";
+    }
+    void windowTexts()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, header);
+        QFETCH(QString, hint);
+        tables_test::Project p(7);
+        p.ctx.Language_Table.Load_English_Texts();
+        TFBACnet_BDT editor(p.ctx);
+        const TableModel *model = editor.ACG()->tableModel();
+        QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), header);
+        QCOMPARE(model->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), hint);
+        QVERIFY(model->data(model->index(0, column), Qt::ToolTipRole).isNull());
+    }
+
+    void buttonTexts()
+    {
+        tables_test::Project p(7);
+        p.ctx.Language_Table.Load_English_Texts();
+        TFBACnet_BDT editor(p.ctx);
+        const QStringList captions{"OK", "Cancel", "Delete Row", "Insert Row", "Copy Row", "Paste Row"};
+        const QStringList hints{"Confirm and save the Broadcast Distribution Table",
+                                "Exit without save the Broadcast Distribution Table",
+                                "Delete the selected Row in the table", "Insert a Row in the Table",
+                                "Copy all Fields of the Selected Row", "Paste the Copied Fields in the Selected Row"};
+        const char *const names[] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"};
+        for (int i = 0; i < 6; ++i) {
+            const QPushButton *b = editor.findChild<QPushButton *>(QLatin1String(names[i]));
+            QVERIFY2(b, names[i]);
+            QCOMPARE(b->text(), captions.at(i));
+            QCOMPARE(b->toolTip(), hints.at(i));
+        }
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Broadcast Distribution Table Access"));
+    }
 };
 
 QTEST_MAIN(tst_BACnetBDT)

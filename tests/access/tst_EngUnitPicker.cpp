@@ -93,6 +93,32 @@ private slots:
             QCOMPARE(labelAfterTyping, label); // typing leaves the label
     }
 
+    // With the built-in English texts, each control shows its own entry.
+    void texts()
+    {
+        tables_test::Project p(12);
+        p.ctx.Language_Table.Load_English_Texts();
+        TFBACnet_Eng_Unit picker(p.ctx);
+        QCOMPARE(picker.windowTitle(), QStringLiteral("Select the BACnet Engineering Unit"));
+        const std::pair<const char *, const char *> expected[] = {
+            {"L_SW_Code", "QS52332"},
+            {"L_SW_Desc", "Select the BACnet Engineering Unit"},
+            {"Label1", "Selected BACnet Engineering Unit"},
+            {"Label2", "Select a New BACnet Engineering Unit"},
+            {"Label3", "Select the Type"},
+            {"Label4", "Select Unit"},
+            {"Btn_OK", "OK"},
+            {"Btn_Cancel", "Cancel"},
+            {"Btn_Select_Eng_Unit", "Select Engineering Unit"},
+        };
+        for (const auto &[name, text] : expected) {
+            const QWidget *w = picker.findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(w, name);
+            const QString shown = w->property("text").toString();
+            QCOMPARE(shown, QString::fromLatin1(text));
+        }
+    }
+
     // The category chosen in one opening is still selected at the next one,
     // with its first unit selected.
     void categoryKeptBetweenOpenings()

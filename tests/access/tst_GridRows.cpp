@@ -5,6 +5,7 @@
 #include "platform/ui/DialogService.h"
 #include "table_fixtures.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 
 using namespace access;
@@ -224,8 +225,21 @@ private slots:
         QWidget *editor = grid.indexWidget(grid.currentIndex());
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(grid.table().cell(2, 2), QStringLiteral("x"));
-        QCOMPARE(grid.currentCol(), 4);
+        // The editor commits and closes from the event loop, then the walk follows.
+        QTRY_COMPARE(grid.table().cell(2, 2), QStringLiteral("x"));
+        QTRY_COMPARE(grid.currentCol(), 4);
+
+        // Enter in the last column's editor goes to column 1 of the next row,
+        // one step only, and keeps the picked item.
+        static_cast<QAbstractItemView &>(grid).edit(grid.currentIndex());
+        auto *combo = qobject_cast<QComboBox *>(grid.indexWidget(grid.currentIndex()));
+        QVERIFY(combo);
+        combo->setCurrentIndex(7);
+        QTest::keyClick(combo, Qt::Key_Return);
+        QTRY_VERIFY(!grid.indexWidget(grid.model()->index(1, 4)));
+        QCOMPARE(grid.table().cell(2, 4), QStringLiteral("7"));
+        QCOMPARE(grid.currentRow(), 3);
+        QCOMPARE(grid.currentCol(), 1);
     }
 
     void doubleClickSizing_data()

@@ -446,6 +446,35 @@ private slots:
         QVERIFY(label.isHidden());
     }
 
+    // With the built-in English texts, each control shows its own entry; the
+    // third page has fixed English texts.
+    void texts()
+    {
+        Fixture f;
+        TFSoftOptions dialog(*f.ctx);
+        const std::pair<const char *, const char *> expected[] = {
+            {"L_SW_Desc", "Software Options"},
+            {"L_Sel_Lang", "Selected Language : "},
+            {"L_Page_Lang", "Page 1 / 1"},
+            {"Btn_Prev", "Previous"},
+            {"Btn_Next", "Next"},
+            {"CB_En_Con", "Enable Internet Connection"},
+            {"CB_Update", "Check Software Update at Start of Program"},
+            {"Btn_Check_Update", "Check Available Update"},
+            {"Btn_OK", "OK"},
+            {"Btn_Cancel", "Cancel"},
+            {"CB_Soft_Set_Jump_Table", "Jump into next field in the tables by pressing the Enter Key"},
+            {"CB_DoubleClick_Auto_Size", "Enable Auto Size of Table Columns by Double Click"},
+        };
+        for (const auto &[name, text] : expected)
+            QCOMPARE(child<QWidget>(dialog, name)->property("text").toString(), QString::fromLatin1(text));
+        auto *pages = child<QTabWidget>(dialog, "PC_Options");
+        QCOMPARE(pages->tabText(0), QStringLiteral("Language"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("Connection Options"));
+        QCOMPARE(pages->tabText(2), QStringLiteral("Software Settings"));
+        QCOMPARE(dialog.size(), QSize(509, 373));
+    }
+
     void connectionPageByModel_data()
     {
         QTest::addColumn<int>("model");

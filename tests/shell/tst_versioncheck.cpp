@@ -220,6 +220,30 @@ private slots:
         QCOMPARE(shown.size(), count);
     }
 
+    // The real intervals: one minute to the first tick, two hours from then
+    // on, also after the timer was switched off and on again.
+    void timerIntervals()
+    {
+        FakeHttpServer fake;
+        QVERIFY(fake.listen());
+        fake.reply = okReply("VER. 1.004");
+        int checks = 0;
+        VersionTimer timer(12, [&](bool) { ++checks; });
+        timer.versionCheck().setServer(local(fake.port()));
+        QCOMPARE(timer.interval(), 60000);
+        timer.setEnabled(true);
+        timer.setEnabled(false);
+        timer.setEnabled(true);
+        QCOMPARE(timer.interval(), 60000);
+
+        timer.Timer_UpdateTimer();
+        QTRY_COMPARE(checks, 1);
+        QCOMPARE(timer.interval(), 7200000);
+        timer.setEnabled(false);
+        timer.setEnabled(true);
+        QCOMPARE(timer.interval(), 7200000);
+    }
+
     void links_data()
     {
         QTest::addColumn<int>("model");

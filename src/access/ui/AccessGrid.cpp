@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QValidator>
 
+#include <utility>
+
 namespace access {
 
 namespace {
@@ -188,6 +190,15 @@ void AccessGrid::notifyComboChange(int row, int col, const QString &text)
 void AccessGrid::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (state() == QAbstractItemView::EditingState && !hasFocus()) {
+            // Enter in a cell editor, passed on by the editor: the delegate
+            // commits and closes the editor right after, and closeEditor walks
+            // on from the cell just edited. Walking here as well would move
+            // the current cell twice when it changes row.
+            m_enterInEditor = true;
+            event->accept();
+            return;
+        }
         QChar key(13);
         Grid_Enter_Next_Cell(*this, key);
         if (key.isNull()) {
@@ -201,8 +212,11 @@ void AccessGrid::keyPressEvent(QKeyEvent *event)
 void AccessGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     QTableView::closeEditor(editor, hint);
-    // Enter in a cell editor commits with SubmitModelCache: walk on like Enter on the grid.
-    if (hint == QAbstractItemDelegate::SubmitModelCache) {
+    // Enter in a cell editor commits with SubmitModelCache: walk on like Enter
+    // on the grid. A change of row closes an editor with the same hint; that
+    // close is no Enter and walks nowhere.
+    const bool enter = std::exchange(m_enterInEditor, false);
+    if (enter && hint == QAbstractItemDelegate::SubmitModelCache) {
         QChar key(13);
         Grid_Enter_Next_Cell(*this, key);
     }

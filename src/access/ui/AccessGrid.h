@@ -73,6 +73,7 @@ protected:
 private:
     core::AppContext &m_ctx;
     TableModel *m_model;
+    bool m_enterInEditor = false; // Enter was pressed in the open cell editor
 };
 
 } // namespace access

@@ -51,15 +51,16 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(core::AppContext &ctx, QWidget *parent)
     L_SW_Code->setText(ctx.Product_Code());
     L_SW_Desc = label(title, "L_SW_Desc", 12, 36, 520, 22);
 
-    Label1 = label(this, "Label1", 16, 84, 260, 20);
-    E_Selected_EU = named<QLineEdit>(this, "E_Selected_EU", 280, 82, 80, 24);
-    Label5 = label(this, "Label5", 368, 84, 176, 20);
+    // Label5 holds "-> " and the longest unit name in full.
+    Label1 = label(this, "Label1", 16, 84, 204, 20);
+    E_Selected_EU = named<QLineEdit>(this, "E_Selected_EU", 224, 82, 64, 24);
+    Label5 = label(this, "Label5", 296, 84, 248, 20);
     Label2 = label(this, "Label2", 16, 124, 400, 20);
     Label3 = label(this, "Label3", 16, 154, 120, 20);
     CB_Select_Type = named<QComboBox>(this, "CB_Select_Type", 140, 150, 220, 24);
     Label4 = label(this, "Label4", 16, 188, 120, 20);
-    CB_Select_Unit = named<QComboBox>(this, "CB_Select_Unit", 140, 184, 260, 24);
-    Btn_Select_Eng_Unit = named<QPushButton>(this, "Btn_Select_Eng_Unit", 408, 184, 132, 26);
+    CB_Select_Unit = named<QComboBox>(this, "CB_Select_Unit", 140, 184, 240, 24);
+    Btn_Select_Eng_Unit = named<QPushButton>(this, "Btn_Select_Eng_Unit", 388, 184, 152, 26);
     Btn_OK = named<QPushButton>(this, "Btn_OK", 8, 268, 110, 28);
     Btn_Cancel = named<QPushButton>(this, "Btn_Cancel", 124, 268, 110, 28);
     for (QPushButton *b : {Btn_Select_Eng_Unit, Btn_OK, Btn_Cancel}) {
