@@ -202,7 +202,7 @@ XmlDocument::LoadStatus XmlDocument::load(const QString &path, XmlDocument &docu
     return LoadStatus::Ok;
 }
 
-QByteArray XmlDocument::toBytes() const
+QByteArray XmlDocument::toBytes(bool *ok) const
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -215,6 +215,10 @@ QByteArray XmlDocument::toBytes() const
     if (m_comment)
         writer.writeComment(*m_comment);
     buffer.write("\n");
+    // The writer drops a character that XML cannot hold and may drop what
+    // follows it; such bytes must not replace a good file.
+    if (ok)
+        *ok = !writer.hasError();
     // Auto-formatting opens with a line break; nothing may precede the root.
     if (bytes.startsWith('\n'))
         bytes.remove(0, 1);
@@ -224,7 +228,14 @@ QByteArray XmlDocument::toBytes() const
 bool XmlDocument::save(const QString &path, QString *error,
                        std::optional<QFileDevice::Permissions> permissions) const
 {
-    return saveFileAtomically(path, toBytes(), error, permissions);
+    bool whole = false;
+    const QByteArray bytes = toBytes(&whole);
+    if (!whole) {
+        if (error)
+            *error = QStringLiteral("%1: the data holds a character that cannot be stored in an XML file").arg(path);
+        return false;
+    }
+    return saveFileAtomically(path, bytes, error, permissions);
 }
 
 bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *error,

@@ -91,10 +91,14 @@ public:
     // Loads a file. Missing: the file does not exist. Malformed: error set.
     static LoadStatus load(const QString &path, XmlDocument &document, XmlError *error = nullptr);
 
-    QByteArray toBytes() const;
+    // The document as written. ok is false when a text, name or attribute
+    // holds a character that XML cannot store (a control character, a lone
+    // surrogate): the bytes then miss it, or more.
+    QByteArray toBytes(bool *ok = nullptr) const;
 
     // Writes the file atomically; a failure leaves the old file whole and
-    // returns false with a message naming the file.
+    // returns false with a message naming the file. A document that cannot be
+    // written whole is not saved.
     bool save(const QString &path, QString *error = nullptr,
               std::optional<QFileDevice::Permissions> permissions = std::nullopt) const;
 

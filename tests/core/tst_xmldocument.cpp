@@ -2,6 +2,16 @@
 
 #include <QtTest>
 
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
 using namespace core;
 
 class TestXmlDocument : public QObject
@@ -107,6 +117,42 @@ private Q_SLOTS:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+    }
+
+    void unstorableCharacterIsNoSave_data()
+    {
+        QTest::addColumn<bool>("inAttribute");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("control character in a text") << false << QStringLiteral("a\u0001b");
+        QTest::newRow("lone surrogate in a text") << false << QString(QChar(0xD800));
+        QTest::newRow("lone surrogate in an attribute") << true << QStringLiteral("a") + QChar(0xDC00);
+        QTest::newRow("non-character in an attribute") << true << QString(QChar(0xFFFE));
+    }
+
+    void unstorableCharacterIsNoSave()
+    {
+        QFETCH(bool, inAttribute);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.xml");
+        QVERIFY(XmlDocument(QStringLiteral("Old")).save(path));
+        const QByteArray before = fileBytes(path);
+
+        XmlDocument doc(QStringLiteral("Root"));
+        XmlElement &row = doc.root().addChild(QStringLiteral("row"));
+        if (inAttribute)
+            row.setAttribute(QStringLiteral("Name"), value);
+        else
+            row.setText(value);
+        doc.root().addTextChild(QStringLiteral("After"), QStringLiteral("kept"));
+
+        bool whole = true;
+        doc.toBytes(&whole);
+        QVERIFY(!whole);
+        QString error;
+        QVERIFY(!doc.save(path, &error));
+        QVERIFY(error.contains(path));
+        QCOMPARE(fileBytes(path), before);
     }
 
     void ownerOnlyPermissions()
