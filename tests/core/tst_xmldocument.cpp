@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 QByteArray fileBytes(const QString &path)
@@ -117,6 +120,36 @@ private Q_SLOTS:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+    }
+
+    void failedWriteOverOldFileKeepsIt()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.xml");
+        XmlDocument old(QStringLiteral("Old"));
+        old.root().addTextChild(QStringLiteral("k"), QStringLiteral("old value"));
+        QVERIFY(old.save(path));
+        const QByteArray before = fileBytes(path);
+
+        // Writing past the file-size limit fails even for root; with SIGXFSZ
+        // ignored the write reports the error instead of ending the test.
+        XmlDocument big(QStringLiteral("New"));
+        big.root().addTextChild(QStringLiteral("k"), QString(64 * 1024, QLatin1Char('x')));
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        const bool written = big.save(path, &error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        QVERIFY(!written);
+        QVERIFY(error.contains(QStringLiteral("f.xml")));
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"f.xml"});
     }
 
     void unstorableCharacterIsNoSave_data()
