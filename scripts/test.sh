@@ -8,4 +8,4 @@ FUZZ_SECONDS="${FUZZ_SECONDS:-20}" bash scripts/fuzz.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-test -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+ctest --test-dir build-test --output-on-failure --no-tests=error -j "$(nproc)"
