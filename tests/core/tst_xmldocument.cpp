@@ -34,6 +34,7 @@ private Q_SLOTS:
         doc.root().addTextChild(QStringLiteral("Blank"), QStringLiteral("   "));
         doc.root().addTextChild(QStringLiteral("Accent"), QString::fromUtf8("caf\u00e9 \u20ac"));
         doc.root().addTextChild(QStringLiteral("Empty"), QString());
+        doc.root().addTextChild(QStringLiteral("Special"), QStringLiteral("a & b < c > \"d\" 'e' ]]>"));
 
         const QByteArray bytes = doc.toBytes();
         QVERIFY(bytes.startsWith("<Root>"));
@@ -54,6 +55,7 @@ private Q_SLOTS:
         QCOMPARE(back->root().childText(QStringLiteral("Blank")), QStringLiteral("   "));
         QCOMPARE(back->root().childText(QStringLiteral("Accent")), QString::fromUtf8("caf\u00e9 \u20ac"));
         QCOMPARE(back->root().childText(QStringLiteral("Empty"), QStringLiteral("x")), QString());
+        QCOMPARE(back->root().childText(QStringLiteral("Special")), QStringLiteral("a & b < c > \"d\" 'e' ]]>"));
         QCOMPARE(back->root().childText(QStringLiteral("Missing"), QStringLiteral("x")), QStringLiteral("x"));
         QCOMPARE(back->trailingComment().value_or(QString()), QStringLiteral("SW_VERSION = 1.004"));
         QCOMPARE(back->toBytes(), bytes);
