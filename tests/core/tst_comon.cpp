@@ -236,6 +236,35 @@ private Q_SLOTS:
         }
     }
 
+    // The columns derived from the software code follow the same rules in
+    // every row; models 20 and 2016 are the exceptions.
+    void modelTableDerivedColumns()
+    {
+        const QString model0Anchor = model(0).hardwareCode;
+        for (const ModelInfo &m : core::modelTable()) {
+            const int t = m.productType;
+            const QString digits = m.softwareCode.mid(2);
+            if (t == 20) {
+                QCOMPARE(m.hardwareCode, QStringLiteral("XDV001"));
+                QCOMPARE(m.anchor, model0Anchor);
+            } else if (t == 2016) {
+                QCOMPARE(m.hardwareCode, m.softwareCode);
+                QCOMPARE(m.anchor, model0Anchor);
+            } else {
+                QVERIFY2(m.softwareCode.startsWith(QLatin1String("QS")), qPrintable(m.softwareCode));
+                QCOMPARE(m.hardwareCode, QStringLiteral("QH") + digits);
+                QCOMPARE(m.anchor, m.hardwareCode);
+            }
+            if (t != 2016)
+                QCOMPARE(m.manualCode, QStringLiteral("QM") + digits);
+            QCOMPARE(m.comparedVersion, t == 20 ? QStringLiteral("1.101") : m.version);
+            const QString titleStart = t == 2016 ? QStringLiteral("Pralvo - Melvastrin ") + m.softwareCode + " - "
+                                       : t >= 1001 ? QStringLiteral("Kavrel - Melvastrin ") + m.hardwareCode + " "
+                                                   : QStringLiteral("Kavrel - Melvastrin ") + m.softwareCode + " - ";
+            QVERIFY2(m.windowTitle.startsWith(titleStart), qPrintable(m.windowTitle));
+        }
+    }
+
     void projectPaths()
     {
         ProjectPaths p;
