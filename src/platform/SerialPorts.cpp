@@ -2,7 +2,9 @@
 
 #include <QSerialPortInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <tuple>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,6 +24,25 @@ bool portExists(const QString &path)
     return errno == EACCES || errno == EBUSY;
 }
 
+// Orders ports by name and then by the number at the end of the name, so
+// that ttyUSB2 comes before ttyUSB10.
+bool portBefore(const QString &a, const QString &b)
+{
+    const auto split = [](const QString &path) {
+        int i = path.size();
+        while (i > 0 && path.at(i - 1).unicode() >= '0' && path.at(i - 1).unicode() <= '9')
+            --i;
+        const QString digits = path.mid(i);
+        // Leading zeros do not change the number; the digit count orders
+        // numbers of any length.
+        int z = 0;
+        while (z + 1 < digits.size() && digits.at(z) == QLatin1Char('0'))
+            ++z;
+        return std::make_tuple(path.left(i), digits.size() - z, digits.mid(z));
+    };
+    return split(a) < split(b);
+}
+
 } // namespace
 
 QStringList Enum_COM_Ports(const QStringList &candidates)
@@ -30,8 +51,8 @@ QStringList Enum_COM_Ports(const QStringList &candidates)
     if (paths.isEmpty()) {
         for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
             paths.append(info.systemLocation());
-        paths.sort();
     }
+    std::stable_sort(paths.begin(), paths.end(), portBefore);
     QStringList found;
     for (const QString &path : paths) {
         if (portExists(path))

@@ -72,6 +72,22 @@ private Q_SLOTS:
         const QStringList found = Enum_COM_Ports({"/dev/null", m_dir.filePath("ttyNONE")});
         QCOMPARE(found, QStringList{"/dev/null"});
     }
+
+    void serialPortsInNumberOrder()
+    {
+        // Plain files open for reading and writing like a free port.
+        QTemporaryDir dir;
+        QStringList candidates;
+        for (const char *name : {"ttyUSB10", "ttyS1", "ttyUSB2", "ttyUSB0", "ttyS0"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            candidates << f.fileName();
+        }
+        QStringList expected;
+        for (const char *name : {"ttyS0", "ttyS1", "ttyUSB0", "ttyUSB2", "ttyUSB10"})
+            expected << dir.filePath(name);
+        QCOMPARE(Enum_COM_Ports(candidates), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgramRunner)
