@@ -1,5 +1,6 @@
 #include "core/LanguageTable.h"
 
+#include "core/Cp1252.h"
 #include "core/EnglishTexts.h"
 #include "core/TextRules.h"
 
@@ -15,26 +16,6 @@ static_assert(English_Texts_Count == LanguageTable::Size, "one built-in text per
 
 const QString Comment_Mark = QStringLiteral("/#/");
 constexpr QChar Pilcrow(0x00B6);
-
-// Windows-1252 bytes 0x80..0x9F; the five bytes the code page leaves
-// unassigned map to the control character of the same value.
-constexpr char16_t Cp1252_High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString decodeWindows1252(const QByteArray &bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        *out++ = (b >= 0x80 && b <= 0x9F) ? QChar(Cp1252_High[b - 0x80]) : QChar(b);
-    }
-    return text;
-}
 
 QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes, bool *ok = nullptr)
 {
@@ -64,7 +45,7 @@ QString LanguageTable::decodeLanguageFile(const QByteArray &bytes)
         return decodeWith(QStringConverter::Utf16BE, bytes.mid(2));
     bool valid = false;
     const QString text = decodeWith(QStringConverter::Utf8, bytes, &valid);
-    return valid ? text : decodeWindows1252(bytes);
+    return valid ? text : fromCp1252(bytes);
 }
 
 bool LanguageTable::Read_Language_File(const QString &fileName)
