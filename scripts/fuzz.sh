@@ -6,7 +6,7 @@
 # in build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh fuzz
 seconds="${FUZZ_SECONDS:-30}"
 targets=(records wmbus)
 
