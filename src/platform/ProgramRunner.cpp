@@ -18,7 +18,9 @@ RunResult Start_Program(const QString &NomeSW, const QStringList &arguments, int
     process->setArguments(arguments);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
-    process->start(QIODevice::NotOpen);
+    // Every channel is forwarded, so no pipe is opened; starting NotOpen
+    // makes Qt warn of inconsistent channels at every start.
+    process->start();
     if (!process->waitForStarted()) {
         delete process;
         return RunResult::NotStarted;

@@ -24,6 +24,9 @@ class TestProgramRunner : public QObject
     }
 
 private Q_SLOTS:
+    // Starting a program must not make Qt complain about its channels.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^QProcess"))); }
+
     void endsQuickly()
     {
         const QString prog = script("quick.sh", "sleep 0.2\n");

@@ -64,6 +64,8 @@ void TestAbout::aboutBox()
     QCOMPARE(shown->findChild<QLabel *>("I_Pralvo")->isHidden(), !oem);
     QCOMPARE(shown->findChild<QLabel *>("Image2")->isHidden(), oem);
     QCOMPARE(shown->findChild<QLabel *>("Label4")->isHidden(), oem);
+    // The web address is shown whole, inside the box.
+    QVERIFY(shown->rect().contains(shown->findChild<QLabel *>("Label4")->geometry()));
 
     // A click on the logo, the address or the main window's address.
     QTest::mouseClick(shown->findChild<QLabel *>(oem ? "I_Pralvo" : "Label4"), Qt::LeftButton);

@@ -4,6 +4,8 @@
 #include "shell/ProductPage.h"
 #include "shell/ui/Widgets.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -78,6 +80,11 @@ TFAbout::TFAbout(core::AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
     linkFont.setUnderline(true);
     Label4->setFont(linkFont);
     setLabel(Label4, makerWebHost());
+    // The address is a build setting: a longer one moves left rather than
+    // running past the box's right edge.
+    const int rightEdge = 406 - 8;
+    if (Label4->geometry().right() > rightEdge)
+        Label4->move(std::max(128, rightEdge - Label4->width()), Label4->y());
 
     LbButton1 = makeButton(this, "LbButton1", 32, 115, 75, 25);
     LbButton1->setText(QStringLiteral("OK"));
