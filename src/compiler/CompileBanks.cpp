@@ -114,7 +114,8 @@ QStringList Save_Banks(const QString &projectDir, const std::vector<BankFile> &f
     if (files.empty())
         return failed;
     const QString binDir = projectDir + QStringLiteral("/bin");
-    if (!QFileInfo(binDir).isDir() && !QDir().mkpath(binDir)) {
+    // Only "bin" is made: a project directory that has gone is not made again.
+    if (!QFileInfo(binDir).isDir() && !(QFileInfo(projectDir).isDir() && QDir(projectDir).mkdir(QStringLiteral("bin")))) {
         failed << QStringLiteral("%1: the directory cannot be created").arg(binDir);
         return failed;
     }

@@ -321,6 +321,11 @@ void TestCompileBanks::saveCreatesBinAndReportsFailures()
     QVERIFY(QDir(blocked.file(QStringLiteral("bin"))).removeRecursively());
     blocked.write(QStringLiteral("bin"), "x");
     QCOMPARE(compiler::Save_Banks(blocked.path(), files).size(), 1);
+
+    // A project directory that has gone is not made again by the banks.
+    const QString gone = blocked.path() + QStringLiteral("/gone");
+    QCOMPARE(compiler::Save_Banks(gone, files).size(), 1);
+    QVERIFY(!QFileInfo::exists(gone));
 }
 
 void TestCompileBanks::repeatableAndIndependent()

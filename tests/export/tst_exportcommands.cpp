@@ -280,6 +280,8 @@ void tst_exportcommands::missingWriter()
     commands.PROFINET_Map_339(nullptr);
     QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
     QVERIFY(QDir(p.dir.path()).entryList(QDir::Files).isEmpty());
+    // Said before the save dialog: the scripted file name was never asked for.
+    QCOMPARE(dialogs.fileNames.size(), size_t(1));
 }
 
 QTEST_MAIN(tst_exportcommands)

@@ -38,12 +38,18 @@ QString ExportCommands::askSaveName(QWidget *parent, QString &lastName, const QS
     return chosen;
 }
 
+bool ExportCommands::canExport(QWidget *parent, bool writerPresent) const
+{
+    if (!projectOpen(parent))
+        return false;
+    // Say so before any dialog rather than after the user has chosen a file.
+    if (!writerPresent)
+        dialogs().error(parent, QStringLiteral("Error! This export is not available in this build."));
+    return writerPresent;
+}
+
 void ExportCommands::runWriter(QWidget *parent, const FileWriter &writer, const QString &fileName) const
 {
-    if (!writer) {
-        dialogs().error(parent, QStringLiteral("Error! This export is not available in this build."));
-        return;
-    }
     QString error;
     if (!writer(m_ctx, fileName, &error))
         dialogs().error(parent, error);
@@ -77,19 +83,19 @@ void ExportCommands::BACnet_Objects_Map(QWidget *parent)
 
 void ExportCommands::BACnet_EDE_File(QWidget *parent)
 {
-    if (projectOpen(parent))
+    if (canExport(parent, bool(writers.Build_EDE_File)))
         csvExport(parent, writers.Build_EDE_File);
 }
 
 void ExportCommands::PROFINET_Map_339(QWidget *parent)
 {
-    if (projectOpen(parent))
+    if (canExport(parent, bool(writers.Write_Register_Map)))
         csvExport(parent, writers.Write_Register_Map);
 }
 
 void ExportCommands::Build_EDS_File(QWidget *parent)
 {
-    if (!projectOpen(parent))
+    if (!canExport(parent, bool(writers.Write_EDS_File)))
         return;
     const QString chosen = askSaveName(parent, m_SaveEDS_FileName, edsFilter(), QStringLiteral("eds"));
     if (!chosen.isEmpty())
@@ -98,7 +104,7 @@ void ExportCommands::Build_EDS_File(QWidget *parent)
 
 void ExportCommands::Build_GSD_File(QWidget *parent)
 {
-    if (!projectOpen(parent))
+    if (!canExport(parent, bool(writers.Write_GSD_File)))
         return;
     if (!QFileInfo::exists(m_ctx.paths.File_ParGen)) {
         dialogs().error(parent, m_ctx.lang(535));
@@ -116,12 +122,8 @@ void ExportCommands::Build_GSD_File(QWidget *parent)
 
 void ExportCommands::PROFINET_XML(QWidget *parent)
 {
-    if (!projectOpen(parent))
+    if (!canExport(parent, writers.Ask_GSDML_File_Name && writers.Write_GSDML_File))
         return;
-    if (!writers.Ask_GSDML_File_Name) {
-        runWriter(parent, FileWriter(), QString());
-        return;
-    }
     const std::optional<QString> bare = writers.Ask_GSDML_File_Name(parent);
     if (bare)
         Build_GSDML_File(parent, *bare);
@@ -129,7 +131,7 @@ void ExportCommands::PROFINET_XML(QWidget *parent)
 
 void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_XML)
 {
-    if (!projectOpen(parent))
+    if (!canExport(parent, bool(writers.Write_GSDML_File)))
         return;
     // The name, partly typed by the user, becomes the file's name in the
     // chosen directory: it must not lead elsewhere.
@@ -150,7 +152,7 @@ void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_
 
 void ExportCommands::Build_MIB_File(QWidget *parent)
 {
-    if (!projectOpen(parent))
+    if (!canExport(parent, bool(writers.Write_MIB_File)))
         return;
     const QString chosen = askSaveName(parent, m_SaveMIB_FileName, mibFilter(), QStringLiteral("mib"));
     if (chosen.isEmpty())

@@ -55,6 +55,8 @@ public:
 
 private:
     bool projectOpen(QWidget *parent) const;
+    // The project is open and the export's writer is built; says why not.
+    bool canExport(QWidget *parent, bool writerPresent) const;
     // The save dialog starts in the project directory with the last name chosen.
     QString askSaveName(QWidget *parent, QString &lastName, const QString &filter,
                         const QString &defaultSuffix = QString()) const;
