@@ -208,6 +208,49 @@ void TestMainLayout::captions()
         QCOMPARE(w.button(c.button)->text(), QString::fromUtf8(c.caption));
         QCOMPARE(w.button("Btn_Info")->toolTip(), QStringLiteral("Information"));
     }
+
+    // Every model's window holds every step button, so one window shows the
+    // captions whose entries stand side by side and are easily mixed up.
+    shell_fixtures::Program program(7);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    const struct
+    {
+        const char *button;
+        const char *caption;
+    } texts[] = {
+        {"Btn_New", "New Configuration"},
+        {"Btn_Open", "Open Configuration"},
+        {"Btn_Prm_Gen", "Set Communication"},
+        {"Btn_ModM_SetAccess", "Set Modbus Access"},
+        {"Btn_CAN_Rec_Frame", "Receive Frames"},
+        {"Btn_CAN_Rec_Info", "Info Receive"},
+        {"Btn_CAN_Send_Frame", "Send Frames"},
+        {"Btn_CAN_Send_Info", "Info Send"},
+        {"Btn_SDO_Server_CANopen", "Set SDO Server"},
+        {"Btn_SDO_Client_CANopen", "Set SDO Client"},
+        {"Btn_PDO_CANopen", "Set PDO Access"},
+        {"Btn_MBus", "M-Bus"},
+        {"Btn_DNet_Net", "DeviceNet Network"},
+        {"Btn_DNet_Offset", "Define Offset"},
+        {"Btn_J1939_Rec_Frame", "Receive Frames"},
+        {"Btn_NMEA_Rec_Frame", "Receive NMEA 2000"},
+        {"Btn_NMEA_Send_Frame", "Send NMEA 2000"},
+        {"Btn_PROFIBUS_GSD", "PROFIBUS GSD"},
+        {"Btn_PROFINET_XML", "PROFINET XML"},
+        {"Btn_KNX_Access", "KNX Access"},
+        {"Btn_DMX_Default", "DMX Default Value"},
+        {"Btn_SNMP_Manager_Access", "SNMP Manager "},
+        {"Btn_BACnet_EDE_File", "BACnet EDE File"},
+        {"Btn_SNMP_Trap", "Set SNMP Access"},
+        {"Btn_SNMP_MIB", "SNMP MIB"},
+        {"Btn_BACnet_BDT_Access", "Set BDT Access"},
+        {"Btn_PROFINET_Map", "PROFINET Map"},
+        {"Btn_Ethernet_BACnet_SetAccess", "Set BACnet Access"},
+    };
+    for (const auto &t : texts)
+        QVERIFY2(w.button(t.button)->text() == QString::fromUtf8(t.caption), t.button);
+    QCOMPARE(w.button("Btn_Opz")->toolTip(), QStringLiteral("Options"));
+    QCOMPARE(w.button("Btn_Close")->toolTip(), QStringLiteral("Close Configurator"));
 }
 
 QTEST_MAIN(TestMainLayout)

@@ -91,6 +91,19 @@ void TestStartup::firstStart()
     QCOMPARE(windows[27].className, QStringLiteral("TFSoftOptions"));
     QCOMPARE(windows[29].className, QStringLiteral("TFMBus_Custom"));
     QCOMPARE(windows.back().className, QStringLiteral("TFModbusStartAdd_SD"));
+    const QStringList creationOrder{
+        "TFNew_Project", "TFOpenConf", "TFAbout", "TFBootTCP", "TFParGen", "TFMeter_Bus", "TFNewIDNode",
+        "TFBACnet_Eng_Unit", "TFSetAccess", "TFBACnetSetAccess", "TFBACnetSetAccess_ModSlave", "TFSetAccessTCP",
+        "TF_Rec_Info", "TF_Sen_Info", "TFCAN_Rec_Frames", "TFCAN_Send_Frame", "TFSet_PDO_Access",
+        "TFSet_SDO_Client_Access", "TFSet_SDO_Server_Access", "TFDefOffset", "TFDNet", "TFReceiveJ1939",
+        "TFTransmitJ1939", "TFReceiveNMEA", "TFTransmitNMEA", "TFBootSer", "TFProfinetFileName", "TFSoftOptions",
+        "TFKNXAccess", "TFMBus_Custom", "TFDMXDefVal", "TFSNMPManagerAccess", "TFConf_BAC_MBus_Dorvento",
+        "TFScanDecode", "TFTemplate_Creation", "TFInsertKeyWireless", "TFScanModbusStart", "TFSNMP_Trap_Access",
+        "TFBACnet_BDT", "TFModbusStartAdd_SD"};
+    QStringList created;
+    for (const shell::ui::WindowEntry &e : windows)
+        created.append(e.className);
+    QCOMPARE(created, creationOrder);
     QSet<QString> names;
     for (const shell::ui::WindowEntry &e : windows) {
         QVERIFY(e.dialog);
@@ -363,6 +376,13 @@ void TestStartup::changeLanguageRelabels()
     QCOMPARE(order.first(), QStringLiteral("TFNew_Project"));
     QCOMPARE(order.at(2), QStringLiteral("TFSoftOptions"));
     QCOMPARE(order.last(), QStringLiteral("TFTemplate_Creation"));
+    QCOMPARE(order, (QStringList{
+        "TFNew_Project", "TFOpenConf", "TFSoftOptions", "TFBootTCP", "TFBootSer", "TFParGen", "TFNewIDNode",
+        "TFBACnet_Eng_Unit", "TFMeter_Bus", "TFBACnetSetAccess", "TFSetAccess", "TFBACnetSetAccess_ModSlave",
+        "TFSetAccessTCP", "TFCAN_Rec_Frames", "TFCAN_Send_Frame", "TF_Rec_Info", "TF_Sen_Info", "TFSet_PDO_Access",
+        "TFSet_SDO_Client_Access", "TFSet_SDO_Server_Access", "TFProfinetFileName", "TFDefOffset", "TFDNet",
+        "TFReceiveJ1939", "TFTransmitJ1939", "TFReceiveNMEA", "TFTransmitNMEA", "TFKNXAccess",
+        "TFSNMPManagerAccess", "TFConf_BAC_MBus_Dorvento", "TFTemplate_Creation"}));
     for (const char *keeps : {"TFBACnet_BDT", "TFDMXDefVal", "TFSNMP_Trap_Access", "TFScanDecode",
                               "TFInsertKeyWireless", "TFScanModbusStart", "TFModbusStartAdd_SD", "TFAbout",
                               "TFMBus_Custom"})

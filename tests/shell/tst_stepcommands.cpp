@@ -2,6 +2,7 @@
 // "Update Device" with its compile, write and dialog steps, and the scan
 // command.
 
+#include "core/ModelTable.h"
 #include "platform/ui/DialogService.h"
 #include "shell/MainLayout.h"
 #include "shell/StepCommands.h"
@@ -56,6 +57,7 @@ private slots:
     void buttonsOpenTheirWindows();
     void updateDialogChoice_data();
     void updateDialogChoice();
+    void updateDialogForEveryModel();
     void typeOfProject_data();
     void typeOfProject();
     void updateDeviceOrder_data();
@@ -223,6 +225,32 @@ void TestStepCommands::updateDialogChoice()
     QCOMPARE(choice.serial, serial);
     QCOMPARE(choice.bacnetType.value_or(-1), handed);
     QCOMPARE(wasAsked, asked);
+}
+
+void TestStepCommands::updateDialogForEveryModel()
+{
+    // Which models may get the serial dialog, which hand the BACnet type to
+    // the Ethernet dialog, and which open it without asking the type.
+    const QList<int> serialOrEthernet{1, 20};
+    const QList<int> handed{0, 2, 3, 4, 6, 7, 8, 9, 12, 16, 17, 18, 19, 21, 2016};
+    const QList<int> notAsked{10, 11, 13, 14, 15, 1001, 1002, 1003};
+    int models = 0;
+    for (const core::ModelInfo &m : core::modelTable()) {
+        ++models;
+        bool asked = false;
+        const shell::UpdateChoice choice = shell::chooseUpdateDialog(m.productType, [&] {
+            asked = true;
+            return 1;
+        });
+        const QByteArray model = QByteArray::number(m.productType);
+        QVERIFY2(serialOrEthernet.contains(m.productType) || handed.contains(m.productType)
+                     || notAsked.contains(m.productType),
+                 model);
+        QVERIFY2(asked == !notAsked.contains(m.productType), model);
+        QVERIFY2(choice.serial == serialOrEthernet.contains(m.productType), model);
+        QVERIFY2(choice.bacnetType.value_or(-1) == (handed.contains(m.productType) ? 1 : -1), model);
+    }
+    QCOMPARE(models, serialOrEthernet.size() + handed.size() + notAsked.size());
 }
 
 void TestStepCommands::typeOfProject_data()
