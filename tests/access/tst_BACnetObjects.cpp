@@ -89,6 +89,8 @@ private slots:
         QTest::newRow("unit hexadecimal") << 12 << R << QStringList{"Analog Input", "0x2000", "0", "", "2"} << -1 << "";
         QTest::newRow("write at the end of the area") << 12 << W << QStringList{"Analog Out", "0", "496", "", "4"} << -1 << "";
         QTest::newRow("write past the end of the area") << 12 << W << QStringList{"Analog Out", "0", "497", "", "4"} << 475 << "";
+        QTest::newRow("integer value, huge length") << 12 << R << QStringList{"Integer Value", "0", "5", "", "2147483647"} << 471 << "";
+        QTest::newRow("model 16: huge write length") << 16 << W << QStringList{"Analog Out", "0", "5", "", "2147483647"} << 475 << "";
         QTest::newRow("model 12: no write length rule") << 12 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << -1 << "";
         QTest::newRow("model 18: write length rule") << 18 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << 1291 << "";
         QTest::newRow("model 19: octet string 51") << 19 << W << QStringList{"Octet String", "0", "0", "", "51"} << 1943 << "";
@@ -109,6 +111,8 @@ private slots:
         QTest::newRow("M: read position 1439") << 0 << R << QStringList{"Analog Input", "0", "1439", "", "1"} << 375 << "1438";
         QTest::newRow("M: write position 1439") << 3 << W << QStringList{"Analog Out", "0", "1439", "", "4"} << 379 << "1438";
         QTest::newRow("M: read analog input 5") << 0 << R << QStringList{"Analog Input", "0", "0", "", "5"} << 1028 << "";
+        QTest::newRow("M: read octet string huge length") << 0 << R << QStringList{"Octet String", "0", "5", "", "2147483647"} << 377 << "";
+        QTest::newRow("M: write octet string, other case, huge length") << 3 << W << QStringList{"octet string", "0", "5", "", "2147483647"} << 381 << "";
         QTest::newRow("M: read octet string no rule") << 0 << R << QStringList{"Octet String", "0", "0", "", "99"} << -1 << "";
     }
     void rules()
