@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QFileInfo>
 #include <QTabWidget>
 
@@ -258,6 +259,33 @@ private slots:
             for (int c = 0; c < m->columnCount(); ++c)
                 headers << m->headerData(c, Qt::Horizontal).toString();
             QCOMPARE(headers, expected);
+        }
+    }
+
+    // Every column fits the window's width, the Swap column included where shown.
+    void columnsFit_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::newRow("6 with Swap") << 6;
+        QTest::newRow("12 without Swap") << 12;
+        QTest::newRow("masters") << 0;
+    }
+    void columnsFit()
+    {
+        QFETCH(int, model);
+        tables_test::Project p(model);
+        platform::ScriptedDialogs dialogs;
+        std::unique_ptr<BACnetObjectEditor> editor;
+        if (model == 0 || model == 3)
+            editor = std::make_unique<TFBACnetSetAccess>(p.ctx);
+        else
+            editor = std::make_unique<TFBACnetSetAccess_ModSlave>(p.ctx);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        for (int g = 0; g < 2; ++g) {
+            editor->pageControl()->setCurrentIndex(g);
+            QCoreApplication::processEvents();
+            QCOMPARE(editor->grid(g)->horizontalScrollBar()->maximum(), 0);
         }
     }
 
