@@ -338,6 +338,8 @@ private slots:
         QTest::newRow("12 from ParGen") << 12 << parGen("<EtherNetIP_NB_IN>100</EtherNetIP_NB_IN><EtherNetIP_NB_OUT>20</EtherNetIP_NB_OUT>") << 100 << 20 << 2000 << false;
         QTest::newRow("12 out of range: default") << 12 << parGen("<EtherNetIP_NB_IN>99999</EtherNetIP_NB_IN><EtherNetIP_NB_OUT>x</EtherNetIP_NB_OUT>") << 496 << 500 << 2000 << false;
         QTest::newRow("6 without ParGen") << 6 << QByteArray() << 244 << 244 << 2000 << false;
+        QTest::newRow("6 from ParGen") << 6 << parGen("<PROFIBUS_SLAVE_NB_IN>10</PROFIBUS_SLAVE_NB_IN><PROFIBUS_SLAVE_NB_OUT>20</PROFIBUS_SLAVE_NB_OUT>") << 10 << 20 << 2000 << false;
+        QTest::newRow("18 channels under 24: default") << 18 << parGen("<DMX_Num_Channels>23</DMX_Num_Channels>") << 512 << 512 << 2000 << true;
         QTest::newRow("11 from ParGen") << 11 << parGen("<DNETS_NB_IN>0x10</DNETS_NB_IN>") << 16 << 455 << 2000 << false;
         QTest::newRow("17") << 17 << QByteArray() << 1024 << 1024 << 2000 << false;
         QTest::newRow("18 channels") << 18 << parGen("<DMX_Num_Channels>30</DMX_Num_Channels>") << 30 << 30 << 2000 << true;
