@@ -184,12 +184,13 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
         if (auto e = unitAndPosition(t, r, rules, area, &position))
             return e;
         const QString &type = t.cell(r, Col_Data_Type);
-        int lastByte = position;
+        // 64 bits: a huge length must not wrap around to a last byte inside the area.
+        qint64 lastByte = position;
         if (binaryTypes.contains(type)) {
             if (t.cell(r, Col_Bit).isEmpty())
                 return CheckError{rules.errorRow, r, rules.bit, QString()};
         } else {
-            const int length = core::parseInt(t.cell(r, Col_Length), 0);
+            const qint64 length = core::parseInt(t.cell(r, Col_Length), 0);
             if (const LengthRule *rule = lengths ? findRule(lengths, lengthCount, type) : nullptr) {
                 if (length < rule->min || length > rule->max)
                     return CheckError{rules.errorRow, r, rule->entry, QString()};
@@ -376,12 +377,12 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
         } else if (core::trimText(type) == Octet_String && (length < 1 || length > 50)) {
             return CheckError{write.errorRow, r, 1932, QString()};
         }
-        int lastByte = position;
+        qint64 lastByte = position;
         if (type == QLatin1String("Binary Out") || type == QLatin1String("Binary Value")) {
             if (t.cell(r, Col_Bit).isEmpty())
                 return CheckError{write.errorRow, r, write.bit, QString()};
         } else {
-            lastByte = position + core::parseInt(t.cell(r, Col_Length), 0) - 1;
+            lastByte = qint64(position) + core::parseInt(t.cell(r, Col_Length), 0) - 1;
         }
         if (lastByte >= area)
             return CheckError{write.errorRow, r, write.tooManyBytes, QString()};

@@ -14,6 +14,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QFileInfo>
 #include <QTabWidget>
 
 using namespace access;
@@ -53,6 +56,15 @@ std::optional<CheckError> check(CheckCase &c)
                                                                   : Check_BACnet_ModSlave(c.input);
 }
 
+QStringList listItems(const TableModel *model, int col)
+{
+    QStringList items;
+    const QAbstractItemModel *list = model->listModel(col);
+    for (int r = 0; list && r < list->rowCount(); ++r)
+        items << list->index(r, 0).data().toString();
+    return items;
+}
+
 QStringList attributeNames(const core::XmlElement &e)
 {
     QStringList names;
@@ -89,6 +101,8 @@ private slots:
         QTest::newRow("unit hexadecimal") << 12 << R << QStringList{"Analog Input", "0x2000", "0", "", "2"} << -1 << "";
         QTest::newRow("write at the end of the area") << 12 << W << QStringList{"Analog Out", "0", "496", "", "4"} << -1 << "";
         QTest::newRow("write past the end of the area") << 12 << W << QStringList{"Analog Out", "0", "497", "", "4"} << 475 << "";
+        QTest::newRow("integer value, huge length") << 12 << R << QStringList{"Integer Value", "0", "5", "", "2147483647"} << 471 << "";
+        QTest::newRow("model 16: huge write length") << 16 << W << QStringList{"Analog Out", "0", "5", "", "2147483647"} << 475 << "";
         QTest::newRow("model 12: no write length rule") << 12 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << -1 << "";
         QTest::newRow("model 18: write length rule") << 18 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << 1291 << "";
         QTest::newRow("model 19: octet string 51") << 19 << W << QStringList{"Octet String", "0", "0", "", "51"} << 1943 << "";
@@ -109,6 +123,8 @@ private slots:
         QTest::newRow("M: read position 1439") << 0 << R << QStringList{"Analog Input", "0", "1439", "", "1"} << 375 << "1438";
         QTest::newRow("M: write position 1439") << 3 << W << QStringList{"Analog Out", "0", "1439", "", "4"} << 379 << "1438";
         QTest::newRow("M: read analog input 5") << 0 << R << QStringList{"Analog Input", "0", "0", "", "5"} << 1028 << "";
+        QTest::newRow("M: read octet string huge length") << 0 << R << QStringList{"Octet String", "0", "5", "", "2147483647"} << 377 << "";
+        QTest::newRow("M: write octet string, other case, huge length") << 3 << W << QStringList{"octet string", "0", "5", "", "2147483647"} << 381 << "";
         QTest::newRow("M: read octet string no rule") << 0 << R << QStringList{"Octet String", "0", "0", "", "99"} << -1 << "";
     }
     void rules()
@@ -129,6 +145,147 @@ private slots:
             QVERIFY(error);
             const int errorRow = model == 0 || model == 3 ? 373 : 464;
             QCOMPARE(*error, (CheckError{errorRow, 2, entry, suffix}));
+        }
+    }
+
+    // Per model: the file's name, its comment and the object types offered, in order.
+    void modelFiles_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("comment"); // empty: none
+        QTest::addColumn<int>("extras");      // 0: base lists, 1: + "Octet String", 2: + "CharacterString Value"
+        QTest::newRow("2") << 2 << "ModbusS_BACnet_SetAccess.xml" << "SW_VERSION = 1.301" << 0;
+        QTest::newRow("4") << 4 << "ModbusTCPS_BACnet_SetAccess.xml" << "SW_VERSION = 1.101" << 0;
+        QTest::newRow("6") << 6 << "PROFIBUSs_BACnet_SetAccess.xml" << "SW_VERSION = 1.202" << 0;
+        QTest::newRow("7") << 7 << "CAN_BACnet_SetAccess.xml" << "SW_VERSION = 1.200" << 0;
+        QTest::newRow("8") << 8 << "CANopen_BACnet_SetAccess.xml" << "SW_VERSION = 1.000" << 0;
+        QTest::newRow("9") << 9 << "PROFINET_BACnet_SetAccess.xml" << "SW_VERSION = 1.301" << 0;
+        QTest::newRow("10") << 10 << "DeviceNetM_BACnet_SetAccess.xml" << "SW_VERSION = 1.000" << 0;
+        QTest::newRow("11") << 11 << "DeviceNetS_BACnet_SetAccess.xml" << "SW_VERSION = 1.000" << 0;
+        QTest::newRow("12") << 12 << "EtherNetIP_BACnet_SetAccess.xml" << "SW_VERSION = 1.004" << 0;
+        QTest::newRow("13") << 13 << "J1939_BACnet_SetAccess.xml" << "SW_VERSION = 1.000" << 0;
+        QTest::newRow("14") << 14 << "NMEA_BACnet_SetAccess.xml" << "SW_VERSION = 1.000" << 0;
+        QTest::newRow("15") << 15 << "Ethernet_BACnet_SetAccess.xml" << "SW_VERSION = 1.000" << 0;
+        QTest::newRow("16") << 16 << "KNX_BACnet_SetAccess.xml" << "SW_VERSION = 1.009" << 2;
+        QTest::newRow("2016") << 2016 << "KNX_BACnet_SetAccess.xml" << "SW_VERSION = 1.009" << 0;
+        QTest::newRow("17") << 17 << "SNMP_BACnet_SetAccess.xml" << "SW_VERSION = 1.301" << 0;
+        QTest::newRow("18") << 18 << "SNMP_BACnet_SetAccess.xml" << "SW_VERSION = 1.003" << 0;
+        QTest::newRow("19") << 19 << "SNMP_BACnet_SetAccess.xml" << "SW_VERSION = 1.200" << 1;
+        QTest::newRow("masters 0") << 0 << "ModbusM_BACnet_SetAccess.xml" << "SW_VERSION = 1.701" << 1;
+        QTest::newRow("masters 3") << 3 << "ModbusTCPM_BACnet_SetAccess.xml" << "SW_VERSION = 1.401" << 1;
+    }
+    void modelFiles()
+    {
+        QFETCH(int, model);
+        QFETCH(QString, fileName);
+        QFETCH(QString, comment);
+        QFETCH(int, extras);
+        const QStringList baseRead = {
+            "Analog Input", "Analog Value", "Binary Input", "Binary Value", "Positive Integer Value",
+            "Large Analog Value", "Integer Value", "Multi State Input", "Multi State Value",
+            "Life Safety Point", "Life Safety Zone", "Access Door", "Accumulator"};
+        const QStringList baseWrite = {
+            "Analog Out", "Analog Value", "Binary Out", "Binary Value", "Positive Integer Value",
+            "Large Analog Value", "Integer Value", "Multi State Output", "Multi State Value", "Access Door"};
+        const QStringList added = QStringList{"Octet String", "CharacterString Value"}.mid(0, extras);
+
+        tables_test::Project p(model);
+        platform::ScriptedDialogs dialogs;
+        std::unique_ptr<BACnetObjectEditor> editor;
+        if (model == 0 || model == 3)
+            editor = std::make_unique<TFBACnetSetAccess>(p.ctx);
+        else
+            editor = std::make_unique<TFBACnetSetAccess_ModSlave>(p.ctx);
+        editor->FormShow();
+        QCOMPARE(listItems(editor->ACG_BACnet_in_Read()->tableModel(), Col_Data_Type),
+                 baseRead + added);
+        QCOMPARE(listItems(editor->ACG_BACnet_in_Write()->tableModel(), Col_Data_Type),
+                 baseWrite + added);
+        editor->Btn_OKClick();
+        QCOMPARE(editor->result(), int(QDialog::Accepted));
+        QCOMPARE(QFileInfo(editor->filePath()).fileName(), fileName);
+        core::XmlDocument doc;
+        QCOMPARE(core::XmlDocument::load(editor->filePath(), doc), core::XmlDocument::LoadStatus::Ok);
+        QCOMPARE(doc.root().name(), QStringLiteral("BACnet_to_Modbus"));
+        QCOMPARE(doc.trailingComment().value_or(QString()), comment);
+    }
+
+    // Caption, description, tabs and headers come from each editor's own entries.
+    void texts_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("caption");
+        QTest::addColumn<int>("readTab");
+        QTest::addColumn<int>("readHeader");  // first of seven, "N" to "Mnemonic"
+        QTest::addColumn<int>("writeHeader");
+        QTest::newRow("others") << 12 << 442 << 448 << 450 << 457;
+        QTest::newRow("masters") << 0 << 351 << 357 << 359 << 366;
+    }
+    void texts()
+    {
+        QFETCH(int, model);
+        QFETCH(int, caption);
+        QFETCH(int, readTab);
+        QFETCH(int, readHeader);
+        QFETCH(int, writeHeader);
+        tables_test::Project p(model);
+        for (int n = 340; n < 470; ++n)
+            p.ctx.Language_Table.setText(n, QStringLiteral("#%1").arg(n));
+        platform::ScriptedDialogs dialogs;
+        std::unique_ptr<BACnetObjectEditor> editor;
+        if (model == 0 || model == 3)
+            editor = std::make_unique<TFBACnetSetAccess>(p.ctx);
+        else
+            editor = std::make_unique<TFBACnetSetAccess_ModSlave>(p.ctx);
+        const auto entry = [](int n) { return QStringLiteral("#%1").arg(n); };
+        QCOMPARE(editor->windowTitle(), entry(caption));
+        QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("L_SW_Desc"))->text(), entry(caption + 1));
+        const char *const buttons[] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow"};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(editor->findChild<QPushButton *>(QLatin1String(buttons[i]))->text(), entry(caption + 2 + i));
+        QCOMPARE(editor->pageControl()->tabText(Read), entry(readTab));
+        QCOMPARE(editor->pageControl()->tabText(Write), entry(readTab + 1));
+        const bool masters = model == 0 || model == 3;
+        for (int g = 0; g < 2; ++g) {
+            const int first = g == Read ? readHeader : writeHeader;
+            QStringList expected;
+            for (int i = 0; i < 7; ++i)
+                expected << entry(first + i);
+            if (!masters)
+                expected.insert(Col_Swap, QStringLiteral("Swap"));
+            QAbstractItemModel *m = editor->grid(g)->model();
+            QStringList headers;
+            for (int c = 0; c < m->columnCount(); ++c)
+                headers << m->headerData(c, Qt::Horizontal).toString();
+            QCOMPARE(headers, expected);
+        }
+    }
+
+    // Every column fits the window's width, the Swap column included where shown.
+    void columnsFit_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::newRow("6 with Swap") << 6;
+        QTest::newRow("12 without Swap") << 12;
+        QTest::newRow("masters") << 0;
+    }
+    void columnsFit()
+    {
+        QFETCH(int, model);
+        tables_test::Project p(model);
+        platform::ScriptedDialogs dialogs;
+        std::unique_ptr<BACnetObjectEditor> editor;
+        if (model == 0 || model == 3)
+            editor = std::make_unique<TFBACnetSetAccess>(p.ctx);
+        else
+            editor = std::make_unique<TFBACnetSetAccess_ModSlave>(p.ctx);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        for (int g = 0; g < 2; ++g) {
+            editor->pageControl()->setCurrentIndex(g);
+            QCoreApplication::processEvents();
+            QCOMPARE(editor->grid(g)->horizontalScrollBar()->maximum(), 0);
         }
     }
 
@@ -181,6 +338,8 @@ private slots:
         QTest::newRow("12 from ParGen") << 12 << parGen("<EtherNetIP_NB_IN>100</EtherNetIP_NB_IN><EtherNetIP_NB_OUT>20</EtherNetIP_NB_OUT>") << 100 << 20 << 2000 << false;
         QTest::newRow("12 out of range: default") << 12 << parGen("<EtherNetIP_NB_IN>99999</EtherNetIP_NB_IN><EtherNetIP_NB_OUT>x</EtherNetIP_NB_OUT>") << 496 << 500 << 2000 << false;
         QTest::newRow("6 without ParGen") << 6 << QByteArray() << 244 << 244 << 2000 << false;
+        QTest::newRow("6 from ParGen") << 6 << parGen("<PROFIBUS_SLAVE_NB_IN>10</PROFIBUS_SLAVE_NB_IN><PROFIBUS_SLAVE_NB_OUT>20</PROFIBUS_SLAVE_NB_OUT>") << 10 << 20 << 2000 << false;
+        QTest::newRow("18 channels under 24: default") << 18 << parGen("<DMX_Num_Channels>23</DMX_Num_Channels>") << 512 << 512 << 2000 << true;
         QTest::newRow("11 from ParGen") << 11 << parGen("<DNETS_NB_IN>0x10</DNETS_NB_IN>") << 16 << 455 << 2000 << false;
         QTest::newRow("17") << 17 << QByteArray() << 1024 << 1024 << 2000 << false;
         QTest::newRow("18 channels") << 18 << parGen("<DMX_Num_Channels>30</DMX_Num_Channels>") << 30 << 30 << 2000 << true;
