@@ -22,8 +22,8 @@ class QWidget;
 namespace parameters {
 
 // The controls are built on first need (shown, or a call that reads or sets
-// them), not at creation: the program creates every window at start. Each
-// public entry point builds them first.
+// them), not at creation: the program creates every window at start. Every
+// public entry point that uses them builds them first.
 class TFParGen : public QDialog
 {
     Q_OBJECT
@@ -82,8 +82,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // Builds the controls once (FormCreate); logically const, as the
-    // controls are a cache of what the constructor used to make.
+    // Builds the controls once (FormCreate). Const so that the const
+    // accessors can build: to a caller the controls always exist.
     void ensureControls() const;
     void FormCreate();
     void FormActivate();
