@@ -29,6 +29,7 @@ private slots:
     void texts();
     void englishTexts();
     void model20TypeFixed();
+    void controlsMadeOnFirstNeed();
 };
 
 void TestParGenWindow::widgetsFollowTheLayout_data()
@@ -240,6 +241,27 @@ void TestParGenWindow::model20TypeFixed()
     TFParGen w1(*ctx1);
     QCOMPARE(qobject_cast<QComboBox *>(w1.control("CB_BACnet_Type"))->count(), 3);
     QCOMPARE(qobject_cast<QComboBox *>(w1.control("CB_BACnet_Ser_Baud"))->count(), 9);
+}
+
+// Creation makes no controls; a language change before they exist re-titles
+// the window, and the controls come with the texts current when first needed.
+void TestParGenWindow::controlsMadeOnFirstNeed()
+{
+    auto ctx = pargen_test::context(17);
+    TFParGen w(*ctx);
+    QVERIFY(w.findChildren<QWidget *>().isEmpty());
+    ctx->Language_Table.setText(123, "Title");
+    ctx->Language_Table.setText(1937, "User");
+    ctx->Language_Table.setText(1227, "Wire");
+    w.Set_Lang();
+    QCOMPARE(w.windowTitle(), QString("Title"));
+    QVERIFY(w.findChildren<QWidget *>().isEmpty());
+    QVERIFY(!w.fieldValues().value("SNMP_VERSION3").isEmpty());
+    QCOMPARE(qobject_cast<QLabel *>(w.control("L_PROFI_SNMP_User"))->text(), QString("User"));
+    QCOMPARE(qobject_cast<QComboBox *>(w.control("CB_SD_Wire_Present_MBus"))->itemText(1), QString("Wire"));
+    LayoutState s;
+    s.model = 17;
+    QCOMPARE(w.size(), QSize(312, computeLayout(s).clientHeight));
 }
 
 QTEST_MAIN(TestParGenWindow)

@@ -72,7 +72,22 @@ TFParGen::TFParGen(core::AppContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("FParGen"));
     setModal(true);
-    FormCreate();
+    GB_Visible.fill(true);
+    setWindowTitle(label(123));
+}
+
+void TFParGen::ensureControls() const
+{
+    if (!m_built)
+        const_cast<TFParGen *>(this)->FormCreate();
+}
+
+void TFParGen::setVisible(bool visible)
+{
+    // Built before the dialog is placed, so that it is placed at its own size.
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
 }
 
 QString TFParGen::label(int entry) const
@@ -82,7 +97,14 @@ QString TFParGen::label(int entry) const
 
 QWidget *TFParGen::control(const QString &name) const
 {
+    ensureControls();
     return m_byName.value(name, nullptr);
+}
+
+QGroupBox *TFParGen::groupBox(Box box) const
+{
+    ensureControls();
+    return m_boxes[box];
 }
 
 void TFParGen::buildControls()
@@ -248,6 +270,7 @@ void TFParGen::setDefaultsOnCreation()
 
 void TFParGen::FormCreate()
 {
+    m_built = true;
     buildControls();
     fillLists();
     setDefaultsOnCreation();
@@ -272,6 +295,7 @@ void TFParGen::FormCreate()
 
 void TFParGen::Collapse_Expand_Creation()
 {
+    ensureControls();
     GB_Visible.fill(true);
     for (int b = 0; b < BoxCount; ++b) {
         m_collapse[b]->setGeometry(280, 10, 11, 11);
@@ -297,6 +321,7 @@ LayoutState TFParGen::layoutState() const
 
 void TFParGen::RePosition_Objects()
 {
+    ensureControls();
     const Layout layout = computeLayout(layoutState());
     const auto &table = controlTable();
     for (int i = 0; i < table.size(); ++i) {
@@ -335,6 +360,7 @@ void TFParGen::RePosition_Objects()
 
 void TFParGen::Btn_GB_Collapse(QObject *sender)
 {
+    ensureControls();
     for (int b = 0; b < BoxCount; ++b) {
         if (sender != m_collapse[b])
             continue;
@@ -349,6 +375,7 @@ void TFParGen::Btn_GB_Collapse(QObject *sender)
 
 void TFParGen::Btn_GB_Expande(QObject *sender)
 {
+    ensureControls();
     for (int b = 0; b < BoxCount; ++b) {
         if (sender != m_expand[b])
             continue;
@@ -362,6 +389,8 @@ void TFParGen::Btn_GB_Expande(QObject *sender)
 void TFParGen::Set_Lang()
 {
     setWindowTitle(label(123));
+    if (!m_built)
+        return;
     platform::setLabelText(L_SW_Desc, label(124));
     L_SW_Desc->adjustSize();
     Btn_OK->setText(label(125));
@@ -397,6 +426,7 @@ void TFParGen::Set_Lang()
 
 ParGenValues TFParGen::fieldValues() const
 {
+    ensureControls();
     ParGenValues values;
     const auto &table = controlTable();
     for (int i = 0; i < table.size(); ++i) {
@@ -429,6 +459,7 @@ ParGenValues TFParGen::fieldValues() const
 
 void TFParGen::setFieldValue(const QString &key, const QString &value)
 {
+    ensureControls();
     const int i = controlForKey(key);
     if (i < 0)
         return;
@@ -459,6 +490,7 @@ void TFParGen::setFieldValue(const QString &key, const QString &value)
 
 void TFParGen::loadFieldValues(const ParGenValues &values, const QStringList &keys)
 {
+    ensureControls();
     for (const QString &key : keys) {
         const int i = controlForKey(key);
         if (i < 0)
@@ -481,6 +513,7 @@ void TFParGen::loadFieldValues(const ParGenValues &values, const QStringList &ke
 
 void TFParGen::On_Change(QObject *sender)
 {
+    ensureControls();
     Is_Change = true;
     static const QStringList relayout = {"CB_BACnet_Type", "CB_KNX_Type", "CB_SD_Wire_Present_MBus",
                                          "CB_PROFI_SNMP_Secure_Lev"};
@@ -490,6 +523,7 @@ void TFParGen::On_Change(QObject *sender)
 
 void TFParGen::On_Click(QObject *sender)
 {
+    ensureControls();
     Is_Change = true;
     if (!sender)
         return;
@@ -529,6 +563,7 @@ std::optional<int> TFParGen::Used_Bytes_Configuration(QString *error)
 
 void TFParGen::FormShow()
 {
+    ensureControls();
     const QString path = m_ctx.paths.File_ParGen;
     ParGenValues values;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -556,6 +591,7 @@ void TFParGen::FormShow()
 
 void TFParGen::Btn_OK_Click()
 {
+    ensureControls();
     const ParGenValues values = fieldValues();
     if (const auto failure = Controllo_Dati(values, m_model)) {
         platform::DialogService::instance().error(this, failure->message(m_ctx.Language_Table));

@@ -21,6 +21,9 @@ class QWidget;
 
 namespace parameters {
 
+// The controls are built on first need (shown, or a call that reads or sets
+// them), not at creation: the program creates every window at start. Every
+// public entry point that uses them builds them first.
 class TFParGen : public QDialog
 {
     Q_OBJECT
@@ -28,6 +31,8 @@ class TFParGen : public QDialog
 public:
     explicit TFParGen(core::AppContext &ctx, QWidget *parent = nullptr);
 
+    // Before the controls exist only the title changes: they take the
+    // language current when they are built.
     void Set_Lang();
     // Fills the fields from ParGen.xml, or with the defaults for a new project.
     void FormShow();
@@ -62,7 +67,9 @@ public:
     void loadFieldValues(const ParGenValues &values, const QStringList &keys);
 
     QWidget *control(const QString &name) const;
-    QGroupBox *groupBox(Box box) const { return m_boxes[box]; }
+    QGroupBox *groupBox(Box box) const;
+
+    void setVisible(bool visible) override;
 
     // Form fields.
     std::array<bool, BoxCount> GB_Visible;
@@ -75,6 +82,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Builds the controls once (FormCreate). Const so that the const
+    // accessors can build: to a caller the controls always exist.
+    void ensureControls() const;
     void FormCreate();
     void FormActivate();
     void buildControls();
@@ -96,6 +106,7 @@ private:
     QLabel *L_SW_Desc = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
+    bool m_built = false;
     bool m_typeBoxFoldedOnce = false;
     bool m_loading = false;
     int m_bacnetCaptionEntry = 128;
