@@ -175,10 +175,22 @@ void TestParGenFile::writing()
     QCOMPARE(doc.root().childText("BACnet_Ser_Parity"), QString("0"));
     QCOMPARE(doc.root().childText("EtherNetIP_PORT"), QString("44818"));
 
-    // Model 20 always writes BACnet/IP.
+    // Model 20 always writes BACnet/IP, and a type outside the model's list is
+    // written as BACnet/IP: the description switch then sits in the BACnet/IP
+    // group with the value of its BACnet/IP field.
     ParGenValues m20 = editorDefaults(20);
     m20.set("BACnet_Type", "1");
-    QCOMPARE(buildParGen(m20, 20).root().childText("BACnet_Type"), QString("0"));
+    m20.set("BACnet_Desc_Chars_Limit", "1");
+    ParGenValues m12Type2 = editorDefaults(12);
+    m12Type2.set("BACnet_Type", "2");
+    m12Type2.set("BACnet_Desc_Chars_Limit", "1");
+    for (const auto &[fields, model] : {std::pair{m20, 20}, std::pair{m12Type2, 12}}) {
+        doc = buildParGen(fields, model);
+        QCOMPARE(doc.root().childText("BACnet_Type"), QString("0"));
+        const QStringList names = childNames(doc);
+        QCOMPARE(names.value(names.indexOf("BACnet_Desc_Chars_Limit") - 1), QString("BACnet_DEV_IDE"));
+        QCOMPARE(doc.root().childText("BACnet_Desc_Chars_Limit"), QString("1"));
+    }
 
     // A save that cannot be written says so and leaves no file.
     QTemporaryDir dir;
