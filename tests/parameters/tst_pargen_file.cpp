@@ -221,8 +221,17 @@ void TestParGenFile::writing()
         QCOMPARE(doc.root().childText("BACnet_Desc_Chars_Limit"), QString("1"));
     }
 
-    // A save that cannot be written says so and leaves no file.
+    // Rewriting a file that others could read leaves it readable by its owner
+    // only: it holds the SNMPv3 pass phrases.
     QTemporaryDir dir;
+    const QString open = dir.filePath("open.xml");
+    writeFile(open, "<Par_Gen/>");
+    QVERIFY(QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther));
+    QVERIFY(saveParGen(open, m12, 12));
+    QCOMPARE(QFile::permissions(open) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+    // A save that cannot be written says so and leaves no file.
     QVERIFY(QDir(dir.path()).mkdir("ParGen.xml"));
     QString error;
     QVERIFY(!saveParGen(dir.filePath("ParGen.xml"), m12, 12, &error));
