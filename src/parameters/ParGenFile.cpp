@@ -106,7 +106,12 @@ QStringList replaceHiddenRefused(ParGenValues &fields, int model)
 core::XmlDocument buildParGen(const ParGenValues &fields, int model)
 {
     core::XmlDocument document{QString::fromLatin1(RootName)};
-    const int type = core::parseInt(fields.value(QStringLiteral("BACnet_Type")), 0);
+    // The type that is written decides where the description switch goes: a
+    // fixed type, or one outside the model's list, is written as BACnet/IP.
+    const QString typeKey = QStringLiteral("BACnet_Type");
+    int type = core::parseInt(fixedValue(typeKey, model).value_or(fields.value(typeKey)), 0);
+    if (type < 0 || type >= choiceItems(typeKey, model).size())
+        type = 0;
     const bool mstp = hasBACnetType(model) && type != 0;
     for (const QString &key : writeOrder(model, type)) {
         const KeyInfo *info = findKey(key);

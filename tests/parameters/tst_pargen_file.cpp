@@ -1,7 +1,6 @@
 // Reading and writing ParGen.xml for the editor, hidden refused values and
 // the byte count of the M-Bus gateway's devices.
 
-#include "core/ModelTable.h"
 #include "core/XmlDocument.h"
 #include "parameters/ParGenFile.h"
 
@@ -59,16 +58,17 @@ void TestParGenFile::roundTrip_data()
 {
     QTest::addColumn<int>("model");
     QTest::addColumn<int>("type");
-    QTest::newRow("0 Modbus master") << 0 << 0;
-    QTest::newRow("1 NEW R508") << 1 << 2;
-    QTest::newRow("12 MS/TP") << 12 << 1;
-    QTest::newRow("15 no type") << 15 << 0;
-    QTest::newRow("17 SNMP") << 17 << 0;
-    QTest::newRow("21 wireless") << 21 << 0;
-    QTest::newRow("1001") << 1001 << 0;
-    QTest::newRow("1002") << 1002 << 0;
-    QTest::newRow("1003") << 1003 << 0;
-    QTest::newRow("2016 KNX") << 2016 << 1;
+    QTest::addColumn<QString>("version"); // firmware version in the comment
+    QTest::newRow("0 Modbus master") << 0 << 0 << "1.701";
+    QTest::newRow("1 NEW R508") << 1 << 2 << "1.508";
+    QTest::newRow("12 MS/TP") << 12 << 1 << "1.004";
+    QTest::newRow("15 no type") << 15 << 0 << "1.000";
+    QTest::newRow("17 SNMP") << 17 << 0 << "1.301";
+    QTest::newRow("21 wireless") << 21 << 0 << "1.004";
+    QTest::newRow("1001") << 1001 << 0 << "1.101";
+    QTest::newRow("1002") << 1002 << 0 << "1.001";
+    QTest::newRow("1003") << 1003 << 0 << "1.001";
+    QTest::newRow("2016 KNX") << 2016 << 1 << "1.009";
 }
 
 void TestParGenFile::roundTrip()
@@ -87,8 +87,37 @@ void TestParGenFile::roundTrip()
     QCOMPARE(core::XmlDocument::load(path, doc), core::XmlDocument::LoadStatus::Ok);
     QCOMPARE(doc.root().name(), QString("Par_Gen"));
     QCOMPARE(childNames(doc), writeOrder(model, type));
-    QCOMPARE(doc.trailingComment().value_or(QString()), "SW_VERSION = " + core::model(model).version);
+    QFETCH(QString, version);
+    QCOMPARE(doc.trailingComment().value_or(QString()), "SW_VERSION = " + version);
     QCOMPARE(readForEditor(doc, model), fields);
+
+    // Every field away from its default comes back as it was written: texts
+    // with blanks and markup characters, the last entry of every list, every
+    // switch ticked. Fixed values and the type stay.
+    ParGenValues changed = fields;
+    for (auto it = fields.all().cbegin(); it != fields.all().cend(); ++it) {
+        const QString &key = it.key();
+        const KeyInfo *info = findKey(key);
+        if (fixedValue(key, model) || key == "BACnet_Type")
+            continue;
+        switch (info->kind) {
+        case Kind::Text:
+            changed.set(key, " <" + key + "> & \"x\" ");
+            break;
+        case Kind::Choice:
+            changed.set(key, QString::number(choiceItems(key, model).size() - 1));
+            break;
+        case Kind::Switch:
+            changed.set(key, "1");
+            break;
+        case Kind::SnmpMode:
+            changed.set(key, info->items.last());
+            break;
+        }
+    }
+    QVERIFY2(saveParGen(path, changed, model, &error), qPrintable(error));
+    QCOMPARE(core::XmlDocument::load(path, doc), core::XmlDocument::LoadStatus::Ok);
+    QCOMPARE(readForEditor(doc, model), changed);
     // The file holds pass phrases: readable by its owner only.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -175,13 +204,34 @@ void TestParGenFile::writing()
     QCOMPARE(doc.root().childText("BACnet_Ser_Parity"), QString("0"));
     QCOMPARE(doc.root().childText("EtherNetIP_PORT"), QString("44818"));
 
-    // Model 20 always writes BACnet/IP.
+    // Model 20 always writes BACnet/IP, and a type outside the model's list is
+    // written as BACnet/IP: the description switch then sits in the BACnet/IP
+    // group with the value of its BACnet/IP field.
     ParGenValues m20 = editorDefaults(20);
     m20.set("BACnet_Type", "1");
-    QCOMPARE(buildParGen(m20, 20).root().childText("BACnet_Type"), QString("0"));
+    m20.set("BACnet_Desc_Chars_Limit", "1");
+    ParGenValues m12Type2 = editorDefaults(12);
+    m12Type2.set("BACnet_Type", "2");
+    m12Type2.set("BACnet_Desc_Chars_Limit", "1");
+    for (const auto &[fields, model] : {std::pair{m20, 20}, std::pair{m12Type2, 12}}) {
+        doc = buildParGen(fields, model);
+        QCOMPARE(doc.root().childText("BACnet_Type"), QString("0"));
+        const QStringList names = childNames(doc);
+        QCOMPARE(names.value(names.indexOf("BACnet_Desc_Chars_Limit") - 1), QString("BACnet_DEV_IDE"));
+        QCOMPARE(doc.root().childText("BACnet_Desc_Chars_Limit"), QString("1"));
+    }
+
+    // Rewriting a file that others could read leaves it readable by its owner
+    // only: it holds the SNMPv3 pass phrases.
+    QTemporaryDir dir;
+    const QString open = dir.filePath("open.xml");
+    writeFile(open, "<Par_Gen/>");
+    QVERIFY(QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther));
+    QVERIFY(saveParGen(open, m12, 12));
+    QCOMPARE(QFile::permissions(open) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
     // A save that cannot be written says so and leaves no file.
-    QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("ParGen.xml"));
     QString error;
     QVERIFY(!saveParGen(dir.filePath("ParGen.xml"), m12, 12, &error));

@@ -35,6 +35,8 @@ class TestParGenLayout : public QObject
 private slots:
     void boxes_data();
     void boxes();
+    void groupHeights_data();
+    void groupHeights();
     void stackingByProperty();
     void shownFieldsBelongToTheModel();
     void rowsMovedPerModel();
@@ -121,6 +123,48 @@ void TestParGenLayout::boxes()
     QCOMPARE(l.clientHeight, clientHeight);
     QCOMPARE(l.clientWidth, 312);
     QCOMPARE(l.bacnetCaptionEntry, caption);
+}
+
+void TestParGenLayout::groupHeights_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<int>("height");
+    auto row = [](const char *name, int model, int type, Box box, int height) {
+        QTest::newRow(name) << model << type << int(box) << height;
+    };
+    row("0 Modbus master", 0, 0, GB_Modbus_Master, 295);
+    row("2 Modbus slave", 2, 0, GB_Modbus_Slave, 159);
+    row("3 Modbus TCP master", 3, 0, GB_Modbus_TCP_Master, 258);
+    row("6 PROFIBUS slave", 6, 0, GB_PROFIBUS_Slave, 159);
+    row("7 CAN", 7, 0, GB_CAN, 58);
+    row("8 CANopen", 8, 0, GB_CANopen, 193);
+    row("9 PROFINET", 9, 0, GB_PROFINET, 346);
+    row("11 DeviceNet slave", 11, 0, GB_DNET_Slave, 159);
+    row("11 BACnet alone", 11, 0, GB_BACnet, 345);
+    row("13 J1939", 13, 0, GB_J1939, 124);
+    row("14 NMEA 2000", 14, 0, GB_NMEA2000, 124);
+    row("15 Ethernet", 15, 0, GB_Ethernet, 57);
+    row("16 KNX", 16, 0, GB_KNX, 91);
+    row("2016 KNX", 2016, 0, GB_KNX, 91);
+    row("17 SNMP", 17, 0, GB_SNMP, 179);
+    row("18 DMX", 18, 0, GB_DMX, 91);
+    row("19 SNMP manager", 19, 0, GB_SNMP_Manager, 190);
+    row("2 MS/TP Ethernet update", 2, 1, GB_BACnet, 190);
+    row("19 MS/TP", 19, 1, GB_BACnet_Serial, 350);
+    row("20 M-Bus", 20, 0, GB_MBus, 214);
+}
+
+void TestParGenLayout::groupHeights()
+{
+    QFETCH(int, model);
+    QFETCH(int, type);
+    QFETCH(int, box);
+    QFETCH(int, height);
+    const Layout l = computeLayout(state(model, type));
+    QVERIFY(l.boxes[box].visible);
+    QCOMPARE(l.boxes[box].height, height);
 }
 
 void TestParGenLayout::stackingByProperty()
