@@ -9,16 +9,6 @@ namespace access {
 
 namespace {
 
-ColumnDesc column(int header, CellKind kind, const char *attribute, int hint)
-{
-    ColumnDesc c;
-    c.headerEntry = header;
-    c.kind = kind;
-    c.attribute = QString::fromLatin1(attribute);
-    c.hintEntry = hint;
-    return c;
-}
-
 EditorDesc makeDesc()
 {
     EditorDesc d;
@@ -40,14 +30,14 @@ EditorDesc makeDesc()
     ColumnDesc number;
     number.headerEntry = 2114;
     number.kind = CellKind::Number;
-    ColumnDesc enable = column(2115, CellKind::CheckBox, "Enable", 2120);
+    ColumnDesc enable = columnOf(2115, CellKind::CheckBox, "Enable", 2120);
     enable.missingValue = QStringLiteral("Y");
     enable.openValue = QStringLiteral("Y");
-    ColumnDesc ip = column(2116, CellKind::Text, "IP_Address", 2121);
+    ColumnDesc ip = columnOf(2116, CellKind::Text, "IP_Address", 2121);
     ip.maxLength = 15;
-    g.columns = {number, enable, ip, column(2117, CellKind::Text, "SubNet_Mask", 2122),
-                 column(2118, CellKind::Text, "Port", 2123),
-                 column(2119, CellKind::Text, "Mnemonic", 2124)};
+    g.columns = {number, enable, ip, columnOf(2117, CellKind::Text, "SubNet_Mask", 2122),
+                 columnOf(2118, CellKind::Text, "Port", 2123),
+                 columnOf(2119, CellKind::Text, "Mnemonic", 2124)};
     d.grids = {g};
 
     d.root = QStringLiteral("BACnet_BDT");

@@ -23,15 +23,6 @@ const QStringList Base_Write_Types = {
 const QString Octet_String = QStringLiteral("Octet String");
 const QString CharacterString_Value = QStringLiteral("CharacterString Value");
 
-ColumnDesc column(int header, CellKind kind, const char *attribute)
-{
-    ColumnDesc c;
-    c.headerEntry = header;
-    c.kind = kind;
-    c.attribute = QString::fromLatin1(attribute);
-    return c;
-}
-
 // Columns of one grid; headers from the first entry on, in column order
 // (the Swap header is a fixed text).
 QVector<ColumnDesc> columns(int firstHeader, const QStringList &types, bool withSwap, bool swapShown)
@@ -39,24 +30,24 @@ QVector<ColumnDesc> columns(int firstHeader, const QStringList &types, bool with
     ColumnDesc number;
     number.headerEntry = firstHeader;
     number.kind = CellKind::Number;
-    ColumnDesc type = column(firstHeader + 1, CellKind::List, "Data_Type");
+    ColumnDesc type = columnOf(firstHeader + 1, CellKind::List, "Data_Type");
     type.items = types;
-    ColumnDesc unit = column(firstHeader + 2, CellKind::Text, "Eng_Unit");
+    ColumnDesc unit = columnOf(firstHeader + 2, CellKind::Text, "Eng_Unit");
     unit.ownDoubleClick = true;
-    ColumnDesc position = column(firstHeader + 3, CellKind::List, "Position");
+    ColumnDesc position = columnOf(firstHeader + 3, CellKind::List, "Position");
     position.numberItems = BACnetObj::ModbusM_Area;
-    ColumnDesc bit = column(firstHeader + 4, CellKind::List, "Bit");
+    ColumnDesc bit = columnOf(firstHeader + 4, CellKind::List, "Bit");
     bit.numberItems = 8;
     QVector<ColumnDesc> cols = {number, type, unit, position, bit,
-                                column(firstHeader + 5, CellKind::Text, "Length")};
+                                columnOf(firstHeader + 5, CellKind::Text, "Length")};
     if (withSwap) {
-        ColumnDesc swap = column(-1, CellKind::CheckBox, "Swap");
+        ColumnDesc swap = columnOf(-1, CellKind::CheckBox, "Swap");
         swap.fixedHeader = QStringLiteral("Swap");
         swap.missingValue = QStringLiteral("N");
         swap.hidden = !swapShown;
         cols.append(swap);
     }
-    cols.append(column(firstHeader + 6, CellKind::Text, "Mnemonic"));
+    cols.append(columnOf(firstHeader + 6, CellKind::Text, "Mnemonic"));
     return cols;
 }
 

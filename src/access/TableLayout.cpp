@@ -5,6 +5,16 @@
 
 namespace access {
 
+ColumnDesc columnOf(int headerEntry, CellKind kind, const char *attribute, int hintEntry)
+{
+    ColumnDesc c;
+    c.headerEntry = headerEntry;
+    c.kind = kind;
+    c.attribute = QString::fromLatin1(attribute);
+    c.hintEntry = hintEntry;
+    return c;
+}
+
 QString CheckError::message(const core::LanguageTable &lang) const
 {
     QString text;

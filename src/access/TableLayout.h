@@ -50,6 +50,9 @@ struct ColumnDesc
     bool ownDoubleClick = false; // a double click is the editor's, not the cell editor's
 };
 
+// A column with its header entry, kind, attribute and header hint.
+ColumnDesc columnOf(int headerEntry, CellKind kind, const char *attribute, int hintEntry = -1);
+
 // Which rows the check visits (the writer always stops at the first empty key).
 enum class WalkRule {
     UpToFirstEmptyKey, // rows 1 .. first row whose key is empty after trimming
