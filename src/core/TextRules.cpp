@@ -56,14 +56,6 @@ std::optional<qint64> parseWithLimits(const QString &text, quint64 maxPositive, 
 
 } // namespace
 
-QString trimLeft(const QString &text)
-{
-    int start = 0;
-    while (start < text.size() && isTrimmable(text.at(start)))
-        ++start;
-    return text.mid(start);
-}
-
 QString trimText(const QString &text)
 {
     int start = 0;

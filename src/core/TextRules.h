@@ -12,7 +12,6 @@ namespace core {
 // Removes every character up to U+0020 (blanks and control characters) at
 // both ends, and nothing else.
 QString trimText(const QString &text);
-QString trimLeft(const QString &text);
 
 // Upper-cases the ASCII letters a to z only.
 QString upperAscii(const QString &text);
