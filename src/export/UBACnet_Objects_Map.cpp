@@ -1,7 +1,6 @@
 #include "export/UBACnet_Objects_Map.h"
 
 #include "access/BACnetEngUnits.h"
-#include "core/Cp1252.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
 
@@ -39,12 +38,6 @@ bool loadInput(const QString &path, core::XmlDocument &doc, bool *failed, QStrin
         *error = QStringLiteral("%1: %2").arg(path, why);
     }
     return false;
-}
-
-qint64 number(const core::XmlElement &e, const QString &name, qint64 fallback)
-{
-    const auto text = e.findAttribute(name);
-    return text ? core::parseInt64(*text, fallback) : fallback;
 }
 
 // The instance counters of the M-Bus map.
@@ -187,76 +180,66 @@ QString Unit_Text(int unit)
     return name;
 }
 
-QString csvValue(const QString &value)
+std::optional<TMBus_Nod> MBus_Node_Of(const mbus::TNodo &n)
 {
-    QString out = value;
-    for (QChar &c : out) {
-        if (c == QLatin1Char(';'))
-            c = QLatin1Char(',');
-        else if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            c = QLatin1Char(' ');
+    if (!n.Enable)
+        return std::nullopt;
+    TMBus_Nod node;
+    node.ID_Type = n.Node_ID_Type;
+    node.ID = quint32(n.Node_ID_Type != 0 ? n.Node_ID_Secondary : n.Node_ID_Primary);
+    node.Node_State = n.Node_State;
+    if (node.Node_State == 1 && n.NS_VarType == 1)
+        node.Node_State = 129;
+    node.Ident_Num = n.Ident_Num;
+    node.Var_Type = n.Var_List_Type;
+    node.Desc = n.Description;
+    node.SND_NKE = n.Send_SNK;
+    node.Reset_App = n.Reset_App;
+    node.BCDtoINT_IN = n.BCDtoINT_IN;
+    node.Swap_IN = quint8(n.Swap_Ident);
+    node.Cut_After = quint8(n.Cut_After + 1); // list position p means p + 1 frames
+    node.MBus_Type = n.MBus_Type;
+    const auto address = core::tryParseInt64(n.wMBus_Add);
+    node.wMBus_Add = address && *address >= 0 && *address <= 0xFFFFFFFFLL ? quint32(*address) : 0;
+
+    for (const mbus::TVariabile &var : n.Var_List) {
+        if (!var.Enable)
+            continue;
+        TMBus_Var v;
+        v.Type_Of_Data = quint8(var.Type_Of_Data);
+        v.Dimension = quint8(var.Dimension);
+        // The device counts minimum and maximum the other way round.
+        const int fun = var.Function_Field;
+        v.Function_Field = quint8(fun == 1 ? 2 : fun == 2 ? 1 : fun);
+        v.Unita = quint8(var.Unita);
+        v.Storage_Num = var.Storage_Number;
+        v.Tarif = quint32(var.Tariff);
+        v.VIFE = var.VIFE;
+        v.BCDtoINT = var.BCDtoINT ? 1 : 0;
+        if (var.Type_Of_Data == 21)
+            v.VIF_ASCII = var.VIF_ASCII;
+        if (var.Dimension == 7)
+            v.Length = quint8(var.Length);
+        v.Position = var.Position;
+        v.BACnet_EngUnit = var.BACnet_EngUnit;
+        v.BACnet_DataType = var.BACnet_DataType;
+        v.Desc = var.Description;
+        node.Vars.push_back(std::move(v));
     }
-    return out;
+    if (node.Vars.empty())
+        return std::nullopt;
+    return node;
 }
 
-bool Read_MBus_Nodes(const QString &path, std::vector<TMBus_Nod> &nodes, QString *error)
+bool Read_MBus_Nodes(const QString &path, int productType, std::vector<TMBus_Nod> &nodes, QString *error)
 {
     nodes.clear();
-    core::XmlDocument doc;
-    bool failed = false;
-    if (!loadInput(path, doc, &failed, error))
-        return !failed;
-    for (const core::XmlElement &ne : doc.root().children()) {
-        if (number(ne, QStringLiteral("Enable_Node"), 1) != 1)
-            continue;
-        TMBus_Nod node;
-        node.ID_Type = quint8(number(ne, QStringLiteral("Node_ID_Type"), 0));
-        node.ID = quint32(number(ne, node.ID_Type != 0 ? QStringLiteral("ID_Secondary")
-                                                       : QStringLiteral("ID_Primary"),
-                                 0));
-        node.Node_State = quint8(number(ne, QStringLiteral("Node_State"), 0));
-        if (node.Node_State == 1 && number(ne, QStringLiteral("NS_VarType"), 0) == 1)
-            node.Node_State = 129;
-        node.Ident_Num = quint8(number(ne, QStringLiteral("Ident_Num"), 0));
-        node.Var_Type = quint8(number(ne, QStringLiteral("Var_List_Type"), 0));
-        node.Desc = ne.attribute(QStringLiteral("Descrizione"));
-        node.SND_NKE = quint8(number(ne, QStringLiteral("Send_SND_NKE"), 0));
-        node.Reset_App = quint8(number(ne, QStringLiteral("Reset_App"), 0));
-        node.BCDtoINT_IN = quint8(number(ne, QStringLiteral("BCDtoINT_IN"), 0));
-        node.Swap_IN = quint8(number(ne, QStringLiteral("Swap_IN"), 0));
-        const auto cut = ne.findAttribute(QStringLiteral("Cut_After"));
-        const auto cutValue = cut ? core::tryParseInt(*cut) : std::nullopt;
-        node.Cut_After = cutValue ? quint8(*cutValue + 1) : quint8(250);
-        node.MBus_Type = quint8(number(ne, QStringLiteral("MBus_Type"), 1));
-        node.wMBus_Add = quint32(number(ne, QStringLiteral("wMBus_Add"), 0));
-
-        for (const core::XmlElement &ve : ne.children()) {
-            if (ve.attribute(QStringLiteral("Enable")) != QLatin1String("1"))
-                continue;
-            TMBus_Var v;
-            v.Type_Of_Data = quint8(number(ve, QStringLiteral("Type"), 0));
-            v.Dimension = quint8(number(ve, QStringLiteral("Dim"), 0));
-            v.VIFE = quint8(number(ve, QStringLiteral("VIFE"), 0));
-            v.BACnet_EngUnit = quint16(number(ve, QStringLiteral("BACnet_EngUnits"), 95));
-            v.BACnet_DataType = quint16(number(ve, QStringLiteral("BACnet_DataType"), 0));
-            v.Desc = ve.attribute(QStringLiteral("Desc"));
-            // The device counts minimum and maximum the other way round.
-            const auto fun = quint8(number(ve, QStringLiteral("Fun_Field"), 0));
-            v.Function_Field = fun == 1 ? 2 : fun == 2 ? 1 : fun;
-            v.Unita = quint8(number(ve, QStringLiteral("Unit"), 0));
-            v.Storage_Num = quint32(number(ve, QStringLiteral("StoNumber"), 0));
-            v.Tarif = quint32(number(ve, QStringLiteral("Tariff"), 0));
-            v.BCDtoINT = quint8(number(ve, QStringLiteral("BCDtoINT"), 0));
-            if (v.Type_Of_Data == 21)
-                v.VIF_ASCII = ve.attribute(QStringLiteral("VIF_ASCII"));
-            if (v.Dimension == 7)
-                v.Length = quint8(number(ve, QStringLiteral("Length"), 0));
-            v.Position = quint8(number(ve, QStringLiteral("Position"), 1));
-            node.Vars.push_back(std::move(v));
-        }
-        // A node is listed only with at least one enabled variable.
-        if (!node.Vars.empty())
-            nodes.push_back(std::move(node));
+    mbus::MBusNetwork network;
+    if (mbus::readMBusNetwork(path, productType, network, error) == mbus::MBusReadStatus::Failed)
+        return false;
+    for (const mbus::TNodo &n : network) {
+        if (auto node = MBus_Node_Of(n))
+            nodes.push_back(std::move(*node));
     }
     return true;
 }
@@ -316,14 +299,12 @@ std::vector<TBACnet_Obj_311> Make_MBus_Objects(const std::vector<TMBus_Nod> &nod
 
 QByteArray Write_MBus_Objects_Map(const std::vector<TBACnet_Obj_311> &rows)
 {
-    QStringList lines;
-    lines << QStringLiteral("M-Bus ID Node; Var Description; Istance; BACnet Data Type; BACnet Eng. Unit;; Read/Write;");
-    for (const TBACnet_Obj_311 &r : rows) {
-        lines << csvValue(r.ID_Node) + QLatin1String("; ") + csvValue(r.Name_Var_BACnet) + QLatin1String("; ")
-                     + csvValue(r.Instance) + QLatin1String("; ") + csvValue(r.Type_Var) + QLatin1String("; ")
-                     + csvValue(r.Unit_Var) + QLatin1String("; ") + csvValue(r.Read_Write) + QLatin1Char(';');
-    }
-    return core::cp1252Lines(lines);
+    CsvText text;
+    text.addLine(QStringLiteral("M-Bus ID Node; Var Description; Istance; BACnet Data Type; BACnet Eng. Unit;; Read/Write;"));
+    for (const TBACnet_Obj_311 &r : rows)
+        text.addRow({r.ID_Node, r.Name_Var_BACnet, r.Instance, r.Type_Var, r.Unit_Var, r.Read_Write},
+                    QLatin1String("; "));
+    return text.bytes();
 }
 
 bool Read_Access_Objects(const core::AppContext &ctx, std::vector<TBACnet_Obj_324> &rows, QString *error)
@@ -358,14 +339,15 @@ bool Read_Access_Objects_Simple(const core::AppContext &ctx, std::vector<TBACnet
 
 QByteArray Write_Access_Objects_Map(const std::vector<TBACnet_Obj_324> &rows)
 {
-    QStringList lines;
-    lines << QStringLiteral("Var Description; Istance; BACnet Data Type; BACnet Eng. Unit; Read/Write");
-    for (const TBACnet_Obj_324 &r : rows) {
-        lines << csvValue(r.Name_Var_BACnet) + QLatin1String("; ") + csvValue(r.Instance) + QLatin1String("; ")
-                     + csvValue(r.Type_Var) + QLatin1String("; ") + csvValue(r.Unit_Var) + QLatin1Char(';')
-                     + csvValue(r.Read_Write) + QLatin1Char(';');
-    }
-    return core::cp1252Lines(lines);
+    const QLatin1String next("; ");
+    const QLatin1String close(";");
+    CsvText text;
+    text.addLine(QStringLiteral("Var Description; Istance; BACnet Data Type; BACnet Eng. Unit; Read/Write"));
+    // No blank before the direction.
+    for (const TBACnet_Obj_324 &r : rows)
+        text.addRow({{r.Name_Var_BACnet, next}, {r.Instance, next}, {r.Type_Var, next}, {r.Unit_Var, close},
+                     {r.Read_Write, close}});
+    return text.bytes();
 }
 
 bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QString *error)
@@ -376,7 +358,7 @@ bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QSt
         return true;
     case ObjectsMapVariant::MBus: {
         std::vector<TMBus_Nod> nodes;
-        if (!Read_MBus_Nodes(ctx.paths.File_M_Bus, nodes, error))
+        if (!Read_MBus_Nodes(ctx.paths.File_M_Bus, ctx.Product_Type, nodes, error))
             return false;
         bytes = Write_MBus_Objects_Map(Make_MBus_Objects(nodes));
         break;
@@ -394,6 +376,11 @@ bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QSt
     }
     }
     return core::saveFileAtomically(fileName, bytes, error);
+}
+
+bool Build_Objects_Map(const ExportJob &job, QString *error)
+{
+    return Build_Objects_Map(job.ctx, job.fileName, error);
 }
 
 } // namespace exports

@@ -2,13 +2,17 @@
 // The BACnet objects map: a semicolon-separated list of the BACnet objects
 // the converter presents (name, instance, object type, engineering unit,
 // direction), built from the M-Bus network or from the model's BACnet
-// access file. The M-Bus node reader serves the EDE file as well.
+// access file. The M-Bus node records serve the EDE file as well.
 
 #include "core/AppContext.h"
+#include "export/CsvText.h"
+#include "export/ExportRegistry.h"
+#include "mbus/MBusNetwork.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 namespace exports {
@@ -81,13 +85,16 @@ ObjectsMapVariant objectsMapVariant(int productType);
 // Name of an engineering unit; "unknown (n)" for a number without one.
 QString Unit_Text(int unit);
 
-// A value for a semicolon-separated line: ";" becomes "," and CR and LF a
-// blank, so that no value shifts the columns.
-QString csvValue(const QString &value);
+// The export's view of a network node: an enabled node with its enabled
+// variables, the minimum/maximum codes exchanged as the device counts them.
+// Nothing when the node or all its variables are disabled.
+std::optional<TMBus_Nod> MBus_Node_Of(const mbus::TNodo &node);
 
-// Reads the enabled nodes and variables of M_Bus.xml; a missing file gives no
-// nodes. False with a message when the file cannot be read.
-bool Read_MBus_Nodes(const QString &path, std::vector<TMBus_Nod> &nodes, QString *error = nullptr);
+// Reads M_Bus.xml through the network reader and keeps the enabled nodes with
+// at least one enabled variable; a missing file gives no nodes. False with
+// the reader's message when the file cannot be read.
+bool Read_MBus_Nodes(const QString &path, int productType, std::vector<TMBus_Nod> &nodes,
+                     QString *error = nullptr);
 std::vector<TBACnet_Obj_311> Make_MBus_Objects(const std::vector<TMBus_Nod> &nodes);
 QByteArray Write_MBus_Objects_Map(const std::vector<TBACnet_Obj_311> &rows);
 
@@ -102,5 +109,6 @@ QByteArray Write_Access_Objects_Map(const std::vector<TBACnet_Obj_324> &rows);
 // message when an input cannot be read or the file cannot be written (the old
 // file then stays whole). Writes nothing for a model without a map.
 bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QString *error = nullptr);
+bool Build_Objects_Map(const ExportJob &job, QString *error);
 
 } // namespace exports

@@ -123,7 +123,9 @@ TNodo readNode(const core::XmlElement &e, int productType)
     n.Swap_Ident = readPosition(e, QStringLiteral("Swap_IN"), valueListCount(ValueList::Swap), 0);
     n.Var_List_Type = readPosition(e, QStringLiteral("Var_List_Type"),
                                    valueListCount(ValueList::VarListType), 0);
-    n.Cut_After = readPosition(e, QStringLiteral("Cut_After"), FramesCount, 0);
+    // A node without the attribute is read for every frame (250), as files
+    // written before the choice existed were.
+    n.Cut_After = readPosition(e, QStringLiteral("Cut_After"), FramesCount, FramesCount - 1);
     n.NS_VarType = readPosition(e, QStringLiteral("NS_VarType"),
                                 valueListCount(ValueList::NodeStateType), 0);
     n.IN_VarType = 0;

@@ -83,6 +83,9 @@ enum class MBusReadStatus { Read, Missing, Failed };
 // a node a variable, whatever their names; a missing or unusable attribute
 // takes its default, except a variable's Type, Fun_Field and Dim, which stop
 // the reading. On failure the network is left empty and error says why.
+// This is the one reader of the file: the exports (and the compilers) take
+// projections of its records, so every reader sees the network the editor
+// shows.
 bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNetwork &nodes,
                       QString *error = nullptr);
 // Reads the file; Missing leaves an empty network.

@@ -1,4 +1,5 @@
 #include "export/ExportRules.h"
+#include "export/ExportRegistry.h"
 #include "core/XmlDocument.h"
 #include "export/ui/ExportCommands.h"
 #include "platform/ui/DialogService.h"
@@ -17,9 +18,9 @@ struct RecordingWriter
     QStringList calls;
     exports::FileWriter writer()
     {
-        return [this](const core::AppContext &, const QString &fileName, QString *error) {
-            calls << fileName;
-            return core::saveFileAtomically(fileName, "new", error);
+        return [this](const exports::ExportJob &job, QString *error) {
+            calls << job.fileName;
+            return core::saveFileAtomically(job.fileName, "new", error);
         };
     }
 };
@@ -45,6 +46,7 @@ private slots:
     void edsAndMib();
     void gsdml();
     void missingWriter();
+    void registryAndClock();
 };
 
 void tst_exportcommands::csvName_data()
@@ -134,7 +136,7 @@ void tst_exportcommands::csvCancelledDialog()
     platform::ScriptedDialogs dialogs; // no file name: the dialog is cancelled
     RecordingWriter ede;
     exports::ExportCommands commands(p.ctx);
-    commands.writers.Build_EDE_File = ede.writer();
+    commands.writers[exports::ExportKind::EDE_File] = ede.writer();
     commands.BACnet_EDE_File(nullptr);
     commands.BACnet_Objects_Map(nullptr);
     QVERIFY(ede.calls.isEmpty());
@@ -164,7 +166,7 @@ void tst_exportcommands::noProject()
     platform::ScriptedDialogs dialogs;
     RecordingWriter w;
     exports::ExportCommands commands(p.ctx);
-    commands.writers.Write_EDS_File = w.writer();
+    commands.writers[exports::ExportKind::EDS_File] = w.writer();
     commands.BACnet_Objects_Map(nullptr);
     commands.Build_EDS_File(nullptr);
     QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList(2, p.ctx.lang(18)));
@@ -192,7 +194,7 @@ void tst_exportcommands::gsd()
     platform::ScriptedDialogs dialogs;
     RecordingWriter w;
     exports::ExportCommands commands(p.ctx);
-    commands.writers.Write_GSD_File = w.writer();
+    commands.writers[exports::ExportKind::GSD_File] = w.writer();
 
     dialogs.fileNames.push_back(p.path(QStringLiteral("dev")));
     commands.Build_GSD_File(nullptr);
@@ -224,8 +226,8 @@ void tst_exportcommands::edsAndMib()
     RecordingWriter edsWriter;
     RecordingWriter mibWriter;
     exports::ExportCommands commands(p.ctx);
-    commands.writers.Write_EDS_File = edsWriter.writer();
-    commands.writers.Write_MIB_File = mibWriter.writer();
+    commands.writers[exports::ExportKind::EDS_File] = edsWriter.writer();
+    commands.writers[exports::ExportKind::MIB_File] = mibWriter.writer();
 
     // EDS: the name as chosen, replaced without a question.
     dialogs.fileNames.push_back(eds);
@@ -250,9 +252,9 @@ void tst_exportcommands::gsdml()
     platform::ScriptedDialogs dialogs;
     RecordingWriter w;
     exports::ExportCommands commands(p.ctx);
-    commands.writers.Write_GSDML_File = w.writer();
+    commands.writers[exports::ExportKind::GSDML_File] = w.writer();
     QString asked;
-    commands.writers.Ask_GSDML_File_Name = [&](QWidget *) -> std::optional<QString> {
+    commands.Ask_GSDML_File_Name = [&](QWidget *) -> std::optional<QString> {
         return asked.isEmpty() ? std::nullopt : std::optional<QString>(asked);
     };
 
@@ -282,6 +284,32 @@ void tst_exportcommands::missingWriter()
     QVERIFY(QDir(p.dir.path()).entryList(QDir::Files).isEmpty());
     // Said before the save dialog: the scripted file name was never asked for.
     QCOMPARE(dialogs.fileNames.size(), size_t(1));
+}
+
+void tst_exportcommands::registryAndClock()
+{
+    // Each kind's row sits at its place, and the commands run by the names
+    // the registry gives.
+    for (const exports::ExportEntry &e : exports::exportEntries())
+        QCOMPARE(&exports::exportEntry(e.kind), &e);
+    QCOMPARE(exports::exportEntries().size(), size_t(7));
+
+    ExportProject p(17);
+    platform::ScriptedDialogs dialogs;
+    exports::ExportCommands commands(p.ctx);
+    QVERIFY(commands.writers.at(exports::ExportKind::Objects_Map)); // registered, not set by a window
+    const QDateTime fixed(QDate(2024, 3, 7), QTime(9, 5, 3));
+    commands.clock = [&] { return fixed; };
+    QDateTime seen;
+    commands.writers[exports::ExportKind::MIB_File] = [&](const exports::ExportJob &job, QString *) {
+        seen = job.now;
+        return true;
+    };
+    dialogs.fileNames.push_back(p.path(QStringLiteral("agent.mib")));
+    QVERIFY(commands.run(QString::fromLatin1(exports::exportEntry(exports::ExportKind::MIB_File).command), nullptr));
+    QCOMPARE(seen, fixed);
+    QVERIFY(!commands.run(QStringLiteral("Build_Nothing"), nullptr));
+    QVERIFY(dialogs.messages.empty());
 }
 
 QTEST_MAIN(tst_exportcommands)

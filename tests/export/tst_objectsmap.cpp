@@ -1,4 +1,5 @@
 #include "export/UBACnet_Objects_Map.h"
+#include "mbus/MBusNetwork.h"
 
 #include "export_fixtures.h"
 
@@ -65,6 +66,8 @@ private slots:
     void mbusMap();
     void mbusMapWithoutNetwork();
     void mbusNodeFields();
+    void mbusReaders_data();
+    void mbusReaders();
     void accessMap_data();
     void accessMap();
     void unitText_data();
@@ -89,13 +92,13 @@ void tst_objectsmap::mbusMap()
           "Primary ID Node - 5; Volts; 2; Analog Input Object; volts; Read;\r\n"
           "Primary ID Node - 5; Fabrication numb; 1; Positive Integer Value Object; unknown (9999); Read;\r\n"
           "Primary ID Node - 5; Time; 1; DateTime Value Object; no-units; Read;\r\n"
-          "Primary ID Node - 5; Text; 0; CharacterString Value Object; no-units; Read;\r\n"
+          "Primary ID Node - 5; Text; 0; CharacterString Value Object; watt-hours; Read;\r\n"
           "Secondary ID Node - 12345678; NS_Water; 2; Positive Integer Value Object; no-units; Read;\r\n"
           "Secondary ID Node - 12345678; IN_Water; 3; Analog Input Object; no-units; Read;\r\n"
-          "Secondary ID Node - 12345678; Flow; 4; Analog Input Object; no-units; Read;\r\n"
-          "Secondary ID Node - 12345678; Stamp; 2; DateTime Value Object; no-units; Read;\r\n"
-          "Secondary ID Node - 12345678; Count; 3; Positive Integer Value Object; no-units; Read;\r\n"
-          "Secondary ID Node - 12345678; Long text; 1; CharacterString Value Object; no-units; Read;\r\n"
+          "Secondary ID Node - 12345678; Flow; 4; Analog Input Object; cubic-meters-per-hour; Read;\r\n"
+          "Secondary ID Node - 12345678; Stamp; 2; DateTime Value Object; watt-hours; Read;\r\n"
+          "Secondary ID Node - 12345678; Count; 3; Positive Integer Value Object; watt-hours; Read;\r\n"
+          "Secondary ID Node - 12345678; Long text; 1; CharacterString Value Object; watt-hours; Read;\r\n"
         + CommandRows;
     compareFile(ExportProject::read(out), expected);
 }
@@ -121,9 +124,9 @@ void tst_objectsmap::mbusNodeFields()
   </Nodo>
 </M-Bus_Network>)");
     std::vector<exports::TMBus_Nod> nodes;
-    QVERIFY(exports::Read_MBus_Nodes(p.ctx.paths.File_M_Bus, nodes));
+    QVERIFY(exports::Read_MBus_Nodes(p.ctx.paths.File_M_Bus, p.ctx.Product_Type, nodes));
     QCOMPARE(nodes.size(), size_t(2));
-    QCOMPARE(nodes[0].ID, 2u);
+    QCOMPARE(nodes[0].ID, 1u); // an address beyond 32 bits reads as missing, as in the editor
     QCOMPARE(nodes[0].Node_State, quint8(129));
     QCOMPARE(nodes[0].MBus_Type, quint8(0));
     QCOMPARE(nodes[0].wMBus_Add, 0x1234ABCDu);
@@ -140,6 +143,107 @@ void tst_objectsmap::mbusNodeFields()
     QCOMPARE(nodes[1].Vars[0].Function_Field, quint8(1));
     QVERIFY(nodes[1].Vars[0].VIF_ASCII.isEmpty());
     QCOMPARE(nodes[1].Vars[0].Length, quint8(9));
+}
+
+void tst_objectsmap::mbusReaders_data()
+{
+    // The export's nodes are a projection of the network reader's: each row
+    // gives a node as stored, what the editor reads and what the export lists
+    // (ID, frames read, the first variable's unit; an error text when the
+    // reading stops).
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("primary");
+    QTest::addColumn<int>("secondary");
+    QTest::addColumn<int>("cutAfter");   // list position in the editor
+    QTest::addColumn<bool>("listed");    // the export lists the node
+    QTest::addColumn<quint32>("id");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("mbusType");
+
+    const auto var = [](const char *attributes) {
+        return QStringLiteral("<Variabile Enable=\"1\" %1/>").arg(QLatin1String(attributes));
+    };
+    const QString energy = var("Type=\"0\" Fun_Field=\"0\" Dim=\"2\"");
+    QTest::newRow("required Type missing")
+        << 20 << QStringLiteral("<Nodo>%1</Nodo>").arg(var("Fun_Field=\"0\" Dim=\"2\"")) << "\"Type\"" << 0
+        << 0 << 0 << false << 0u << 0 << 0 << 0;
+    QTest::newRow("required Dim not a number, variable disabled")
+        << 20 << QStringLiteral("<Nodo><Variabile Enable=\"0\" Type=\"0\" Fun_Field=\"0\" Dim=\"x\"/></Nodo>")
+        << "\"Dim\"" << 0 << 0 << 0 << false << 0u << 0 << 0 << 0;
+    QTest::newRow("unit from type and VIFE")
+        << 1 << QStringLiteral("<Nodo ID_Primary=\"5\" Cut_After=\"3\">%1</Nodo>")
+                    .arg(var("Type=\"19\" Fun_Field=\"0\" Dim=\"2\" VIFE=\"39\""))
+        << "" << 5 << 1 << 3 << true << 5u << 4 << 3 << 1;
+    QTest::newRow("unit without a rule")
+        << 1 << QStringLiteral("<Nodo ID_Primary=\"5\">%1</Nodo>").arg(var("Type=\"4\" Fun_Field=\"0\" Dim=\"2\""))
+        << "" << 5 << 1 << 249 << true << 5u << 250 << 95 << 1;
+    QTest::newRow("unit stored")
+        << 1 << QStringLiteral("<Nodo>%1</Nodo>").arg(var("Type=\"0\" Fun_Field=\"0\" Dim=\"2\" BACnet_EngUnits=\"62\""))
+        << "" << 1 << 1 << 249 << true << 1u << 250 << 62 << 1;
+    QTest::newRow("older single ID, secondary")
+        << 20 << QStringLiteral("<Nodo ID=\"17\" Node_ID_Type=\"1\">%1</Nodo>").arg(energy)
+        << "" << 1 << 17 << 249 << true << 17u << 250 << 18 << 1;
+    QTest::newRow("enabled unless exactly 0")
+        << 20 << QStringLiteral("<Nodo Enable_Node=\"2\" ID_Primary=\"9\">%1</Nodo>").arg(energy)
+        << "" << 9 << 1 << 249 << true << 9u << 250 << 18 << 1;
+    QTest::newRow("disabled node")
+        << 20 << QStringLiteral("<Nodo Enable_Node=\"0\">%1</Nodo>").arg(energy)
+        << "" << 1 << 1 << 249 << false << 0u << 0 << 0 << 0;
+    QTest::newRow("wireless kind read for model 21 only")
+        << 1 << QStringLiteral("<Nodo MBus_Type=\"0\">%1</Nodo>").arg(energy)
+        << "" << 1 << 1 << 249 << true << 1u << 250 << 18 << 1;
+    QTest::newRow("wireless node of model 21")
+        << 21 << QStringLiteral("<Nodo MBus_Type=\"0\" Cut_After=\"250\">%1</Nodo>").arg(energy)
+        << "" << 1 << 1 << 249 << true << 1u << 250 << 18 << 0;
+}
+
+void tst_objectsmap::mbusReaders()
+{
+    QFETCH(int, model);
+    QFETCH(QString, node);
+    QFETCH(QString, error);
+    ExportProject p(model);
+    ExportProject::write(p.ctx.paths.File_M_Bus, QStringLiteral("<M-Bus_Network>%1</M-Bus_Network>").arg(node).toUtf8());
+
+    mbus::MBusNetwork network;
+    QString editorError;
+    const auto status = mbus::readMBusNetwork(p.ctx.paths.File_M_Bus, model, network, &editorError);
+    std::vector<exports::TMBus_Nod> nodes;
+    QString exportError;
+    const bool read = exports::Read_MBus_Nodes(p.ctx.paths.File_M_Bus, model, nodes, &exportError);
+    if (!error.isEmpty()) {
+        QCOMPARE(status, mbus::MBusReadStatus::Failed);
+        QVERIFY(!read);
+        QVERIFY2(exportError.contains(error), qPrintable(exportError));
+        QCOMPARE(exportError, editorError);
+        return;
+    }
+    QCOMPARE(status, mbus::MBusReadStatus::Read);
+    QVERIFY(read);
+    QCOMPARE(network.size(), size_t(1));
+    QFETCH(int, primary);
+    QFETCH(int, secondary);
+    QFETCH(int, cutAfter);
+    QCOMPARE(network[0].Node_ID_Primary, primary);
+    QCOMPARE(network[0].Node_ID_Secondary, secondary);
+    QCOMPARE(int(network[0].Cut_After), cutAfter);
+
+    QFETCH(bool, listed);
+    QCOMPARE(nodes.size(), size_t(listed ? 1 : 0));
+    if (!listed)
+        return;
+    QFETCH(quint32, id);
+    QFETCH(int, frames);
+    QFETCH(int, unit);
+    QFETCH(int, mbusType);
+    QCOMPARE(nodes[0].ID, id);
+    QCOMPARE(int(nodes[0].Cut_After), frames);
+    QCOMPARE(int(nodes[0].Vars[0].BACnet_EngUnit), unit);
+    QCOMPARE(int(network[0].Var_List[0].BACnet_EngUnit), unit);
+    QCOMPARE(int(nodes[0].MBus_Type), mbusType);
 }
 
 void tst_objectsmap::accessMap_data()

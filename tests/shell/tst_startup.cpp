@@ -5,6 +5,8 @@
 #include "platform/ui/DialogService.h"
 #include "shell/Startup.h"
 #include "shell/VersionTimer.h"
+#include "shell/ui/ExternalCommands.h"
+#include "platform/ui/DeclaredFields.h"
 #include "shell_fixtures.h"
 
 #include <QDir>
@@ -38,6 +40,8 @@ private slots:
     void closeWritesSettings();
     void unwritableSettingsReportedAndCloses();
     void changeLanguageRelabels();
+    void windowsCheapToCreate();
+    void externalFieldsDeclared();
 };
 
 void TestStartup::firstStart_data()
@@ -114,6 +118,41 @@ void TestStartup::firstStart()
         names.insert(e.className);
     }
     QCOMPARE(names.size(), 40);
+}
+
+void TestStartup::windowsCheapToCreate()
+{
+    // A window that the table calls cheap has no controls until it is shown,
+    // and building on show gives it its controls.
+    Program program(12);
+    const auto &windows = program.start().windows().entries();
+    int lazy = 0;
+    for (const shell::ui::WindowEntry &e : windows) {
+        if (e.creation != shell::ui::Creation::ControlsOnFirstShow)
+            continue;
+        ++lazy;
+        QVERIFY2(e.dialog->findChildren<QWidget *>().isEmpty(), qPrintable(e.className));
+    }
+    QVERIFY(lazy >= 31);
+    QDialog *stub = program.main->windows().dialog(QStringLiteral("TFKNXAccess"));
+    stub->show();
+    QVERIFY(!stub->findChildren<QWidget *>().isEmpty());
+    stub->hide();
+}
+
+void TestStartup::externalFieldsDeclared()
+{
+    // Every field that the main window sets on or reads from another
+    // subsystem's window is declared by the window created for it.
+    Program program(12);
+    const shell::ui::Windows &windows = program.start().windows();
+    for (const shell::ui::ExternalField &f : shell::ui::externalFields()) {
+        QVERIFY2(platform::declaresField(windows.dialog(QLatin1String(f.window)), f.field),
+                 qPrintable(QStringLiteral("%1.%2").arg(QLatin1String(f.window), QLatin1String(f.field))));
+    }
+    QVERIFY(!platform::declaresField(windows.dialog(QStringLiteral("TFKNXAccess")), "BACnetType"));
+    QTest::ignoreMessage(QtWarningMsg, "FKNXAccess declares no field BACnetType");
+    QVERIFY(!platform::setField(windows.dialog(QStringLiteral("TFKNXAccess")), "BACnetType", 1));
 }
 
 void TestStartup::settingsDefaults_data()

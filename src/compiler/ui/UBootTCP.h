@@ -22,6 +22,8 @@ namespace compiler {
 class TFBootTCP : public QDialog
 {
     Q_OBJECT
+    // Set by the main window before the dialog is shown.
+    Q_PROPERTY(int BACnetType MEMBER BACnetType)
 public:
     explicit TFBootTCP(core::AppContext &ctx, QWidget *parent = nullptr);
     ~TFBootTCP() override;

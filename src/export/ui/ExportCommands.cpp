@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 
 #include <QFileInfo>
+#include <map>
 
 namespace exports {
 
@@ -17,6 +18,39 @@ platform::DialogService &dialogs()
 }
 
 } // namespace
+
+ExportCommands::ExportCommands(core::AppContext &ctx) : m_ctx(ctx)
+{
+    for (const ExportEntry &e : exportEntries())
+        writers[e.kind] = registeredWriter(e.kind);
+}
+
+bool ExportCommands::run(const QString &command, QWidget *parent)
+{
+    using Command = void (ExportCommands::*)(QWidget *);
+    static const std::map<ExportKind, Command> commands = {
+        {ExportKind::Objects_Map, &ExportCommands::BACnet_Objects_Map},
+        {ExportKind::EDE_File, &ExportCommands::BACnet_EDE_File},
+        {ExportKind::Register_Map, &ExportCommands::PROFINET_Map_339},
+        {ExportKind::EDS_File, &ExportCommands::Build_EDS_File},
+        {ExportKind::GSD_File, &ExportCommands::Build_GSD_File},
+        {ExportKind::GSDML_File, &ExportCommands::PROFINET_XML},
+        {ExportKind::MIB_File, &ExportCommands::Build_MIB_File},
+    };
+    for (const ExportEntry &e : exportEntries()) {
+        if (command == QLatin1String(e.command)) {
+            (this->*commands.at(e.kind))(parent);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ExportCommands::hasWriter(ExportKind kind) const
+{
+    const auto it = writers.find(kind);
+    return it != writers.end() && it->second;
+}
 
 bool ExportCommands::projectOpen(QWidget *parent) const
 {
@@ -48,14 +82,14 @@ bool ExportCommands::canExport(QWidget *parent, bool writerPresent) const
     return writerPresent;
 }
 
-void ExportCommands::runWriter(QWidget *parent, const FileWriter &writer, const QString &fileName) const
+void ExportCommands::runWriter(QWidget *parent, ExportKind kind, const QString &fileName) const
 {
     QString error;
-    if (!writer(m_ctx, fileName, &error))
+    if (!writers.at(kind)(ExportJob{m_ctx, clock(), fileName}, &error))
         dialogs().error(parent, error);
 }
 
-void ExportCommands::csvExport(QWidget *parent, const FileWriter &writer)
+void ExportCommands::csvExport(QWidget *parent, ExportKind kind)
 {
     const QString chosen = askSaveName(parent, m_SD1_FileName, csvFilter());
     if (chosen.isEmpty())
@@ -64,47 +98,45 @@ void ExportCommands::csvExport(QWidget *parent, const FileWriter &writer)
     if (QFileInfo::exists(fileName)
         && dialogs().confirmYesNoCancel(parent, m_ctx.lang(21)) != platform::DialogService::Answer::Yes)
         return;
-    runWriter(parent, writer, fileName);
+    runWriter(parent, kind, fileName);
 }
 
 void ExportCommands::BACnet_Objects_Map(QWidget *parent)
 {
-    if (!projectOpen(parent))
+    if (!canExport(parent, hasWriter(ExportKind::Objects_Map)))
         return;
     // Some models have no objects map: say so rather than ask and write nothing.
     if (objectsMapVariant(m_ctx.Product_Type) == ObjectsMapVariant::None) {
         dialogs().information(parent, QStringLiteral("No objects map exists for this converter model."));
         return;
     }
-    csvExport(parent, [](const core::AppContext &ctx, const QString &fileName, QString *error) {
-        return Build_Objects_Map(ctx, fileName, error);
-    });
+    csvExport(parent, ExportKind::Objects_Map);
 }
 
 void ExportCommands::BACnet_EDE_File(QWidget *parent)
 {
-    if (canExport(parent, bool(writers.Build_EDE_File)))
-        csvExport(parent, writers.Build_EDE_File);
+    if (canExport(parent, hasWriter(ExportKind::EDE_File)))
+        csvExport(parent, ExportKind::EDE_File);
 }
 
 void ExportCommands::PROFINET_Map_339(QWidget *parent)
 {
-    if (canExport(parent, bool(writers.Write_Register_Map)))
-        csvExport(parent, writers.Write_Register_Map);
+    if (canExport(parent, hasWriter(ExportKind::Register_Map)))
+        csvExport(parent, ExportKind::Register_Map);
 }
 
 void ExportCommands::Build_EDS_File(QWidget *parent)
 {
-    if (!canExport(parent, bool(writers.Write_EDS_File)))
+    if (!canExport(parent, hasWriter(ExportKind::EDS_File)))
         return;
     const QString chosen = askSaveName(parent, m_SaveEDS_FileName, edsFilter(), QStringLiteral("eds"));
     if (!chosen.isEmpty())
-        runWriter(parent, writers.Write_EDS_File, chosen);
+        runWriter(parent, ExportKind::EDS_File, chosen);
 }
 
 void ExportCommands::Build_GSD_File(QWidget *parent)
 {
-    if (!canExport(parent, bool(writers.Write_GSD_File)))
+    if (!canExport(parent, hasWriter(ExportKind::GSD_File)))
         return;
     if (!QFileInfo::exists(m_ctx.paths.File_ParGen)) {
         dialogs().error(parent, m_ctx.lang(535));
@@ -117,21 +149,21 @@ void ExportCommands::Build_GSD_File(QWidget *parent)
     const QString fileName = gsdExportFileName(chosen);
     if (QFileInfo::exists(fileName) && !dialogs().confirm(parent, m_ctx.lang(534)))
         return;
-    runWriter(parent, writers.Write_GSD_File, fileName);
+    runWriter(parent, ExportKind::GSD_File, fileName);
 }
 
 void ExportCommands::PROFINET_XML(QWidget *parent)
 {
-    if (!canExport(parent, writers.Ask_GSDML_File_Name && writers.Write_GSDML_File))
+    if (!canExport(parent, Ask_GSDML_File_Name && hasWriter(ExportKind::GSDML_File)))
         return;
-    const std::optional<QString> bare = writers.Ask_GSDML_File_Name(parent);
+    const std::optional<QString> bare = Ask_GSDML_File_Name(parent);
     if (bare)
         Build_GSDML_File(parent, *bare);
 }
 
 void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_XML)
 {
-    if (!canExport(parent, bool(writers.Write_GSDML_File)))
+    if (!canExport(parent, hasWriter(ExportKind::GSDML_File)))
         return;
     // The name, partly typed by the user, becomes the file's name in the
     // chosen directory: it must not lead elsewhere.
@@ -147,19 +179,19 @@ void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_
     const QString fileName = gsdmlExportPath(chosen, Name_File_XML);
     if (QFileInfo::exists(fileName) && !dialogs().confirm(parent, m_ctx.lang(790)))
         return;
-    runWriter(parent, writers.Write_GSDML_File, fileName);
+    runWriter(parent, ExportKind::GSDML_File, fileName);
 }
 
 void ExportCommands::Build_MIB_File(QWidget *parent)
 {
-    if (!canExport(parent, bool(writers.Write_MIB_File)))
+    if (!canExport(parent, hasWriter(ExportKind::MIB_File)))
         return;
     const QString chosen = askSaveName(parent, m_SaveMIB_FileName, mibFilter(), QStringLiteral("mib"));
     if (chosen.isEmpty())
         return;
     if (QFileInfo::exists(chosen) && !dialogs().confirm(parent, m_ctx.lang(1916)))
         return;
-    runWriter(parent, writers.Write_MIB_File, chosen);
+    runWriter(parent, ExportKind::MIB_File, chosen);
 }
 
 } // namespace exports

@@ -1,43 +1,38 @@
 #pragma once
 // The export commands of the main window: each runs its save dialog, turns
 // the chosen name into the output name, asks before replacing a file and
-// calls its writer. The main window owns one ExportCommands, hands it the
-// writers and calls the command of the button pressed.
+// calls its writer with the local time. The writers come from the export
+// registry (export/ExportRegistry.h); the main window only runs a command by
+// name and hands over the GSDML file-name dialog, which is one of its windows.
 
 #include "core/AppContext.h"
+#include "export/ExportRegistry.h"
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QWidget;
 
 namespace exports {
 
-// Writes one output file whole; false with a message when it cannot. The
-// file name is final: the command has already asked about replacing it.
-using FileWriter = std::function<bool(const core::AppContext &ctx, const QString &fileName, QString *error)>;
-
-// The writers that the commands call besides the objects map. A command whose
-// writer is not set says so in an error box after its dialogs.
-struct ExportWriters
-{
-    FileWriter Build_EDE_File;       // BACnet EDE file
-    FileWriter Write_Register_Map;   // register map of the gateway edition
-    FileWriter Write_EDS_File;       // CANopen EDS file
-    FileWriter Write_GSD_File;       // PROFIBUS GSD file; reads ParGen.xml itself
-    FileWriter Write_GSDML_File;     // PROFINET GSDML file, template by model
-    FileWriter Write_MIB_File;       // SNMP MIB file with its trap descriptions
-    // The GSDML file-name dialog: the bare file name on OK, nothing otherwise.
-    std::function<std::optional<QString>(QWidget *parent)> Ask_GSDML_File_Name;
-};
-
 class ExportCommands
 {
 public:
-    explicit ExportCommands(core::AppContext &ctx) : m_ctx(ctx) {}
+    explicit ExportCommands(core::AppContext &ctx);
 
-    ExportWriters writers;
+    // The writer of each kind, taken from the registry; tests replace them.
+    // A command whose writer is empty says so in an error box before its dialogs.
+    std::map<ExportKind, FileWriter> writers;
+    // The time handed to the writers.
+    Clock clock = localTime;
+    // The GSDML file-name dialog: the bare file name on OK, nothing otherwise.
+    std::function<std::optional<QString>(QWidget *parent)> Ask_GSDML_File_Name;
+
+    // Runs the command of that name (a command of the registry); false when
+    // there is none.
+    bool run(const QString &command, QWidget *parent);
 
     // CSV exports: save dialog, ".csv" rule, Yes/No/Cancel question.
     void BACnet_Objects_Map(QWidget *parent);
@@ -55,13 +50,14 @@ public:
 
 private:
     bool projectOpen(QWidget *parent) const;
+    bool hasWriter(ExportKind kind) const;
     // The project is open and the export's writer is built; says why not.
     bool canExport(QWidget *parent, bool writerPresent) const;
     // The save dialog starts in the project directory with the last name chosen.
     QString askSaveName(QWidget *parent, QString &lastName, const QString &filter,
                         const QString &defaultSuffix = QString()) const;
-    void csvExport(QWidget *parent, const FileWriter &writer);
-    void runWriter(QWidget *parent, const FileWriter &writer, const QString &fileName) const;
+    void csvExport(QWidget *parent, ExportKind kind);
+    void runWriter(QWidget *parent, ExportKind kind, const QString &fileName) const;
 
     core::AppContext &m_ctx;
     // The last name chosen in each of the main window's save dialogs.

@@ -1,43 +1,52 @@
 #include "shell/ui/ExternalCommands.h"
 
-#include "compiler/ui/UBootTCP.h"
+#include "platform/ui/DeclaredFields.h"
 
 #include <QDialog>
-#include <QVariant>
 
 namespace shell::ui {
 
+using platform::field;
+using platform::setField;
+
+const std::vector<ExternalField> &externalFields()
+{
+    static const std::vector<ExternalField> fields = {
+        {"TFBootTCP", "BACnetType"},
+        {"TFScanDecode", "XML_Code_Dev"},
+        {"TFScanDecode", "FileName_MBus"},
+        {"TFScanDecode", "Form_Type"},
+        {"TFProfinetFileName", "Name_File_XML"},
+    };
+    return fields;
+}
+
 void setBootTcpBACnetType(QDialog *bootTcp, int type)
 {
-    if (auto *dialog = dynamic_cast<compiler::TFBootTCP *>(bootTcp))
-        dialog->BACnetType = type;
-    else
-        bootTcp->setProperty("BACnetType", type);
+    setField(bootTcp, "BACnetType", type);
 }
 
 int bootTcpBACnetType(const QDialog *bootTcp)
 {
-    if (auto *dialog = dynamic_cast<const compiler::TFBootTCP *>(bootTcp))
-        return dialog->BACnetType;
-    return bootTcp->property("BACnetType").toInt();
+    return field(bootTcp, "BACnetType").toInt();
 }
 
 void setScanDecodeFields(QDialog *scan, const ScanDecodeFields &fields)
 {
-    scan->setProperty("XML_Code_Dev", fields.XML_Code_Dev);
-    scan->setProperty("FileName_MBus", fields.FileName_MBus);
-    scan->setProperty("Form_Type", fields.Form_Type);
+    setField(scan, "XML_Code_Dev", fields.XML_Code_Dev);
+    setField(scan, "FileName_MBus", fields.FileName_MBus);
+    setField(scan, "Form_Type", fields.Form_Type);
 }
 
 ScanDecodeFields scanDecodeFields(const QDialog *scan)
 {
-    return {scan->property("XML_Code_Dev").toInt(), scan->property("FileName_MBus").toString(),
-            scan->property("Form_Type").toInt()};
+    return {field(scan, "XML_Code_Dev").toInt(), field(scan, "FileName_MBus").toString(),
+            field(scan, "Form_Type").toInt()};
 }
 
 QString profinetFileName(const QDialog *dialog)
 {
-    return dialog->property("Name_File_XML").toString();
+    return field(dialog, "Name_File_XML").toString();
 }
 
 } // namespace shell::ui

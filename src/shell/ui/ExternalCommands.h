@@ -1,14 +1,24 @@
 #pragma once
 // The main window's links to the fields of dialogs of other subsystems
 // (update dialogs, scan window, PROFINET file name). Each is bound here, in
-// one place; while a dialog is a placeholder, its fields are kept as
-// properties of the placeholder.
+// one place, through the fields the window declares
+// (platform/ui/DeclaredFields.h); externalFields() lists them all, and the
+// start-up test checks that every created window declares its own.
 
 #include <QString>
+
+#include <vector>
 
 class QDialog;
 
 namespace shell::ui {
+
+struct ExternalField
+{
+    const char *window;  // class name, as in the window table
+    const char *field;
+};
+const std::vector<ExternalField> &externalFields();
 
 // FBootTCP.BACnetType.
 void setBootTcpBACnetType(QDialog *bootTcp, int type);

@@ -7,18 +7,20 @@
 namespace shell::ui {
 
 TFPlaceholder::TFPlaceholder(core::AppContext &ctx, const QString &className, const QString &caption,
-                             QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_className(className)
+                             const QStringList &fields, QWidget *parent)
+    : LazyDialog(parent), m_ctx(ctx), m_className(className), m_fields(fields)
 {
     setWindowTitle(caption);
     setFixedSize(360, 130);
 }
 
-void TFPlaceholder::FormShow()
+bool TFPlaceholder::declaresField(const char *name) const
 {
-    if (m_built)
-        return;
-    m_built = true;
+    return m_fields.contains(QLatin1String(name));
+}
+
+void TFPlaceholder::buildControls()
+{
     makeLabel(this, "L_SW_Code", 16, 12, m_ctx.Product_Code());
     makeLabel(this, "L_Class", 16, 40, m_className);
     makeLabel(this, "L_Caption", 16, 60, windowTitle());
@@ -27,12 +29,6 @@ void TFPlaceholder::FormShow()
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget *child : findChildren<QWidget *>())
         child->show();
-}
-
-void TFPlaceholder::showEvent(QShowEvent *event)
-{
-    FormShow();
-    QDialog::showEvent(event);
 }
 
 } // namespace shell::ui

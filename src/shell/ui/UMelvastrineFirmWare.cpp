@@ -178,7 +178,7 @@ void TFMelvastrineFirmWare::createWindows()
         options->setChangeLanguage([this] { Change_Language(); });
         options->setTimerUpdate(Timer_Update);
     }
-    m_exports.writers.Ask_GSDML_File_Name = [this](QWidget *) -> std::optional<QString> {
+    m_exports.Ask_GSDML_File_Name = [this](QWidget *) -> std::optional<QString> {
         QDialog *names = m_windows.dialog(QStringLiteral("TFProfinetFileName"));
         if (!names || platform::DialogService::instance().exec(names) != QDialog::Accepted)
             return std::nullopt;
@@ -366,18 +366,7 @@ void TFMelvastrineFirmWare::Scan_Decode()
 
 void TFMelvastrineFirmWare::runExport(const QString &command)
 {
-    using Command = void (exports::ExportCommands::*)(QWidget *);
-    static const QHash<QString, Command> commands = {
-        {QStringLiteral("BACnet_Objects_Map"), &exports::ExportCommands::BACnet_Objects_Map},
-        {QStringLiteral("BACnet_EDE_File"), &exports::ExportCommands::BACnet_EDE_File},
-        {QStringLiteral("PROFINET_Map_339"), &exports::ExportCommands::PROFINET_Map_339},
-        {QStringLiteral("Build_EDS_File"), &exports::ExportCommands::Build_EDS_File},
-        {QStringLiteral("Build_GSD_File"), &exports::ExportCommands::Build_GSD_File},
-        {QStringLiteral("PROFINET_XML"), &exports::ExportCommands::PROFINET_XML},
-        {QStringLiteral("Build_MIB_File"), &exports::ExportCommands::Build_MIB_File},
-    };
-    if (const Command run = commands.value(command))
-        (m_exports.*run)(this);
+    m_exports.run(command, this);
 }
 
 void TFMelvastrineFirmWare::L_KavrelClick()

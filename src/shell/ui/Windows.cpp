@@ -22,11 +22,12 @@ struct Made
     std::function<void()> setLang;
 };
 
-using Factory = Made (*)(core::AppContext &, QWidget *, const QString &className, const char *caption);
+struct Row;
+using Factory = Made (*)(core::AppContext &, QWidget *, const Row &);
 
 // A window built from its own unit, with its Set_Lang.
 template <class W>
-Made real(core::AppContext &ctx, QWidget *parent, const QString &, const char *)
+Made real(core::AppContext &ctx, QWidget *parent, const Row &)
 {
     auto *w = new W(ctx, parent);
     return {w, [w] { w->Set_Lang(); }};
@@ -34,15 +35,9 @@ Made real(core::AppContext &ctx, QWidget *parent, const QString &, const char *)
 
 // A window built from its own unit that has no language texts.
 template <class W>
-Made realWithoutTexts(core::AppContext &ctx, QWidget *parent, const QString &, const char *)
+Made realWithoutTexts(core::AppContext &ctx, QWidget *parent, const Row &)
 {
     return {new W(ctx, parent), {}};
-}
-
-Made placeholder(core::AppContext &ctx, QWidget *parent, const QString &className, const char *caption)
-{
-    auto *w = new TFPlaceholder(ctx, className, QString::fromUtf8(caption), parent);
-    return {w, [w] { w->Set_Lang(); }};
 }
 
 struct Row
@@ -50,53 +45,70 @@ struct Row
     const char *className;
     const char *instanceName;
     Factory make;
+    Creation creation;
     const char *caption;    // shown by a placeholder
+    const char *fields;     // a placeholder's declared fields, blank-separated
 };
 
+Made placeholder(core::AppContext &ctx, QWidget *parent, const Row &row)
+{
+    const QStringList fields =
+        QString::fromLatin1(row.fields ? row.fields : "").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    auto *w = new TFPlaceholder(ctx, QLatin1String(row.className), QString::fromUtf8(row.caption), fields, parent);
+    return {w, [w] { w->Set_Lang(); }};
+}
+
+// Lazy: creating the window builds no controls (checked by the start-up
+// test). Eager: a window that still builds them when created.
+constexpr Creation Lazy = Creation::ControlsOnFirstShow;
+constexpr Creation Eager = Creation::ControlsAtCreation;
+
 // Windows 2 to 41 in the order of creation. To put a window's own unit in
-// place of its placeholder, change its factory to real<TFxxx> and include
-// the unit's header above.
+// place of its placeholder, change its factory to real<TFxxx>, include the
+// unit's header above and drop caption and fields (the real window declares
+// its fields as properties). New windows are Lazy: derived from
+// platform::LazyDialog, they build their controls on first show.
 const Row kWindows[] = {
-    {"TFNew_Project", "FNew_Project", real<TFNew_Project>, nullptr},
-    {"TFOpenConf", "FOpenConf", real<TFOpenConf>, nullptr},
-    {"TFAbout", "FAbout", realWithoutTexts<TFAbout>, nullptr},
-    {"TFBootTCP", "FBootTCP", real<compiler::TFBootTCP>, nullptr},
-    {"TFParGen", "FParGen", real<parameters::TFParGen>, nullptr},
-    {"TFMeter_Bus", "FMeter_Bus", placeholder, "M-Bus Network"},
-    {"TFNewIDNode", "FNewIDNode", placeholder, "New Node ID "},
-    {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", real<access::TFBACnet_Eng_Unit>, nullptr},
-    {"TFSetAccess", "FSetAccess", placeholder, "Set Modbus Access"},
-    {"TFBACnetSetAccess", "FBACnetSetAccess", real<access::TFBACnetSetAccess>, nullptr},
-    {"TFBACnetSetAccess_ModSlave", "FBACnetSetAccess_ModSlave", real<access::TFBACnetSetAccess_ModSlave>, nullptr},
-    {"TFSetAccessTCP", "FSetAccessTCP", placeholder, "Set Modbus TCP Access"},
-    {"TF_Rec_Info", "F_Rec_Info", placeholder, "Info Receive"},
-    {"TF_Sen_Info", "F_Sen_Info", placeholder, "Info Send"},
-    {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", placeholder, "Receive Frames"},
-    {"TFCAN_Send_Frame", "FCAN_Send_Frame", placeholder, "Send Frames"},
-    {"TFSet_PDO_Access", "FSet_PDO_Access", placeholder, "Set PDO Access"},
-    {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", placeholder, "Set SDO Client"},
-    {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", placeholder, "Set SDO Server"},
-    {"TFDefOffset", "FDefOffset", placeholder, "Define Offset"},
-    {"TFDNet", "FDNet", placeholder, "DeviceNet Network"},
-    {"TFReceiveJ1939", "FReceiveJ1939", placeholder, "Receive J1939 Frames"},
-    {"TFTransmitJ1939", "FTransmitJ1939", placeholder, "Send J1939 Frames"},
-    {"TFReceiveNMEA", "FReceiveNMEA", placeholder, "Receive NMEA 2000"},
-    {"TFTransmitNMEA", "FTransmitNMEA", placeholder, "Send NMEA 2000"},
-    {"TFBootSer", "FBootSer", placeholder, "Update Device by Serial"},
-    {"TFProfinetFileName", "FProfinetFileName", placeholder, "PROFINET XML File Name"},
-    {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, nullptr},
-    {"TFKNXAccess", "FKNXAccess", placeholder, "KNX Access"},
-    {"TFMBus_Custom", "FMBus_Custom", placeholder, "M-Bus Custom"},
-    {"TFDMXDefVal", "FDMXDefVal", placeholder, "DMX Default Value"},
-    {"TFSNMPManagerAccess", "FSNMPManagerAccess", placeholder, "SNMP Manager"},
-    {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", placeholder, "M-Bus Configuration"},
-    {"TFScanDecode", "FScanDecode", placeholder, "Scan & Decode"},
-    {"TFTemplate_Creation", "FTemplate_Creation", placeholder, "Template Creation"},
-    {"TFInsertKeyWireless", "FInsertKeyWireless", placeholder, "Insert Key"},
-    {"TFScanModbusStart", "FScanModbusStart", placeholder, "Modbus Start Register"},
-    {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", placeholder, "Set SNMP Access"},
-    {"TFBACnet_BDT", "FBACnet_BDT", real<access::TFBACnet_BDT>, nullptr},
-    {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", placeholder, "Modbus Start Address"},
+    {"TFNew_Project", "FNew_Project", real<TFNew_Project>, Eager, nullptr, nullptr},
+    {"TFOpenConf", "FOpenConf", real<TFOpenConf>, Eager, nullptr, nullptr},
+    {"TFAbout", "FAbout", realWithoutTexts<TFAbout>, Eager, nullptr, nullptr},
+    {"TFBootTCP", "FBootTCP", real<compiler::TFBootTCP>, Eager, nullptr, nullptr},
+    {"TFParGen", "FParGen", real<parameters::TFParGen>, Lazy, nullptr, nullptr},
+    {"TFMeter_Bus", "FMeter_Bus", placeholder, Lazy, "M-Bus Network", nullptr},
+    {"TFNewIDNode", "FNewIDNode", placeholder, Lazy, "New Node ID ", nullptr},
+    {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", real<access::TFBACnet_Eng_Unit>, Eager, nullptr, nullptr},
+    {"TFSetAccess", "FSetAccess", placeholder, Lazy, "Set Modbus Access", nullptr},
+    {"TFBACnetSetAccess", "FBACnetSetAccess", real<access::TFBACnetSetAccess>, Eager, nullptr, nullptr},
+    {"TFBACnetSetAccess_ModSlave", "FBACnetSetAccess_ModSlave", real<access::TFBACnetSetAccess_ModSlave>, Eager, nullptr, nullptr},
+    {"TFSetAccessTCP", "FSetAccessTCP", placeholder, Lazy, "Set Modbus TCP Access", nullptr},
+    {"TF_Rec_Info", "F_Rec_Info", placeholder, Lazy, "Info Receive", nullptr},
+    {"TF_Sen_Info", "F_Sen_Info", placeholder, Lazy, "Info Send", nullptr},
+    {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", placeholder, Lazy, "Receive Frames", nullptr},
+    {"TFCAN_Send_Frame", "FCAN_Send_Frame", placeholder, Lazy, "Send Frames", nullptr},
+    {"TFSet_PDO_Access", "FSet_PDO_Access", placeholder, Lazy, "Set PDO Access", nullptr},
+    {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", placeholder, Lazy, "Set SDO Client", nullptr},
+    {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", placeholder, Lazy, "Set SDO Server", nullptr},
+    {"TFDefOffset", "FDefOffset", placeholder, Lazy, "Define Offset", nullptr},
+    {"TFDNet", "FDNet", placeholder, Lazy, "DeviceNet Network", nullptr},
+    {"TFReceiveJ1939", "FReceiveJ1939", placeholder, Lazy, "Receive J1939 Frames", nullptr},
+    {"TFTransmitJ1939", "FTransmitJ1939", placeholder, Lazy, "Send J1939 Frames", nullptr},
+    {"TFReceiveNMEA", "FReceiveNMEA", placeholder, Lazy, "Receive NMEA 2000", nullptr},
+    {"TFTransmitNMEA", "FTransmitNMEA", placeholder, Lazy, "Send NMEA 2000", nullptr},
+    {"TFBootSer", "FBootSer", placeholder, Lazy, "Update Device by Serial", nullptr},
+    {"TFProfinetFileName", "FProfinetFileName", placeholder, Lazy, "PROFINET XML File Name", "Name_File_XML"},
+    {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, Eager, nullptr, nullptr},
+    {"TFKNXAccess", "FKNXAccess", placeholder, Lazy, "KNX Access", nullptr},
+    {"TFMBus_Custom", "FMBus_Custom", placeholder, Lazy, "M-Bus Custom", nullptr},
+    {"TFDMXDefVal", "FDMXDefVal", placeholder, Lazy, "DMX Default Value", nullptr},
+    {"TFSNMPManagerAccess", "FSNMPManagerAccess", placeholder, Lazy, "SNMP Manager", nullptr},
+    {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", placeholder, Lazy, "M-Bus Configuration", nullptr},
+    {"TFScanDecode", "FScanDecode", placeholder, Lazy, "Scan & Decode", "XML_Code_Dev FileName_MBus Form_Type"},
+    {"TFTemplate_Creation", "FTemplate_Creation", placeholder, Lazy, "Template Creation", nullptr},
+    {"TFInsertKeyWireless", "FInsertKeyWireless", placeholder, Lazy, "Insert Key", nullptr},
+    {"TFScanModbusStart", "FScanModbusStart", placeholder, Lazy, "Modbus Start Register", nullptr},
+    {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", placeholder, Lazy, "Set SNMP Access", nullptr},
+    {"TFBACnet_BDT", "FBACnet_BDT", real<access::TFBACnet_BDT>, Eager, nullptr, nullptr},
+    {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", placeholder, Lazy, "Modbus Start Address", nullptr},
 };
 
 } // namespace
@@ -107,9 +119,9 @@ void Windows::createAll(core::AppContext &ctx, QWidget *mainWindow)
     m_entries.reserve(std::size(kWindows));
     for (const Row &row : kWindows) {
         const QString className = QLatin1String(row.className);
-        const Made made = row.make(ctx, mainWindow, className, row.caption);
+        const Made made = row.make(ctx, mainWindow, row);
         made.dialog->setObjectName(QLatin1String(row.instanceName));
-        m_entries.push_back({className, QLatin1String(row.instanceName), made.dialog, made.setLang});
+        m_entries.push_back({className, QLatin1String(row.instanceName), made.dialog, made.setLang, row.creation});
     }
     // The BACnet object editors share the program's one unit picker.
     if (auto *picker = get<access::TFBACnet_Eng_Unit>(QStringLiteral("TFBACnet_Eng_Unit"))) {

@@ -1,0 +1,43 @@
+#include "export/ExportRegistry.h"
+
+#include "export/UBACnet_Objects_Map.h"
+
+namespace exports {
+
+namespace {
+
+// One row per kind, in the order of ExportKind.
+const std::vector<ExportEntry> kExports = {
+    {ExportKind::Objects_Map, "BACnet_Objects_Map", Build_Objects_Map},
+    {ExportKind::EDE_File, "BACnet_EDE_File", nullptr},
+    {ExportKind::Register_Map, "PROFINET_Map_339", nullptr},
+    {ExportKind::EDS_File, "Build_EDS_File", nullptr},
+    {ExportKind::GSD_File, "Build_GSD_File", nullptr},
+    {ExportKind::GSDML_File, "PROFINET_XML", nullptr},
+    {ExportKind::MIB_File, "Build_MIB_File", nullptr},
+};
+
+} // namespace
+
+QDateTime localTime()
+{
+    return QDateTime::currentDateTime();
+}
+
+const std::vector<ExportEntry> &exportEntries()
+{
+    return kExports;
+}
+
+const ExportEntry &exportEntry(ExportKind kind)
+{
+    return kExports[size_t(kind)];
+}
+
+FileWriter registeredWriter(ExportKind kind)
+{
+    const auto write = exportEntry(kind).write;
+    return write ? FileWriter(write) : FileWriter();
+}
+
+} // namespace exports
