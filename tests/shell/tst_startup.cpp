@@ -136,7 +136,7 @@ void TestStartup::windowsCheapToCreate()
     QVERIFY(lazy >= 31);
     QDialog *stub = program.main->windows().dialog(QStringLiteral("TFKNXAccess"));
     stub->show();
-    QVERIFY(!stub->findChildren<QWidget *>().isEmpty());
+    QVERIFY(stub->findChild<QWidget *>(QStringLiteral("Btn_Cancel"))->isVisible());
     stub->hide();
 }
 

@@ -10,10 +10,11 @@ void LazyDialog::ensureBuilt()
     buildControls();
 }
 
-void LazyDialog::showEvent(QShowEvent *event)
+void LazyDialog::setVisible(bool visible)
 {
-    ensureBuilt();
-    QDialog::showEvent(event);
+    if (visible)
+        ensureBuilt();
+    QDialog::setVisible(visible);
 }
 
 } // namespace platform

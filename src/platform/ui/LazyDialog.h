@@ -18,10 +18,11 @@ public:
     bool isBuilt() const { return m_built; }
     // Builds the controls once.
     void ensureBuilt();
+    // Builds before showing, so that the new controls are shown with the window.
+    void setVisible(bool visible) override;
 
 protected:
     virtual void buildControls() = 0;
-    void showEvent(QShowEvent *event) override;
 
 private:
     bool m_built = false;

@@ -27,8 +27,6 @@ void TFPlaceholder::buildControls()
     QPushButton *close = makeButton(this, "Btn_Cancel", 254, 86, 90, 30);
     close->setText(QStringLiteral("Close"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget *child : findChildren<QWidget *>())
-        child->show();
 }
 
 } // namespace shell::ui

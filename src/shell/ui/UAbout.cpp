@@ -44,11 +44,14 @@ QPixmap oemLogo(int width, int height)
     return pixmap;
 }
 
-TFAbout::TFAbout(core::AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFAbout::TFAbout(core::AppContext &ctx, QWidget *parent) : LazyDialog(parent), m_ctx(ctx)
 {
     setWindowTitle(QStringLiteral("About..."));
     setFixedSize(406, 148);
+}
 
+void TFAbout::buildControls()
+{
     Image2 = new ClickLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(32, 24, 81, 81);
@@ -96,6 +99,7 @@ TFAbout::TFAbout(core::AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
 
 void TFAbout::FormShow()
 {
+    ensureBuilt();
     I_Pralvo->hide();
     Image2->show();
     Label4->show();

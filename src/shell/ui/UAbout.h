@@ -3,8 +3,7 @@
 // document code, and the link to the maker's product page.
 
 #include "core/AppContext.h"
-
-#include <QDialog>
+#include "platform/ui/LazyDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -13,7 +12,8 @@ namespace shell::ui {
 
 class ClickLabel;
 
-class TFAbout : public QDialog
+// Its controls and logos are made on first show.
+class TFAbout : public platform::LazyDialog
 {
 public:
     explicit TFAbout(core::AppContext &ctx, QWidget *parent = nullptr);
@@ -22,18 +22,19 @@ public:
     void Label4Click();
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent *event) override;
 
 private:
     core::AppContext &m_ctx;
-    ClickLabel *Image2;
-    ClickLabel *I_Pralvo;
-    QLabel *Label2;
-    QLabel *Label9;
-    QLabel *Label10;
-    QLabel *Label12;
-    ClickLabel *Label4;
-    QPushButton *LbButton1;
+    ClickLabel *Image2 = nullptr;
+    ClickLabel *I_Pralvo = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label9 = nullptr;
+    QLabel *Label10 = nullptr;
+    QLabel *Label12 = nullptr;
+    ClickLabel *Label4 = nullptr;
+    QPushButton *LbButton1 = nullptr;
 };
 
 // The logos of the maker and of the OEM firm, drawn at run time.

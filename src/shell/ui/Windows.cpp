@@ -71,7 +71,7 @@ constexpr Creation Eager = Creation::ControlsAtCreation;
 const Row kWindows[] = {
     {"TFNew_Project", "FNew_Project", real<TFNew_Project>, Eager, nullptr, nullptr},
     {"TFOpenConf", "FOpenConf", real<TFOpenConf>, Eager, nullptr, nullptr},
-    {"TFAbout", "FAbout", realWithoutTexts<TFAbout>, Eager, nullptr, nullptr},
+    {"TFAbout", "FAbout", realWithoutTexts<TFAbout>, Lazy, nullptr, nullptr},
     {"TFBootTCP", "FBootTCP", real<compiler::TFBootTCP>, Eager, nullptr, nullptr},
     {"TFParGen", "FParGen", real<parameters::TFParGen>, Lazy, nullptr, nullptr},
     {"TFMeter_Bus", "FMeter_Bus", placeholder, Lazy, "M-Bus Network", nullptr},
