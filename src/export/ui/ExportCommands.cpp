@@ -72,14 +72,15 @@ QString ExportCommands::askSaveName(QWidget *parent, QString &lastName, const QS
     return chosen;
 }
 
-bool ExportCommands::canExport(QWidget *parent, bool writerPresent) const
+bool ExportCommands::canExport(QWidget *parent, ExportKind kind, bool hookPresent) const
 {
     if (!projectOpen(parent))
         return false;
     // Say so before any dialog rather than after the user has chosen a file.
-    if (!writerPresent)
+    const bool present = hasWriter(kind) && hookPresent;
+    if (!present)
         dialogs().error(parent, QStringLiteral("Error! This export is not available in this build."));
-    return writerPresent;
+    return present;
 }
 
 void ExportCommands::runWriter(QWidget *parent, ExportKind kind, const QString &fileName) const
@@ -103,7 +104,7 @@ void ExportCommands::csvExport(QWidget *parent, ExportKind kind)
 
 void ExportCommands::BACnet_Objects_Map(QWidget *parent)
 {
-    if (!canExport(parent, hasWriter(ExportKind::Objects_Map)))
+    if (!canExport(parent, ExportKind::Objects_Map))
         return;
     // Some models have no objects map: say so rather than ask and write nothing.
     if (objectsMapVariant(m_ctx.Product_Type) == ObjectsMapVariant::None) {
@@ -115,19 +116,19 @@ void ExportCommands::BACnet_Objects_Map(QWidget *parent)
 
 void ExportCommands::BACnet_EDE_File(QWidget *parent)
 {
-    if (canExport(parent, hasWriter(ExportKind::EDE_File)))
+    if (canExport(parent, ExportKind::EDE_File))
         csvExport(parent, ExportKind::EDE_File);
 }
 
 void ExportCommands::PROFINET_Map_339(QWidget *parent)
 {
-    if (canExport(parent, hasWriter(ExportKind::Register_Map)))
+    if (canExport(parent, ExportKind::Register_Map))
         csvExport(parent, ExportKind::Register_Map);
 }
 
 void ExportCommands::Build_EDS_File(QWidget *parent)
 {
-    if (!canExport(parent, hasWriter(ExportKind::EDS_File)))
+    if (!canExport(parent, ExportKind::EDS_File))
         return;
     const QString chosen = askSaveName(parent, m_SaveEDS_FileName, edsFilter(), QStringLiteral("eds"));
     if (!chosen.isEmpty())
@@ -136,7 +137,7 @@ void ExportCommands::Build_EDS_File(QWidget *parent)
 
 void ExportCommands::Build_GSD_File(QWidget *parent)
 {
-    if (!canExport(parent, hasWriter(ExportKind::GSD_File)))
+    if (!canExport(parent, ExportKind::GSD_File))
         return;
     if (!QFileInfo::exists(m_ctx.paths.File_ParGen)) {
         dialogs().error(parent, m_ctx.lang(535));
@@ -154,7 +155,7 @@ void ExportCommands::Build_GSD_File(QWidget *parent)
 
 void ExportCommands::PROFINET_XML(QWidget *parent)
 {
-    if (!canExport(parent, Ask_GSDML_File_Name && hasWriter(ExportKind::GSDML_File)))
+    if (!canExport(parent, ExportKind::GSDML_File, bool(Ask_GSDML_File_Name)))
         return;
     const std::optional<QString> bare = Ask_GSDML_File_Name(parent);
     if (bare)
@@ -163,7 +164,7 @@ void ExportCommands::PROFINET_XML(QWidget *parent)
 
 void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_XML)
 {
-    if (!canExport(parent, hasWriter(ExportKind::GSDML_File)))
+    if (!canExport(parent, ExportKind::GSDML_File))
         return;
     // The name, partly typed by the user, becomes the file's name in the
     // chosen directory: it must not lead elsewhere.
@@ -184,7 +185,7 @@ void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_
 
 void ExportCommands::Build_MIB_File(QWidget *parent)
 {
-    if (!canExport(parent, hasWriter(ExportKind::MIB_File)))
+    if (!canExport(parent, ExportKind::MIB_File))
         return;
     const QString chosen = askSaveName(parent, m_SaveMIB_FileName, mibFilter(), QStringLiteral("mib"));
     if (chosen.isEmpty())

@@ -51,8 +51,8 @@ public:
 private:
     bool projectOpen(QWidget *parent) const;
     bool hasWriter(ExportKind kind) const;
-    // The project is open and the export's writer is built; says why not.
-    bool canExport(QWidget *parent, bool writerPresent) const;
+    // The project is open and the export's writer (and hook) are there; says why not.
+    bool canExport(QWidget *parent, ExportKind kind, bool hookPresent = true) const;
     // The save dialog starts in the project directory with the last name chosen.
     QString askSaveName(QWidget *parent, QString &lastName, const QString &filter,
                         const QString &defaultSuffix = QString()) const;

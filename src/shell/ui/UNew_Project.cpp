@@ -9,10 +9,15 @@
 
 namespace shell::ui {
 
-TFNew_Project::TFNew_Project(core::AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFNew_Project::TFNew_Project(core::AppContext &ctx, QWidget *parent) : LazyDialog(parent), m_ctx(ctx)
 {
     setFixedSize(331, 162);
-    const DialogHeader header = makeDialogHeader(this, 331, ctx.Product_Code());
+    Set_Lang();
+}
+
+void TFNew_Project::buildControls()
+{
+    const DialogHeader header = makeDialogHeader(this, 331, m_ctx.Product_Code());
     L_SW_Code = header.L_SW_Code;
     L_SW_Desc = header.L_SW_Desc;
     Label1 = makeLabel(this, "Label1", 16, 68);
@@ -25,8 +30,6 @@ TFNew_Project::TFNew_Project(core::AppContext &ctx, QWidget *parent) : QDialog(p
     connect(E_New_Proj, &QLineEdit::returnPressed, this, [this] { platform::guarded(this, [this] { Btn_OKClick(); }); });
     connect(Btn_OK, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { Btn_OKClick(); }); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    Type_Form = 0;
     Set_Lang();
 }
 
@@ -34,6 +37,8 @@ void TFNew_Project::Set_Lang()
 {
     const bool tmpl = Type_Form == 1;
     setWindowTitle(m_ctx.lang(tmpl ? 1600 : 25));
+    if (!isBuilt())
+        return;
     setLabel(L_SW_Desc, m_ctx.lang(tmpl ? 1601 : 26));
     setLabel(Label1, m_ctx.lang(tmpl ? 1602 : 27));
     Btn_OK->setText(m_ctx.lang(tmpl ? 1603 : 28));
@@ -42,6 +47,7 @@ void TFNew_Project::Set_Lang()
 
 void TFNew_Project::FormShow()
 {
+    ensureBuilt();
     Set_Lang();
     E_New_Proj->clear();
     E_New_Proj->setFocus();

@@ -3,8 +3,8 @@
 // dialog of the template editor.
 
 #include "core/AppContext.h"
+#include "platform/ui/LazyDialog.h"
 
-#include <QDialog>
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +12,8 @@ class QPushButton;
 
 namespace shell::ui {
 
-class TFNew_Project : public QDialog
+// Its controls are made on first show.
+class TFNew_Project : public platform::LazyDialog
 {
 public:
     explicit TFNew_Project(core::AppContext &ctx, QWidget *parent = nullptr);
@@ -25,16 +26,17 @@ public:
     void Btn_OKClick();
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent *event) override;
 
 private:
     core::AppContext &m_ctx;
-    QLabel *L_SW_Code;
-    QLabel *L_SW_Desc;
-    QLabel *Label1;
-    QLineEdit *E_New_Proj;
-    QPushButton *Btn_OK;
-    QPushButton *Btn_Cancel;
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *E_New_Proj = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 };
 
 } // namespace shell::ui

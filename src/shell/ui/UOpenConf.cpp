@@ -9,10 +9,15 @@
 
 namespace shell::ui {
 
-TFOpenConf::TFOpenConf(core::AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFOpenConf::TFOpenConf(core::AppContext &ctx, QWidget *parent) : LazyDialog(parent), m_ctx(ctx)
 {
     setFixedSize(377, 351);
-    const DialogHeader header = makeDialogHeader(this, 377, ctx.Product_Code());
+    Set_Lang();
+}
+
+void TFOpenConf::buildControls()
+{
+    const DialogHeader header = makeDialogHeader(this, 377, m_ctx.Product_Code());
     L_SW_Code = header.L_SW_Code;
     L_SW_Desc = header.L_SW_Desc;
     Label1 = makeLabel(this, "Label1", 16, 66);
@@ -36,6 +41,8 @@ TFOpenConf::TFOpenConf(core::AppContext &ctx, QWidget *parent) : QDialog(parent)
 void TFOpenConf::Set_Lang()
 {
     setWindowTitle(m_ctx.lang(33));
+    if (!isBuilt())
+        return;
     setLabel(L_SW_Desc, m_ctx.lang(34));
     setLabel(Label1, m_ctx.lang(35));
     Btn_OK->setText(m_ctx.lang(36));
@@ -44,6 +51,7 @@ void TFOpenConf::Set_Lang()
 
 void TFOpenConf::FormShow()
 {
+    ensureBuilt();
     SL = listConfigurations(m_ctx.paths.Projects_Dir);
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();

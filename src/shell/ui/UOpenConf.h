@@ -3,8 +3,8 @@
 // Projects_Dir and returns the chosen name in Name_Conf.
 
 #include "core/AppContext.h"
+#include "platform/ui/LazyDialog.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class QLabel;
@@ -13,7 +13,8 @@ class QPushButton;
 
 namespace shell::ui {
 
-class TFOpenConf : public QDialog
+// Its controls are made on first show.
+class TFOpenConf : public platform::LazyDialog
 {
 public:
     explicit TFOpenConf(core::AppContext &ctx, QWidget *parent = nullptr);
@@ -25,18 +26,19 @@ public:
     void FormShow();
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void Btn_OKClick();
 
     core::AppContext &m_ctx;
-    QLabel *L_SW_Code;
-    QLabel *L_SW_Desc;
-    QLabel *Label1;
-    QListWidget *ListBox1;
-    QPushButton *Btn_OK;
-    QPushButton *Btn_Cancel;
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *Label1 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
 };
 
 } // namespace shell::ui

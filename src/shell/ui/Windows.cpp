@@ -69,8 +69,8 @@ constexpr Creation Eager = Creation::ControlsAtCreation;
 // its fields as properties). New windows are Lazy: derived from
 // platform::LazyDialog, they build their controls on first show.
 const Row kWindows[] = {
-    {"TFNew_Project", "FNew_Project", real<TFNew_Project>, Eager, nullptr, nullptr},
-    {"TFOpenConf", "FOpenConf", real<TFOpenConf>, Eager, nullptr, nullptr},
+    {"TFNew_Project", "FNew_Project", real<TFNew_Project>, Lazy, nullptr, nullptr},
+    {"TFOpenConf", "FOpenConf", real<TFOpenConf>, Lazy, nullptr, nullptr},
     {"TFAbout", "FAbout", realWithoutTexts<TFAbout>, Lazy, nullptr, nullptr},
     {"TFBootTCP", "FBootTCP", real<compiler::TFBootTCP>, Eager, nullptr, nullptr},
     {"TFParGen", "FParGen", real<parameters::TFParGen>, Lazy, nullptr, nullptr},
