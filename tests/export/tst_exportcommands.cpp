@@ -1,6 +1,6 @@
 #include "export/ExportRules.h"
-#include "export/ExportRegistry.h"
 #include "core/XmlDocument.h"
+#include "export/ExportRegistry.h"
 #include "export/ui/ExportCommands.h"
 #include "platform/ui/DialogService.h"
 

@@ -2,11 +2,11 @@
 // writes, the windows it creates and the language change.
 
 #include "core/XmlDocument.h"
+#include "platform/ui/DeclaredFields.h"
 #include "platform/ui/DialogService.h"
 #include "shell/Startup.h"
 #include "shell/VersionTimer.h"
 #include "shell/ui/ExternalCommands.h"
-#include "platform/ui/DeclaredFields.h"
 #include "shell_fixtures.h"
 
 #include <QDir>

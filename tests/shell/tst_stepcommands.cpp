@@ -3,6 +3,7 @@
 // command.
 
 #include "core/ModelTable.h"
+#include "export/ExportRegistry.h"
 #include "platform/ui/DialogService.h"
 #include "shell/MainLayout.h"
 #include "shell/StepCommands.h"
@@ -119,6 +120,12 @@ void TestStepCommands::commandTable()
     const StepCommand command = shell::stepCommand(button, model);
     QCOMPARE(int(command.kind), kind);
     QCOMPARE(command.target, target);
+    // An export button's command is one that the export registry runs.
+    if (kind == StepCommand::Export) {
+        const auto &entries = exports::exportEntries();
+        QVERIFY(std::any_of(entries.begin(), entries.end(),
+                            [&](const exports::ExportEntry &e) { return target == QLatin1String(e.command); }));
+    }
 }
 
 void TestStepCommands::everyButtonHasCommand()
