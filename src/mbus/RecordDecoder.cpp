@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -12,11 +13,6 @@ namespace mbus {
 namespace {
 
 using namespace vif;
-
-QString hex2(quint8 b)
-{
-    return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-}
 
 qint64 signedLittleEndian(const RecordBytes &r, int n)
 {
@@ -103,7 +99,8 @@ void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const QLocal
     rec.Desc_Type_Data = q.description;
     if (hasDate) {
         rec.ValueStr = dateText;
-    } else if (vif7 == 0x7C) {
+    } else if (vif7 == 0x7C || (dataField == 13 && lvar >= 0 && lvar <= 0xBF)) {
+        // Text data, under any VIF
         rec.ValueStr = QString::fromLatin1(reinterpret_cast<const char *>(r.data.data()), r.dataLen);
     } else {
         rec.ValueStr = numberLocale.toString(value, 'g', 15);
@@ -112,28 +109,128 @@ void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const QLocal
 
 struct DataFieldInfo {
     int bytes;
-    const char *dataFieldStr;
-    const char *descdim;
+    QString dataFieldStr;
+    QString descdim;
 };
 
-const DataFieldInfo DataFields[16] = {
-    {0, "", "No data"},
-    {1, "8 Bit Integer", "8 Bit Integer"},
-    {2, "16 Bit Integer", "16 Bit Integer"},
-    {3, "24 Bit Integer", "24 Bit Integer"},
-    {4, "32 Bit Integer", "32 Bit Integer"},
-    {4, "32 Bit Real", "32 Bit real"},
-    {6, "48 Bit Integer", "48 Bit Integer"},
-    {8, "64 Bit Integer", "64 Bit Integer"},
-    {0, "", "Selection for Readout"},
-    {1, "2 Digit BCD", "2 digit BCD"},
-    {2, "4 Digit BCD", "4 digit BCD"},
-    {3, "6 Digit BCD", "6 digit BCD"},
-    {4, "8 Digit BCD", "8 digit BCD"},
-    {0, "", ""}, // variable length: by LVAR
-    {6, "12 Digit BCD", "12 digit BCD"},
-    {0, "Special Function", ""},
+// Static texts: copying them into a record allocates nothing.
+const DataFieldInfo &dataFieldInfo(int dataField)
+{
+    static const DataFieldInfo fields[16] = {
+        {0, QString(), QStringLiteral("No data")},
+        {1, QStringLiteral("8 Bit Integer"), QStringLiteral("8 Bit Integer")},
+        {2, QStringLiteral("16 Bit Integer"), QStringLiteral("16 Bit Integer")},
+        {3, QStringLiteral("24 Bit Integer"), QStringLiteral("24 Bit Integer")},
+        {4, QStringLiteral("32 Bit Integer"), QStringLiteral("32 Bit Integer")},
+        {4, QStringLiteral("32 Bit Real"), QStringLiteral("32 Bit real")},
+        {6, QStringLiteral("48 Bit Integer"), QStringLiteral("48 Bit Integer")},
+        {8, QStringLiteral("64 Bit Integer"), QStringLiteral("64 Bit Integer")},
+        {0, QString(), QStringLiteral("Selection for Readout")},
+        {1, QStringLiteral("2 Digit BCD"), QStringLiteral("2 digit BCD")},
+        {2, QStringLiteral("4 Digit BCD"), QStringLiteral("4 digit BCD")},
+        {3, QStringLiteral("6 Digit BCD"), QStringLiteral("6 digit BCD")},
+        {4, QStringLiteral("8 Digit BCD"), QStringLiteral("8 digit BCD")},
+        {0, QString(), QString()}, // variable length: by LVAR
+        {6, QStringLiteral("12 Digit BCD"), QStringLiteral("12 digit BCD")},
+        {0, QStringLiteral("Special Function"), QString()},
+    };
+    return fields[dataField];
+}
+
+const QString &functionText(int functionField)
+{
+    static const QString texts[4] = {QStringLiteral("Istantaneous value"), QStringLiteral("Maximum value"),
+                                     QStringLiteral("Minimum value"),
+                                     QStringLiteral("Value during error state")};
+    return texts[functionField];
+}
+
+// head + n + tail, built in one allocation.
+QString withNumber(QLatin1String head, int n, QLatin1String tail)
+{
+    char digits[12];
+    const int len = std::snprintf(digits, sizeof digits, "%d", n);
+    QString s;
+    s.reserve(head.size() + len + tail.size());
+    s.append(head).append(QLatin1String(digits, len)).append(tail);
+    return s;
+}
+
+// Length and the two wordings of variable-length data by its LVAR byte.
+// 0xF0..0xF4 are binary numbers of 4 * (LVAR - 0xEC) bytes (16 to 32).
+struct VariableLength {
+    int bytes = 0;
+    QString dataFieldStr;
+    QString descdim;
+    bool reserved = false;
 };
+
+VariableLength variableLength(int lvar)
+{
+    VariableLength v;
+    auto words = [&v](int n, const char *a, int shown, const char *b, const char *c, const char *d) {
+        v.bytes = n;
+        v.dataFieldStr = withNumber(QLatin1String(a), shown, QLatin1String(b));
+        v.descdim = withNumber(QLatin1String(c), n, QLatin1String(d));
+    };
+    auto binary = [&words](int n) {
+        words(n, "Variable Length - Binary Number with ", n, " Bytes", "Variable length: Binary number with ",
+              " bytes");
+    };
+    if (lvar <= 0xBF)
+        words(lvar, "Variable Length - ASCII String with ", lvar, "characters",
+              "Variable length: ASCII string with ", " characters");
+    else if (lvar <= 0xCF)
+        words(lvar - 0xC0, "Variable Length - Positive BCD Number with ", 2 * (lvar - 0xC0), " digits",
+              "Variable length: Positive BCD number with ", " *2 digits");
+    else if (lvar <= 0xDF)
+        words(lvar - 0xD0, "Variable Length - Negative BCD Number with ", 2 * (lvar - 0xD0), " digits",
+              "Variable length: Negative BCD number with ", " *2 digits");
+    else if (lvar <= 0xEF)
+        binary(lvar - 0xE0);
+    else if (lvar <= 0xF4)
+        binary(4 * (lvar - 0xEC));
+    else if (lvar <= 0xFA)
+        words(lvar - 0xF0, "Variable Length - Floating Point Number with ", lvar - 0xF0, " Bytes",
+              "Variable length: Floating Point number with ", " bytes");
+    else {
+        v.dataFieldStr = QStringLiteral("Variable Length - Reserved");
+        v.descdim = QStringLiteral("Variable length: Reserved");
+        v.reserved = true;
+    }
+    return v;
+}
+
+// "$XX" per byte, each followed by a blank when `blanks`; null for no bytes.
+QString dollarHex(const quint8 *b, int n, bool blanks)
+{
+    if (n <= 0)
+        return QString();
+    static const char digits[] = "0123456789ABCDEF";
+    QString s(n * (blanks ? 4 : 3), Qt::Uninitialized);
+    QChar *o = s.data();
+    for (int i = 0; i < n; ++i) {
+        *o++ = QLatin1Char('$');
+        *o++ = QLatin1Char(digits[b[i] >> 4]);
+        *o++ = QLatin1Char(digits[b[i] & 0x0F]);
+        if (blanks)
+            *o++ = QLatin1Char(' ');
+    }
+    return s;
+}
+
+// Two upper-case hexadecimal digits per byte, no separator.
+QString plainHex(const quint8 *b, int n)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QString s(2 * n, Qt::Uninitialized);
+    QChar *o = s.data();
+    for (int i = 0; i < n; ++i) {
+        *o++ = QLatin1Char(digits[b[i] >> 4]);
+        *o++ = QLatin1Char(digits[b[i] & 0x0F]);
+    }
+    return s;
+}
 
 void appendError(TVariable_MBus &rec, const QString &text)
 {
@@ -143,8 +240,16 @@ void appendError(TVariable_MBus &rec, const QString &text)
 
 } // namespace
 
-bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, const DecodeContext &ctx,
-                    Fillers fillers)
+RecordDecoder::RecordDecoder(const DecodeContext &ctx)
+    : m_day(ctx.locale.toString(ctx.now.date(), QLocale::ShortFormat)),
+      // The zone name comes from the moment given, never from the system clock.
+      m_time(ctx.locale.toString(ctx.now, ctx.locale.timeFormat(QLocale::LongFormat))),
+      m_numbers(ctx.locale)
+{
+    m_numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+}
+
+bool RecordDecoder::decode(TVariableList &list, int lastIndex, QByteArrayView bytes, Fillers fillers) const
 {
     // Last index that may be read: the block's end, never beyond the bytes given.
     const qsizetype end = qMin<qsizetype>(lastIndex, bytes.size() - 1);
@@ -157,14 +262,7 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
         return true;
     };
 
-    // The texts that every record of the block shares, made once.
-    bool sharedTexts = false;
-    QString day;
-    QString time;
-    QLocale numberLocale;
-
     while (p <= end) {
-        TVariable_MBus rec;
         RecordBytes r;
         quint8 dif = 0;
         take(dif);
@@ -178,105 +276,78 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
             if (fillers == Fillers::AsRecords) {
                 TVariable_MBus filler;
                 filler.Real_Wireless_Var = false;
-                filler.DIF = QLatin1Char('$') + hex2(dif);
-                filler.DataFieldStr = QStringLiteral("Special Function");
+                filler.DIF = dollarHex(&dif, 1, false);
+                filler.DataFieldStr = dataFieldInfo(15).dataFieldStr;
                 list.append(std::move(filler));
             }
             continue;
         }
 
         // DIFEs
+        std::array<quint8, MaxDife> dife{};
         int difeCount = 0;
         bool tooManyDife = false;
         qint64 storage = (dif >> 6) & 0x01;
         quint32 tariff = 0;
         quint32 subunit = 0;
-        QString difeText;
         bool more = dif & 0x80;
         while (more) {
-            quint8 dife;
-            if (!take(dife))
+            quint8 b;
+            if (!take(b))
                 return true;
-            more = dife & 0x80;
+            more = b & 0x80;
             if (difeCount == MaxDife) {
                 tooManyDife = true;
                 continue;
             }
-            storage |= qint64(dife & 0x0F) << (1 + 4 * difeCount);
-            tariff |= quint32((dife >> 4) & 0x03) << (2 * difeCount);
-            subunit |= quint32((dife >> 6) & 0x01) << difeCount;
-            difeText += QLatin1Char('$') + hex2(dife) + QLatin1Char(' ');
-            ++difeCount;
+            storage |= qint64(b & 0x0F) << (1 + 4 * difeCount);
+            tariff |= quint32((b >> 4) & 0x03) << (2 * difeCount);
+            subunit |= quint32((b >> 6) & 0x01) << difeCount;
+            dife[size_t(difeCount++)] = b;
         }
 
         // VIF, the unit text of a plain-text VIF, VIFEs
         quint8 vif;
         if (!take(vif))
             return true;
-        QString unitText;
+        const quint8 *unit = nullptr;
+        int unitLen = 0;
         if (vif == 0x7C || vif == 0xFC) {
             quint8 len;
             if (!take(len))
                 return true;
             if (end - p + 1 < len)
                 return true;
-            for (int i = 0; i < len; ++i)
-                unitText.prepend(QLatin1Char(char(d[p + i])));
+            unit = d + p;
+            unitLen = len;
             p += len;
         }
         bool tooManyVife = false;
-        QString vifeText;
         more = vif & 0x80;
         while (more) {
-            quint8 vife;
-            if (!take(vife))
+            quint8 b;
+            if (!take(b))
                 return true;
-            more = vife & 0x80;
+            more = b & 0x80;
             if (r.vifeCount == MaxVife) {
                 tooManyVife = true;
                 continue;
             }
-            r.vife[size_t(r.vifeCount++)] = vife;
-            vifeText += QLatin1Char('$') + hex2(vife) + QLatin1Char(' ');
+            r.vife[size_t(r.vifeCount++)] = b;
         }
 
         // Data length and the two wordings of the data field
-        int n = DataFields[dataField].bytes;
-        QString dataFieldStr = QLatin1String(DataFields[dataField].dataFieldStr);
-        QString descdim = QLatin1String(DataFields[dataField].descdim);
+        const DataFieldInfo &info = dataFieldInfo(dataField);
+        int n = info.bytes;
+        VariableLength var;
         int lvar = -1;
-        bool reservedLvar = false;
         if (dataField == 13) {
             quint8 lv;
             if (!take(lv))
                 return true;
             lvar = lv;
-            if (lvar <= 191) {
-                n = lvar;
-                dataFieldStr = QStringLiteral("Variable Length - ASCII String with %1characters").arg(n);
-                descdim = QStringLiteral("Variable length: ASCII string with %1 characters").arg(n);
-            } else if (lvar <= 207) {
-                n = lvar - 192;
-                dataFieldStr = QStringLiteral("Variable Length - Positive BCD Number with %1 digits").arg(2 * n);
-                descdim = QStringLiteral("Variable length: Positive BCD number with %1 *2 digits").arg(n);
-            } else if (lvar <= 223) {
-                n = lvar - 208;
-                dataFieldStr = QStringLiteral("Variable Length - Negative BCD Number with %1 digits").arg(2 * n);
-                descdim = QStringLiteral("Variable length: Negative BCD number with %1 *2 digits").arg(n);
-            } else if (lvar <= 239) {
-                n = lvar - 224;
-                dataFieldStr = QStringLiteral("Variable Length - Binary Number with %1 Bytes").arg(n);
-                descdim = QStringLiteral("Variable length: Binary number with %1 bytes").arg(n);
-            } else if (lvar <= 250) {
-                n = lvar - 240;
-                dataFieldStr = QStringLiteral("Variable Length - Floating Point Number with %1 Bytes").arg(n);
-                descdim = QStringLiteral("Variable length: Floating Point number with %1 bytes").arg(n);
-            } else {
-                n = 0;
-                dataFieldStr = QStringLiteral("Variable Length - Reserved");
-                descdim = QStringLiteral("Variable length: Reserved");
-                reservedLvar = true;
-            }
+            var = variableLength(lvar);
+            n = var.bytes;
         }
 
         // Data bytes
@@ -297,25 +368,19 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
         if ((vif & 0x7F) == 0x7E)
             return true; // any VIF: readout selection
 
-        if (!sharedTexts) {
-            day = ctx.locale.toString(ctx.now.date(), QLocale::ShortFormat);
-            time = ctx.locale.toString(ctx.now.time(), QLocale::LongFormat);
-            numberLocale = ctx.locale;
-            numberLocale.setNumberOptions(QLocale::OmitGroupSeparator);
-            sharedTexts = true;
-        }
-        rec.DataFieldStr = dataFieldStr;
-        rec.datagiorno = day;
-        rec.tempo = time;
+        TVariable_MBus rec;
+        rec.DataFieldStr = dataField == 13 ? var.dataFieldStr : info.dataFieldStr;
+        rec.datagiorno = m_day;
+        rec.tempo = m_time;
         rec.Real_Wireless_Var = true;
-        rec.DIF = QLatin1Char('$') + hex2(dif);
+        rec.DIF = dollarHex(&dif, 1, false);
         rec.dimension = quint8(dataField);
-        rec.descdim = descdim;
+        rec.descdim = dataField == 13 ? var.descdim : info.descdim;
         rec.nbyte = n;
         rec.function_fild = quint16((dif >> 4) & 0x03);
         rec.storage_number = storage;
         if (difeCount > 0) {
-            rec.DIFE = difeText;
+            rec.DIFE = dollarHex(dife.data(), difeCount, true);
             rec.numdife = difeCount;
             rec.tarif = tariff;
             rec.device = quint16(subunit);
@@ -324,13 +389,17 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
             appendError(rec, QStringLiteral("More than %1 DIFEs").arg(MaxDife));
         if (tooManyVife)
             appendError(rec, QStringLiteral("More than %1 VIFEs").arg(MaxVife));
-        if (reservedLvar)
+        if (var.reserved)
             appendError(rec, QStringLiteral("Non analizabile"));
 
         rec.VIF = vif;
-        if (vif == 0x7C || vif == 0xFC) {
+        if (unit) {
             rec.casovif = CasoVif_PlainText;
-            rec.VIF_ASCII = unitText;
+            // The unit's characters arrive last first.
+            QString text(unitLen, Qt::Uninitialized);
+            for (int i = 0; i < unitLen; ++i)
+                text[unitLen - 1 - i] = QLatin1Char(char(unit[i]));
+            rec.VIF_ASCII = text;
         } else if (vif < 0x7B || (vif >= 0x80 && vif <= 0xFA)) {
             rec.casovif = CasoVif_Primary;
             rec.vifvalue = vif;
@@ -340,32 +409,32 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
         } else if (vif == 0x7F || vif == 0xFF) {
             rec.casovif = CasoVif_Manufacturer;
         }
-        rec.VIFE = vifeText;
+        rec.VIFE = dollarHex(r.vife.data(), r.vifeCount, true);
         rec.PrinVIFE = r.vifeCount > 0 ? r.vife[0] : 0;
-        QString all;
-        all.reserve(2 * n);
+        rec.totdati = plainHex(r.data.data(), n);
         quint32 a = 0;
         quint32 b = 0;
         for (int i = 0; i < n; ++i) {
             const quint8 byte = r.data[size_t(i)];
-            all += hex2(byte);
             if (i < 4)
                 a += quint32(byte) << (8 * i);
             else
                 b += quint32(byte) << (8 * ((i - 4) % 4));
         }
-        rec.totdati = all;
         rec.dato_A = qint32(a);
         rec.dato_B = qint32(b);
 
-        decodeVif(rec, r, lvar, numberLocale);
-
-        static const char *const functions[4] = {"Istantaneous value", "Maximum value", "Minimum value",
-                                                 "Value during error state"};
-        rec.FunctionFieldStr = QLatin1String(functions[rec.function_fild]);
+        decodeVif(rec, r, lvar, m_numbers);
+        rec.FunctionFieldStr = functionText(rec.function_fild);
         list.append(std::move(rec));
     }
     return true;
+}
+
+bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, const DecodeContext &ctx,
+                    Fillers fillers)
+{
+    return RecordDecoder(ctx).decode(list, lastIndex, bytes, fillers);
 }
 
 qint64 BCD_To_Int64(QByteArrayView bytes, int n)
@@ -422,7 +491,7 @@ QString Trova_Man(quint16 code)
     auto letter = [](int c) {
         return (c >= 1 && c <= 26) ? QChar(64 + c) : QLatin1Char('?');
     };
-    const int c = code;
+    const int c = code & 0x7FFF; // bit 15 is not part of the letters
     int c1 = 0;
     while (1024 * (c1 + 1) < c)
         ++c1;

@@ -93,14 +93,30 @@ enum class Fillers { Skip, AsRecords };
 bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes,
                     const DecodeContext &ctx, Fillers fillers);
 
+// Decoder of data blocks for one decoding context. The texts that every
+// record shares (date and time of decoding, the number form) are made once,
+// when it is created; decode() is const, so one decoder may serve several
+// threads.
+class RecordDecoder {
+public:
+    explicit RecordDecoder(const DecodeContext &ctx);
+    // As Decode_Records.
+    bool decode(TVariableList &list, int lastIndex, QByteArrayView bytes, Fillers fillers) const;
+
+private:
+    QString m_day;
+    QString m_time;
+    QLocale m_numbers;
+};
+
 // Reads the first n bytes as BCD, least significant byte first; a top nibble
 // 0xF in the last byte makes the value the negative of the other digits.
 // Exact up to 18 digits; longer values wrap around.
 qint64 BCD_To_Int64(QByteArrayView bytes, int n);
 
 QString Medium_Text(int code);
-// The three manufacturer letters of a 16-bit manufacturer code ("?" for a
-// field outside A..Z).
+// The three manufacturer letters of the low 15 bits of a manufacturer code
+// ("?" for a field outside A..Z).
 QString Trova_Man(quint16 code);
 // Decimal with at least two digits: 7 gives "07".
 QString Two_Digits(int n);
