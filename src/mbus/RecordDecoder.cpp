@@ -2,9 +2,10 @@
 
 #include "mbus/VifTables.h"
 
+#include <algorithm>
+#include <iterator>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -26,20 +27,32 @@ qint64 signedLittleEndian(const RecordBytes &r, int n)
     return v;
 }
 
+// 10^n, exact for n up to 22.
+double powerOfTen(int n)
+{
+    static constexpr double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return n < int(std::size(exact)) ? exact[n] : std::pow(10.0, n);
+}
+
 // Value, type of data, VIF-extension code, description and value text of a
 // record whose raw fields are set.
-void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const QLocale &numberLocale)
+void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const detail::NumberForm &numbers)
 {
     const int dataField = rec.dimension;
+    // The value as an integer where the data field holds one, else as a double.
+    qint64 integer = 0;
+    bool isInteger = true;
     double value = 0;
     switch (dataField) {
-    case 1: value = double(signedLittleEndian(r, 1)); break;
-    case 2: value = double(signedLittleEndian(r, 2)); break;
-    case 3: value = double(signedLittleEndian(r, 3)); break;
-    case 4: value = double(signedLittleEndian(r, 4)); break;
-    case 6: value = double(signedLittleEndian(r, 6)); break;
-    case 7: value = double(signedLittleEndian(r, 8)); break;
+    case 1: integer = signedLittleEndian(r, 1); break;
+    case 2: integer = signedLittleEndian(r, 2); break;
+    case 3: integer = signedLittleEndian(r, 3); break;
+    case 4: integer = signedLittleEndian(r, 4); break;
+    case 6: integer = signedLittleEndian(r, 6); break;
+    case 7: integer = signedLittleEndian(r, 8); break;
     case 5: {
+        isInteger = false;
         quint32 u = quint32(r.data[0]) | quint32(r.data[1]) << 8 | quint32(r.data[2]) << 16
                 | quint32(r.data[3]) << 24;
         float f;
@@ -47,19 +60,21 @@ void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const QLocal
         value = double(f);
         break;
     }
-    case 9: value = double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), 1)); break;
-    case 10: value = double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), 2)); break;
-    case 11: value = double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), 3)); break;
-    case 12: value = double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), 4)); break;
-    case 14: value = double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), 6)); break;
+    case 9: integer = BCD_To_Int64(QByteArrayView(r.data.data(), 256), 1); break;
+    case 10: integer = BCD_To_Int64(QByteArrayView(r.data.data(), 256), 2); break;
+    case 11: integer = BCD_To_Int64(QByteArrayView(r.data.data(), 256), 3); break;
+    case 12: integer = BCD_To_Int64(QByteArrayView(r.data.data(), 256), 4); break;
+    case 14: integer = BCD_To_Int64(QByteArrayView(r.data.data(), 256), 6); break;
     case 13:
         if (lvar >= 192 && lvar <= 201)
-            value = double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), lvar - 192));
+            integer = BCD_To_Int64(QByteArrayView(r.data.data(), 256), lvar - 192);
         else if (lvar >= 208 && lvar <= 217)
-            value = -double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), lvar - 208));
+            integer = -BCD_To_Int64(QByteArrayView(r.data.data(), 256), lvar - 208);
         break;
     default: break;
     }
+    if (isInteger)
+        value = double(integer);
 
     Quantity q;
     QString dateText;
@@ -89,9 +104,9 @@ void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const QLocal
         value = 0; // no "-0" for a negative BCD of zero
     if (q.power != NoPower) {
         if (q.power >= 0)
-            value *= std::pow(10.0, q.power);
+            value *= powerOfTen(q.power);
         else
-            value /= std::pow(10.0, -q.power);
+            value /= powerOfTen(-q.power);
     }
 
     rec.type_data = quint16(q.typeOfData);
@@ -103,7 +118,7 @@ void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const QLocal
         // Text data, under any VIF
         rec.ValueStr = QString::fromLatin1(reinterpret_cast<const char *>(r.data.data()), r.dataLen);
     } else {
-        rec.ValueStr = numberLocale.toString(value, 'g', 15);
+        rec.ValueStr = numbers.text(value, integer, isInteger, q.power);
     }
 }
 
@@ -148,11 +163,9 @@ const QString &functionText(int functionField)
 // head + n + tail, built in one allocation.
 QString withNumber(QLatin1String head, int n, QLatin1String tail)
 {
-    char digits[12];
-    const int len = std::snprintf(digits, sizeof digits, "%d", n);
     QString s;
-    s.reserve(head.size() + len + tail.size());
-    s.append(head).append(QLatin1String(digits, len)).append(tail);
+    s.reserve(head.size() + 4 + tail.size());
+    s.append(head).append(QString::number(n)).append(tail);
     return s;
 }
 
@@ -240,13 +253,70 @@ void appendError(TVariable_MBus &rec, const QString &text)
 
 } // namespace
 
+namespace detail {
+
+NumberForm::NumberForm(const QLocale &l) : locale(l), minus(l.negativeSign()), point(l.decimalPoint())
+{
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    plainDigits = l.zeroDigit() == QLatin1String("0");
+}
+
+// The general form with 15 significant digits takes the fixed form when the
+// decimal exponent X of the first digit is -4 <= X < 15, without trailing
+// zeros after the point; that form is written here from the integer's digits.
+// Other values (exponent form, more than 15 digits, reals) go to the locale.
+QString NumberForm::text(double value, qint64 mantissa, bool exact, int power) const
+{
+    if (power == vif::NoPower)
+        power = 0;
+    constexpr qint64 Limit = 1000000000000000; // 10^15
+    if (!exact || !plainDigits || mantissa <= -Limit || mantissa >= Limit || power < -30 || power > 30)
+        return locale.toString(value, 'g', 15);
+    if (mantissa == 0)
+        return QStringLiteral("0");
+    quint64 u = mantissa < 0 ? quint64(-mantissa) : quint64(mantissa);
+    while (u % 10 == 0) {
+        u /= 10;
+        ++power;
+    }
+    char digits[16];
+    int n = 0;
+    for (quint64 v = u; v; v /= 10)
+        digits[n++] = char('0' + v % 10);
+    std::reverse(digits, digits + n);
+    const int x = n - 1 + power;
+    if (x < -4 || x >= 15)
+        return locale.toString(value, 'g', 15);
+
+    QString s;
+    s.reserve(n + 8);
+    if (mantissa < 0)
+        s += minus;
+    const int whole = n + power; // digits before the point
+    if (power >= 0) {
+        s += QLatin1String(digits, n);
+        s += QString(power, QLatin1Char('0'));
+    } else if (whole > 0) {
+        s += QLatin1String(digits, whole);
+        s += point;
+        s += QLatin1String(digits + whole, n - whole);
+    } else {
+        s += QLatin1Char('0');
+        s += point;
+        s += QString(-whole, QLatin1Char('0'));
+        s += QLatin1String(digits, n);
+    }
+    return s;
+}
+
+} // namespace detail
+
 RecordDecoder::RecordDecoder(const DecodeContext &ctx)
     : m_day(ctx.locale.toString(ctx.now.date(), QLocale::ShortFormat)),
       // The zone name comes from the moment given, never from the system clock.
       m_time(ctx.locale.toString(ctx.now, ctx.locale.timeFormat(QLocale::LongFormat))),
       m_numbers(ctx.locale)
 {
-    m_numbers.setNumberOptions(QLocale::OmitGroupSeparator);
 }
 
 bool RecordDecoder::decode(TVariableList &list, int lastIndex, QByteArrayView bytes, Fillers fillers) const
@@ -262,6 +332,8 @@ bool RecordDecoder::decode(TVariableList &list, int lastIndex, QByteArrayView by
         return true;
     };
 
+    // Records take at least two bytes; most take six or more.
+    list.reserve(list.size() + qMin<qsizetype>((end + 1) / 6 + 1, 64));
     while (p <= end) {
         RecordBytes r;
         quint8 dif = 0;

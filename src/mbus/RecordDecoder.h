@@ -93,6 +93,21 @@ enum class Fillers { Skip, AsRecords };
 bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes,
                     const DecodeContext &ctx, Fillers fillers);
 
+namespace detail {
+// A locale's general number form with 15 significant digits, written
+// directly for an integer times a power of ten.
+struct NumberForm {
+    explicit NumberForm(const QLocale &locale);
+    // value = mantissa * 10^power when `exact` (power as the VIF tables give it).
+    QString text(double value, qint64 mantissa, bool exact, int power) const;
+
+    QLocale locale;
+    QString minus;
+    QString point;
+    bool plainDigits = false; // digits 0..9 and no exponent: the direct form applies
+};
+} // namespace detail
+
 // Decoder of data blocks for one decoding context. The texts that every
 // record shares (date and time of decoding, the number form) are made once,
 // when it is created; decode() is const, so one decoder may serve several
@@ -106,7 +121,7 @@ public:
 private:
     QString m_day;
     QString m_time;
-    QLocale m_numbers;
+    detail::NumberForm m_numbers;
 };
 
 // Reads the first n bytes as BCD, least significant byte first; a top nibble

@@ -1,8 +1,11 @@
 #include "decoder_fixtures.h"
 #include "mbus/MBusLists.h"
 #include "mbus/RecordDecoder.h"
+#include "mbus/VifTables.h"
 
 #include <QtTest>
+
+#include <cmath>
 
 using namespace mbus;
 using namespace decoder_fixtures;
@@ -22,6 +25,7 @@ private slots:
     void wiredExampleFrame();
     void helpers();
     void valueTextsFollowTheLocale();
+    void directNumberFormMatchesTheLocale();
     void codesArePositionsInTheNetworkLists_data();
     void codesArePositionsInTheNetworkLists();
 };
@@ -383,6 +387,29 @@ void TestMBusRecordDecoder::valueTextsFollowTheLocale()
     QCOMPARE(list.size(), 1);
     QCOMPARE(list[0].ValueStr, QStringLiteral("28504,27"));
     QCOMPARE(list[0].datagiorno, ctx.locale.toString(QDate(2024, 3, 9), QLocale::ShortFormat));
+}
+
+// The value texts written directly equal the locale's general form with 15
+// significant digits, for integers of every size times every power of ten the
+// tables give, in locales with other signs and digits.
+void TestMBusRecordDecoder::directNumberFormMatchesTheLocale()
+{
+    const qint64 mantissas[] = {0, 1, -1, 5, -2, 7, 10, 100, 120, 12345, -145, 28504270, 2305, 1000000,
+                                999999999999999, -999999999999999, 100000000000000, 123456789012345,
+                                1000000000000000, 1099511627777, -9223372036854775807 - 1};
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Swedish)}) {
+        const detail::NumberForm form(locale);
+        QLocale reference = locale;
+        reference.setNumberOptions(QLocale::OmitGroupSeparator);
+        for (qint64 m : mantissas) {
+            for (int power = -12; power <= 12; ++power) {
+                const double value = power >= 0 ? double(m) * std::pow(10.0, power) : double(m) / std::pow(10.0, -power);
+                QCOMPARE(form.text(value, m, true, power), reference.toString(value, 'g', 15));
+            }
+            QCOMPARE(form.text(double(m), m, true, vif::NoPower), reference.toString(double(m), 'g', 15));
+        }
+    }
 }
 
 // The codes the decoder produces are positions in the Type of Data and VIFE
