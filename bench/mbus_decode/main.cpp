@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -18,7 +19,9 @@ QByteArray hex(const char *text)
 }
 
 // Frames a block's records without decoding them: the number of records.
-int walk(const quint8 *d, int last)
+// With `out`, also appends one record per data record holding only its DIF
+// and VIF, as the floor of any decoder that returns records.
+int walk(const quint8 *d, int last, mbus::TVariableList *out = nullptr)
 {
     static const int sizes[16] = {0, 1, 2, 3, 4, 4, 6, 8, 0, 1, 2, 3, 4, 0, 6, 0};
     int records = 0;
@@ -48,8 +51,15 @@ int walk(const quint8 *d, int last)
         if (p + n - 1 > last)
             break;
         p += n;
-        if ((dif & 0x0F) != 0x0F)
+        if ((dif & 0x0F) != 0x0F) {
             ++records;
+            if (out) {
+                mbus::TVariable_MBus r;
+                r.dimension = quint8(dif & 0x0F);
+                r.VIF = vif;
+                out->append(std::move(r));
+            }
+        }
     }
     return records;
 }
@@ -89,6 +99,7 @@ int main()
     auto last = [&](const QByteArray &f) { return int(f.size()) - 3 - firstDif; };
 
     long long walked = 0;
+    long long bare = 0;
     long long decoded = 0;
     long long perCall = 0;
     const double walkNs = time(
@@ -96,6 +107,12 @@ int main()
                 return walk(reinterpret_cast<const quint8 *>(block(f).data()), last(f));
             },
             walked);
+    const double bareNs = time(
+            [&](const QByteArray &f) {
+                mbus::TVariableList list;
+                return walk(reinterpret_cast<const quint8 *>(block(f).data()), last(f), &list);
+            },
+            bare);
     const double decodeNs = time(
             [&](const QByteArray &f) {
                 mbus::TVariableList list;
@@ -114,8 +131,10 @@ int main()
     std::printf("mbus_decode: %d frames x %d rounds, %lld records per round (walk: %lld)\n", int(frames.size()),
                 rounds, decoded / rounds, walked / rounds);
     std::printf("  walk over DIF/VIF/data:        %8.0f ns per frame\n", walkNs);
-    std::printf("  decoder made once:             %8.0f ns per frame, %6.0f ns per record, %.2f times the walk\n",
-                decodeNs, decoded ? decodeNs * frameCount / double(decoded) : 0.0, decodeNs / walkNs);
+    std::printf("  walk, one bare record each:    %8.0f ns per frame\n", bareNs);
+    std::printf("  decoder made once:             %8.0f ns per frame, %6.0f ns per record, %.1f times the walk, %.1f times the walk with bare records\n",
+                decodeNs, decoded ? decodeNs * frameCount / double(decoded) : 0.0, decodeNs / walkNs,
+                decodeNs / bareNs);
     std::printf("  Decode_Records, context per call: %5.0f ns per frame\n", perCallNs);
     return 0;
 }
