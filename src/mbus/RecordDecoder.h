@@ -110,8 +110,8 @@ struct NumberForm {
 
 // Decoder of data blocks for one decoding context. The texts that every
 // record shares (date and time of decoding, the number form) are made once,
-// when it is created; decode() is const, so one decoder may serve several
-// threads.
+// when it is created. Reentrant like Decode_Records: each thread keeps its
+// own decoder.
 class RecordDecoder {
 public:
     explicit RecordDecoder(const DecodeContext &ctx);

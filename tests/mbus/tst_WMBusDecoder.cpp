@@ -207,6 +207,15 @@ void TestWMBusDecoder::longExtendedLinkWithOtherInnerCi()
         QVERIFY(!list[0].Cripted);
     }
 
+    // A link layer whose session number marks encryption hides its inner CI:
+    // the known meter is refreshed and flagged.
+    const WirelessOutcome hidden = Decode_wMBus_Telegram(
+            list, telit(hex(Link) + hex("8D 20 2A 11 22 33 24 55 66 90 01 03 08")), rmTelit, at(13));
+    QVERIFY(hidden.refreshed);
+    QVERIFY(list[0].Cripted);
+    QVERIFY(list[0].List_Var.isEmpty());
+    QCOMPARE(list[0].DateTime, at(13).now);
+
     // A meter heard first that way is listed, as encrypted.
     TSlaveWList fresh;
     const WirelessOutcome out =
