@@ -1,5 +1,6 @@
 // Decodes a set of wired response frames many times and prints the time per
-// frame and per record.
+// frame and per record, beside a plain walk over the same records' DIF, DIFE,
+// VIF, VIFE and data bytes in the same run.
 #include "mbus/RecordDecoder.h"
 
 #include <QByteArray>
@@ -7,12 +8,60 @@
 #include <QList>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+// Frames a block's records without decoding them: the number of records.
+// With `out`, also appends one record per data record holding only its DIF
+// and VIF, as the floor of any decoder that returns records.
+int walk(const quint8 *d, int last, mbus::TVariableList *out = nullptr)
+{
+    static const int sizes[16] = {0, 1, 2, 3, 4, 4, 6, 8, 0, 1, 2, 3, 4, 0, 6, 0};
+    int records = 0;
+    int p = 0;
+    while (p <= last) {
+        const quint8 dif = d[p++];
+        if (dif == 0x0F || dif == 0x1F)
+            break;
+        if (dif == 0x2F)
+            continue;
+        bool more = dif & 0x80;
+        while (more && p <= last)
+            more = d[p++] & 0x80;
+        if (p > last)
+            break;
+        const quint8 vif = d[p++];
+        if ((vif & 0x7F) == 0x7C && p <= last)
+            p += 1 + d[p];
+        more = vif & 0x80;
+        while (more && p <= last)
+            more = d[p++] & 0x80;
+        int n = sizes[dif & 0x0F];
+        if ((dif & 0x0F) == 0x0D && p <= last) {
+            const int lvar = d[p++];
+            n = lvar < 0xC0 ? lvar : lvar < 0xE0 ? (lvar & 0x0F) : lvar < 0xF0 ? lvar - 0xE0 : 0;
+        }
+        if (p + n - 1 > last)
+            break;
+        p += n;
+        if ((dif & 0x0F) != 0x0F) {
+            ++records;
+            if (out) {
+                mbus::TVariable_MBus r;
+                r.dimension = quint8(dif & 0x0F);
+                r.VIF = vif;
+                out->append(std::move(r));
+            }
+        }
+    }
+    return records;
 }
 
 } // namespace
@@ -32,32 +81,60 @@ int main()
     };
     const int firstDif = 19;
     const mbus::DecodeContext ctx{QLocale::system(), QDateTime::currentDateTime()};
-
-    long long records = 0;
-    for (const QByteArray &f : frames) {
-        mbus::TVariableList list;
-        mbus::Decode_Records(list, int(f.size()) - 3 - firstDif, QByteArrayView(f).sliced(firstDif), ctx,
-                             mbus::Fillers::Skip);
-        records += list.size();
-    }
-
+    const mbus::RecordDecoder decoder(ctx);
     const int rounds = 20000;
-    QElapsedTimer timer;
-    timer.start();
-    long long decoded = 0;
-    for (int i = 0; i < rounds; ++i) {
-        for (const QByteArray &f : frames) {
-            mbus::TVariableList list;
-            mbus::Decode_Records(list, int(f.size()) - 3 - firstDif, QByteArrayView(f).sliced(firstDif), ctx,
-                                 mbus::Fillers::Skip);
-            decoded += list.size();
-        }
-    }
-    const double ns = double(timer.nsecsElapsed());
     const double frameCount = double(rounds) * double(frames.size());
-    std::printf("mbus_decode: %d frames x %d rounds, %lld records per round\n", int(frames.size()), rounds,
-                records);
-    std::printf("  %.0f ns per frame\n", ns / frameCount);
-    std::printf("  %.0f ns per record\n", decoded ? ns / double(decoded) : 0.0);
+
+    // Runs `one` over every frame `rounds` times: ns per frame, and the records made.
+    auto time = [&](const std::function<long long(const QByteArray &)> &one, long long &records) {
+        records = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < rounds; ++i)
+            for (const QByteArray &f : frames)
+                records += one(f);
+        return double(timer.nsecsElapsed()) / frameCount;
+    };
+    auto block = [&](const QByteArray &f) { return QByteArrayView(f).sliced(firstDif); };
+    auto last = [&](const QByteArray &f) { return int(f.size()) - 3 - firstDif; };
+
+    long long walked = 0;
+    long long bare = 0;
+    long long decoded = 0;
+    long long perCall = 0;
+    const double walkNs = time(
+            [&](const QByteArray &f) {
+                return walk(reinterpret_cast<const quint8 *>(block(f).data()), last(f));
+            },
+            walked);
+    const double bareNs = time(
+            [&](const QByteArray &f) {
+                mbus::TVariableList list;
+                return walk(reinterpret_cast<const quint8 *>(block(f).data()), last(f), &list);
+            },
+            bare);
+    const double decodeNs = time(
+            [&](const QByteArray &f) {
+                mbus::TVariableList list;
+                decoder.decode(list, last(f), block(f), mbus::Fillers::Skip);
+                return list.size();
+            },
+            decoded);
+    const double perCallNs = time(
+            [&](const QByteArray &f) {
+                mbus::TVariableList list;
+                mbus::Decode_Records(list, last(f), block(f), ctx, mbus::Fillers::Skip);
+                return list.size();
+            },
+            perCall);
+
+    std::printf("mbus_decode: %d frames x %d rounds, %lld records per round (walk: %lld)\n", int(frames.size()),
+                rounds, decoded / rounds, walked / rounds);
+    std::printf("  walk over DIF/VIF/data:        %8.0f ns per frame\n", walkNs);
+    std::printf("  walk, one bare record each:    %8.0f ns per frame\n", bareNs);
+    std::printf("  decoder made once:             %8.0f ns per frame, %6.0f ns per record, %.1f times the walk, %.1f times the walk with bare records\n",
+                decodeNs, decoded ? decodeNs * frameCount / double(decoded) : 0.0, decodeNs / walkNs,
+                decodeNs / bareNs);
+    std::printf("  Decode_Records, context per call: %5.0f ns per frame\n", perCallNs);
     return 0;
 }

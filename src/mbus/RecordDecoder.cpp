@@ -1,7 +1,9 @@
 #include "mbus/RecordDecoder.h"
 
-#include "mbus/MBusLists.h"
+#include "mbus/VifTables.h"
 
+#include <algorithm>
+#include <iterator>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -11,68 +13,7 @@ namespace mbus {
 
 namespace {
 
-// Type-of-data codes and VIF-extension codes up to 125 are positions in the
-// Type of Data and VIFE lists of the network; higher extension codes name
-// quantities those lists do not hold.
-constexpr int NoType = -1;   // stored as 0xFFFF in type_data
-constexpr int NoPower = 1000; // marks "no power of ten"
-
-// Bytes of the record being decoded: the data (at most 255 after an LVAR)
-// and the kept VIFE bytes. One per call, never shared.
-struct RecordBytes {
-    std::array<quint8, 256> data{};
-    int dataLen = 0;
-    std::array<quint8, MaxVife> vife{};
-    int vifeCount = 0;
-};
-
-QString hex2(quint8 b)
-{
-    return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-const char *const FourUnitsSMHD[4] = {"Seconds", "Minutes", "Hours", "Days"};
-const char *const FourUnitsSMHDs[4] = {"Second(s)", "Minute(s)", "Hour(s)", "Day(s)"};
-const char *const FourUnitsHDMYs[4] = {"Hour(s)", "Day(s)", "Month(s)", "Year(s)"};
-
-// Year of the century from the two bytes that hold it in date types G, F, I.
-int centuryYear(quint8 dayByte, quint8 monthByte)
-{
-    return ((dayByte & 0xE0) >> 5) | ((monthByte & 0xF0) >> 1);
-}
-
-QString dateTypeG(const RecordBytes &r)
-{
-    const quint8 *b = r.data.data();
-    return Two_Digits(b[0] & 0x1F) + QLatin1Char('/') + Two_Digits(b[1] & 0x0F) + QLatin1Char('/')
-            + Two_Digits(centuryYear(b[0], b[1]));
-}
-
-QString dateTypeF(const RecordBytes &r)
-{
-    const quint8 *b = r.data.data();
-    return Two_Digits(b[2] & 0x1F) + QLatin1Char('/') + Two_Digits(b[3] & 0x0F) + QLatin1Char('/')
-            + Two_Digits(centuryYear(b[2], b[3])) + QLatin1Char(' ') + Two_Digits(b[1] & 0x1F)
-            + QLatin1Char(':') + Two_Digits(b[0] & 0x3F);
-}
-
-QString timeTypeJ(const RecordBytes &r)
-{
-    const quint8 *b = r.data.data();
-    return Two_Digits(b[2] & 0x1F) + QLatin1Char(':') + Two_Digits(b[1] & 0x3F) + QLatin1Char(':')
-            + Two_Digits(b[0] & 0x3F);
-}
-
-QString dateTimeTypeI(const RecordBytes &r)
-{
-    static const char *const days[8] = {"",        "Monday ", "Tuesday ", "Wednesday ",
-                                        "Thursday ", "Friday ", "Saturday ", "Sunday "};
-    const quint8 *b = r.data.data();
-    return QLatin1String(days[(b[2] & 0xE0) >> 5]) + Two_Digits(b[3] & 0x1F) + QLatin1Char('/')
-            + Two_Digits(b[4] & 0x0F) + QLatin1Char('/') + Two_Digits(centuryYear(b[3], b[4]))
-            + QLatin1Char(' ') + Two_Digits(b[2] & 0x1F) + QLatin1Char(':')
-            + Two_Digits(b[1] & 0x3F) + QLatin1Char(':') + Two_Digits(b[0] & 0x3F);
-}
+using namespace vif;
 
 qint64 signedLittleEndian(const RecordBytes &r, int n)
 {
@@ -86,360 +27,32 @@ qint64 signedLittleEndian(const RecordBytes &r, int n)
     return v;
 }
 
-struct Quantity {
-    int typeOfData = NoType;
-    int code = 0;        // VIF-extension code
-    bool codeSet = false;
-    QString description;
-    int power = NoPower;
-};
-
-// The 0xFD table, first VIFE c (bit 7 cleared).
-void tableFD(int c, Quantity &q)
+// 10^n, exact for n up to 22.
+double powerOfTen(int n)
 {
-    const int nn = c & 0x03;
-    const int nnnn = c & 0x0F;
-    auto set = [&q](const QString &text, int code, int power = NoPower) {
-        q.description = text;
-        q.code = code;
-        q.codeSet = true;
-        q.power = power;
-    };
-    auto by = [](const char *head, const char *const units[4], int i) {
-        return QLatin1String(head) + QLatin1String(units[i]);
-    };
-    static const char *const plain[] = {
-        "Unique message Identification", "Device Type", "Manufacturer",
-        "Parameter Set Identification", "Model Version", "Hardware Version Number",
-        "Metrology (Firmware) Version Number", "Other Software Version Number",
-        "Customer LOcation", "Customer", "Access Code User", "Access Code Operator",
-        "Access Code System Operator", "Access Code Developer", "Password",
-        "Error Flag (Binary)", "Error Mask", "Security Key", "Digital Output (Binary)",
-        "Digital Input (Binary)", "Baudrate [Baud]", "Responce Delay Time [Bit-Times]", "Retry",
-        "Remote Control (Device Specific e.g. Gas Value)",
-        "First Storage Number for Cyclic Storage", "Last Storage Number for Cyclic Storage",
-        "Size of Storage Block"};
-    static const int plainCodes[] = {3,  4,  5,  6,  7,  8,   9,  10, 11, 12, 13, 14, 15, 16,
-                                     17, 18, 19, 126, 20, 21, 22, 23, 24, 127, 25, 26, 27};
-    static const char *const tail[] = {"Reset Counter", "Cumulation Counter", "Control Signal",
-                                       "Day of Week", "Week Number", "Time Point of Day Change",
-                                       "State of Parameter Activation",
-                                       "Special Supplier Information"};
-    static const char *const late[] = {
-        "Date and Time of Battery Change", "RF Level Units: dBm",
-        "Daylight Savings (Beginning, Ending, Deviation) Data Type K",
-        "Listening Window Management Data Type L", "Remaining Battery Life Time (Days)",
-        "Number Times the Meter Was Stopped"};
-    static const int lateCodes[] = {50, 132, 133, 134, 135, 136};
-
-    if (c <= 0x03)
-        set(QStringLiteral("Credit of (currency units)"), 1, nn - 3);
-    else if (c <= 0x07)
-        set(QStringLiteral("Debit of (currency units)"), 2, nn - 3);
-    else if (c <= 0x22)
-        set(QLatin1String(plain[c - 0x08]), plainCodes[c - 0x08]);
-    else if (c >= 0x24 && c <= 0x27)
-        set(by("Storage Interval ", FourUnitsSMHDs, nn), 28);
-    else if (c == 0x28)
-        set(QStringLiteral("Storage Interval Month(s)"), 29);
-    else if (c == 0x29)
-        set(QStringLiteral("Storage Interval Year(s)"), 30);
-    else if (c == 0x2A)
-        set(QStringLiteral("Operator Specific Data"), 128);
-    else if (c == 0x2B)
-        set(QStringLiteral("Time Point Second (0 to 59)"), 129);
-    else if (c >= 0x2C && c <= 0x2F)
-        set(by("Duration Since Last Readout ", FourUnitsSMHDs, nn), 31);
-    else if (c == 0x30)
-        set(QStringLiteral("Start (Date/Time) of Tariff"), 32);
-    else if (c >= 0x31 && c <= 0x33)
-        set(by("Duration of Tariff ", FourUnitsSMHDs, nn), 33);
-    else if (c >= 0x34 && c <= 0x37)
-        set(by("Period of Tariff ", FourUnitsSMHDs, nn), 34);
-    else if (c == 0x38)
-        set(QStringLiteral("Period of Tariff Month(s)"), 35);
-    else if (c == 0x39)
-        set(QStringLiteral("Period of Tariff Year(s)"), 36);
-    else if (c == 0x3A)
-        set(QStringLiteral("Dimensionless / No VIF"), 37);
-    else if (c == 0x3B)
-        set(QStringLiteral("Data Container for Wireless M-Bus Protocol"), 130);
-    else if (c >= 0x3C && c <= 0x3F)
-        set(by("Period of Nominal Data Transmissions ", FourUnitsSMHDs, nn), 131);
-    else if (c >= 0x40 && c <= 0x4F)
-        set(QStringLiteral("Electric Units Volts"), Vife_Volts, nnnn - 9);
-    else if (c >= 0x50 && c <= 0x5F)
-        set(QStringLiteral("Electric Units A"), 39, nnnn - 12);
-    else if (c >= 0x60 && c <= 0x67)
-        set(QLatin1String(tail[c - 0x60]), 40 + (c - 0x60));
-    else if (c >= 0x68 && c <= 0x6B)
-        set(by("Duration Since Last Cumulation ", FourUnitsHDMYs, nn), 48);
-    else if (c >= 0x6C && c <= 0x6F)
-        set(by("Operating Time Battery ", FourUnitsHDMYs, nn), 49);
-    else if (c >= 0x70 && c <= 0x75)
-        set(QLatin1String(late[c - 0x70]), lateCodes[c - 0x70]);
-    else
-        set(QStringLiteral("Reserved"), -1);
-}
-
-// The 0xFB table, first VIFE c (bit 7 cleared).
-void tableFB(int c, Quantity &q)
-{
-    const int n = c & 0x01;
-    const int nn = c & 0x03;
-    const int nnn = c & 0x07;
-    auto set = [&q](const char *text, int code, int power = NoPower) {
-        q.description = QString::fromUtf8(text);
-        q.code = code;
-        q.codeSet = true;
-        q.power = power;
-    };
-    switch (c) {
-    case 0x00: case 0x01: set("Energy MWh", 51, n - 1); return;
-    case 0x02: case 0x03: set("Reactive Energy kVARh", 137, n); return;
-    case 0x04: case 0x05: set("Apparent Energy kVAh", 138, n); return;
-    case 0x08: case 0x09: set("Energy GJ", 52, n - 1); return;
-    case 0x10: case 0x11: set("Volume m3", 53, n + 2); return;
-    case 0x18: case 0x19: set("Volume t", 54, n + 2); return;
-    case 0x1A: case 0x1B: set("Relative Humidity %", 141, n - 1); return;
-    case 0x20: set("Volume Feet 3", 142); return;
-    case 0x21: set("Volume 0,1 Feet 3", 55); return;
-    case 0x22: set("Volume 0,1 American Gallon", 56); return;
-    case 0x23: set("Volume 1 American Gallon", 57); return;
-    case 0x24: set("Volume Flow 0,001 American Gallon/min", 58); return;
-    case 0x25: set("Volume Flow 1 American Gallon/min", 59); return;
-    case 0x26: set("Volume Flow 1 American Gallon/h", 60); return;
-    case 0x28: case 0x29: set("Power MW", 61, n - 1); return;
-    case 0x2A: set("Phase U-U (Volt. to Volt.)", 143); return;
-    case 0x2B: set("Phase U-I (Volt. to Current)", 144); return;
-    case 0x30: case 0x31: set("Power GJ/h", 62, n - 1); return;
-    default: break;
-    }
-    if (c >= 0x0C && c <= 0x0F)
-        set("Energy MCal", 139, nn - 1);
-    else if (c >= 0x14 && c <= 0x17)
-        set("Reactive Power kVAR", 140, nn - 3);
-    else if (c >= 0x2C && c <= 0x2F)
-        set("Frequency Hz", 145, nn - 3);
-    else if (c >= 0x34 && c <= 0x37)
-        set("Apparent Power kVA", 146, nn - 3);
-    else if (c >= 0x58 && c <= 0x5B)
-        set("Flow Temperature \u00B0F", 63, nn - 3);
-    else if (c >= 0x5C && c <= 0x5F)
-        set("Return Temperature \u00B0F", 64, nn - 3);
-    else if (c >= 0x60 && c <= 0x63)
-        set("Temperature Difference \u00B0F", 65, nn - 3);
-    else if (c >= 0x64 && c <= 0x67)
-        set("External Temperature \u00B0F", 66, nn - 3);
-    else if (c >= 0x70 && c <= 0x73)
-        set("Cold / Warm Temperature Limit \u00B0F", 67, nn - 3);
-    else if (c >= 0x74 && c <= 0x77)
-        set("Cold / Warm Temperature Limit \u00B0C", 68, nn - 3);
-    else if (c >= 0x78)
-        set("Cum. Max. of Active Power W", Vife_Cumul_Count_Max_Power, nnn - 3);
-    else
-        set("Reserved", -1);
-}
-
-// The primary table, VIF with bit 7 cleared.
-void primaryTable(int v, int dataField, const RecordBytes &r, Quantity &q, QString &dateText)
-{
-    const int n = v & 0x07;
-    const int nn = v & 0x03;
-    auto set = [&q](int type, const QString &text, int power = NoPower) {
-        q.typeOfData = type;
-        q.description = text;
-        q.power = power;
-    };
-    auto eight = [&](int type, const char *text, int power) { set(type, QString::fromUtf8(text), power); };
-    auto four = [&](int type, const char *head) {
-        set(type, QLatin1String(head) + QLatin1String(FourUnitsSMHD[nn]));
-    };
-    if (v <= 0x07) eight(0, "Energy Wh", n - 3);
-    else if (v <= 0x0F) eight(1, "Energy J", n);
-    else if (v <= 0x17) eight(2, "Volume m3", n - 6);
-    else if (v <= 0x1F) eight(3, "Mass kg", n - 3);
-    else if (v <= 0x23) four(4, "On Time ");
-    else if (v <= 0x27) four(5, "Operating Time ");
-    else if (v <= 0x2F) eight(6, "Power W", n - 3);
-    else if (v <= 0x37) eight(7, "Power J/h", n);
-    else if (v <= 0x3F) eight(8, "Volume Flow m3/h", n - 6);
-    else if (v <= 0x47) eight(9, "Volume Flow ext. m3/min", n - 7);
-    else if (v <= 0x4F) eight(10, "Volume Flow ext. m3/s", n - 9);
-    else if (v <= 0x57) eight(11, "Mass Flow kg/h", n - 3);
-    else if (v <= 0x5B) eight(12, "Flow Temperature \u00B0C", nn - 3);
-    else if (v <= 0x5F) eight(13, "Return Temperature \u00B0C", nn - 3);
-    else if (v <= 0x63) eight(14, "Temperature Difference K", nn - 3);
-    else if (v <= 0x67) eight(15, "External Temperature \u00B0C", nn - 3);
-    else if (v <= 0x6B) eight(16, "Pressure bar", nn - 3);
-    else if (v <= 0x6D) {
-        switch (dataField) {
-        case 2: set(TypeOfData_Time_Point, QStringLiteral("Time Point Date (Type G)")); dateText = dateTypeG(r); break;
-        case 4: set(TypeOfData_Time_Point, QStringLiteral("Time Point Date and Time (Type F)")); dateText = dateTypeF(r); break;
-        case 3: set(TypeOfData_Time_Point, QStringLiteral("Time Point Extended Time Point (Type J)")); dateText = timeTypeJ(r); break;
-        case 6: set(TypeOfData_Time_Point, QStringLiteral("Time Point Extended Date and Time Point (Type I)")); dateText = dateTimeTypeI(r); break;
-        default: set(TypeOfData_Time_Point, QString()); break;
-        }
-    } else if (v == 0x6E) set(22, QStringLiteral("Units for H.C.A."));
-    else if (v == 0x6F) set(NoType, QString());
-    else if (v <= 0x73) four(17, "Averaging Duration ");
-    else if (v <= 0x77) four(18, "Actuality Duration ");
-    else if (v == 0x78) set(23, QStringLiteral("Fabrication No"));
-    else if (v == 0x79) set(24, QStringLiteral("Identification"));
-    else if (v == 0x7A) set(25, QStringLiteral("Bus Address"));
-    else if (v == 0x7B || v == 0x7D) {
-        q.typeOfData = TypeOfData_In_VIFE;
-        // The extension table is chosen by the first VIFE; without one (bit 7
-        // of the VIF clear) there is nothing to look up.
-        if (r.vifeCount > 0) {
-            if (v == 0x7B)
-                tableFB(r.vife[0] & 0x7F, q);
-            else
-                tableFD(r.vife[0] & 0x7F, q);
-        } else {
-            q.description = QStringLiteral("Reserved");
-            q.code = -1;
-            q.codeSet = true;
-        }
-    } else if (v == 0x7C) set(TypeOfData_VIF_ASCII, QStringLiteral("Vif in following String"));
-    else if (v == 0x7E) set(NoType, QStringLiteral("Any VIF"));
-    else set(NoType, QStringLiteral("Manufacturer Specific"));
-}
-
-// A further VIFE c (bit 7 cleared). Returns true when it consumed the next
-// VIFE as well (phase code).
-bool furtherVife(int c, int next, bool hasNext, int dataField, const RecordBytes &r, Quantity &q,
-                 QString &dateText)
-{
-    auto add = [&q](const QString &text, int code) {
-        q.description += text;
-        if (!q.codeSet) {
-            q.code = code;
-            q.codeSet = true;
-        }
-    };
-    auto dateVife = [&](const QString &text, int code) {
-        add(text, code);
-        if (dataField == 2)
-            dateText = dateTypeG(r);
-        else if (dataField == 4)
-            dateText = dateTypeF(r);
-    };
-    static const char *const errors[] = {
-        " - None", " - Too Many DIFEs", " - Storage Number not Implemented",
-        " - Unit Number not Implemented", " - Tariff Number not Implemented",
-        " - Function not Implemented", " - Data Class not Implemented",
-        " - Data Size not Implemented"};
-    static const char *const per[] = {
-        " - Per Second", " - Per Minute", " - Per Hour", " - Per Day", " - Per Week",
-        " - Per Month", " - Per Year", " - Per Revolution / Measurement",
-        " - Increment per Input Pulse on Input Channel 0",
-        " - Increment per Input Pulse on Input Channel 1",
-        " - Increment per Output Pulse on Output Channel 0",
-        " - Increment per Output Pulse on Output Channel 1", " - Per Liter", " - Per m3",
-        " - Per kg", " - Per K (Kelvin)", " - Per kWh", " - Per GJ", " - Per kW",
-        " - Per (K*l)(Kelvin * Litre)", " - Per V (Volt)", " - Per (A) (Ampere)",
-        " - Multiplied by s", " - Multiplied by s / V", " - Multiplied by s / A",
-        " - Start Date (/Time) of",
-        " - VIF Contains Uncorrect Unit or Value at Metering Conditions Instead of Converted Unit",
-        " - Accumulation Only if Positive Contributions (Forward Flow Contribution)",
-        " - Accumulation of abs Value Only if Negative Contributions (Backward Flow)",
-        " - Reserved for Alternate non-metric Unit System (according to Annex C)",
-        " - Value at Base Conditions"};
-    static const int perCodes[] = {70, 71, 72, 73, 74, 75, 76, 77, 78, 78, 79, 79, 80, 81, 82, 83,
-                                   84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 0x93, 148};
-    static const char *const firstLast[] = {"First", "Last"};
-    static const char *const beginEnd[] = {"Begin", "End"};
-    static const char *const lowerUpper[] = {"Lower", "Upper"};
-
-    if (c <= 0x07) {
-        add(QLatin1String(errors[c]), 108 + c);
-    } else if (c >= 0x0B && c <= 0x0F) {
-        static const char *const more[] = {" - Too Many VIFEs", " - Illegal VIF-Group",
-                                           " - Illegal VIF-Exponent", " - VIF / DIF Mismatch",
-                                           " - Unimplemented Action"};
-        add(QLatin1String(more[c - 0x0B]), 116 + (c - 0x0B));
-    } else if (c >= 0x15 && c <= 0x18) {
-        static const char *const more[] = {" - No Data Available (Undefined Value)", " - Data Overflow",
-                                           " - Data Underflow", " - Data Error"};
-        add(QLatin1String(more[c - 0x15]), 121 + (c - 0x15));
-    } else if (c == 0x1C) {
-        add(QStringLiteral(" - Premature End of Record"), 125);
-    } else if (c >= 0x20 && c <= 0x3E) {
-        add(QLatin1String(per[c - 0x20]), perCodes[c - 0x20]);
-    } else if (c == 0x40 || c == 0x48) {
-        add(QStringLiteral(" - %1 Limit Value").arg(QLatin1String(lowerUpper[c == 0x48])), 97);
-    } else if (c == 0x41 || c == 0x49) {
-        add(QStringLiteral(" - # of Exceeds of %1 Limit").arg(QLatin1String(lowerUpper[c == 0x49])), 98);
-    } else if (c >= 0x42 && c <= 0x4F && (c & 0x02)) {
-        // 0x42, 0x43, 0x46, 0x47 (lower) and 0x4A, 0x4B, 0x4E, 0x4F (upper)
-        dateVife(QStringLiteral(" - Date(/Time) of %1 of %2 %3 Limit Exceed")
-                         .arg(QLatin1String(beginEnd[c & 0x01]), QLatin1String(firstLast[(c & 0x04) ? 1 : 0]),
-                              QLatin1String(lowerUpper[(c & 0x08) ? 1 : 0])),
-                 99);
-    } else if (c >= 0x50 && c <= 0x5F) {
-        const bool last = c & 0x04;
-        const bool upper = c & 0x08;
-        add(QStringLiteral(" - Duration %1 of %2 %3 Limit Exceed")
-                    .arg(Two_Digits(c & 0x03), QLatin1String(firstLast[last ? 1 : 0]),
-                         QLatin1String(lowerUpper[upper ? 1 : 0])),
-            100);
-    } else if (c >= 0x60 && c <= 0x67) {
-        add(QStringLiteral(" - Duration %1 of %2")
-                    .arg(Two_Digits(c & 0x03), QLatin1String(firstLast[(c & 0x04) ? 1 : 0])),
-            101);
-    } else if (c == 0x68 || c == 0x6C) {
-        add(QStringLiteral(" - Value During %1 Limit Exceed").arg(QLatin1String(lowerUpper[c == 0x6C])), 149);
-    } else if (c == 0x69) {
-        add(QStringLiteral(" - Leakage Values"), 150);
-    } else if (c == 0x6D) {
-        add(QStringLiteral(" - Overflow Values"), 151);
-    } else if (c == 0x6A || c == 0x6B || c == 0x6E || c == 0x6F) {
-        dateVife(QStringLiteral(" - Date(/Time) of %1 of %2")
-                         .arg(QLatin1String(beginEnd[c & 0x01]), QLatin1String(firstLast[(c & 0x04) ? 1 : 0])),
-                 102);
-    } else if (c >= 0x70 && c <= 0x77) {
-        add(QStringLiteral(" - Moltiplicative Correction Factor: 10^(%1)").arg((c & 0x07) - 6), 103);
-    } else if (c >= 0x78 && c <= 0x7B) {
-        add(QStringLiteral(" - Additive Correction Constant: 10^(%1) * Unit of VIF").arg((c & 0x03) - 3), 104);
-    } else if (c == 0x7C) {
-        if (!hasNext)
-            return false;
-        static const char *const phases[] = {"", " - At Phase L1", " - At Phase L2", " - At Phase L3",
-                                             " - At Neutral (N)", " - Between Phase L1 and L2",
-                                             " - Between Phase L2 and L3", " - Between Phase L3 and L1"};
-        if (next >= 1 && next <= 7)
-            q.description += QLatin1String(phases[next]);
-        else if (next == 16)
-            q.description += QStringLiteral(" - Accumulation of abs. Value for Both Positive and Negative "
-                                             "Contribution (Absolute Count)");
-        return true;
-    } else if (c == 0x7D) {
-        add(QStringLiteral(" - Multiplicative Cerrection Factor: 10^(3)"), 105);
-    } else if (c == 0x7E) {
-        add(QStringLiteral(" - Future Value"), 106);
-    } else if (c == 0x7F) {
-        add(QStringLiteral(" - Next VIFEs and Data of This Block Are Manufacturer Specific"), 107);
-    } else {
-        q.description = QStringLiteral(" - Reserved");
-    }
-    return false;
+    static constexpr double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return n < int(std::size(exact)) ? exact[n] : std::pow(10.0, n);
 }
 
 // Value, type of data, VIF-extension code, description and value text of a
 // record whose raw fields are set.
-void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const QLocale &numberLocale)
+void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const detail::NumberForm &numbers)
 {
     const int dataField = rec.dimension;
+    // The value as an integer where the data field holds one, else as a double.
+    qint64 integer = 0;
+    bool isInteger = true;
     double value = 0;
     switch (dataField) {
-    case 1: value = double(signedLittleEndian(r, 1)); break;
-    case 2: value = double(signedLittleEndian(r, 2)); break;
-    case 3: value = double(signedLittleEndian(r, 3)); break;
-    case 4: value = double(signedLittleEndian(r, 4)); break;
-    case 6: value = double(signedLittleEndian(r, 6)); break;
-    case 7: value = double(signedLittleEndian(r, 8)); break;
+    case 1: integer = signedLittleEndian(r, 1); break;
+    case 2: integer = signedLittleEndian(r, 2); break;
+    case 3: integer = signedLittleEndian(r, 3); break;
+    case 4: integer = signedLittleEndian(r, 4); break;
+    case 6: integer = signedLittleEndian(r, 6); break;
+    case 7: integer = signedLittleEndian(r, 8); break;
     case 5: {
+        isInteger = false;
         quint32 u = quint32(r.data[0]) | quint32(r.data[1]) << 8 | quint32(r.data[2]) << 16
                 | quint32(r.data[3]) << 24;
         float f;
@@ -447,19 +60,21 @@ void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const QLocal
         value = double(f);
         break;
     }
-    case 9: value = double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), 1)); break;
-    case 10: value = double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), 2)); break;
-    case 11: value = double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), 3)); break;
-    case 12: value = double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), 4)); break;
-    case 14: value = double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), 6)); break;
+    case 9: integer = BCD_To_Int64(QByteArrayView(r.data.data(), 256), 1); break;
+    case 10: integer = BCD_To_Int64(QByteArrayView(r.data.data(), 256), 2); break;
+    case 11: integer = BCD_To_Int64(QByteArrayView(r.data.data(), 256), 3); break;
+    case 12: integer = BCD_To_Int64(QByteArrayView(r.data.data(), 256), 4); break;
+    case 14: integer = BCD_To_Int64(QByteArrayView(r.data.data(), 256), 6); break;
     case 13:
         if (lvar >= 192 && lvar <= 201)
-            value = double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), lvar - 192));
+            integer = BCD_To_Int64(QByteArrayView(r.data.data(), 256), lvar - 192);
         else if (lvar >= 208 && lvar <= 217)
-            value = -double(BCD_To_Int64(QByteArrayView(r.data.data(), 256), lvar - 208));
+            integer = -BCD_To_Int64(QByteArrayView(r.data.data(), 256), lvar - 208);
         break;
     default: break;
     }
+    if (isInteger)
+        value = double(integer);
 
     Quantity q;
     QString dateText;
@@ -489,9 +104,9 @@ void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const QLocal
         value = 0; // no "-0" for a negative BCD of zero
     if (q.power != NoPower) {
         if (q.power >= 0)
-            value *= std::pow(10.0, q.power);
+            value *= powerOfTen(q.power);
         else
-            value /= std::pow(10.0, -q.power);
+            value /= powerOfTen(-q.power);
     }
 
     rec.type_data = quint16(q.typeOfData);
@@ -499,37 +114,136 @@ void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const QLocal
     rec.Desc_Type_Data = q.description;
     if (hasDate) {
         rec.ValueStr = dateText;
-    } else if (vif7 == 0x7C) {
+    } else if (vif7 == 0x7C || (dataField == 13 && lvar >= 0 && lvar <= 0xBF)) {
+        // Text data, under any VIF
         rec.ValueStr = QString::fromLatin1(reinterpret_cast<const char *>(r.data.data()), r.dataLen);
     } else {
-        rec.ValueStr = numberLocale.toString(value, 'g', 15);
+        rec.ValueStr = numbers.text(value, integer, isInteger, q.power);
     }
 }
 
 struct DataFieldInfo {
     int bytes;
-    const char *dataFieldStr;
-    const char *descdim;
+    QString dataFieldStr;
+    QString descdim;
 };
 
-const DataFieldInfo DataFields[16] = {
-    {0, "", "No data"},
-    {1, "8 Bit Integer", "8 Bit Integer"},
-    {2, "16 Bit Integer", "16 Bit Integer"},
-    {3, "24 Bit Integer", "24 Bit Integer"},
-    {4, "32 Bit Integer", "32 Bit Integer"},
-    {4, "32 Bit Real", "32 Bit real"},
-    {6, "48 Bit Integer", "48 Bit Integer"},
-    {8, "64 Bit Integer", "64 Bit Integer"},
-    {0, "", "Selection for Readout"},
-    {1, "2 Digit BCD", "2 digit BCD"},
-    {2, "4 Digit BCD", "4 digit BCD"},
-    {3, "6 Digit BCD", "6 digit BCD"},
-    {4, "8 Digit BCD", "8 digit BCD"},
-    {0, "", ""}, // variable length: by LVAR
-    {6, "12 Digit BCD", "12 digit BCD"},
-    {0, "Special Function", ""},
+// Static texts: copying them into a record allocates nothing.
+const DataFieldInfo &dataFieldInfo(int dataField)
+{
+    static const DataFieldInfo fields[16] = {
+        {0, QString(), QStringLiteral("No data")},
+        {1, QStringLiteral("8 Bit Integer"), QStringLiteral("8 Bit Integer")},
+        {2, QStringLiteral("16 Bit Integer"), QStringLiteral("16 Bit Integer")},
+        {3, QStringLiteral("24 Bit Integer"), QStringLiteral("24 Bit Integer")},
+        {4, QStringLiteral("32 Bit Integer"), QStringLiteral("32 Bit Integer")},
+        {4, QStringLiteral("32 Bit Real"), QStringLiteral("32 Bit real")},
+        {6, QStringLiteral("48 Bit Integer"), QStringLiteral("48 Bit Integer")},
+        {8, QStringLiteral("64 Bit Integer"), QStringLiteral("64 Bit Integer")},
+        {0, QString(), QStringLiteral("Selection for Readout")},
+        {1, QStringLiteral("2 Digit BCD"), QStringLiteral("2 digit BCD")},
+        {2, QStringLiteral("4 Digit BCD"), QStringLiteral("4 digit BCD")},
+        {3, QStringLiteral("6 Digit BCD"), QStringLiteral("6 digit BCD")},
+        {4, QStringLiteral("8 Digit BCD"), QStringLiteral("8 digit BCD")},
+        {0, QString(), QString()}, // variable length: by LVAR
+        {6, QStringLiteral("12 Digit BCD"), QStringLiteral("12 digit BCD")},
+        {0, QStringLiteral("Special Function"), QString()},
+    };
+    return fields[dataField];
+}
+
+const QString &functionText(int functionField)
+{
+    static const QString texts[4] = {QStringLiteral("Istantaneous value"), QStringLiteral("Maximum value"),
+                                     QStringLiteral("Minimum value"),
+                                     QStringLiteral("Value during error state")};
+    return texts[functionField];
+}
+
+// head + n + tail, built in one allocation.
+QString withNumber(QLatin1String head, int n, QLatin1String tail)
+{
+    QString s;
+    s.reserve(head.size() + 4 + tail.size());
+    s.append(head).append(QString::number(n)).append(tail);
+    return s;
+}
+
+// Length and the two wordings of variable-length data by its LVAR byte.
+// 0xF0..0xF4 are binary numbers of 4 * (LVAR - 0xEC) bytes (16 to 32).
+struct VariableLength {
+    int bytes = 0;
+    QString dataFieldStr;
+    QString descdim;
+    bool reserved = false;
 };
+
+VariableLength variableLength(int lvar)
+{
+    VariableLength v;
+    auto words = [&v](int n, const char *a, int shown, const char *b, const char *c, const char *d) {
+        v.bytes = n;
+        v.dataFieldStr = withNumber(QLatin1String(a), shown, QLatin1String(b));
+        v.descdim = withNumber(QLatin1String(c), n, QLatin1String(d));
+    };
+    auto binary = [&words](int n) {
+        words(n, "Variable Length - Binary Number with ", n, " Bytes", "Variable length: Binary number with ",
+              " bytes");
+    };
+    if (lvar <= 0xBF)
+        words(lvar, "Variable Length - ASCII String with ", lvar, "characters",
+              "Variable length: ASCII string with ", " characters");
+    else if (lvar <= 0xCF)
+        words(lvar - 0xC0, "Variable Length - Positive BCD Number with ", 2 * (lvar - 0xC0), " digits",
+              "Variable length: Positive BCD number with ", " *2 digits");
+    else if (lvar <= 0xDF)
+        words(lvar - 0xD0, "Variable Length - Negative BCD Number with ", 2 * (lvar - 0xD0), " digits",
+              "Variable length: Negative BCD number with ", " *2 digits");
+    else if (lvar <= 0xEF)
+        binary(lvar - 0xE0);
+    else if (lvar <= 0xF4)
+        binary(4 * (lvar - 0xEC));
+    else if (lvar <= 0xFA)
+        words(lvar - 0xF0, "Variable Length - Floating Point Number with ", lvar - 0xF0, " Bytes",
+              "Variable length: Floating Point number with ", " bytes");
+    else {
+        v.dataFieldStr = QStringLiteral("Variable Length - Reserved");
+        v.descdim = QStringLiteral("Variable length: Reserved");
+        v.reserved = true;
+    }
+    return v;
+}
+
+// "$XX" per byte, each followed by a blank when `blanks`; null for no bytes.
+QString dollarHex(const quint8 *b, int n, bool blanks)
+{
+    if (n <= 0)
+        return QString();
+    static const char digits[] = "0123456789ABCDEF";
+    QString s(n * (blanks ? 4 : 3), Qt::Uninitialized);
+    QChar *o = s.data();
+    for (int i = 0; i < n; ++i) {
+        *o++ = QLatin1Char('$');
+        *o++ = QLatin1Char(digits[b[i] >> 4]);
+        *o++ = QLatin1Char(digits[b[i] & 0x0F]);
+        if (blanks)
+            *o++ = QLatin1Char(' ');
+    }
+    return s;
+}
+
+// Two upper-case hexadecimal digits per byte, no separator.
+QString plainHex(const quint8 *b, int n)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QString s(2 * n, Qt::Uninitialized);
+    QChar *o = s.data();
+    for (int i = 0; i < n; ++i) {
+        *o++ = QLatin1Char(digits[b[i] >> 4]);
+        *o++ = QLatin1Char(digits[b[i] & 0x0F]);
+    }
+    return s;
+}
 
 void appendError(TVariable_MBus &rec, const QString &text)
 {
@@ -539,8 +253,73 @@ void appendError(TVariable_MBus &rec, const QString &text)
 
 } // namespace
 
-bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, const DecodeContext &ctx,
-                    Fillers fillers)
+namespace detail {
+
+NumberForm::NumberForm(const QLocale &l) : locale(l), minus(l.negativeSign()), point(l.decimalPoint())
+{
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    plainDigits = l.zeroDigit() == QLatin1String("0");
+}
+
+// The general form with 15 significant digits takes the fixed form when the
+// decimal exponent X of the first digit is -4 <= X < 15, without trailing
+// zeros after the point; that form is written here from the integer's digits.
+// Other values (exponent form, more than 15 digits, reals) go to the locale.
+QString NumberForm::text(double value, qint64 mantissa, bool exact, int power) const
+{
+    if (power == vif::NoPower)
+        power = 0;
+    constexpr qint64 Limit = 1000000000000000; // 10^15
+    if (!exact || !plainDigits || mantissa <= -Limit || mantissa >= Limit || power < -30 || power > 30)
+        return locale.toString(value, 'g', 15);
+    if (mantissa == 0)
+        return QStringLiteral("0");
+    quint64 u = mantissa < 0 ? quint64(-mantissa) : quint64(mantissa);
+    while (u % 10 == 0) {
+        u /= 10;
+        ++power;
+    }
+    char digits[16];
+    int n = 0;
+    for (quint64 v = u; v; v /= 10)
+        digits[n++] = char('0' + v % 10);
+    std::reverse(digits, digits + n);
+    const int x = n - 1 + power;
+    if (x < -4 || x >= 15)
+        return locale.toString(value, 'g', 15);
+
+    QString s;
+    s.reserve(n + 8);
+    if (mantissa < 0)
+        s += minus;
+    const int whole = n + power; // digits before the point
+    if (power >= 0) {
+        s += QLatin1String(digits, n);
+        s += QString(power, QLatin1Char('0'));
+    } else if (whole > 0) {
+        s += QLatin1String(digits, whole);
+        s += point;
+        s += QLatin1String(digits + whole, n - whole);
+    } else {
+        s += QLatin1Char('0');
+        s += point;
+        s += QString(-whole, QLatin1Char('0'));
+        s += QLatin1String(digits, n);
+    }
+    return s;
+}
+
+} // namespace detail
+
+RecordDecoder::RecordDecoder(const DecodeContext &ctx)
+    : m_day(ctx.locale.toString(ctx.now.date(), QLocale::ShortFormat)),
+      // The zone name comes from the moment given, never from the system clock.
+      m_time(ctx.locale.toString(ctx.now, ctx.locale.timeFormat(QLocale::LongFormat))),
+      m_numbers(ctx.locale)
+{
+}
+
+bool RecordDecoder::decode(TVariableList &list, int lastIndex, QByteArrayView bytes, Fillers fillers) const
 {
     // Last index that may be read: the block's end, never beyond the bytes given.
     const qsizetype end = qMin<qsizetype>(lastIndex, bytes.size() - 1);
@@ -553,14 +332,9 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
         return true;
     };
 
-    // The texts that every record of the block shares, made once.
-    bool sharedTexts = false;
-    QString day;
-    QString time;
-    QLocale numberLocale;
-
+    // Records take at least two bytes; most take six or more.
+    list.reserve(list.size() + qMin<qsizetype>((end + 1) / 6 + 1, 64));
     while (p <= end) {
-        TVariable_MBus rec;
         RecordBytes r;
         quint8 dif = 0;
         take(dif);
@@ -574,105 +348,78 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
             if (fillers == Fillers::AsRecords) {
                 TVariable_MBus filler;
                 filler.Real_Wireless_Var = false;
-                filler.DIF = QLatin1Char('$') + hex2(dif);
-                filler.DataFieldStr = QStringLiteral("Special Function");
+                filler.DIF = dollarHex(&dif, 1, false);
+                filler.DataFieldStr = dataFieldInfo(15).dataFieldStr;
                 list.append(std::move(filler));
             }
             continue;
         }
 
         // DIFEs
+        std::array<quint8, MaxDife> dife{};
         int difeCount = 0;
         bool tooManyDife = false;
         qint64 storage = (dif >> 6) & 0x01;
         quint32 tariff = 0;
         quint32 subunit = 0;
-        QString difeText;
         bool more = dif & 0x80;
         while (more) {
-            quint8 dife;
-            if (!take(dife))
+            quint8 b;
+            if (!take(b))
                 return true;
-            more = dife & 0x80;
+            more = b & 0x80;
             if (difeCount == MaxDife) {
                 tooManyDife = true;
                 continue;
             }
-            storage |= qint64(dife & 0x0F) << (1 + 4 * difeCount);
-            tariff |= quint32((dife >> 4) & 0x03) << (2 * difeCount);
-            subunit |= quint32((dife >> 6) & 0x01) << difeCount;
-            difeText += QLatin1Char('$') + hex2(dife) + QLatin1Char(' ');
-            ++difeCount;
+            storage |= qint64(b & 0x0F) << (1 + 4 * difeCount);
+            tariff |= quint32((b >> 4) & 0x03) << (2 * difeCount);
+            subunit |= quint32((b >> 6) & 0x01) << difeCount;
+            dife[size_t(difeCount++)] = b;
         }
 
         // VIF, the unit text of a plain-text VIF, VIFEs
         quint8 vif;
         if (!take(vif))
             return true;
-        QString unitText;
+        const quint8 *unit = nullptr;
+        int unitLen = 0;
         if (vif == 0x7C || vif == 0xFC) {
             quint8 len;
             if (!take(len))
                 return true;
             if (end - p + 1 < len)
                 return true;
-            for (int i = 0; i < len; ++i)
-                unitText.prepend(QLatin1Char(char(d[p + i])));
+            unit = d + p;
+            unitLen = len;
             p += len;
         }
         bool tooManyVife = false;
-        QString vifeText;
         more = vif & 0x80;
         while (more) {
-            quint8 vife;
-            if (!take(vife))
+            quint8 b;
+            if (!take(b))
                 return true;
-            more = vife & 0x80;
+            more = b & 0x80;
             if (r.vifeCount == MaxVife) {
                 tooManyVife = true;
                 continue;
             }
-            r.vife[size_t(r.vifeCount++)] = vife;
-            vifeText += QLatin1Char('$') + hex2(vife) + QLatin1Char(' ');
+            r.vife[size_t(r.vifeCount++)] = b;
         }
 
         // Data length and the two wordings of the data field
-        int n = DataFields[dataField].bytes;
-        QString dataFieldStr = QLatin1String(DataFields[dataField].dataFieldStr);
-        QString descdim = QLatin1String(DataFields[dataField].descdim);
+        const DataFieldInfo &info = dataFieldInfo(dataField);
+        int n = info.bytes;
+        VariableLength var;
         int lvar = -1;
-        bool reservedLvar = false;
         if (dataField == 13) {
             quint8 lv;
             if (!take(lv))
                 return true;
             lvar = lv;
-            if (lvar <= 191) {
-                n = lvar;
-                dataFieldStr = QStringLiteral("Variable Length - ASCII String with %1characters").arg(n);
-                descdim = QStringLiteral("Variable length: ASCII string with %1 characters").arg(n);
-            } else if (lvar <= 207) {
-                n = lvar - 192;
-                dataFieldStr = QStringLiteral("Variable Length - Positive BCD Number with %1 digits").arg(2 * n);
-                descdim = QStringLiteral("Variable length: Positive BCD number with %1 *2 digits").arg(n);
-            } else if (lvar <= 223) {
-                n = lvar - 208;
-                dataFieldStr = QStringLiteral("Variable Length - Negative BCD Number with %1 digits").arg(2 * n);
-                descdim = QStringLiteral("Variable length: Negative BCD number with %1 *2 digits").arg(n);
-            } else if (lvar <= 239) {
-                n = lvar - 224;
-                dataFieldStr = QStringLiteral("Variable Length - Binary Number with %1 Bytes").arg(n);
-                descdim = QStringLiteral("Variable length: Binary number with %1 bytes").arg(n);
-            } else if (lvar <= 250) {
-                n = lvar - 240;
-                dataFieldStr = QStringLiteral("Variable Length - Floating Point Number with %1 Bytes").arg(n);
-                descdim = QStringLiteral("Variable length: Floating Point number with %1 bytes").arg(n);
-            } else {
-                n = 0;
-                dataFieldStr = QStringLiteral("Variable Length - Reserved");
-                descdim = QStringLiteral("Variable length: Reserved");
-                reservedLvar = true;
-            }
+            var = variableLength(lvar);
+            n = var.bytes;
         }
 
         // Data bytes
@@ -693,25 +440,19 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
         if ((vif & 0x7F) == 0x7E)
             return true; // any VIF: readout selection
 
-        if (!sharedTexts) {
-            day = ctx.locale.toString(ctx.now.date(), QLocale::ShortFormat);
-            time = ctx.locale.toString(ctx.now.time(), QLocale::LongFormat);
-            numberLocale = ctx.locale;
-            numberLocale.setNumberOptions(QLocale::OmitGroupSeparator);
-            sharedTexts = true;
-        }
-        rec.DataFieldStr = dataFieldStr;
-        rec.datagiorno = day;
-        rec.tempo = time;
+        TVariable_MBus rec;
+        rec.DataFieldStr = dataField == 13 ? var.dataFieldStr : info.dataFieldStr;
+        rec.datagiorno = m_day;
+        rec.tempo = m_time;
         rec.Real_Wireless_Var = true;
-        rec.DIF = QLatin1Char('$') + hex2(dif);
+        rec.DIF = dollarHex(&dif, 1, false);
         rec.dimension = quint8(dataField);
-        rec.descdim = descdim;
+        rec.descdim = dataField == 13 ? var.descdim : info.descdim;
         rec.nbyte = n;
         rec.function_fild = quint16((dif >> 4) & 0x03);
         rec.storage_number = storage;
         if (difeCount > 0) {
-            rec.DIFE = difeText;
+            rec.DIFE = dollarHex(dife.data(), difeCount, true);
             rec.numdife = difeCount;
             rec.tarif = tariff;
             rec.device = quint16(subunit);
@@ -720,13 +461,17 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
             appendError(rec, QStringLiteral("More than %1 DIFEs").arg(MaxDife));
         if (tooManyVife)
             appendError(rec, QStringLiteral("More than %1 VIFEs").arg(MaxVife));
-        if (reservedLvar)
+        if (var.reserved)
             appendError(rec, QStringLiteral("Non analizabile"));
 
         rec.VIF = vif;
-        if (vif == 0x7C || vif == 0xFC) {
+        if (unit) {
             rec.casovif = CasoVif_PlainText;
-            rec.VIF_ASCII = unitText;
+            // The unit's characters arrive last first.
+            QString text(unitLen, Qt::Uninitialized);
+            for (int i = 0; i < unitLen; ++i)
+                text[unitLen - 1 - i] = QLatin1Char(char(unit[i]));
+            rec.VIF_ASCII = text;
         } else if (vif < 0x7B || (vif >= 0x80 && vif <= 0xFA)) {
             rec.casovif = CasoVif_Primary;
             rec.vifvalue = vif;
@@ -736,32 +481,32 @@ bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, co
         } else if (vif == 0x7F || vif == 0xFF) {
             rec.casovif = CasoVif_Manufacturer;
         }
-        rec.VIFE = vifeText;
+        rec.VIFE = dollarHex(r.vife.data(), r.vifeCount, true);
         rec.PrinVIFE = r.vifeCount > 0 ? r.vife[0] : 0;
-        QString all;
-        all.reserve(2 * n);
+        rec.totdati = plainHex(r.data.data(), n);
         quint32 a = 0;
         quint32 b = 0;
         for (int i = 0; i < n; ++i) {
             const quint8 byte = r.data[size_t(i)];
-            all += hex2(byte);
             if (i < 4)
                 a += quint32(byte) << (8 * i);
             else
                 b += quint32(byte) << (8 * ((i - 4) % 4));
         }
-        rec.totdati = all;
         rec.dato_A = qint32(a);
         rec.dato_B = qint32(b);
 
-        decodeVif(rec, r, lvar, numberLocale);
-
-        static const char *const functions[4] = {"Istantaneous value", "Maximum value", "Minimum value",
-                                                 "Value during error state"};
-        rec.FunctionFieldStr = QLatin1String(functions[rec.function_fild]);
+        decodeVif(rec, r, lvar, m_numbers);
+        rec.FunctionFieldStr = functionText(rec.function_fild);
         list.append(std::move(rec));
     }
     return true;
+}
+
+bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes, const DecodeContext &ctx,
+                    Fillers fillers)
+{
+    return RecordDecoder(ctx).decode(list, lastIndex, bytes, fillers);
 }
 
 qint64 BCD_To_Int64(QByteArrayView bytes, int n)
@@ -818,7 +563,7 @@ QString Trova_Man(quint16 code)
     auto letter = [](int c) {
         return (c >= 1 && c <= 26) ? QChar(64 + c) : QLatin1Char('?');
     };
-    const int c = code;
+    const int c = code & 0x7FFF; // bit 15 is not part of the letters
     int c1 = 0;
     while (1024 * (c1 + 1) < c)
         ++c1;

@@ -93,14 +93,45 @@ enum class Fillers { Skip, AsRecords };
 bool Decode_Records(TVariableList &list, int lastIndex, QByteArrayView bytes,
                     const DecodeContext &ctx, Fillers fillers);
 
+namespace detail {
+// A locale's general number form with 15 significant digits, written
+// directly for an integer times a power of ten.
+struct NumberForm {
+    explicit NumberForm(const QLocale &locale);
+    // value = mantissa * 10^power when `exact` (power as the VIF tables give it).
+    QString text(double value, qint64 mantissa, bool exact, int power) const;
+
+    QLocale locale;
+    QString minus;
+    QString point;
+    bool plainDigits = false; // digits 0..9 and no exponent: the direct form applies
+};
+} // namespace detail
+
+// Decoder of data blocks for one decoding context. The texts that every
+// record shares (date and time of decoding, the number form) are made once,
+// when it is created. Reentrant like Decode_Records: each thread keeps its
+// own decoder.
+class RecordDecoder {
+public:
+    explicit RecordDecoder(const DecodeContext &ctx);
+    // As Decode_Records.
+    bool decode(TVariableList &list, int lastIndex, QByteArrayView bytes, Fillers fillers) const;
+
+private:
+    QString m_day;
+    QString m_time;
+    detail::NumberForm m_numbers;
+};
+
 // Reads the first n bytes as BCD, least significant byte first; a top nibble
 // 0xF in the last byte makes the value the negative of the other digits.
 // Exact up to 18 digits; longer values wrap around.
 qint64 BCD_To_Int64(QByteArrayView bytes, int n);
 
 QString Medium_Text(int code);
-// The three manufacturer letters of a 16-bit manufacturer code ("?" for a
-// field outside A..Z).
+// The three manufacturer letters of the low 15 bits of a manufacturer code
+// ("?" for a field outside A..Z).
 QString Trova_Man(quint16 code);
 // Decimal with at least two digits: 7 gives "07".
 QString Two_Digits(int n);

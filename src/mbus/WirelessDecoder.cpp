@@ -12,6 +12,16 @@ constexpr quint8 CI_LongELL = 0x8D;
 constexpr quint8 CI_ELL_8F = 0x8F;
 constexpr quint8 Filler = 0x2F;
 
+// Encryption mode of a transport-layer header: bits 12..8 of its
+// configuration word (the second byte's low five bits).
+constexpr quint8 ConfigModeMask = 0x1F;
+constexpr int ModeNone = 0;
+constexpr int ModeAesCbc = 5;
+// Encryption of a long extended link layer: bits 31..29 of its session
+// number (the top three bits of its last byte); 0 is none.
+constexpr int SessionLastByte = 16;
+constexpr quint8 SessionEncMask = 0xE0;
+
 struct Address {
     quint16 manufacturer = 0;
     qint32 id = 0;
@@ -40,6 +50,7 @@ struct Layout {
     int configHigh = -1;     // second byte of the configuration word; -1 none (no encryption field)
     int dataStart = -1;
     int longHeader = -1;     // start of a long header (identification, manufacturer, version, type)
+    bool linkEncrypted = false; // the extended link layer encrypts all that follows its session number
 };
 
 Layout layoutOf(const Telegram &t)
@@ -73,8 +84,16 @@ Layout layoutOf(const Telegram &t)
     case CI_ShortELL: // communication control, access number, inner CI
         inner(13);
         break;
+    case CI_NoHeader: // no transport-layer header, so nothing is encrypted
+        l = {true, -1, 11, -1};
+        break;
     case CI_LongELL: // communication control, access number, session number, payload CRC, inner CI
-        inner(19);
+        if (!t.has(SessionLastByte))
+            break;
+        if (t.at(SessionLastByte) & SessionEncMask)
+            l.linkEncrypted = true; // the inner CI is ciphertext
+        else
+            inner(19);
         break;
     default:
         break;
@@ -150,7 +169,7 @@ WirelessOutcome Decode_wMBus_Telegram(TSlaveWList &list, QByteArrayView datagram
         out.isNew = true;
     } else if (ci == CI_LongELL || ci == CI_ELL_8F) {
         const quint8 innerCi = t.has(19) ? t.at(19) : 0;
-        refresh = innerCi == CI_Long || innerCi == CI_NoHeader || innerCi == CI_Short;
+        refresh = layout.linkEncrypted || innerCi == CI_Long || innerCi == CI_NoHeader || innerCi == CI_Short;
     }
     out.index = index;
     out.refreshed = refresh;
@@ -162,20 +181,20 @@ WirelessOutcome Decode_wMBus_Telegram(TSlaveWList &list, QByteArrayView datagram
     slave.DateTime = ctx.now;
     slave.RSSI = rssi;
 
-    // Clear or encrypted. A header that does not fit in the telegram counts
-    // as encrypted: nothing past the telegram is read.
+    // Clear or encrypted, as the telegram's own headers say. A header that
+    // does not fit in the telegram, or a layout not known, counts as
+    // encrypted: nothing unknown is decoded as clear.
     bool clear = false;
-    if (layout.known && t.has(layout.dataStart - 1)) {
-        const bool fillers = t.has(layout.dataStart + 1) && t.at(layout.dataStart) == Filler
-                && t.at(layout.dataStart + 1) == Filler;
+    if (layout.known && !layout.linkEncrypted && t.has(layout.dataStart - 1)) {
         if (layout.configHigh < 0) {
-            clear = true; // no application header: nothing is encrypted
+            clear = true; // no transport-layer header: nothing is encrypted
         } else {
-            const int mode = t.at(layout.configHigh) & 0x0F;
-            if (ci == CI_Long)
-                clear = mode == 0 || fillers;
-            else
-                clear = mode == 0 || (mode == 5 && fillers);
+            const int mode = t.at(layout.configHigh) & ConfigModeMask;
+            // A mode-5 payload that begins with two idle fillers was
+            // decrypted by the radio module.
+            const bool fillers = t.has(layout.dataStart + 1) && t.at(layout.dataStart) == Filler
+                    && t.at(layout.dataStart + 1) == Filler;
+            clear = mode == ModeNone || (mode == ModeAesCbc && fillers);
         }
     }
     slave.Cripted = !clear;

@@ -1,8 +1,11 @@
 #include "decoder_fixtures.h"
 #include "mbus/MBusLists.h"
 #include "mbus/RecordDecoder.h"
+#include "mbus/VifTables.h"
 
 #include <QtTest>
+
+#include <cmath>
 
 using namespace mbus;
 using namespace decoder_fixtures;
@@ -22,6 +25,7 @@ private slots:
     void wiredExampleFrame();
     void helpers();
     void valueTextsFollowTheLocale();
+    void directNumberFormMatchesTheLocale();
     void codesArePositionsInTheNetworkLists_data();
     void codesArePositionsInTheNetworkLists();
 };
@@ -79,7 +83,7 @@ void TestMBusRecordDecoder::blocks_data()
     row("no data", "00 2B", {"6 0 Power W = 0"});
     row("LVAR positive BCD", "0D 13 C3 45 23 01", {"2 0 Volume m3 = 12.345"});
     row("LVAR negative BCD", "0D 13 D2 45 23", {"2 0 Volume m3 = -2.345"});
-    row("LVAR ASCII value is 0", "0D 13 02 41 42", {"2 0 Volume m3 = 0"});
+    row("LVAR ASCII is text under any VIF", "0D 13 02 41 42", {"2 0 Volume m3 = AB"});
 
     // The four date types, and a date VIF with another size.
     row("date type G", "02 6C 1F 15", {"20 0 Time Point Date (Type G) = 31/05/08"});
@@ -249,8 +253,12 @@ void TestMBusRecordDecoder::dataFieldTexts_data()
         "Variable length: Negative BCD number with 2 *2 digits", 2);
     row("LVAR binary", "0D 2B E3 01 02 03", "Variable Length - Binary Number with 3 Bytes",
         "Variable length: Binary number with 3 bytes", 3);
-    row("LVAR floating point", "0D 2B F4 00 00 C0 3F", "Variable Length - Floating Point Number with 4 Bytes",
-        "Variable length: Floating Point number with 4 bytes", 4);
+    row("LVAR 0xF0 binary of 16 bytes", "0D 2B F0 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "Variable Length - Binary Number with 16 Bytes",
+        "Variable length: Binary number with 16 bytes", 16);
+    row("LVAR 0xF4 binary of 32 bytes", "0D 2B F4 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "Variable Length - Binary Number with 32 Bytes",
+        "Variable length: Binary number with 32 bytes", 32);
+    row("LVAR floating point", "0D 2B F5 00 00 C0 3F 00", "Variable Length - Floating Point Number with 5 Bytes",
+        "Variable length: Floating Point number with 5 bytes", 5);
     row("LVAR reserved", "0D 2B FB", "Variable Length - Reserved", "Variable length: Reserved", 0);
 }
 
@@ -356,6 +364,7 @@ void TestMBusRecordDecoder::helpers()
     QCOMPARE(Trova_Man(0x7FFF), QStringLiteral("???"));
     QCOMPARE(Trova_Man(0), QStringLiteral("???"));
     QCOMPARE(Trova_Man(0x6B5A), QStringLiteral("ZZZ"));
+    QCOMPARE(Trova_Man(0x8614), QStringLiteral("APT")); // bit 15 is no letter
     QCOMPARE(Medium_Text(12), QStringLiteral("Heat (inlet) "));
     QCOMPARE(Medium_Text(25), QStringLiteral("A/D Converter"));
     QCOMPARE(Medium_Text(16), QStringLiteral("Other"));
@@ -378,6 +387,29 @@ void TestMBusRecordDecoder::valueTextsFollowTheLocale()
     QCOMPARE(list.size(), 1);
     QCOMPARE(list[0].ValueStr, QStringLiteral("28504,27"));
     QCOMPARE(list[0].datagiorno, ctx.locale.toString(QDate(2024, 3, 9), QLocale::ShortFormat));
+}
+
+// The value texts written directly equal the locale's general form with 15
+// significant digits, for integers of every size times every power of ten the
+// tables give, in locales with other signs and digits.
+void TestMBusRecordDecoder::directNumberFormMatchesTheLocale()
+{
+    const qint64 mantissas[] = {0, 1, -1, 5, -2, 7, 10, 100, 120, 12345, -145, 28504270, 2305, 1000000,
+                                999999999999999, -999999999999999, 100000000000000, 123456789012345,
+                                1000000000000000, 1099511627777, -9223372036854775807 - 1};
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Swedish)}) {
+        const detail::NumberForm form(locale);
+        QLocale reference = locale;
+        reference.setNumberOptions(QLocale::OmitGroupSeparator);
+        for (qint64 m : mantissas) {
+            for (int power = -12; power <= 12; ++power) {
+                const double value = power >= 0 ? double(m) * std::pow(10.0, power) : double(m) / std::pow(10.0, -power);
+                QCOMPARE(form.text(value, m, true, power), reference.toString(value, 'g', 15));
+            }
+            QCOMPARE(form.text(double(m), m, true, vif::NoPower), reference.toString(double(m), 'g', 15));
+        }
+    }
 }
 
 // The codes the decoder produces are positions in the Type of Data and VIFE

@@ -53,6 +53,8 @@ private slots:
     void repeatedLongHeaderTelegram();
     void shortDatagramsAndPrefixes();
     void publicEncryptedExample();
+    void realMeterFrames_data();
+    void realMeterFrames();
 };
 
 void TestWMBusDecoder::layouts_data()
@@ -80,18 +82,19 @@ void TestWMBusDecoder::layouts_data()
     row("72 mode 0", "72 " + lh + "2A 00 00 00 01 03 07", false, 1, app, "ABB");
     row("72 mode 5 with fillers", "72 " + lh + "2A 00 00 05 2F 2F 01 03 07", false, 1, app, "ABB");
     row("72 mode 5 other data", "72 " + lh + "2A 00 00 05 59 23 C9 5A", true, 0, app, "ABB");
+    row("72 mode 7 with fillers", "72 " + lh + "2A 00 00 07 2F 2F 01 03 07", true, 0, app, "ABB");
     row("8C inner 78", "8C 20 2A 78 01 03 07", false, 1, link, "ELS");
     row("8C inner 7A mode 5 with fillers", "8C 20 2A 7A 2B 00 00 05 2F 2F 01 03 07", false, 1, link, "ELS");
     row("8C inner 7A mode 5 other data", "8C 20 2A 7A 2B 00 00 05 59 23 C9 5A", true, 0, link, "ELS");
     row("8C inner 72", "8C 20 2A 72 " + lh + "2B 00 00 00 01 03 07", false, 1, app, "ABB");
-    row("8D inner 78", "8D 20 2A 11 22 33 44 55 66 78 01 03 07", false, 1, link, "ELS");
-    row("8D inner 7A", "8D 20 2A 11 22 33 44 55 66 7A 2B 00 00 00 01 03 07", false, 1, link, "ELS");
-    row("8D inner 72", "8D 20 2A 11 22 33 44 55 66 72 " + lh + "2B 00 00 00 01 03 07", false, 1, app, "ABB");
-    row("8D inner 72 mode 5 other data", "8D 20 2A 11 22 33 44 55 66 72 " + lh + "2B 00 00 05 59 23", true, 0,
+    row("8D inner 78", "8D 20 2A 11 22 33 04 55 66 78 01 03 07", false, 1, link, "ELS");
+    row("8D inner 7A", "8D 20 2A 11 22 33 04 55 66 7A 2B 00 00 00 01 03 07", false, 1, link, "ELS");
+    row("8D inner 72", "8D 20 2A 11 22 33 04 55 66 72 " + lh + "2B 00 00 00 01 03 07", false, 1, app, "ABB");
+    row("8D inner 72 mode 5 other data", "8D 20 2A 11 22 33 04 55 66 72 " + lh + "2B 00 00 05 59 23", true, 0,
         app, "ABB");
-    row("bare 78", "78 01 03 07", true, 0, link, "ELS");
-    row("8E", "8E 20 2A 11 22 33 44 55 66 78 01 03 07", true, 0, link, "ELS");
-    row("8F", "8F 20 2A 11 22 33 44 55 66 78 01 03 07", true, 0, link, "ELS");
+    row("bare 78", "78 01 03 07", false, 1, link, "ELS");
+    row("8E", "8E 20 2A 11 22 33 04 55 66 78 01 03 07", true, 0, link, "ELS");
+    row("8F", "8F 20 2A 11 22 33 04 55 66 78 01 03 07", true, 0, link, "ELS");
     // A CI without a long header never turns its data bytes into a meter.
     row("unknown CI", "51 " + lh + "00 00", true, 0, link, "ELS");
     row("7A header cut short", "7A 2A 00", true, 0, link, "ELS");
@@ -189,11 +192,11 @@ void TestWMBusDecoder::sameMeterTwice()
 void TestWMBusDecoder::longExtendedLinkWithOtherInnerCi()
 {
     TSlaveWList list;
-    Decode_wMBus_Telegram(list, telit(hex(Link) + hex("8D 20 2A 11 22 33 44 55 66 78 01 03 07")), rmTelit, at(10));
+    Decode_wMBus_Telegram(list, telit(hex(Link) + hex("8D 20 2A 11 22 33 04 55 66 78 01 03 07")), rmTelit, at(10));
     QCOMPARE(realRecords(list[0].List_Var), 1);
 
     for (const char *ci : {"8D", "8F"}) {
-        const QByteArray other = telit(hex(Link) + hex(ci) + hex("20 2A 11 22 33 44 55 66 90 01 03 08"), 0x40);
+        const QByteArray other = telit(hex(Link) + hex(ci) + hex("20 2A 11 22 33 04 55 66 90 01 03 08"), 0x40);
         const WirelessOutcome out = Decode_wMBus_Telegram(list, other, rmTelit, at(12));
         QCOMPARE(out.index, 0);
         QVERIFY(!out.isNew);
@@ -204,10 +207,19 @@ void TestWMBusDecoder::longExtendedLinkWithOtherInnerCi()
         QVERIFY(!list[0].Cripted);
     }
 
+    // A link layer whose session number marks encryption hides its inner CI:
+    // the known meter is refreshed and flagged.
+    const WirelessOutcome hidden = Decode_wMBus_Telegram(
+            list, telit(hex(Link) + hex("8D 20 2A 11 22 33 24 55 66 90 01 03 08")), rmTelit, at(13));
+    QVERIFY(hidden.refreshed);
+    QVERIFY(list[0].Cripted);
+    QVERIFY(list[0].List_Var.isEmpty());
+    QCOMPARE(list[0].DateTime, at(13).now);
+
     // A meter heard first that way is listed, as encrypted.
     TSlaveWList fresh;
     const WirelessOutcome out =
-            Decode_wMBus_Telegram(fresh, telit(hex(Link) + hex("8D 20 2A 11 22 33 44 55 66 90 01 03 08")),
+            Decode_wMBus_Telegram(fresh, telit(hex(Link) + hex("8D 20 2A 11 22 33 04 55 66 90 01 03 08")),
                                   rmTelit, at(12));
     QVERIFY(out.isNew && out.refreshed);
     QVERIFY(fresh[0].Cripted);
@@ -236,7 +248,7 @@ void TestWMBusDecoder::repeatedLongHeaderTelegram()
 void TestWMBusDecoder::shortDatagramsAndPrefixes()
 {
     const QByteArray whole =
-            telit(hex(Link) + hex("8D 20 2A 11 22 33 44 55 66 72") + hex(LongHeader)
+            telit(hex(Link) + hex("8D 20 2A 11 22 33 04 55 66 72") + hex(LongHeader)
                   + hex("2B 00 00 00 04 13 39 30 00 00 0D FC 02 4B 5A 80 03 03 41 42 43 02 FD C8 FC 01 01 09 2F 2F"));
     TSlaveWList full;
     Decode_wMBus_Telegram(full, whole, rmTelit, pinnedContext());
@@ -297,6 +309,51 @@ void TestWMBusDecoder::publicEncryptedExample()
     QCOMPARE(real, QStringList({"2 0 Volume m3 = 28504.27", "20 0 Time Point Date and Time (Type F) = 31/05/08 23:50",
                                 "19 18 Error Flag (Binary) = 0"}));
     QVERIFY(list[0].List_Var.size() > 3); // the idle fillers are listed too
+}
+
+// Hand-made frames of faults seen on real meters: each row decoded as the
+// telegram's own headers and the record layout say.
+void TestWMBusDecoder::realMeterFrames_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("manufacturer");
+
+    const QStringList energy{"0 0 Energy Wh = 7"};
+    auto row = [](const char *name, const char *link, const QByteArray &tail, bool encrypted,
+                  const QStringList &records, const char *manufacturer = "ELS") {
+        QTest::newRow(name) << telit(hex(link) + hex(tail)) << encrypted << records
+                            << QString::fromLatin1(manufacturer);
+    };
+    // A 16- and a 32-byte binary value; the bytes after the length byte
+    // would read as a phantom flow temperature if they were taken as records.
+    const QByteArray phantom = "01 5B 05 ";
+    row("LVAR 0xF0: 16 bytes", Link, "78 0D 13 F0 " + phantom + "00 00 00 00 00 00 00 00 00 00 00 00 00 01 03 07", false,
+        {"2 0 Volume m3 = 0", "0 0 Energy Wh = 7"});
+    row("LVAR 0xF4: 32 bytes", Link, "78 0D 13 F4 " + phantom + "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 03 07", false,
+        {"2 0 Volume m3 = 0", "0 0 Energy Wh = 7"});
+    row("ASCII under an energy VIF", Link, "78 0D 03 04 56 31 2E 32", false, {"0 0 Energy Wh = V1.2"});
+    row("manufacturer code with bit 15", "44 14 86 78 56 34 12 33 03 ", "78 01 03 07", false, energy, "APT");
+    row("CI 78 has no header to encrypt", Link, "78 01 03 07", false, energy);
+    row("8D session marks encryption", Link, "8D 20 2A 11 22 33 20 55 66 78 01 03 07", true, {});
+    row("8D session marks clear", Link, "8D 20 2A 11 22 33 1F 55 66 78 01 03 07", false, energy);
+    row("8D inner 7A mode in bit 12", Link, "8D 20 2A 11 22 33 04 55 66 7A 2B 00 00 10 01 03 07", true, {});
+    row("7A mode in bit 12", Link, "7A 2A 00 00 10 01 03 07", true, {});
+}
+
+void TestWMBusDecoder::realMeterFrames()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(bool, encrypted);
+    QFETCH(QStringList, records);
+    QFETCH(QString, manufacturer);
+
+    TSlaveWList list;
+    QCOMPARE(Decode_wMBus_Telegram(list, datagram, rmTelit, pinnedContext()).index, 0);
+    QCOMPARE(list[0].Cripted, encrypted);
+    QCOMPARE(summaries(list[0].List_Var), records);
+    QCOMPARE(list[0].ALA_Manu_str, manufacturer);
 }
 
 QTEST_GUILESS_MAIN(TestWMBusDecoder)
