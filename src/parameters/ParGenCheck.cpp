@@ -83,7 +83,8 @@ bool mbusTime(Rules &r, const QString &enable, const QString &key, double least,
 {
     if (!r.ticked(enable))
         return false;
-    const int v = r.number(key, 1000);
+    // A text that is not a whole number is refused like a value out of range.
+    const int v = r.number(key, -1);
     if (double(v) >= least && v <= 2000)
         return false;
     // Shown as the nearest whole number, halves to the even neighbour.

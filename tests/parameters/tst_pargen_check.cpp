@@ -144,7 +144,9 @@ void TestParGenCheck::rules_data()
     row("wait 85 at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=85"}, 0);
     row("wait 2000", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=2000"}, 0);
     row("wait 2001", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=2001"}, 1282, "84");
-    row("wait text at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=abc"}, 0);
+    row("wait text at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=abc"}, 1282, "84");
+    row("wait empty at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer="}, 1282, "84");
+    row("idle text at 9600", 1001, {"Meter_Baud=5", "Enable_Idle_Time=1", "Idle_Time=1e3"}, 1284, "3");
     row("wait text at 300", 1001, {"Meter_Baud=0", "Enable_Wait_Answer=1", "Wait_Answer=abc"}, 1282, "1150");
     row("wait unticked", 1001, {"Meter_Baud=0", "Wait_Answer=1"}, 0);
     row("wait no baud", 1002, {"Meter_Baud=-1", "Enable_Wait_Answer=1", "Wait_Answer=187"}, 1282, "188");
