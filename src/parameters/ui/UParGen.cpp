@@ -565,21 +565,22 @@ void TFParGen::FormShow()
 {
     ensureControls();
     const QString path = m_ctx.paths.File_ParGen;
-    ParGenValues values;
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        // A new project: every field at its default.
-        values = editorDefaults(m_model);
-    } else {
+    // A new project, or a file that cannot be read: every field at its default.
+    ParGenValues values = editorDefaults(m_model);
+    m_foreignFile = false;
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
         core::XmlDocument document;
         core::XmlError error;
         if (core::XmlDocument::load(path, document, &error) != core::XmlDocument::LoadStatus::Ok) {
-            platform::DialogService::instance().error(this, error.describe());
-            Is_Change = false;
-            RePosition_Objects();
-            return;
+            m_foreignFile = true;
+            platform::DialogService::instance().error(
+                this, QStringLiteral("The file %1 could not be read:\n%2").arg(path, error.describe()));
+        } else {
+            // Read whatever the root's name, but not replaced unasked when it is not ours.
+            m_foreignFile = document.root().name() != QLatin1String(RootName);
+            values = readForEditor(document, m_model);
+            replaceHiddenRefused(values, m_model);
         }
-        values = readForEditor(document, m_model);
-        replaceHiddenRefused(values, m_model);
     }
     m_loading = true;
     loadFieldValues(values, fieldOrder(m_model));
@@ -597,11 +598,16 @@ void TFParGen::Btn_OK_Click()
         platform::DialogService::instance().error(this, failure->message(m_ctx.Language_Table));
         return;
     }
+    if (m_foreignFile
+        && !platform::DialogService::instance().confirm(
+            this, QStringLiteral("The file could not be read; saving replaces it. Do you want to continue?")))
+        return;
     QString error;
     if (!saveParGen(m_ctx.paths.File_ParGen, values, m_model, &error)) {
         platform::DialogService::instance().error(this, error);
         return;
     }
+    m_foreignFile = false;
     accept();
 }
 

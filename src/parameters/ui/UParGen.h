@@ -97,6 +97,9 @@ private:
 
     core::AppContext &m_ctx;
     const int m_model;
+    // The file on disk could not be read as a parameter file: OK asks
+    // before replacing it.
+    bool m_foreignFile = false;
     std::array<QGroupBox *, BoxCount> m_boxes{};
     std::array<QPushButton *, BoxCount> m_collapse{};
     std::array<QPushButton *, BoxCount> m_expand{};
