@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace compiler_test;
 using Status = platform::EchoOutcome::Status;
@@ -79,6 +80,18 @@ struct Rig
 
 const FakeProber::Step hit{Status::Answered, 2};
 
+// What the window system sends when a minimised window is restored (notify
+// keeps the spontaneous flag that sendEvent would clear).
+void reshowFromWindowSystem(QWidget *w)
+{
+    QHideEvent hide;
+    QSpontaneKeyEvent::setSpontaneous(&hide);
+    QCoreApplication::instance()->notify(w, &hide);
+    QShowEvent show;
+    QSpontaneKeyEvent::setSpontaneous(&show);
+    QCoreApplication::instance()->notify(w, &show);
+}
+
 } // namespace
 
 class TestBootTcp : public QObject
@@ -91,6 +104,7 @@ private slots:
     void nextNeedsAFoundDevice();
     void pingResults();
     void editingClearsTheResult();
+    void restoringKeepsTheStage();
     void executeWritesTheFileAndStartsTheUpdater();
     void executeCommandLineUpdater();
     void failuresAreReported();
@@ -185,6 +199,21 @@ void TestBootTcp::editingClearsTheResult()
     QTest::keyClicks(first, QStringLiteral("1."));
     QCOMPARE(first->text(), QStringLiteral("1271"));
     QVERIFY(rig.get<QLineEdit>("E_IP2")->hasFocus());
+}
+
+void TestBootTcp::restoringKeepsTheStage()
+{
+    Rig rig(12);
+    platform::ScriptedDialogs dialogs;
+    QVERIFY(rig.ping({hit, hit}));
+    reshowFromWindowSystem(rig.dialog.get());
+    QVERIFY(rig.dialog->Esegui_Ping);
+    QCOMPARE(rig.get<QLabel>("LPing")->text(), QStringLiteral("Device Found!"));
+    rig.get<QPushButton>("Btn_Next")->click();
+    QCOMPARE(rig.dialog->stage(), 1);
+    reshowFromWindowSystem(rig.dialog.get());
+    QCOMPARE(rig.dialog->stage(), 1);
+    QVERIFY(dialogs.messages.empty());
 }
 
 void TestBootTcp::executeWritesTheFileAndStartsTheUpdater()

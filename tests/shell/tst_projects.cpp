@@ -14,8 +14,25 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 using shell_fixtures::Program;
+
+namespace {
+
+// What the window system sends when a minimised window is restored (notify
+// keeps the spontaneous flag that sendEvent would clear).
+void reshowFromWindowSystem(QWidget *w)
+{
+    QHideEvent hide;
+    QSpontaneKeyEvent::setSpontaneous(&hide);
+    QCoreApplication::instance()->notify(w, &hide);
+    QShowEvent show;
+    QSpontaneKeyEvent::setSpontaneous(&show);
+    QCoreApplication::instance()->notify(w, &show);
+}
+
+} // namespace
 
 class TestProjects : public QObject
 {
@@ -32,6 +49,7 @@ private slots:
     void preselect();
     void openDialog();
     void openWithoutConfigurations();
+    void restoredDialogsKeepInput();
     void setFiles();
 };
 
@@ -237,6 +255,35 @@ void TestProjects::openDialog()
              program.path("PROJECTS/Zeta/EtherNetIP_BACnet_SetAccess.xml"));
     QCOMPARE(w.findChild<QLabel *>("L_Name_Conf_L2")->text(), QStringLiteral("Zeta"));
     QVERIFY(dialogs.messages.empty());
+}
+
+void TestProjects::restoredDialogsKeepInput()
+{
+    Program program(12);
+    for (const char *name : {"Alpha", "Beta"})
+        QVERIFY(QDir().mkpath(program.path(QStringLiteral("PROJECTS/") + name)));
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+
+    auto *create = w.windows().get<shell::ui::TFNew_Project>("TFNew_Project");
+    auto *edit = create->findChild<QLineEdit *>("E_New_Proj");
+    create->show();
+    edit->setText("Plant B");
+    reshowFromWindowSystem(create);
+    QCOMPARE(edit->text(), QStringLiteral("Plant B"));
+    // Opened again by the program, the dialog starts afresh.
+    create->hide();
+    create->show();
+    QVERIFY(edit->text().isEmpty());
+    create->hide();
+
+    auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
+    auto *list = open->findChild<QListWidget *>("ListBox1");
+    open->show();
+    list->setCurrentRow(1);
+    reshowFromWindowSystem(open);
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(open->Name_Conf, QStringLiteral("Beta"));
+    open->hide();
 }
 
 void TestProjects::openWithoutConfigurations()

@@ -159,7 +159,10 @@ void TFBootTCP::Set_Lang()
 void TFBootTCP::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // A show from the window system (restoring a minimised window) keeps
+    // the stage reached and the ping result.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TFBootTCP::FormShow()

@@ -5,6 +5,7 @@
 #include "shell/ui/Widgets.h"
 
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QPushButton>
 
 namespace shell::ui {
@@ -50,7 +51,10 @@ void TFNew_Project::FormShow()
 void TFNew_Project::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    platform::guarded(this, [this] { FormShow(); });
+    // A show from the window system (restoring a minimised window) keeps
+    // what was typed.
+    if (!event->spontaneous())
+        platform::guarded(this, [this] { FormShow(); });
 }
 
 void TFNew_Project::Btn_OKClick()

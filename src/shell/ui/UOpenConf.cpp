@@ -5,6 +5,7 @@
 #include "shell/ui/Widgets.h"
 
 #include <QListWidget>
+#include <QShowEvent>
 #include <QPushButton>
 
 namespace shell::ui {
@@ -60,7 +61,10 @@ void TFOpenConf::FormShow()
 void TFOpenConf::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    platform::guarded(this, [this] { FormShow(); });
+    // A show from the window system (restoring a minimised window) keeps
+    // the choice.
+    if (!event->spontaneous())
+        platform::guarded(this, [this] { FormShow(); });
 }
 
 void TFOpenConf::Btn_OKClick()
