@@ -50,6 +50,7 @@ private slots:
     void openDialog();
     void openWithoutConfigurations();
     void restoredDialogsKeepInput();
+    void openByDoubleClickOrEnter();
     void setFiles();
 };
 
@@ -284,6 +285,36 @@ void TestProjects::restoredDialogsKeepInput()
     QCOMPARE(list->currentRow(), 1);
     QCOMPARE(open->Name_Conf, QStringLiteral("Beta"));
     open->hide();
+}
+
+void TestProjects::openByDoubleClickOrEnter()
+{
+    Program program(12);
+    for (const char *name : {"Alpha", "Beta", "Gamma"})
+        QVERIFY(QDir().mkpath(program.path(QStringLiteral("PROJECTS/") + name)));
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
+    auto *list = open->findChild<QListWidget *>("ListBox1");
+
+    open->show();
+    QVERIFY(QTest::qWaitForWindowExposed(open));
+    const QRect beta = list->visualItemRect(list->item(1));
+    // As the window system delivers it: press, double click, release.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, beta.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, beta.center());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, beta.center());
+    QCOMPARE(open->result(), int(QDialog::Accepted));
+    QCOMPARE(open->Name_Conf, QStringLiteral("Beta"));
+
+    open->setResult(QDialog::Rejected);
+    open->show();
+    QApplication::setActiveWindow(open);
+    QVERIFY(QTest::qWaitForWindowActive(open));
+    list->setFocus();
+    list->setCurrentRow(2);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(open->result(), int(QDialog::Accepted));
+    QCOMPARE(open->Name_Conf, QStringLiteral("Gamma"));
 }
 
 void TestProjects::openWithoutConfigurations()

@@ -28,6 +28,8 @@ TFOpenConf::TFOpenConf(core::AppContext &ctx, QWidget *parent) : QDialog(parent)
         if (row >= 0 && row < ListBox1->count())
             Name_Conf = ListBox1->item(row)->text();
     });
+    // A double click or Enter on an entry opens it.
+    connect(ListBox1, &QListWidget::itemActivated, this, [this] { Btn_OKClick(); });
     connect(Btn_OK, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
