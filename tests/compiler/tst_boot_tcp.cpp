@@ -7,6 +7,7 @@
 #include "platform/ui/DialogService.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +169,18 @@ void TestBootTcp::pingResults()
 
     QVERIFY(rig.ping({{Status::Failed, 0}}));
     QCOMPARE(result->text(), QStringLiteral("Error!!! Check the Ip Address (no ICMP socket)"));
+
+    // A refused socket names its cause and setting, wrapped inside the dialog.
+    QVERIFY(rig.ping({{Status::NoSocket, 0}}));
+    QVERIFY(result->text().startsWith(QLatin1String("No ICMP socket (")));
+    QVERIFY(result->text().contains(QLatin1String("net.ipv4.ping_group_range")));
+    QVERIFY(result->wordWrap());
+    const QRect needed = result->fontMetrics().boundingRect(QRect(0, 0, result->width(), 1000),
+                                                            Qt::TextWordWrap, result->text());
+    QVERIFY(needed.height() > 18);
+    QVERIFY(needed.height() <= result->height());
+    QVERIFY(rig.dialog->rect().contains(result->geometry()));
+    QVERIFY(result->geometry().bottom() < rig.get<QFrame>("P_Button")->y());
 
     // An address that is no address is refused before anything is sent.
     rig.prober->addresses.clear();
