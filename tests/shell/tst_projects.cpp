@@ -41,6 +41,7 @@ class TestProjects : public QObject
 private slots:
     void createProject_data();
     void createProject();
+    void uncreatableProjectSaysWhy();
     void newConfigurationDialog();
     void templateName_data();
     void templateName();
@@ -95,6 +96,29 @@ void TestProjects::createProject()
                  QStringList{"Existing"});
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
+}
+
+void TestProjects::uncreatableProjectSaysWhy()
+{
+    QTemporaryDir dir;
+    core::AppContext ctx(12);
+    ctx.Language_Table.Load_English_Texts();
+    ctx.paths.setExeDir(dir.path(), 12);
+    // A file in the way stands for any folder the system refuses.
+    QFile blocker(ctx.paths.Projects_Dir);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString failure;
+    QCOMPARE(shell::createProject(ctx, "Plant", &failure), -1);
+    QVERIFY2(failure.contains(ctx.paths.Projects_Dir + " cannot be created"), qPrintable(failure));
+    QVERIFY(failure.contains("Not a directory"));
+    QVERIFY(!ctx.paths.isProjectOpen());
+
+    platform::ScriptedDialogs dialogs;
+    shell::ui::TFNew_Project dialog(ctx);
+    dialog.findChild<QLineEdit *>("E_New_Proj")->setText("Plant");
+    dialog.findChild<QPushButton *>("Btn_OK")->click();
+    QCOMPARE(dialogs.texts("error"), QStringList{failure});
 }
 
 void TestProjects::newConfigurationDialog()

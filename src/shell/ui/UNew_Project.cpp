@@ -70,9 +70,10 @@ void TFNew_Project::Btn_OKClick()
         accept();
         return;
     }
-    const int error = createProject(m_ctx, name);
+    QString failure;
+    const int error = createProject(m_ctx, name, &failure);
     if (error != 0) {
-        platform::DialogService::instance().error(this, m_ctx.lang(error));
+        platform::DialogService::instance().error(this, error < 0 ? failure : m_ctx.lang(error));
         return;
     }
     accept();
