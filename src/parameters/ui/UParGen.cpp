@@ -18,7 +18,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace parameters {
 
@@ -118,7 +122,14 @@ void TFParGen::buildControls()
     font.setPixelSize(11);
     setFont(font);
 
-    L_SW_Code = new QLabel(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("SB_Page"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_page = new QWidget;
+    m_scroll->setWidget(m_page);
+
+    L_SW_Code = new QLabel(m_page);
     L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
     L_SW_Code->setTextFormat(Qt::PlainText);
     QFont codeFont(font);
@@ -126,7 +137,7 @@ void TFParGen::buildControls()
     L_SW_Code->setFont(codeFont);
     L_SW_Code->setStyleSheet(QStringLiteral("color: grey"));
     L_SW_Code->move(16, 8);
-    L_SW_Desc = new QLabel(this);
+    L_SW_Desc = new QLabel(m_page);
     L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
     L_SW_Desc->setTextFormat(Qt::PlainText);
     QFont descFont(font);
@@ -139,7 +150,7 @@ void TFParGen::buildControls()
 
     const auto &boxes = boxTable();
     for (int b = 0; b < BoxCount; ++b) {
-        auto *box = new QGroupBox(this);
+        auto *box = new QGroupBox(m_page);
         box->setObjectName(boxes[b].name);
         box->setGeometry(BoxLeft, FirstBoxTop, BoxWidth, FoldedHeight);
         m_boxes[b] = box;
@@ -353,9 +364,29 @@ void TFParGen::RePosition_Objects()
     }
     chain(Btn_OK);
     chain(Btn_Cancel);
-    Btn_OK->move(74, layout.buttonsTop);
-    Btn_Cancel->move(192, layout.buttonsTop);
-    setFixedSize(layout.clientWidth, layout.clientHeight);
+    m_computedSize = QSize(layout.clientWidth, layout.clientHeight);
+    m_buttonsTop = layout.buttonsTop;
+    fitToScreen();
+}
+
+// The computed size, unless the shown window would be taller than its
+// screen: then the page scrolls in a window that fits, and OK and Cancel
+// stay at its bottom.
+void TFParGen::fitToScreen()
+{
+    const int width = m_computedSize.width();
+    const int below = m_computedSize.height() - m_buttonsTop; // the buttons' strip
+    int height = m_computedSize.height();
+    if (isVisible() && screen()) {
+        const int frame = frameGeometry().height() - geometry().height();
+        height = std::min(height, std::max(screen()->availableGeometry().height() - frame, below + 100));
+    }
+    const int bar = height < m_computedSize.height() ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+    m_page->resize(width, m_buttonsTop);
+    m_scroll->setGeometry(0, 0, width + bar, height - below);
+    Btn_OK->move(74, height - below);
+    Btn_Cancel->move(192, height - below);
+    setFixedSize(width + bar, height);
 }
 
 void TFParGen::Btn_GB_Collapse(QObject *sender)
@@ -667,6 +698,7 @@ void TFParGen::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     platform::guarded(this, [&] { FormShow(); });
+    fitToScreen();
     if (QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         QRect frame = frameGeometry();

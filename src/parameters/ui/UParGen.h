@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace parameters {
@@ -91,6 +92,7 @@ private:
     void fillLists();
     void setDefaultsOnCreation();
     void KeyPress(QLineEdit *field, QKeyEvent *event, bool *consumed);
+    void fitToScreen();
     void autoCalcClicked(bool loading);
     LayoutState layoutState() const;
     QString label(int entry) const;
@@ -109,6 +111,12 @@ private:
     QLabel *L_SW_Desc = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
+    // Everything above OK and Cancel lies on m_page, which scrolls when the
+    // computed window is taller than the screen.
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_page = nullptr;
+    QSize m_computedSize;
+    int m_buttonsTop = 0;
     bool m_built = false;
     bool m_typeBoxFoldedOnce = false;
     bool m_loading = false;
