@@ -13,10 +13,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
-#include <QtTest/qtestspontaneevent.h>
+
+#include "../platform/window_fixtures.h"
 
 using namespace compiler_test;
 using Status = platform::EchoOutcome::Status;
+using window_fixtures::reshowFromWindowSystem;
 
 namespace {
 
@@ -80,18 +82,6 @@ struct Rig
 };
 
 const FakeProber::Step hit{Status::Answered, 2};
-
-// What the window system sends when a minimised window is restored (notify
-// keeps the spontaneous flag that sendEvent would clear).
-void reshowFromWindowSystem(QWidget *w)
-{
-    QHideEvent hide;
-    QSpontaneKeyEvent::setSpontaneous(&hide);
-    QCoreApplication::instance()->notify(w, &hide);
-    QShowEvent show;
-    QSpontaneKeyEvent::setSpontaneous(&show);
-    QCoreApplication::instance()->notify(w, &show);
-}
 
 } // namespace
 

@@ -14,25 +14,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
-#include <QtTest/qtestspontaneevent.h>
+
+#include "../platform/window_fixtures.h"
 
 using shell_fixtures::Program;
-
-namespace {
-
-// What the window system sends when a minimised window is restored (notify
-// keeps the spontaneous flag that sendEvent would clear).
-void reshowFromWindowSystem(QWidget *w)
-{
-    QHideEvent hide;
-    QSpontaneKeyEvent::setSpontaneous(&hide);
-    QCoreApplication::instance()->notify(w, &hide);
-    QShowEvent show;
-    QSpontaneKeyEvent::setSpontaneous(&show);
-    QCoreApplication::instance()->notify(w, &show);
-}
-
-} // namespace
+using window_fixtures::reshowFromWindowSystem;
 
 class TestProjects : public QObject
 {
