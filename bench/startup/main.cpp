@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -84,6 +85,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     QTemporaryDir dir;
+    // The children keep their settings and data in the temporary folder, not in the user's.
+    qputenv("MELVASTRIN_CONFIG_DIR", QFile::encodeName(dir.path()));
+    qputenv("MELVASTRIN_DATA_DIR", QFile::encodeName(dir.path()));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -99,7 +99,35 @@ struct Rules
     int bit;
     int tooManyBytes;
     QString areaLimit; // the suffix of the position rule
+    QString lengthWidth; // the message of a Length that does not fit its byte
 };
+
+QString lengthWidthText(Grid which)
+{
+    return which == Read ? QStringLiteral("!! [BACnet in Read] Length must be between 0 and 255")
+                         : QStringLiteral("!! [BACnet in Write] Length must be between 0 and 255");
+}
+
+// A start bit, where one is given, is 0 to 7.
+bool badBit(const TableData &t, int r)
+{
+    const QString &bit = t.cell(r, Col_Bit);
+    if (bit.isEmpty())
+        return false;
+    const int b = core::parseInt(bit, -1);
+    return b < 0 || b > 7;
+}
+
+// The compiled row holds Length in one byte; a bit row may leave it empty
+// and compiles the size of its type.
+bool badLength(const TableData &t, int r, bool bitRow)
+{
+    const QString &length = t.cell(r, Col_Length);
+    if (bitRow && length.isEmpty())
+        return false;
+    const int n = core::parseInt(length, -1);
+    return n < 0 || n > 255;
+}
 
 struct LengthRule
 {
@@ -177,7 +205,8 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
         const QString &type = t.cell(r, Col_Data_Type);
         // 64 bits: a huge length must not wrap around to a last byte inside the area.
         qint64 lastByte = position;
-        if (binaryTypes.contains(type)) {
+        const bool bitRow = binaryTypes.contains(type);
+        if (bitRow) {
             if (t.cell(r, Col_Bit).isEmpty())
                 return CheckError{rules.errorRow, r, rules.bit, QString()};
         } else {
@@ -188,8 +217,12 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
             }
             lastByte = position + length - 1;
         }
+        if (badBit(t, r))
+            return CheckError{rules.errorRow, r, rules.bit, QString()};
         if (lastByte >= area)
             return CheckError{rules.errorRow, r, rules.tooManyBytes, QString()};
+        if (badLength(t, r, bitRow))
+            return CheckError{rules.errorRow, r, -1, rules.lengthWidth};
     }
     return std::nullopt;
 }
@@ -321,12 +354,12 @@ std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input)
     const int nIn = input.limits.value(QStringLiteral("NByte_IN"), 1439);
     const int nOut = input.limits.value(QStringLiteral("NByte_OUT"), 1439);
     int count = 0;
-    const Rules read{464, 465, 466, 470, 471, QString::number(nIn - 1)};
+    const Rules read{464, 465, 466, 470, 471, QString::number(nIn - 1), lengthWidthText(Read)};
     if (auto e = checkModSlaveGrid(*input.tables[Read], read, nIn,
                                    {QStringLiteral("Binary Input"), QStringLiteral("Binary Value")},
                                    ModSlave_Read_Lengths, std::size(ModSlave_Read_Lengths), &count))
         return e;
-    const Rules write{464, 472, 473, 474, 475, QString::number(nOut - 1)};
+    const Rules write{464, 472, 473, 474, 475, QString::number(nOut - 1), lengthWidthText(Write)};
     const bool lengthRules = input.Product_Type == 18 || input.Product_Type == 19;
     QVector<LengthRule> writeLengths(std::begin(ModSlave_Write_Lengths), std::end(ModSlave_Write_Lengths));
     if (input.Product_Type == 19)
@@ -345,13 +378,13 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
         return std::nullopt;
     const int area = ModbusM_Area;
     int count = 0;
-    const Rules read{373, 374, 375, 376, 377, QString::number(area - 1)};
+    const Rules read{373, 374, 375, 376, 377, QString::number(area - 1), lengthWidthText(Read)};
     if (auto e = checkModSlaveGrid(*input.tables[Read], read, area,
                                    {QStringLiteral("Binary Input"), QStringLiteral("Binary Value")},
                                    ModbusM_Read_Lengths, std::size(ModbusM_Read_Lengths), &count))
         return e;
 
-    const Rules write{373, 378, 379, 380, 381, QString::number(area - 1)};
+    const Rules write{373, 378, 379, 380, 381, QString::number(area - 1), lengthWidthText(Write)};
     const TableData &t = *input.tables[Write];
     const int rows = t.rowsToFirstEmptyKey(Col_Data_Type);
     for (int r = 1; r <= rows; ++r) {
@@ -375,6 +408,8 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
         } else {
             lastByte = qint64(position) + core::parseInt(t.cell(r, Col_Length), 0) - 1;
         }
+        if (badBit(t, r))
+            return CheckError{write.errorRow, r, write.bit, QString()};
         if (lastByte >= area)
             return CheckError{write.errorRow, r, write.tooManyBytes, QString()};
     }

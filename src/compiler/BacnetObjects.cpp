@@ -30,6 +30,14 @@ struct Pending
     quint8 flags;
 };
 
+// Binary objects address one bit; an empty Length stands for their one byte.
+bool bitRow(int type)
+{
+    const char *name = BacnetObjectTable::typeNames()[std::size_t(type)];
+    return qstrcmp(name, "BINARY INPUT") == 0 || qstrcmp(name, "BINARY OUT") == 0
+           || qstrcmp(name, "BINARY VALUE") == 0;
+}
+
 } // namespace
 
 void BacnetObject::write(ByteImage &image, int offset) const
@@ -132,7 +140,9 @@ void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
             BacnetObject o;
             o.engUnit = quint16(strictAttribute(*p.row, QStringLiteral("Eng_Unit"), place));
             o.position = quint32(strictAttribute(*p.row, QStringLiteral("Position"), place));
-            o.length = quint8(strictAttribute(*p.row, QStringLiteral("Length"), place));
+            o.length = bitRow(type) && p.row->attribute(QStringLiteral("Length")).isEmpty()
+                ? 1
+                : quint8(strictAttribute(*p.row, QStringLiteral("Length"), place));
             o.bit = quint8(attributeOr(*p.row, QStringLiteral("Bit"), 0));
             o.row = p.rowNumber;
             o.flags = p.flags;

@@ -38,10 +38,11 @@ void PingCheck::onOutcome(const platform::EchoOutcome &outcome)
 {
     if (!m_running)
         return;
-    if (outcome.status == platform::EchoOutcome::Failed) {
+    if (outcome.status == platform::EchoOutcome::Failed || outcome.status == platform::EchoOutcome::NoSocket) {
         m_running = false;
         m_ping = 2;
-        emit finished(Result::Error, outcome.reason);
+        emit finished(outcome.status == platform::EchoOutcome::NoSocket ? Result::NoSocket : Result::Error,
+                      outcome.reason);
         return;
     }
     m_ping = outcome.status == platform::EchoOutcome::Answered ? 1 : 2;

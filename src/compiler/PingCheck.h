@@ -21,7 +21,7 @@ public:
     static constexpr int GoodRepliesWanted = 2;
     static constexpr int TotalTimeMs = 10000;
 
-    enum class Result { Found, NotFound, Error };
+    enum class Result { Found, NotFound, Error, NoSocket };
 
     // Neither is owned; both must outlive the check.
     PingCheck(platform::EchoProber &prober, const platform::Clock &clock, QObject *parent = nullptr);

@@ -1,17 +1,54 @@
 #include "core/ProjectPaths.h"
 #include "core/OneOf.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
+
+#include <sys/stat.h>
 
 namespace core {
 
 void ProjectPaths::setExeDir(const QString &exeDir, int productType)
 {
     Exe_Dir = exeDir;
+    Config_Dir = exeDir;
     Projects_Dir = exeDir + QStringLiteral("/PROJECTS");
     Master_Dir = exeDir + QStringLiteral("/MASTER");
     Language_Dir = exeDir + QStringLiteral("/LANGUAGE");
     Template_Dir = oneOf(productType, {1001, 1002, 1003}) ? exeDir + QStringLiteral("/TEMPLATE") : QString();
+}
+
+void ProjectPaths::setUserDirs(const QString &configDir, const QString &dataDir)
+{
+    Config_Dir = configDir;
+    Projects_Dir = dataDir + QStringLiteral("/PROJECTS");
+    Language_Dir = dataDir + QStringLiteral("/LANGUAGE");
+}
+
+bool makeDirectory(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !makeDirectory(parent, error))
+        return false;
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return true;
+    int reason = errno;
+    if (reason == EEXIST) {
+        if (QFileInfo(path).isDir())
+            return true;
+        reason = ENOTDIR; // a file is in the way
+    }
+    if (error)
+        *error = QStringLiteral("The folder %1 cannot be created: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(reason)));
+    return false;
 }
 
 QString ProjectPaths::bacnetSetAccessFileName(int productType)

@@ -8,6 +8,7 @@ namespace core {
 struct ProjectPaths
 {
     QString Exe_Dir;
+    QString Config_Dir;     // holds the settings file
     QString Projects_Dir;
     QString Master_Dir;
     QString Language_Dir;
@@ -47,6 +48,9 @@ struct ProjectPaths
 
     // Sets the directories beside the program file.
     void setExeDir(const QString &exeDir, int productType);
+    // Moves the user's data out of the program's folder: the settings file
+    // into configDir, "PROJECTS" and "LANGUAGE" into dataDir.
+    void setUserDirs(const QString &configDir, const QString &dataDir);
 
     // Sets every project file path for the model from Project_Dir; a path
     // the model does not use stays empty.
@@ -55,5 +59,9 @@ struct ProjectPaths
     // Name of the BACnet object table file of a model, empty when it has none.
     static QString bacnetSetAccessFileName(int productType);
 };
+
+// Creates a directory and its missing parents; false with a message naming
+// the directory and the system's reason when one cannot be created.
+bool makeDirectory(const QString &path, QString *error = nullptr);
 
 } // namespace core

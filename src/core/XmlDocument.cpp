@@ -106,6 +106,19 @@ void fail(QXmlStreamReader &reader, XmlError *error)
     error->column = reader.columnNumber();
 }
 
+// A reader turns a raw carriage return into a line feed, so each one is
+// written as a character reference.
+void writeText(QXmlStreamWriter &writer, const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            writer.writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty())
+            writer.writeCharacters(parts[i]);
+    }
+}
+
 void writeElement(QXmlStreamWriter &writer, const XmlElement &element)
 {
     writer.writeStartElement(element.name());
@@ -113,7 +126,7 @@ void writeElement(QXmlStreamWriter &writer, const XmlElement &element)
         writer.writeAttribute(a.first, a.second);
     if (element.children().empty()) {
         if (!element.text().isEmpty())
-            writer.writeCharacters(element.text());
+            writeText(writer, element.text());
     } else {
         for (const XmlElement &c : element.children())
             writeElement(writer, c);

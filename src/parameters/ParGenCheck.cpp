@@ -83,11 +83,12 @@ bool mbusTime(Rules &r, const QString &enable, const QString &key, double least,
 {
     if (!r.ticked(enable))
         return false;
-    const int v = r.number(key, 1000);
+    // A text that is not a whole number is refused like a value out of range.
+    const int v = r.number(key, -1);
     if (double(v) >= least && v <= 2000)
         return false;
-    // Shown as the nearest whole number, halves to the even neighbour.
-    const long shown = std::lrint(least);
+    // The lowest whole number accepted, so that the bound shown is itself accepted.
+    const long shown = std::lround(std::ceil(least));
     return r.fail(key, entry, QString::number(shown), trailing);
 }
 

@@ -84,8 +84,9 @@ bool IcmpEchoProber::openSocket(QString *reason)
         raw = true;
     }
     if (fd < 0) {
-        *reason = QStringLiteral("no ICMP socket can be opened (datagram: %1; raw: %2)")
-                      .arg(datagramError, QString::fromLocal8Bit(std::strerror(errno)));
+        // Unprivileged users get datagram sockets only where the system allows it.
+        *reason = QStringLiteral("No ICMP socket (%1): allow this user's group in net.ipv4.ping_group_range")
+                      .arg(datagramError);
         return false;
     }
     if (!raw) {
@@ -110,10 +111,10 @@ void IcmpEchoProber::closeSocket()
     m_fd = -1;
 }
 
-void IcmpEchoProber::failLater(const QString &reason)
+void IcmpEchoProber::failLater(const QString &reason, EchoOutcome::Status status)
 {
     m_pending = true;
-    QTimer::singleShot(0, this, [this, reason] { finish(EchoOutcome::Failed, reason); });
+    QTimer::singleShot(0, this, [this, reason, status] { finish(status, reason); });
 }
 
 void IcmpEchoProber::request(const QString &address, const QByteArray &data, int timeoutMs)
@@ -126,7 +127,7 @@ void IcmpEchoProber::request(const QString &address, const QByteArray &data, int
     }
     QString reason;
     if (!openSocket(&reason)) {
-        failLater(reason);
+        failLater(reason, EchoOutcome::NoSocket);
         return;
     }
     m_target = ntohl(parsed.s_addr);

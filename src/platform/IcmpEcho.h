@@ -38,6 +38,7 @@ struct EchoOutcome
         NoData,    // an echo reply without data
         TimedOut,  // no reply within the time-out
         Failed,    // the request could not be made (see reason)
+        NoSocket,  // no ICMP socket may be opened (reason names the system setting)
     };
     Status status = TimedOut;
     QString reason;
@@ -79,7 +80,7 @@ private:
     void closeSocket();
     void readReplies();
     void finish(EchoOutcome::Status status, const QString &reason = QString());
-    void failLater(const QString &reason);
+    void failLater(const QString &reason, EchoOutcome::Status status = EchoOutcome::Failed);
 
     int m_fd = -1;
     bool m_raw = false;

@@ -1,5 +1,6 @@
 #include "shell/Projects.h"
 
+#include "core/ProjectPaths.h"
 #include "core/TextRules.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 
 namespace shell {
 
-int createProject(core::AppContext &ctx, const QString &name)
+int createProject(core::AppContext &ctx, const QString &name, QString *failure)
 {
     if (name.isEmpty())
         return 32;
@@ -18,11 +19,11 @@ int createProject(core::AppContext &ctx, const QString &name)
     const QString dir = ctx.paths.Projects_Dir + QLatin1Char('/') + name;
     if (QFileInfo(dir).isDir())
         return 31;
-    if (!QDir().mkdir(dir))
-        return 30;
-    if (!QDir().mkpath(dir + QStringLiteral("/bin"))) {
+    if (!core::makeDirectory(dir, failure))
+        return -1;
+    if (!core::makeDirectory(dir + QStringLiteral("/bin"), failure)) {
         QDir(dir).removeRecursively();
-        return 30;
+        return -1;
     }
     ctx.settings.Project_Name = name;
     ctx.paths.Project_Dir = dir;

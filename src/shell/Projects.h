@@ -13,9 +13,9 @@ namespace shell {
 // Creates the configuration directory with its "bin" directory, opens it and
 // sets the project file paths. The name is taken as typed. Returns 0, or the
 // entry to show: 32 empty name, 31 the directory exists, 30 a name that is
-// no plain name or a directory that cannot be created (a half-made
-// directory is removed again).
-int createProject(core::AppContext &ctx, const QString &name);
+// no plain name; or -1 when a directory cannot be created, with the system's
+// reason in *failure (a half-made directory is removed again).
+int createProject(core::AppContext &ctx, const QString &name, QString *failure = nullptr);
 
 struct TemplateName
 {

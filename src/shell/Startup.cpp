@@ -4,35 +4,48 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace shell {
 
 namespace {
 
-void makeDirectory(const QString &path)
+QString withoutTrailingSlash(const QString &path)
 {
-    if (path.isEmpty() || QFileInfo(path).isDir())
-        return;
-    QDir().mkdir(path);
+    QString dir = QDir::fromNativeSeparators(path);
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}
+
+// The variable's folder when it is set, else Qt's standard location.
+QString userDir(const char *variable, QStandardPaths::StandardLocation location)
+{
+    const QString set = qEnvironmentVariable(variable);
+    return withoutTrailingSlash(set.isEmpty() ? QStandardPaths::writableLocation(location) : set);
 }
 
 } // namespace
 
-void prepareDirectories(core::AppContext &ctx, const QString &exeDir)
+QStringList prepareDirectories(core::AppContext &ctx, const QString &exeDir)
 {
-    QString dir = QDir::fromNativeSeparators(exeDir);
-    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
-        dir.chop(1);
-    ctx.paths.setExeDir(dir, ctx.Product_Type);
-    makeDirectory(ctx.paths.Master_Dir);
-    makeDirectory(ctx.paths.Projects_Dir);
-    makeDirectory(ctx.paths.Language_Dir);
-    makeDirectory(ctx.paths.Template_Dir);
+    ctx.paths.setExeDir(withoutTrailingSlash(exeDir), ctx.Product_Type);
+    ctx.paths.setUserDirs(userDir("MELVASTRIN_CONFIG_DIR", QStandardPaths::AppConfigLocation),
+                          userDir("MELVASTRIN_DATA_DIR", QStandardPaths::AppDataLocation));
+    QStringList failures;
+    for (const QString &dir : {ctx.paths.Config_Dir, ctx.paths.Master_Dir, ctx.paths.Projects_Dir,
+                               ctx.paths.Language_Dir, ctx.paths.Template_Dir}) {
+        QString error;
+        if (!dir.isEmpty() && !core::makeDirectory(dir, &error))
+            failures << error;
+    }
+    failures.removeDuplicates(); // one parent that cannot be made fails several folders
+    return failures;
 }
 
 QString settingsFilePath(const core::ProjectPaths &paths)
 {
-    return paths.Exe_Dir + QLatin1Char('/') + core::Settings::fileName();
+    return paths.Config_Dir + QLatin1Char('/') + core::Settings::fileName();
 }
 
 void readSettings(core::AppContext &ctx)
@@ -65,7 +78,7 @@ bool reopenLastConfiguration(core::AppContext &ctx)
 StartupResult runStartupSteps(core::AppContext &ctx, const QString &exeDir)
 {
     StartupResult result;
-    prepareDirectories(ctx, exeDir);
+    result.folderErrors = prepareDirectories(ctx, exeDir);
     ctx.settings.Project_Name.clear();
     readSettings(ctx);
     result.timerEnabled = updateTimerWanted(ctx.settings);

@@ -7,15 +7,18 @@
 #include "core/AppContext.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace shell {
 
-// Sets Exe_Dir and the directories beside the program and creates those
-// that are missing ("MASTER", "PROJECTS", "LANGUAGE", and "TEMPLATE" for
-// models 1001 to 1003). A directory that cannot be created is passed over.
-void prepareDirectories(core::AppContext &ctx, const QString &exeDir);
+// Sets Exe_Dir with "MASTER" (and "TEMPLATE" for models 1001 to 1003)
+// beside the program, the settings folder (MELVASTRIN_CONFIG_DIR, else the
+// user's configuration folder) and "PROJECTS" and "LANGUAGE" in the data
+// folder (MELVASTRIN_DATA_DIR, else the user's data folder), and creates
+// those that are missing. Returns a message for each that cannot be created.
+QStringList prepareDirectories(core::AppContext &ctx, const QString &exeDir);
 
-// Full path of the settings file beside the program.
+// Full path of the settings file in the settings folder.
 QString settingsFilePath(const core::ProjectPaths &paths);
 
 // Reads the settings file into the context; defaults when it is missing or
@@ -38,6 +41,7 @@ struct StartupResult
 {
     bool timerEnabled = false;
     bool configurationOpen = false;
+    QStringList folderErrors; // folders that could not be created
 };
 
 // Steps 4 to 10 and 13 of the main window's creation, in order, without

@@ -6,6 +6,9 @@
 #include "access/ui/UBACnetSetAccess.h"
 #include "access/ui/UBACnetSetAccess_ModSlave.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
+#include "access/TableFile.h"
+#include "compiler/BacnetObjects.h"
+#include "compiler/CompileError.h"
 #include "core/ProjectPaths.h"
 #include "core/XmlDocument.h"
 #include "platform/ui/DialogService.h"
@@ -84,48 +87,49 @@ private slots:
         QTest::addColumn<int>("model");
         QTest::addColumn<int>("grid");
         QTest::addColumn<QStringList>("row"); // type, unit, position, bit, length
-        QTest::addColumn<int>("entry");       // -1: passes
+        QTest::addColumn<int>("entry");       // 0: passes
         QTest::addColumn<QString>("suffix");
         const int R = Read, W = Write;
+        const QString readWidth = QStringLiteral("!! [BACnet in Read] Length must be between 0 and 255");
         // Editor of the other models (entry 464 "Error row ").
         QTest::newRow("binary input without start bit") << 12 << R << QStringList{"Binary Input", "95", "10", "", "4"} << 470 << "";
-        QTest::newRow("binary input: length ignored") << 12 << R << QStringList{"Binary Input", "95", "495", "3", "99"} << -1 << "";
+        QTest::newRow("binary input: length ignored") << 12 << R << QStringList{"Binary Input", "95", "495", "3", "99"} << 0 << "";
         QTest::newRow("read position past the area") << 12 << R << QStringList{"Binary Input", "0", "496", "3", ""} << 466 << "495";
-        QTest::newRow("integer value, empty length") << 12 << R << QStringList{"Integer Value", "0", "0", "", ""} << -1 << "";
+        QTest::newRow("integer value, empty length") << 12 << R << QStringList{"Integer Value", "0", "0", "", ""} << -1 << readWidth;
         QTest::newRow("analog input length 5") << 12 << R << QStringList{"Analog Input", "0", "0", "", "5"} << 467 << "";
-        QTest::newRow("large analog at the end") << 12 << R << QStringList{"Large Analog Value", "0", "488", "", "8"} << -1 << "";
+        QTest::newRow("large analog at the end") << 12 << R << QStringList{"Large Analog Value", "0", "488", "", "8"} << 0 << "";
         QTest::newRow("large analog past the end") << 12 << R << QStringList{"Large Analog Value", "0", "489", "", "8"} << 471 << "";
         QTest::newRow("life safety point length 3") << 12 << R << QStringList{"Life Safety Point", "0", "0", "", "3"} << 934 << "";
         QTest::newRow("unit too large") << 12 << R << QStringList{"Analog Input", "65536", "0", "", "2"} << 465 << "";
         QTest::newRow("unit no integer") << 12 << R << QStringList{"Analog Input", "abc", "0", "", "2"} << 465 << "";
-        QTest::newRow("unit hexadecimal") << 12 << R << QStringList{"Analog Input", "0x2000", "0", "", "2"} << -1 << "";
-        QTest::newRow("write at the end of the area") << 12 << W << QStringList{"Analog Out", "0", "496", "", "4"} << -1 << "";
+        QTest::newRow("unit hexadecimal") << 12 << R << QStringList{"Analog Input", "0x2000", "0", "", "2"} << 0 << "";
+        QTest::newRow("write at the end of the area") << 12 << W << QStringList{"Analog Out", "0", "496", "", "4"} << 0 << "";
         QTest::newRow("write past the end of the area") << 12 << W << QStringList{"Analog Out", "0", "497", "", "4"} << 475 << "";
         QTest::newRow("integer value, huge length") << 12 << R << QStringList{"Integer Value", "0", "5", "", "2147483647"} << 471 << "";
         QTest::newRow("model 16: huge write length") << 16 << W << QStringList{"Analog Out", "0", "5", "", "2147483647"} << 475 << "";
-        QTest::newRow("model 12: no write length rule") << 12 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << -1 << "";
+        QTest::newRow("model 12: no write length rule") << 12 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << 0 << "";
         QTest::newRow("model 18: write length rule") << 18 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << 1291 << "";
         QTest::newRow("model 19: octet string 51") << 19 << W << QStringList{"Octet String", "0", "0", "", "51"} << 1943 << "";
-        QTest::newRow("model 18: no octet string rule") << 18 << W << QStringList{"Octet String", "0", "0", "", "51"} << -1 << "";
+        QTest::newRow("model 18: no octet string rule") << 18 << W << QStringList{"Octet String", "0", "0", "", "51"} << 0 << "";
         QTest::newRow("binary out without start bit") << 2 << W << QStringList{"Binary Out", "0", "0", "", "1"} << 474 << "";
         QTest::newRow("write position 1439") << 2 << W << QStringList{"Analog Out", "0", "1439", "", "4"} << 473 << "1438";
         QTest::newRow("model 6 area 244") << 6 << R << QStringList{"Analog Input", "0", "244", "", "1"} << 466 << "243";
-        QTest::newRow("model 19 area 1440") << 19 << R << QStringList{"Analog Input", "0", "1439", "", "1"} << -1 << "";
+        QTest::newRow("model 19 area 1440") << 19 << R << QStringList{"Analog Input", "0", "1439", "", "1"} << 0 << "";
         // Editor of the Modbus masters (entry 373 "Error row ").
         QTest::newRow("M: large analog length 4") << 0 << W << QStringList{"Large Analog Value", "0", "0", "", "4"} << 1931 << "8";
-        QTest::newRow("M: large analog length 8") << 0 << W << QStringList{"Large Analog Value", "0", "0", "", "8"} << -1 << "";
+        QTest::newRow("M: large analog length 8") << 0 << W << QStringList{"Large Analog Value", "0", "0", "", "8"} << 0 << "";
         QTest::newRow("M: octet string 60") << 3 << W << QStringList{"Octet String", "0", "0", "", "60"} << 1932 << "";
-        QTest::newRow("M: octet string 50 at the end") << 3 << W << QStringList{"Octet String", "0", "1389", "", "50"} << -1 << "";
+        QTest::newRow("M: octet string 50 at the end") << 3 << W << QStringList{"Octet String", "0", "1389", "", "50"} << 0 << "";
         QTest::newRow("M: octet string 50 past the end") << 3 << W << QStringList{"Octet String", "0", "1390", "", "50"} << 381 << "";
         QTest::newRow("M: binary out without start bit") << 0 << W << QStringList{"Binary Out", "0", "0", "", "1"} << 380 << "";
-        QTest::newRow("M: unknown type, length 0") << 0 << W << QStringList{"Foo", "0", "1438", "", "0"} << -1 << "";
+        QTest::newRow("M: unknown type, length 0") << 0 << W << QStringList{"Foo", "0", "1438", "", "0"} << 0 << "";
         QTest::newRow("M: unknown type, empty length") << 0 << W << QStringList{"Foo", "0", "0", "", ""} << 1931 << "0";
         QTest::newRow("M: read position 1439") << 0 << R << QStringList{"Analog Input", "0", "1439", "", "1"} << 375 << "1438";
         QTest::newRow("M: write position 1439") << 3 << W << QStringList{"Analog Out", "0", "1439", "", "4"} << 379 << "1438";
         QTest::newRow("M: read analog input 5") << 0 << R << QStringList{"Analog Input", "0", "0", "", "5"} << 1028 << "";
         QTest::newRow("M: read octet string huge length") << 0 << R << QStringList{"Octet String", "0", "5", "", "2147483647"} << 377 << "";
         QTest::newRow("M: write octet string, other case, huge length") << 3 << W << QStringList{"octet string", "0", "5", "", "2147483647"} << 381 << "";
-        QTest::newRow("M: read octet string no rule") << 0 << R << QStringList{"Octet String", "0", "0", "", "99"} << -1 << "";
+        QTest::newRow("M: read octet string no rule") << 0 << R << QStringList{"Octet String", "0", "0", "", "99"} << 0 << "";
     }
     void rules()
     {
@@ -139,13 +143,89 @@ private slots:
         t.setRowTexts(1, {"Analog Value", "95", "0", "", "4", "N", "first"});
         t.setRowTexts(2, row);
         const std::optional<CheckError> error = check(c);
-        if (entry < 0) {
+        if (entry == 0) {
             QVERIFY2(!error, error ? qPrintable(QString::number(error->ruleEntry)) : "");
         } else {
             QVERIFY(error);
             const int errorRow = model == 0 || model == 3 ? 373 : 464;
             QCOMPARE(*error, (CheckError{errorRow, 2, entry, suffix}));
         }
+    }
+
+    // A row the editor accepts compiles to the values it shows; a row it
+    // refuses is named with its rule. Every type as the editor fills it, then
+    // the rows that once passed the editor and failed or were cut in the compile.
+    void editorAndCompilerAgree_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QStringList>("row"); // type, unit, position, bit, length
+        QTest::addColumn<int>("entry");       // 0: passes; -1: the Length width
+        QTest::addColumn<int>("length");      // compiled Length of a passing row
+        for (int model : {16, 0}) {
+            const EditorDesc desc = model == 0 ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
+            for (int g : {Read, Write}) {
+                for (const QString &type : desc.grids[g].columns[Col_Data_Type].items) {
+                    const bool bitRow = type.startsWith(QLatin1String("Binary"));
+                    const QString length = Auto_Length(type, true).value_or(QStringLiteral("1"));
+                    QTest::addRow("%d %d %s", model, g, qPrintable(type))
+                        << model << g << QStringList{type, "95", "4", bitRow ? "7" : "", length} << 0 << length.toInt();
+                }
+            }
+        }
+        const int R = Read, W = Write;
+        QTest::newRow("binary input, empty length") << 12 << R << QStringList{"Binary Input", "0", "0", "3", ""} << 0 << 1;
+        QTest::newRow("binary value, empty length") << 12 << W << QStringList{"Binary Value", "0", "0", "3", ""} << 0 << 1;
+        QTest::newRow("M: binary input, empty length") << 0 << R << QStringList{"Binary Input", "0", "0", "0", ""} << 0 << 1;
+        QTest::newRow("integer value, empty length") << 12 << W << QStringList{"Integer Value", "0", "0", "", ""} << -1 << 0;
+        QTest::newRow("octet string, empty length") << 16 << R << QStringList{"Octet String", "0", "0", "", ""} << -1 << 0;
+        QTest::newRow("character string, empty length") << 16 << W << QStringList{"CharacterString Value", "0", "0", "", ""} << -1 << 0;
+        QTest::newRow("M: octet string, empty length") << 0 << R << QStringList{"Octet String", "0", "0", "", ""} << -1 << 0;
+        QTest::newRow("length 255") << 17 << R << QStringList{"Integer Value", "0", "0", "", "255"} << 0 << 255;
+        QTest::newRow("length 300") << 17 << R << QStringList{"Integer Value", "0", "0", "", "300"} << -1 << 0;
+        QTest::newRow("binary length 300") << 12 << R << QStringList{"Binary Input", "0", "0", "1", "300"} << -1 << 0;
+        QTest::newRow("M: octet string 300") << 0 << R << QStringList{"Octet String", "0", "0", "", "300"} << -1 << 0;
+        QTest::newRow("start bit 9") << 12 << R << QStringList{"Binary Input", "0", "0", "9", "1"} << 470 << 0;
+        QTest::newRow("start bit -1") << 12 << W << QStringList{"Binary Out", "0", "0", "-1", "1"} << 474 << 0;
+        QTest::newRow("M: start bit 8") << 0 << R << QStringList{"Binary Value", "0", "0", "8", "1"} << 376 << 0;
+        QTest::newRow("M: write start bit 9") << 3 << W << QStringList{"Binary Out", "0", "0", "9", "1"} << 380 << 0;
+    }
+    void editorAndCompilerAgree()
+    {
+        QFETCH(int, model);
+        QFETCH(int, grid);
+        QFETCH(QStringList, row);
+        QFETCH(int, entry);
+        QFETCH(int, length);
+        const bool masters = model == 0 || model == 3;
+        CheckCase c(model);
+        (grid == Read ? c.read : c.write).setRowTexts(1, row);
+        const std::optional<CheckError> error = check(c);
+        if (entry != 0) {
+            QVERIFY(error);
+            QCOMPARE(error->row, 1);
+            QCOMPARE(error->ruleEntry, entry);
+            core::LanguageTable texts;
+            texts.Load_English_Texts();
+            QVERIFY(error->message(texts).startsWith(QLatin1String("Error row 1!! [BACnet in ")));
+            return;
+        }
+        QVERIFY2(!error, error ? qPrintable(QString::number(error->ruleEntry)) : "");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("objects.xml"));
+        const EditorDesc desc = masters ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
+        QVERIFY(writeTableFile(desc, model, path, {&c.read, &c.write}));
+        compiler::BacnetObjectTable objects(model, false);
+        try {
+            objects.load(path);
+        } catch (const compiler::CompileError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(objects.records().size(), size_t(1));
+        const compiler::BacnetObject &o = objects.records().front();
+        QCOMPARE(int(o.length), length);
+        QCOMPARE(int(o.bit), row[3].isEmpty() ? 0 : row[3].toInt());
+        QCOMPARE(int(o.position), row[2].toInt());
     }
 
     // Per model: the file's name, its comment and the object types offered, in order.

@@ -50,6 +50,9 @@ public:
             outcome.status = step.status;
             if (step.status == platform::EchoOutcome::Failed)
                 outcome.reason = QStringLiteral("no ICMP socket");
+            if (step.status == platform::EchoOutcome::NoSocket)
+                outcome.reason = QStringLiteral("No ICMP socket (Permission denied): allow this user's group in "
+                                                "net.ipv4.ping_group_range");
             emit finished(outcome);
         });
     }

@@ -7,14 +7,18 @@
 #include "platform/ui/DialogService.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "../platform/window_fixtures.h"
+
 using namespace compiler_test;
 using Status = platform::EchoOutcome::Status;
+using window_fixtures::reshowFromWindowSystem;
 
 namespace {
 
@@ -91,6 +95,7 @@ private slots:
     void nextNeedsAFoundDevice();
     void pingResults();
     void editingClearsTheResult();
+    void restoringKeepsTheStage();
     void executeWritesTheFileAndStartsTheUpdater();
     void executeCommandLineUpdater();
     void failuresAreReported();
@@ -155,6 +160,18 @@ void TestBootTcp::pingResults()
     QVERIFY(rig.ping({{Status::Failed, 0}}));
     QCOMPARE(result->text(), QStringLiteral("Error!!! Check the Ip Address (no ICMP socket)"));
 
+    // A refused socket names its cause and setting, wrapped inside the dialog.
+    QVERIFY(rig.ping({{Status::NoSocket, 0}}));
+    QVERIFY(result->text().startsWith(QLatin1String("No ICMP socket (")));
+    QVERIFY(result->text().contains(QLatin1String("net.ipv4.ping_group_range")));
+    QVERIFY(result->wordWrap());
+    const QRect needed = result->fontMetrics().boundingRect(QRect(0, 0, result->width(), 1000),
+                                                            Qt::TextWordWrap, result->text());
+    QVERIFY(needed.height() > 18);
+    QVERIFY(needed.height() <= result->height());
+    QVERIFY(rig.dialog->rect().contains(result->geometry()));
+    QVERIFY(result->geometry().bottom() < rig.get<QFrame>("P_Button")->y());
+
     // An address that is no address is refused before anything is sent.
     rig.prober->addresses.clear();
     rig.setAddress(QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1; x"));
@@ -185,6 +202,21 @@ void TestBootTcp::editingClearsTheResult()
     QTest::keyClicks(first, QStringLiteral("1."));
     QCOMPARE(first->text(), QStringLiteral("1271"));
     QVERIFY(rig.get<QLineEdit>("E_IP2")->hasFocus());
+}
+
+void TestBootTcp::restoringKeepsTheStage()
+{
+    Rig rig(12);
+    platform::ScriptedDialogs dialogs;
+    QVERIFY(rig.ping({hit, hit}));
+    reshowFromWindowSystem(rig.dialog.get());
+    QVERIFY(rig.dialog->Esegui_Ping);
+    QCOMPARE(rig.get<QLabel>("LPing")->text(), QStringLiteral("Device Found!"));
+    rig.get<QPushButton>("Btn_Next")->click();
+    QCOMPARE(rig.dialog->stage(), 1);
+    reshowFromWindowSystem(rig.dialog.get());
+    QCOMPARE(rig.dialog->stage(), 1);
+    QVERIFY(dialogs.messages.empty());
 }
 
 void TestBootTcp::executeWritesTheFileAndStartsTheUpdater()

@@ -48,7 +48,8 @@ void TestPingCheck::check_data()
         << int(Result::NotFound) << 3;
     QTest::newRow("a request ending at exactly 10 s is followed by one more")
         << std::vector<FakeProber::Step>{{Status::TimedOut, 10000}, hit, hit} << int(Result::Found) << 2;
-    QTest::newRow("no socket") << std::vector<FakeProber::Step>{{Status::Failed, 0}} << int(Result::Error) << 1;
+    QTest::newRow("request failed") << std::vector<FakeProber::Step>{{Status::Failed, 0}} << int(Result::Error) << 1;
+    QTest::newRow("no socket") << std::vector<FakeProber::Step>{{Status::NoSocket, 0}} << int(Result::NoSocket) << 1;
 }
 
 void TestPingCheck::check()

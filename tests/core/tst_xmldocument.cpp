@@ -35,6 +35,7 @@ private Q_SLOTS:
         doc.root().addTextChild(QStringLiteral("Accent"), QString::fromUtf8("caf\u00e9 \u20ac"));
         doc.root().addTextChild(QStringLiteral("Empty"), QString());
         doc.root().addTextChild(QStringLiteral("Special"), QStringLiteral("a & b < c > \"d\" 'e' ]]>"));
+        doc.root().addTextChild(QStringLiteral("Breaks"), QStringLiteral("a\r\nb\rc\nd\r"));
 
         const QByteArray bytes = doc.toBytes();
         QVERIFY(bytes.startsWith("<Root>"));
@@ -56,6 +57,7 @@ private Q_SLOTS:
         QCOMPARE(back->root().childText(QStringLiteral("Accent")), QString::fromUtf8("caf\u00e9 \u20ac"));
         QCOMPARE(back->root().childText(QStringLiteral("Empty"), QStringLiteral("x")), QString());
         QCOMPARE(back->root().childText(QStringLiteral("Special")), QStringLiteral("a & b < c > \"d\" 'e' ]]>"));
+        QCOMPARE(back->root().childText(QStringLiteral("Breaks")), QStringLiteral("a\r\nb\rc\nd\r"));
         QCOMPARE(back->root().childText(QStringLiteral("Missing"), QStringLiteral("x")), QStringLiteral("x"));
         QCOMPARE(back->trailingComment().value_or(QString()), QStringLiteral("SW_VERSION = 1.004"));
         QCOMPARE(back->toBytes(), bytes);

@@ -140,16 +140,21 @@ void TestParGenCheck::rules_data()
     row("19 MS/TP keeps the block", 19, {"BACnet_Type=1", "SNMP_Agent_IP1=256"}, 1081);
     row("7 nothing beyond BACnet", 7, {"CAN_BAUDRATE=3"}, 0);
     // Wait Answer and Idle Time against the M-Bus bit time.
-    row("wait 84 at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=84"}, 1282, "84");
+    row("wait 84 at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=84"}, 1282, "85");
     row("wait 85 at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=85"}, 0);
     row("wait 2000", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=2000"}, 0);
-    row("wait 2001", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=2001"}, 1282, "84");
-    row("wait text at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=abc"}, 0);
+    row("wait 2001", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=2001"}, 1282, "85");
+    row("wait text at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=abc"}, 1282, "85");
+    row("wait empty at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer="}, 1282, "85");
+    row("idle text at 9600", 1001, {"Meter_Baud=5", "Enable_Idle_Time=1", "Idle_Time=1e3"}, 1284, "4");
     row("wait text at 300", 1001, {"Meter_Baud=0", "Enable_Wait_Answer=1", "Wait_Answer=abc"}, 1282, "1150");
     row("wait unticked", 1001, {"Meter_Baud=0", "Wait_Answer=1"}, 0);
     row("wait no baud", 1002, {"Meter_Baud=-1", "Enable_Wait_Answer=1", "Wait_Answer=187"}, 1282, "188");
-    row("wait 19200", 1002, {"Meter_Baud=6", "Enable_Wait_Answer=1", "Wait_Answer=67"}, 1282, "67");
-    row("idle 3 at 9600", 1001, {"Meter_Baud=5", "Enable_Idle_Time=1", "Idle_Time=3"}, 1284, "3");
+    row("wait 67 at 19200", 1002, {"Meter_Baud=6", "Enable_Wait_Answer=1", "Wait_Answer=67"}, 1282, "68");
+    row("wait 68 at 19200", 1002, {"Meter_Baud=6", "Enable_Wait_Answer=1", "Wait_Answer=68"}, 0);
+    row("wait 1150 at 300", 1001, {"Meter_Baud=0", "Enable_Wait_Answer=1", "Wait_Answer=1150"}, 0);
+    row("wait 1149 at 300", 1001, {"Meter_Baud=0", "Enable_Wait_Answer=1", "Wait_Answer=1149"}, 1282, "1150");
+    row("idle 3 at 9600", 1001, {"Meter_Baud=5", "Enable_Idle_Time=1", "Idle_Time=3"}, 1284, "4");
     row("idle 4 at 9600", 1001, {"Meter_Baud=5", "Enable_Idle_Time=1", "Idle_Time=4"}, 0);
     row("idle 110 at 300", 1002, {"Meter_Baud=0", "Enable_Idle_Time=1", "Idle_Time=109"}, 1284, "110");
 }
@@ -170,6 +175,12 @@ void TestParGenCheck::rules()
         QVERIFY(changes.join(' ').contains(failure->key));
         // Every failure found in one run begins with the first.
         QCOMPARE(allFailures(fields, model).value(0).entry, entry);
+        // The lowest time shown is itself accepted.
+        if (entry == 1282 || entry == 1284) {
+            fields.set(failure->key, failure->number);
+            const auto again = Controllo_Dati(fields, model);
+            QVERIFY(!again || again->key != failure->key);
+        }
     }
 }
 
@@ -201,7 +212,7 @@ void TestParGenCheck::message()
     f.set("Enable_Wait_Answer", "1");
     f.set("Wait_Answer", "1");
     QCOMPARE(Controllo_Dati(f, 1001)->message(texts),
-             QString("Error M-Bus!! Wait Answer must be between 84 and 2000 ms"));
+             QString("Error M-Bus!! Wait Answer must be between 85 and 2000 ms"));
     ParGenValues m3 = editorDefaults(3);
     m3.set("ModbusTCPM_PORT", "47808");
     QCOMPARE(Controllo_Dati(m3, 3)->message(texts),

@@ -2,6 +2,7 @@
 // OK, Cancel with the dirty flag, and the automatic byte count of model 1002.
 
 #include "core/XmlDocument.h"
+#include "parameters/ParGenFile.h"
 #include "parameters/ui/UParGen.h"
 #include "pargen_fixtures.h"
 #include "platform/ui/DialogService.h"
@@ -55,7 +56,8 @@ private slots:
     void layoutFollowsLoadedChoices_data();
     void layoutFollowsLoadedChoices();
     void newProjectGetsDefaults();
-    void malformedFileKeepsFields();
+    void unreadableFileIsReplacedOnlyWhenAsked_data();
+    void unreadableFileIsReplacedOnlyWhenAsked();
     void cancelAndDirtyFlag();
     void okChecksThenWrites();
     void model1TypeChoiceAndOk();
@@ -140,17 +142,69 @@ void TestParGenEditor::newProjectGetsDefaults()
     QVERIFY(!w.Is_Change);
 }
 
-void TestParGenEditor::malformedFileKeepsFields()
+void TestParGenEditor::unreadableFileIsReplacedOnlyWhenAsked_data()
 {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shownIp1"); // empty: the default
+    QTest::addColumn<QString>("parserError");
+    QTest::newRow("stray ampersand") << QByteArray("<Par_Gen><BACnet_IP1>10 & 1</BACnet_IP1></Par_Gen>")
+                                     << QString() << QString("(line 1, column 26)");
+    QTest::newRow("empty file") << QByteArray() << QString() << QString("(line 1, column ");
+    QTest::newRow("another root") << QByteArray("<BACnet_to_Modbus><BACnet_IP1>10</BACnet_IP1></BACnet_to_Modbus>")
+                                  << QString("10") << QString();
+}
+
+void TestParGenEditor::unreadableFileIsReplacedOnlyWhenAsked()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shownIp1);
+    QFETCH(QString, parserError);
     QTemporaryDir dir;
     auto ctx = pargen_test::context(12, dir.path());
-    writeFile(ctx->paths.File_ParGen, "<Par_Gen><BACnet_IP1>10</Par_Gen>");
+    const QString path = ctx->paths.File_ParGen;
+    writeFile(path, bytes);
     platform::ScriptedDialogs dialogs;
     TFParGen w(*ctx);
+    // The previous configuration's value must not survive the opening.
     w.setFieldValue("BACnet_IP1", "7");
     w.FormShow();
-    QCOMPARE(dialogs.texts("error").size(), 1);
-    QCOMPARE(edit(w, "E_IP1")->text(), QString("7"));
+    if (parserError.isEmpty()) {
+        QVERIFY(dialogs.messages.empty());
+    } else {
+        QCOMPARE(dialogs.texts("error").size(), 1);
+        QVERIFY(dialogs.texts("error").first().contains(path));
+        QVERIFY2(dialogs.texts("error").first().contains(parserError), qPrintable(dialogs.texts("error").first()));
+    }
+    const QString defaultIp1 = editorDefaults(12).value("BACnet_IP1");
+    QCOMPARE(edit(w, "E_IP1")->text(), shownIp1.isEmpty() ? defaultIp1 : shownIp1);
+    QVERIFY(!w.Is_Change);
+
+    // No keeps the window open and the file; Cancel then leaves it too.
+    dialogs.messages.clear();
+    dialogs.answers = {platform::DialogService::Answer::No};
+    w.setResult(-1);
+    w.Btn_OK_Click();
+    QCOMPARE(dialogs.texts("confirm").size(), 1);
+    QCOMPARE(w.result(), -1);
+    QCOMPARE(readFile(path), bytes);
+    w.Btn_Cancel_Click();
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QCOMPARE(readFile(path), bytes);
+
+    // Yes replaces it; the next OK asks no more.
+    w.FormShow();
+    dialogs.messages.clear();
+    w.Btn_OK_Click();
+    QCOMPARE(dialogs.texts("confirm").size(), 1);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    core::XmlDocument doc;
+    QCOMPARE(core::XmlDocument::load(path, doc), core::XmlDocument::LoadStatus::Ok);
+    QCOMPARE(doc.root().name(), QString("Par_Gen"));
+    QCOMPARE(doc.root().childText("BACnet_IP1"), shownIp1.isEmpty() ? defaultIp1 : shownIp1);
+    w.FormShow();
+    dialogs.messages.clear();
+    w.Btn_OK_Click();
+    QVERIFY(dialogs.messages.empty());
 }
 
 void TestParGenEditor::cancelAndDirtyFlag()

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace parameters;
@@ -30,6 +33,7 @@ private slots:
     void englishTexts();
     void model20TypeFixed();
     void controlsMadeOnFirstNeed();
+    void tallWindowFitsTheScreen();
 };
 
 void TestParGenWindow::widgetsFollowTheLayout_data()
@@ -262,6 +266,37 @@ void TestParGenWindow::controlsMadeOnFirstNeed()
     LayoutState s;
     s.model = 17;
     QCOMPARE(w.size(), QSize(312, computeLayout(s).clientHeight));
+}
+
+void TestParGenWindow::tallWindowFitsTheScreen()
+{
+    auto ctx = pargen_test::context(12);
+    TFParGen w(*ctx);
+    LayoutState s;
+    s.model = 12;
+    s.bacnetType = 0;
+    const Layout l = computeLayout(s);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int room = w.screen()->availableGeometry().height();
+    QVERIFY2(l.clientHeight > room, "the offscreen screen must be lower than the window");
+
+    // The window fits; OK and Cancel lie inside it, below the scrolling page.
+    QVERIFY(w.frameGeometry().height() <= room);
+    auto *scroll = w.findChild<QScrollArea *>("SB_Page");
+    QVERIFY(scroll);
+    for (const char *name : {"Btn_OK", "Btn_Cancel"}) {
+        QWidget *b = w.control(name);
+        QVERIFY(w.rect().contains(b->geometry()));
+        QVERIFY(b->y() >= scroll->geometry().bottom());
+    }
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    // The page keeps the computed layout.
+    QCOMPARE(w.groupBox(GB_BACnet)->geometry(), QRect(8, l.boxes[GB_BACnet].top, 296, l.boxes[GB_BACnet].height));
+    QCOMPARE(scroll->widget()->height(), l.buttonsTop);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QWidget *last = w.groupBox(GB_EtherNetIP);
+    QVERIFY(scroll->viewport()->rect().contains(last->mapTo(scroll->viewport(), QPoint(0, last->height() - 1))));
 }
 
 QTEST_MAIN(TestParGenWindow)

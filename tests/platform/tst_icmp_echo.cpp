@@ -138,7 +138,7 @@ void TestIcmpEcho::loopbackAnswers()
     platform::IcmpEchoProber prober;
     for (int i = 0; i < 3; ++i) {
         const EchoOutcome outcome = probe(prober, QStringLiteral("127.0.0.1"), 400);
-        if (outcome.status == EchoOutcome::Failed && outcome.reason.contains(QLatin1String("socket")))
+        if (outcome.status == EchoOutcome::NoSocket)
             QSKIP(qPrintable(outcome.reason));
         QCOMPARE(outcome.status, EchoOutcome::Answered);
     }
@@ -167,7 +167,7 @@ void TestIcmpEcho::timesOutWhereEchoIsIgnored()
     QElapsedTimer clock;
     clock.start();
     const EchoOutcome outcome = probe(prober, QStringLiteral("127.0.0.1"), 400);
-    if (outcome.status == EchoOutcome::Failed && outcome.reason.contains(QLatin1String("socket")))
+    if (outcome.status == EchoOutcome::NoSocket)
         QSKIP(qPrintable(outcome.reason));
     QCOMPARE(outcome.status, EchoOutcome::TimedOut);
     QVERIFY(clock.elapsed() >= 390);

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the shell tests: a program directory in a temporary folder and
-// a main window started in it for a chosen model.
+// a main window started in it for a chosen model. The user's settings and
+// data folders are the program directory too, unless a test sets others.
 
 #include "core/AppContext.h"
 #include "shell/ui/Program.h"
@@ -16,7 +17,7 @@ namespace shell_fixtures {
 
 struct Program
 {
-    explicit Program(int productType) : ctx(productType) {}
+    explicit Program(int productType) : ctx(productType), configDir(dir.path()), dataDir(dir.path()) {}
 
     QString path(const QString &relative) const { return dir.path() + QLatin1Char('/') + relative; }
 
@@ -30,12 +31,16 @@ struct Program
 
     shell::ui::TFMelvastrineFirmWare &start()
     {
+        qputenv("MELVASTRIN_CONFIG_DIR", QFile::encodeName(configDir));
+        qputenv("MELVASTRIN_DATA_DIR", QFile::encodeName(dataDir));
         main = shell::ui::startProgram(ctx, dir.path());
         return *main;
     }
 
     QTemporaryDir dir;
     core::AppContext ctx;
+    QString configDir;
+    QString dataDir;
     std::unique_ptr<shell::ui::TFMelvastrineFirmWare> main;
 };
 

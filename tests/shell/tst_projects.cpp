@@ -15,7 +15,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "../platform/window_fixtures.h"
+
 using shell_fixtures::Program;
+using window_fixtures::reshowFromWindowSystem;
 
 class TestProjects : public QObject
 {
@@ -24,6 +27,7 @@ class TestProjects : public QObject
 private slots:
     void createProject_data();
     void createProject();
+    void uncreatableProjectSaysWhy();
     void newConfigurationDialog();
     void templateName_data();
     void templateName();
@@ -32,6 +36,8 @@ private slots:
     void preselect();
     void openDialog();
     void openWithoutConfigurations();
+    void restoredDialogsKeepInput();
+    void openByDoubleClickOrEnter();
     void setFiles();
 };
 
@@ -76,6 +82,29 @@ void TestProjects::createProject()
                  QStringList{"Existing"});
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
+}
+
+void TestProjects::uncreatableProjectSaysWhy()
+{
+    QTemporaryDir dir;
+    core::AppContext ctx(12);
+    ctx.Language_Table.Load_English_Texts();
+    ctx.paths.setExeDir(dir.path(), 12);
+    // A file in the way stands for any folder the system refuses.
+    QFile blocker(ctx.paths.Projects_Dir);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString failure;
+    QCOMPARE(shell::createProject(ctx, "Plant", &failure), -1);
+    QVERIFY2(failure.contains(ctx.paths.Projects_Dir + " cannot be created"), qPrintable(failure));
+    QVERIFY(failure.contains("Not a directory"));
+    QVERIFY(!ctx.paths.isProjectOpen());
+
+    platform::ScriptedDialogs dialogs;
+    shell::ui::TFNew_Project dialog(ctx);
+    dialog.findChild<QLineEdit *>("E_New_Proj")->setText("Plant");
+    dialog.findChild<QPushButton *>("Btn_OK")->click();
+    QCOMPARE(dialogs.texts("error"), QStringList{failure});
 }
 
 void TestProjects::newConfigurationDialog()
@@ -237,6 +266,65 @@ void TestProjects::openDialog()
              program.path("PROJECTS/Zeta/EtherNetIP_BACnet_SetAccess.xml"));
     QCOMPARE(w.findChild<QLabel *>("L_Name_Conf_L2")->text(), QStringLiteral("Zeta"));
     QVERIFY(dialogs.messages.empty());
+}
+
+void TestProjects::restoredDialogsKeepInput()
+{
+    Program program(12);
+    for (const char *name : {"Alpha", "Beta"})
+        QVERIFY(QDir().mkpath(program.path(QStringLiteral("PROJECTS/") + name)));
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+
+    auto *create = w.windows().get<shell::ui::TFNew_Project>("TFNew_Project");
+    auto *edit = create->findChild<QLineEdit *>("E_New_Proj");
+    create->show();
+    edit->setText("Plant B");
+    reshowFromWindowSystem(create);
+    QCOMPARE(edit->text(), QStringLiteral("Plant B"));
+    // Opened again by the program, the dialog starts afresh.
+    create->hide();
+    create->show();
+    QVERIFY(edit->text().isEmpty());
+    create->hide();
+
+    auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
+    auto *list = open->findChild<QListWidget *>("ListBox1");
+    open->show();
+    list->setCurrentRow(1);
+    reshowFromWindowSystem(open);
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(open->Name_Conf, QStringLiteral("Beta"));
+    open->hide();
+}
+
+void TestProjects::openByDoubleClickOrEnter()
+{
+    Program program(12);
+    for (const char *name : {"Alpha", "Beta", "Gamma"})
+        QVERIFY(QDir().mkpath(program.path(QStringLiteral("PROJECTS/") + name)));
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
+    auto *list = open->findChild<QListWidget *>("ListBox1");
+
+    open->show();
+    QVERIFY(QTest::qWaitForWindowExposed(open));
+    const QRect beta = list->visualItemRect(list->item(1));
+    // As the window system delivers it: press, double click, release.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, beta.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, beta.center());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, beta.center());
+    QCOMPARE(open->result(), int(QDialog::Accepted));
+    QCOMPARE(open->Name_Conf, QStringLiteral("Beta"));
+
+    open->setResult(QDialog::Rejected);
+    open->show();
+    QApplication::setActiveWindow(open);
+    QVERIFY(QTest::qWaitForWindowActive(open));
+    list->setFocus();
+    list->setCurrentRow(2);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(open->result(), int(QDialog::Accepted));
+    QCOMPARE(open->Name_Conf, QStringLiteral("Gamma"));
 }
 
 void TestProjects::openWithoutConfigurations()

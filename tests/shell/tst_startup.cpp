@@ -39,6 +39,8 @@ private slots:
     void languageAtStart();
     void closeWritesSettings();
     void unwritableSettingsReportedAndCloses();
+    void userDataOutsideProgramFolder();
+    void uncreatableFoldersReportedOnce();
     void changeLanguageRelabels();
     void windowsCheapToCreate();
     void externalFieldsDeclared();
@@ -393,6 +395,52 @@ void TestStartup::unwritableSettingsReportedAndCloses()
     QVERIFY(!w.isVisible());
     QCOMPARE(dialogs.texts("error").size(), 1);
     QVERIFY(dialogs.texts("error").first().contains("Melvastrin.xml"));
+}
+
+void TestStartup::userDataOutsideProgramFolder()
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir home;
+    Program program(12);
+    program.configDir = home.path() + "/config/Melvastrin";
+    program.dataDir = home.path() + "/share/Melvastrin";
+    QVERIFY(QDir().mkpath(program.dataDir + "/PROJECTS/Plant"));
+    QVERIFY(QDir().mkpath(program.configDir));
+    QFile settings(program.configDir + "/Melvastrin.xml");
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(settingsXml("Plant"));
+    settings.close();
+
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(program.ctx.paths.Project_Dir, program.dataDir + "/PROJECTS/Plant");
+    QVERIFY(QFileInfo(program.dataDir + "/LANGUAGE").isDir());
+    QCOMPARE(program.ctx.paths.Master_Dir, program.dir.path() + "/MASTER");
+    QVERIFY(QFileInfo(program.path("MASTER")).isDir());
+    QCOMPARE(QDir(program.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"MASTER"});
+
+    program.ctx.settings.Last_IP_Address = "127.0.0.9";
+    w.show();
+    QVERIFY(w.close());
+    core::XmlDocument doc;
+    QCOMPARE(core::XmlDocument::load(program.configDir + "/Melvastrin.xml", doc), core::XmlDocument::LoadStatus::Ok);
+    QVERIFY(doc.toBytes().contains("127.0.0.9"));
+    QVERIFY(!QFileInfo::exists(program.path("Melvastrin.xml")));
+}
+
+void TestStartup::uncreatableFoldersReportedOnce()
+{
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    // A file where the data folder should be: neither folder can be made.
+    QFile blocker(program.path("data"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    program.dataDir = program.path("data");
+    program.start();
+    QCOMPARE(dialogs.texts("error").size(), 1);
+    const QString text = dialogs.texts("error").first();
+    QVERIFY2(text.contains(program.path("data") + " cannot be created: Not a directory"), qPrintable(text));
 }
 
 void TestStartup::changeLanguageRelabels()

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace compiler {
 
 namespace {
@@ -103,6 +105,8 @@ TFBootTCP::TFBootTCP(core::AppContext &ctx, QWidget *parent) : QDialog(parent), 
     L_Ping = label(this, "L_Ping", 16, 116, 320, 18);
     Btn_Ping = button(this, "Btn_Ping", 16, 138, 75, 25);
     LPing = label(this, "LPing", 100, 142, 240, 18);
+    LPing->setWordWrap(true);
+    LPing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     L_Options = label(this, "L_Options", 16, 75, 320, 18);
     CB_Firmware = checkBox(this, "CB_Firmware", 36, 96);
@@ -159,7 +163,10 @@ void TFBootTCP::Set_Lang()
 void TFBootTCP::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // A show from the window system (restoring a minimised window) keeps
+    // the stage reached and the ping result.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TFBootTCP::FormShow()
@@ -217,6 +224,8 @@ void TFBootTCP::showPingText(const QString &text, bool good)
     p.setColor(QPalette::WindowText, good ? QColor(Qt::darkGreen) : QColor(Qt::red));
     LPing->setPalette(p);
     LPing->setText(text);
+    // A long text wraps down to the button panel instead of being cut at the edge.
+    LPing->resize(LPing->width(), std::clamp(LPing->heightForWidth(LPing->width()), 18, P_Button->y() - LPing->y()));
 }
 
 void TFBootTCP::LbButton1Click()
@@ -256,6 +265,11 @@ void TFBootTCP::onPingFinished(PingCheck::Result result, const QString &reason)
     case PingCheck::Result::Error:
         Esegui_Ping = false;
         showPingText(m_ctx.lang(71) + QStringLiteral(" (") + reason + QLatin1Char(')'), false);
+        break;
+    case PingCheck::Result::NoSocket:
+        // Not the address: the system refuses the socket, and the reason says which setting.
+        Esegui_Ping = false;
+        showPingText(reason, false);
         break;
     }
 }

@@ -18,7 +18,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace parameters {
 
@@ -118,7 +122,14 @@ void TFParGen::buildControls()
     font.setPixelSize(11);
     setFont(font);
 
-    L_SW_Code = new QLabel(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("SB_Page"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_page = new QWidget;
+    m_scroll->setWidget(m_page);
+
+    L_SW_Code = new QLabel(m_page);
     L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
     L_SW_Code->setTextFormat(Qt::PlainText);
     QFont codeFont(font);
@@ -126,7 +137,7 @@ void TFParGen::buildControls()
     L_SW_Code->setFont(codeFont);
     L_SW_Code->setStyleSheet(QStringLiteral("color: grey"));
     L_SW_Code->move(16, 8);
-    L_SW_Desc = new QLabel(this);
+    L_SW_Desc = new QLabel(m_page);
     L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
     L_SW_Desc->setTextFormat(Qt::PlainText);
     QFont descFont(font);
@@ -139,7 +150,7 @@ void TFParGen::buildControls()
 
     const auto &boxes = boxTable();
     for (int b = 0; b < BoxCount; ++b) {
-        auto *box = new QGroupBox(this);
+        auto *box = new QGroupBox(m_page);
         box->setObjectName(boxes[b].name);
         box->setGeometry(BoxLeft, FirstBoxTop, BoxWidth, FoldedHeight);
         m_boxes[b] = box;
@@ -353,9 +364,29 @@ void TFParGen::RePosition_Objects()
     }
     chain(Btn_OK);
     chain(Btn_Cancel);
-    Btn_OK->move(74, layout.buttonsTop);
-    Btn_Cancel->move(192, layout.buttonsTop);
-    setFixedSize(layout.clientWidth, layout.clientHeight);
+    m_computedSize = QSize(layout.clientWidth, layout.clientHeight);
+    m_buttonsTop = layout.buttonsTop;
+    fitToScreen();
+}
+
+// The computed size, unless the shown window would be taller than its
+// screen: then the page scrolls in a window that fits, and OK and Cancel
+// stay at its bottom.
+void TFParGen::fitToScreen()
+{
+    const int width = m_computedSize.width();
+    const int below = m_computedSize.height() - m_buttonsTop; // the buttons' strip
+    int height = m_computedSize.height();
+    if (isVisible() && screen()) {
+        const int frame = frameGeometry().height() - geometry().height();
+        height = std::min(height, std::max(screen()->availableGeometry().height() - frame, below + 100));
+    }
+    const int bar = height < m_computedSize.height() ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+    m_page->resize(width, m_buttonsTop);
+    m_scroll->setGeometry(0, 0, width + bar, height - below);
+    Btn_OK->move(74, height - below);
+    Btn_Cancel->move(192, height - below);
+    setFixedSize(width + bar, height);
 }
 
 void TFParGen::Btn_GB_Collapse(QObject *sender)
@@ -565,21 +596,22 @@ void TFParGen::FormShow()
 {
     ensureControls();
     const QString path = m_ctx.paths.File_ParGen;
-    ParGenValues values;
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        // A new project: every field at its default.
-        values = editorDefaults(m_model);
-    } else {
+    // A new project, or a file that cannot be read: every field at its default.
+    ParGenValues values = editorDefaults(m_model);
+    m_foreignFile = false;
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
         core::XmlDocument document;
         core::XmlError error;
         if (core::XmlDocument::load(path, document, &error) != core::XmlDocument::LoadStatus::Ok) {
-            platform::DialogService::instance().error(this, error.describe());
-            Is_Change = false;
-            RePosition_Objects();
-            return;
+            m_foreignFile = true;
+            platform::DialogService::instance().error(
+                this, QStringLiteral("The file %1 could not be read:\n%2").arg(path, error.describe()));
+        } else {
+            // Read whatever the root's name, but not replaced unasked when it is not ours.
+            m_foreignFile = document.root().name() != QLatin1String(RootName);
+            values = readForEditor(document, m_model);
+            replaceHiddenRefused(values, m_model);
         }
-        values = readForEditor(document, m_model);
-        replaceHiddenRefused(values, m_model);
     }
     m_loading = true;
     loadFieldValues(values, fieldOrder(m_model));
@@ -597,11 +629,16 @@ void TFParGen::Btn_OK_Click()
         platform::DialogService::instance().error(this, failure->message(m_ctx.Language_Table));
         return;
     }
+    if (m_foreignFile
+        && !platform::DialogService::instance().confirm(
+            this, QStringLiteral("The file could not be read; saving replaces it. Do you want to continue?")))
+        return;
     QString error;
     if (!saveParGen(m_ctx.paths.File_ParGen, values, m_model, &error)) {
         platform::DialogService::instance().error(this, error);
         return;
     }
+    m_foreignFile = false;
     accept();
 }
 
@@ -661,6 +698,7 @@ void TFParGen::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     platform::guarded(this, [&] { FormShow(); });
+    fitToScreen();
     if (QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         QRect frame = frameGeometry();

@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace parameters {
@@ -91,12 +92,16 @@ private:
     void fillLists();
     void setDefaultsOnCreation();
     void KeyPress(QLineEdit *field, QKeyEvent *event, bool *consumed);
+    void fitToScreen();
     void autoCalcClicked(bool loading);
     LayoutState layoutState() const;
     QString label(int entry) const;
 
     core::AppContext &m_ctx;
     const int m_model;
+    // The file on disk could not be read as a parameter file: OK asks
+    // before replacing it.
+    bool m_foreignFile = false;
     std::array<QGroupBox *, BoxCount> m_boxes{};
     std::array<QPushButton *, BoxCount> m_collapse{};
     std::array<QPushButton *, BoxCount> m_expand{};
@@ -106,6 +111,12 @@ private:
     QLabel *L_SW_Desc = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
+    // Everything above OK and Cancel lies on m_page, which scrolls when the
+    // computed window is taller than the screen.
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_page = nullptr;
+    QSize m_computedSize;
+    int m_buttonsTop = 0;
     bool m_built = false;
     bool m_typeBoxFoldedOnce = false;
     bool m_loading = false;

@@ -56,6 +56,8 @@ TFMelvastrineFirmWare::TFMelvastrineFirmWare(core::AppContext &ctx, const QStrin
 
     const StartupResult start = runStartupSteps(m_ctx, exeDir);
     Timer_Update->setEnabled(start.timerEnabled);
+    if (!start.folderErrors.isEmpty())
+        platform::DialogService::instance().error(this, start.folderErrors.join(QLatin1Char('\n')));
 
     const core::ModelInfo &model = m_ctx.modelInfo();
     setWindowTitle(model.windowTitle);

@@ -5,6 +5,7 @@
 #include "shell/ui/Widgets.h"
 
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QPushButton>
 
 namespace shell::ui {
@@ -56,7 +57,10 @@ void TFNew_Project::FormShow()
 void TFNew_Project::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    platform::guarded(this, [this] { FormShow(); });
+    // A show from the window system (restoring a minimised window) keeps
+    // what was typed.
+    if (!event->spontaneous())
+        platform::guarded(this, [this] { FormShow(); });
 }
 
 void TFNew_Project::Btn_OKClick()
@@ -72,9 +76,10 @@ void TFNew_Project::Btn_OKClick()
         accept();
         return;
     }
-    const int error = createProject(m_ctx, name);
+    QString failure;
+    const int error = createProject(m_ctx, name, &failure);
     if (error != 0) {
-        platform::DialogService::instance().error(this, m_ctx.lang(error));
+        platform::DialogService::instance().error(this, error < 0 ? failure : m_ctx.lang(error));
         return;
     }
     accept();

@@ -5,6 +5,7 @@
 #include "shell/ui/Widgets.h"
 
 #include <QListWidget>
+#include <QShowEvent>
 #include <QPushButton>
 
 namespace shell::ui {
@@ -32,6 +33,8 @@ void TFOpenConf::buildControls()
         if (row >= 0 && row < ListBox1->count())
             Name_Conf = ListBox1->item(row)->text();
     });
+    // A double click or Enter on an entry opens it.
+    connect(ListBox1, &QListWidget::itemActivated, this, [this] { Btn_OKClick(); });
     connect(Btn_OK, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -68,7 +71,10 @@ void TFOpenConf::FormShow()
 void TFOpenConf::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    platform::guarded(this, [this] { FormShow(); });
+    // A show from the window system (restoring a minimised window) keeps
+    // the choice.
+    if (!event->spontaneous())
+        platform::guarded(this, [this] { FormShow(); });
 }
 
 void TFOpenConf::Btn_OKClick()
