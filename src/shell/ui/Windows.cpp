@@ -5,6 +5,7 @@
 #include "access/ui/UBACnet_BDT.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "compiler/ui/UBootTCP.h"
+#include "mbus/ui/UMeter_Bus.h"
 #include "parameters/ui/UParGen.h"
 #include "shell/ui/Placeholder.h"
 #include "shell/ui/UAbout.h"
@@ -62,7 +63,7 @@ const Row kWindows[] = {
     {"TFAbout", "FAbout", realWithoutTexts<TFAbout>, nullptr},
     {"TFBootTCP", "FBootTCP", real<compiler::TFBootTCP>, nullptr},
     {"TFParGen", "FParGen", real<parameters::TFParGen>, nullptr},
-    {"TFMeter_Bus", "FMeter_Bus", placeholder, "M-Bus Network"},
+    {"TFMeter_Bus", "FMeter_Bus", real<mbus::TFMeter_Bus>, nullptr},
     {"TFNewIDNode", "FNewIDNode", placeholder, "New Node ID "},
     {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", real<access::TFBACnet_Eng_Unit>, nullptr},
     {"TFSetAccess", "FSetAccess", placeholder, "Set Modbus Access"},
@@ -117,6 +118,8 @@ void Windows::createAll(core::AppContext &ctx, QWidget *mainWindow)
             if (auto *w = get<access::BACnetObjectEditor>(QLatin1String(editor)))
                 w->setUnitPicker(picker);
         }
+        if (auto *w = get<mbus::TFMeter_Bus>(QStringLiteral("TFMeter_Bus")))
+            w->setUnitPicker(picker);
     }
 }
 
