@@ -6,6 +6,7 @@
 #include "core/BACnetUnits.h"
 #include "mbus/MBusLists.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
 
 #include <QAbstractItemView>
@@ -13,7 +14,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -154,18 +154,8 @@ QLabel *TFMeter_Bus::textLabel(QWidget *parent, const char *name, int entry)
 void TFMeter_Bus::buildControls()
 {
     m_built = true;
-    auto *title = make<QFrame>(this, "P_Title");
-    title->setGeometry(0, 0, ClientWidth, 60);
-    title->setFrameShape(QFrame::StyledPanel);
-    L_SW_Code = make<QLabel>(title, "L_SW_Code");
-    L_SW_Code->setTextFormat(Qt::PlainText);
-    L_SW_Code->setGeometry(12, 6, 800, 22);
-    QFont bold = L_SW_Code->font();
-    bold.setBold(true);
-    L_SW_Code->setFont(bold);
-    L_SW_Code->setText(m_ctx.Product_Code());
-    L_SW_Desc = textLabel(title, "L_SW_Desc", 287);
-    L_SW_Desc->setGeometry(12, 32, 800, 22);
+    P_Title = new platform::TitlePanel(m_ctx.Product_Code(), this, 60);
+    P_Title->setGeometry(0, 0, ClientWidth, 60);
 
     TW = make<QTreeWidget>(this, "TW");
     TW->setGeometry(8, 68, 330, 546);
@@ -181,12 +171,13 @@ void TFMeter_Bus::buildControls()
     PC->addTab(TS_Nodes, QString());
     PC->addTab(TS_Variables, QString());
 
-    Btn_OK = make<QPushButton>(this, "Btn_OK", 288);
-    Btn_OK->setGeometry(8, 624, 120, 30);
-    Btn_Cancel = make<QPushButton>(this, "Btn_Cancel", 289);
-    Btn_Cancel->setGeometry(136, 624, 120, 30);
-    Btn_Import = make<QPushButton>(this, "Btn_Import", 290);
-    Btn_Import->setGeometry(706, 624, 120, 30);
+    auto *buttons = new platform::ButtonPanel(this);
+    buttons->setGeometry(0, ClientHeight - 40, ClientWidth, 40);
+    Btn_OK = buttons->addButton("Btn_OK", QSize(120, 28));
+    Btn_Cancel = buttons->addButton("Btn_Cancel", QSize(120, 28));
+    buttons->addStretch();
+    Btn_Import = buttons->addButton("Btn_Import", QSize(120, 28));
+    m_texts.insert(m_texts.end(), {{Btn_OK, 288}, {Btn_Cancel, 289}, {Btn_Import, 290}});
     for (QPushButton *b : findChildren<QPushButton *>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -429,6 +420,7 @@ void TFMeter_Bus::Set_Lang()
         else if (auto *b = qobject_cast<QAbstractButton *>(widget))
             b->setText(m_ctx.lang(entry));
     }
+    P_Title->setDescription(m_ctx.lang(287));
     PC->setTabText(0, m_ctx.lang(291));
     PC->setTabText(1, m_ctx.lang(292));
     applyModes();

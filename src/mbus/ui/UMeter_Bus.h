@@ -30,6 +30,9 @@ struct AppContext;
 namespace access {
 class TFBACnet_Eng_Unit;
 }
+namespace platform {
+class TitlePanel;
+}
 
 namespace mbus {
 
@@ -115,8 +118,7 @@ private:
     // Controls whose text is a language entry.
     std::vector<std::pair<QWidget *, int>> m_texts;
 
-    QLabel *L_SW_Code = nullptr;
-    QLabel *L_SW_Desc = nullptr;
+    platform::TitlePanel *P_Title = nullptr;
     QTreeWidget *TW = nullptr;
     QTreeWidgetItem *NODE_ORIG = nullptr;
     QTabWidget *PC = nullptr;
