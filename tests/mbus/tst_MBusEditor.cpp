@@ -2,9 +2,11 @@
 // storing, default units, OK and Cancel, and files it cannot read or write.
 
 #include "mbus/ui/UMeter_Bus.h"
+#include "mbus/ui/UNewIDNode.h"
 #include "mbus_editor_fixtures.h"
 #include "platform/ui/DialogService.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -69,6 +71,40 @@ bool shown(TFMeter_Bus &w, const char *name)
     return c->isVisibleTo(page);
 }
 
+void trigger(TFMeter_Bus &w, const char *action)
+{
+    auto *a = w.tree()->findChild<QAction *>(QLatin1String(action));
+    if (!a)
+        qFatal("no action %s", action);
+    a->trigger();
+}
+
+bool enabled(TFMeter_Bus &w, const char *action)
+{
+    return w.tree()->findChild<QAction *>(QLatin1String(action))->isEnabled();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// Answers the new-node dialog: the primary address typed, OK pressed.
+std::function<int(QDialog *)> answerNewId(const QString &primary, int *mode = nullptr)
+{
+    return [primary, mode](QDialog *d) {
+        auto *dialog = qobject_cast<TFNewIDNode *>(d);
+        if (mode)
+            *mode = dialog->Form_Type;
+        dialog->setSecondaryChosen(false);
+        qobject_cast<QLineEdit *>(dialog->control(QStringLiteral("E_Primary")))->setText(primary);
+        dialog->Btn_OKClick();
+        return dialog->result();
+    };
+}
+
 struct Project
 {
     explicit Project(int model, const MBusNetwork &nodes = {}, bool write = true)
@@ -109,6 +145,17 @@ private slots:
     void cancelAfterChange();
     void unreadableFile();
     void failedWrite();
+    void copyPasteNode();
+    void pasteWirelessNode();
+    void copyPasteVariable();
+    void copiesOutliveShowsAndProjects();
+    void deleteItems();
+    void importRefused_data();
+    void importRefused();
+    void importSameFile();
+    void importCopies_data();
+    void importCopies();
+    void importCopyFails();
 };
 
 void TestMBusEditor::cheapUntilShown()
@@ -464,6 +511,313 @@ void TestMBusEditor::failedWrite()
     QVERIFY(w.isVisible());
     QCOMPARE(w.network().size(), size_t(1));
     QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 1);
+}
+
+void TestMBusEditor::copyPasteNode()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    QVERIFY(!enabled(w, "Paste_Node"));
+    select(w);
+    trigger(w, "Copy_Node");
+    QCOMPARE(dialogs.texts(), QStringList{"#346"});
+    select(w, 0, 1); // the node of the selected variable is copied
+    trigger(w, "Copy_Node");
+    QVERIFY(enabled(w, "Paste_Node"));
+
+    // The dialog starts from the copy; "Heat" is primary 5, which is taken.
+    dialogs.onExec = [&](QDialog *d) {
+        auto *dialog = qobject_cast<TFNewIDNode *>(d);
+        if (dialog->Form_Type != 1 || dialog->primaryText() != QLatin1String("5") || dialog->secondaryChosen())
+            return int(QDialog::Rejected);
+        dialog->Btn_OKClick();
+        return dialog->result();
+    };
+    trigger(w, "Paste_Node");
+    QCOMPARE(dialogs.texts().last(), QStringLiteral("#338"));
+    QCOMPARE(w.network().size(), size_t(2)); // Cancel after the error pastes nothing
+
+    dialogs.onExec = answerNewId(QStringLiteral("$09"));
+    trigger(w, "Paste_Node");
+    QCOMPARE(w.network().size(), size_t(3));
+    QVERIFY(w.Is_Change);
+    TNodo expected = w.network()[0];
+    expected.Node_ID_Primary = 9;
+    QCOMPARE(networkBytes({w.network()[2]}, 1), networkBytes({expected}, 1));
+    QTreeWidgetItem *pasted = w.tree()->topLevelItem(0)->child(2);
+    QCOMPARE(pasted->text(0), QStringLiteral("ID $09 - Heat"));
+    QCOMPARE(pasted->childCount(), 2);
+
+    // Changing the pasted node changes neither the original nor the copy.
+    select(w, 2, 0);
+    type(w, "E_Var_Desc", QStringLiteral("Changed"));
+    click(w, "Btn_Var");
+    select(w, 2);
+    type(w, "E_Node_Desc", QStringLiteral("Changed"));
+    click(w, "Btn_Node");
+    QCOMPARE(w.network()[2].Var_List[0].Description, QStringLiteral("Changed"));
+    QCOMPARE(w.network()[0].Var_List[0].Description, QStringLiteral("Energy"));
+    QCOMPARE(w.network()[0].Description, QStringLiteral("Heat"));
+    QCOMPARE(w.Copy_Node->Description, QStringLiteral("Heat"));
+    QCOMPARE(w.Copy_Node->Var_List[0].Description, QStringLiteral("Energy"));
+}
+
+void TestMBusEditor::pasteWirelessNode()
+{
+    TNodo radio;
+    radio.Enable = true;
+    radio.Description = QStringLiteral("Radio");
+    radio.MBus_Type = 0;
+    radio.wMBus_Add = QStringLiteral("$1234ABCD");
+    radio.wMBus_Key.fill(QStringLiteral("7"));
+    radio.Var_List = {mbus_test::variable(QStringLiteral("V"), 0, 18)};
+    Project p(21, {radio});
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    select(w, 0);
+    trigger(w, "Copy_Node");
+    dialogs.onExec = [](QDialog *d) {
+        auto *dialog = qobject_cast<TFNewIDNode *>(d);
+        if (dialog->Form_Type != 2 || dialog->wirelessText() != QLatin1String("$1234ABCD"))
+            return int(QDialog::Rejected);
+        qobject_cast<QLineEdit *>(dialog->control(QStringLiteral("E_wMBus_Add")))->setText(QStringLiteral("0"));
+        dialog->Btn_OKClick();
+        return dialog->result();
+    };
+    trigger(w, "Paste_Node");
+    QCOMPARE(w.network().size(), size_t(2));
+    const TNodo &n = w.network()[1];
+    QCOMPARE(n.wMBus_Add, QStringLiteral("0"));
+    QCOMPARE(int(n.MBus_Type), 0);
+    QCOMPARE(n.wMBus_Key[15], QStringLiteral("7"));
+    QCOMPARE(n.Var_List.size(), size_t(1));
+    QCOMPARE(w.tree()->topLevelItem(0)->child(1)->text(0), QStringLiteral("wM-Bus Node - Address 0 - Radio"));
+}
+
+void TestMBusEditor::copyPasteVariable()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    select(w, 1);
+    QVERIFY(!enabled(w, "Paste_Variable"));
+    w.Paste_VariableClick(); // the entry is disabled until a copy exists
+    select(w);
+    trigger(w, "Copy_Variable");
+    select(w, 0);
+    trigger(w, "Copy_Variable");
+    QCOMPARE(dialogs.texts(), (QStringList{"#348", "#345", "#344"}));
+    QVERIFY(!enabled(w, "Paste_Variable"));
+
+    select(w, 0, 1);
+    trigger(w, "Copy_Variable");
+    QVERIFY(enabled(w, "Paste_Variable"));
+    select(w);
+    trigger(w, "Paste_Variable");
+    QCOMPARE(dialogs.texts().last(), QStringLiteral("#349"));
+    // Pasted under a "By Position" node without a check.
+    select(w, 1, 0);
+    trigger(w, "Paste_Variable");
+    QCOMPARE(w.network()[1].Var_List.size(), size_t(2));
+    QCOMPARE(w.network()[1].Var_List[1].BACnet_EngUnit, quint16(7));
+    QCOMPARE(w.tree()->topLevelItem(0)->child(1)->child(1)->text(0), QStringLiteral("VAR - Flow"));
+    QCOMPARE(dialogs.texts().size(), 4);
+    QVERIFY(w.Is_Change);
+}
+
+void TestMBusEditor::copiesOutliveShowsAndProjects()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    select(w, 0, 0);
+    trigger(w, "Copy_Variable");
+    trigger(w, "Copy_Node");
+    click(w, "Btn_Cancel");
+    w.show();
+    QVERIFY(enabled(w, "Paste_Variable") && enabled(w, "Paste_Node"));
+    click(w, "Btn_Cancel");
+
+    // Another project, another network.
+    QTemporaryDir other;
+    p.ctx->paths.Project_Dir = other.path();
+    p.ctx->paths.Set_Files(1);
+    TNodo lone = mbus_test::sampleNetwork()[1];
+    QVERIFY(writeMBusNetwork(p.ctx->paths.File_M_Bus, {lone}, 1));
+    w.show();
+    QVERIFY(enabled(w, "Paste_Variable") && enabled(w, "Paste_Node"));
+    platform::ScriptedDialogs dialogs;
+    select(w, 0);
+    trigger(w, "Paste_Variable");
+    dialogs.onExec = answerNewId(QStringLiteral("200"));
+    trigger(w, "Paste_Node");
+    QCOMPARE(w.network()[0].Var_List.back().Description, QStringLiteral("Energy"));
+    QCOMPARE(w.network()[1].Description, QStringLiteral("Heat"));
+    QCOMPARE(w.network()[1].Node_ID_Primary, 200);
+}
+
+void TestMBusEditor::deleteItems()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    const QByteArray before = networkBytes(w.network(), 1);
+    dialogs.answers = {platform::DialogService::Answer::No, platform::DialogService::Answer::No,
+                       platform::DialogService::Answer::No};
+    select(w);
+    trigger(w, "Delete_Items");
+    select(w, 0);
+    trigger(w, "Delete_Items");
+    select(w, 0, 1);
+    trigger(w, "Delete_Items");
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), (QStringList{"#341", "#342", "#343"}));
+    QCOMPARE(networkBytes(w.network(), 1), before);
+    QVERIFY(!w.Is_Change);
+
+    // Yes: the variable goes, and the pages show the item selected after it.
+    const auto followsTree = [&w] {
+        QTreeWidgetItem *item = w.tree()->currentItem();
+        QTreeWidgetItem *root = w.tree()->topLevelItem(0);
+        const bool isNode = item && item->parent() == root;
+        const bool isVar = item && item->parent() && item->parent()->parent() == root;
+        return w.selection().node == (isNode ? root->indexOfChild(item) : isVar ? root->indexOfChild(item->parent()) : -1)
+               && w.selection().var == (isVar ? item->parent()->indexOfChild(item) : -1)
+               && ctl<QPushButton>(w, "Btn_Var")->text() == QLatin1String(isVar ? "#324" : "#325");
+    };
+    select(w, 0, 0);
+    trigger(w, "Delete_Items");
+    QCOMPARE(w.network()[0].Var_List.size(), size_t(1));
+    QCOMPARE(w.network()[0].Var_List[0].Description, QStringLiteral("Flow"));
+    QCOMPARE(w.tree()->topLevelItem(0)->child(0)->childCount(), 1);
+    QVERIFY(followsTree());
+    QVERIFY(w.Is_Change);
+    select(w, 0);
+    trigger(w, "Delete_Items");
+    QCOMPARE(w.network().size(), size_t(1));
+    QCOMPARE(w.network()[0].Description, QStringLiteral("Water"));
+    QCOMPARE(w.tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("ID 12345678 - Water"));
+    QVERIFY(followsTree());
+    select(w);
+    trigger(w, "Delete_Items");
+    QVERIFY(w.network().empty());
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 0);
+    QVERIFY(followsTree());
+}
+
+void TestMBusEditor::importRefused_data()
+{
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<bool>("answerNo");
+    QTest::newRow("not well-formed") << QByteArray("<M-Bus_Network><Nodo>") << false;
+    QTest::newRow("variable without Dim")
+        << QByteArray("<M-Bus_Network><Nodo><Variabile Type=\"0\" Fun_Field=\"0\"/></Nodo></M-Bus_Network>") << false;
+    QTest::newRow("No to the question") << QByteArray("<M-Bus_Network/>") << true;
+}
+
+void TestMBusEditor::importRefused()
+{
+    QFETCH(QByteArray, chosen);
+    QFETCH(bool, answerNo);
+    Project p(1, mbus_test::sampleNetwork());
+    const QByteArray before = fileBytes(p.path());
+    const QString chosenPath = p.dir.filePath(QStringLiteral("chosen.xml"));
+    writeFile(chosenPath, chosen);
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames = {chosenPath};
+    if (answerNo)
+        dialogs.answers = {platform::DialogService::Answer::No};
+    click(w, "Btn_Import");
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList{"#326"});
+    QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), answerNo ? 0 : 1);
+    QCOMPARE(fileBytes(p.path()), before);
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 2);
+    QCOMPARE(networkBytes(w.network(), 1), before);
+}
+
+void TestMBusEditor::importSameFile()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    const QByteArray before = fileBytes(p.path());
+    const QString link = p.dir.filePath(QStringLiteral("link.xml"));
+    QVERIFY(QFile::link(p.path(), link));
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    for (const QString &chosen : {p.path(), link}) {
+        dialogs.fileNames = {chosen};
+        click(w, "Btn_Import");
+        QCOMPARE(fileBytes(p.path()), before);
+        QVERIFY(!QFileInfo(p.path()).isSymLink());
+        QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 2);
+    }
+    QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
+}
+
+void TestMBusEditor::importCopies_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("model 1") << 1 << false;
+    QTest::newRow("model 21") << 21 << false;
+    QTest::newRow("no Nodo") << 1 << true;
+}
+
+void TestMBusEditor::importCopies()
+{
+    QFETCH(int, model);
+    QFETCH(bool, empty);
+    Project p(model, mbus_test::sampleNetwork());
+    QTemporaryDir elsewhere;
+    const QString chosen = elsewhere.filePath(QStringLiteral("other.xml"));
+    MBusNetwork other{mbus_test::sampleNetwork()[1]};
+    other[0].Description = QStringLiteral("Imported");
+    const QByteArray bytes = empty ? QByteArray("<M-Bus_Network/>\n<!--x-->")
+                                   : networkBytes(other, model) + "\n<!-- kept as it is -->\n";
+    writeFile(chosen, bytes);
+    QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames = {chosen};
+    click(w, "Btn_Import");
+    QCOMPARE(fileBytes(p.path()), bytes);
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), empty ? 0 : 1);
+    if (!empty)
+        QCOMPARE(w.tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("ID 12345678 - Imported"));
+    const auto others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
+    QCOMPARE(bool(QFile(p.path()).permissions() & others), model != 21);
+
+    // Cancel after a further change keeps the imported file.
+    select(w);
+    type(w, "E_ID_Primary", QStringLiteral("77"));
+    click(w, "Btn_Node");
+    click(w, "Btn_Cancel");
+    QVERIFY(!w.isVisible());
+    QCOMPARE(fileBytes(p.path()), bytes);
+}
+
+void TestMBusEditor::importCopyFails()
+{
+    Project p(1, {}, false);
+    QVERIFY(QDir().mkpath(p.path() + QStringLiteral("/inside"))); // a directory where the file should be
+    const QString chosen = p.dir.filePath(QStringLiteral("chosen.xml"));
+    writeFile(chosen, networkBytes(mbus_test::sampleNetwork(), 1));
+    platform::ScriptedDialogs dialogs;
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    dialogs.fileNames = {chosen};
+    click(w, "Btn_Import");
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList{"#326"});
+    QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 2); // the show's, then the copy's
+    QVERIFY(QFileInfo(p.path() + QStringLiteral("/inside")).isDir());
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 0);
 }
 
 QTEST_MAIN(TestMBusEditor)

@@ -4,12 +4,17 @@
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "core/AppContext.h"
 #include "core/BACnetUnits.h"
+#include "mbus/MBusImport.h"
 #include "mbus/MBusLists.h"
+#include "mbus/ui/UNewIDNode.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QFileInfo>
+#include <QSignalBlocker>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -73,6 +78,13 @@ private:
 void fill(QComboBox *box, ValueList list)
 {
     box->addItems(valueListTexts(list));
+}
+
+void addSeparator(QWidget *menuOwner)
+{
+    auto *separator = new QAction(menuOwner);
+    separator->setSeparator(true);
+    menuOwner->addAction(separator);
 }
 
 // A node's tree item with its variables' items, not yet attached.
@@ -163,6 +175,14 @@ void TFMeter_Bus::buildControls()
     TW->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TW->setSelectionBehavior(QAbstractItemView::SelectRows);
     TW->setSelectionMode(QAbstractItemView::SingleSelection);
+    TW->setContextMenuPolicy(Qt::ActionsContextMenu);
+    menuAction("Copy_Variable", 1072, &TFMeter_Bus::Copy_VariableClick);
+    Paste_Variable = menuAction("Paste_Variable", 1073, &TFMeter_Bus::Paste_VariableClick);
+    addSeparator(TW);
+    menuAction("Copy_Node", 1074, &TFMeter_Bus::Copy_NodeClick);
+    Paste_Node = menuAction("Paste_Node", 1075, &TFMeter_Bus::Paste_NodeClick);
+    addSeparator(TW);
+    menuAction("Delete_Items", 1076, &TFMeter_Bus::Delete_ItemsClick);
 
     PC = make<QTabWidget>(this, "PC");
     PC->setGeometry(346, 68, 480, 546);
@@ -394,6 +414,7 @@ void TFMeter_Bus::connectReactions()
     on(Btn_Var, &QPushButton::clicked, &TFMeter_Bus::Btn_VarClick);
     on(Btn_OK, &QPushButton::clicked, &TFMeter_Bus::Btn_OKClick);
     on(Btn_Cancel, &QPushButton::clicked, &TFMeter_Bus::Btn_CancelClick);
+    on(Btn_Import, &QPushButton::clicked, &TFMeter_Bus::Btn_ImportClick);
     on(Btn_EngUnit, &QPushButton::clicked, &TFMeter_Bus::pickUnit);
     on(CB_MBus_Type, qOverload<int>(&QComboBox::currentIndexChanged), &TFMeter_Bus::followMBusType);
     on(CB_Type_Of_Data, qOverload<int>(&QComboBox::currentIndexChanged), &TFMeter_Bus::followVariableLists);
@@ -414,11 +435,13 @@ void TFMeter_Bus::Set_Lang()
     setWindowTitle(m_ctx.lang(286));
     if (!m_built)
         return;
-    for (const auto &[widget, entry] : m_texts) {
-        if (auto *l = qobject_cast<QLabel *>(widget))
+    for (const auto &[object, entry] : m_texts) {
+        if (auto *l = qobject_cast<QLabel *>(object))
             platform::setLabelText(l, m_ctx.lang(entry));
-        else if (auto *b = qobject_cast<QAbstractButton *>(widget))
+        else if (auto *b = qobject_cast<QAbstractButton *>(object))
             b->setText(m_ctx.lang(entry));
+        else if (auto *a = qobject_cast<QAction *>(object))
+            a->setText(m_ctx.lang(entry));
     }
     P_Title->setDescription(m_ctx.lang(287));
     PC->setTabText(0, m_ctx.lang(291));
@@ -464,6 +487,7 @@ void TFMeter_Bus::FormShow()
     m_sel = {};
     setVariableLayout(0);
     Aggiorna_Label();
+    followCopies();
     Is_Change = false;
     if (m_readFailed)
         platform::DialogService::instance().error(this, why);
@@ -728,6 +752,130 @@ void TFMeter_Bus::Btn_CancelClick()
         return;
     clearNetwork();
     reject();
+}
+
+QAction *TFMeter_Bus::menuAction(const char *name, int entry, void (TFMeter_Bus::*slot)())
+{
+    auto *action = new QAction(TW);
+    action->setObjectName(QLatin1String(name));
+    m_texts.emplace_back(action, entry);
+    connect(action, &QAction::triggered, this, [this, slot] { platform::guarded(this, [this, slot] { (this->*slot)(); }); });
+    TW->addAction(action);
+    return action;
+}
+
+void TFMeter_Bus::followCopies()
+{
+    Paste_Variable->setEnabled(Copy_Var.has_value());
+    Paste_Node->setEnabled(Copy_Node.has_value());
+}
+
+void TFMeter_Bus::Copy_VariableClick()
+{
+    if (m_sel.node < 0)
+        return error(345);
+    if (m_sel.var < 0)
+        return error(344);
+    Copy_Var = Nodi_List[size_t(m_sel.node)].Var_List[size_t(m_sel.var)];
+    followCopies();
+}
+
+void TFMeter_Bus::Paste_VariableClick()
+{
+    if (!Copy_Var)
+        return error(348);
+    if (m_sel.node < 0)
+        return error(349);
+    Nodi_List[size_t(m_sel.node)].Var_List.push_back(*Copy_Var);
+    NODE_ORIG->child(m_sel.node)->addChild(new QTreeWidgetItem(QStringList(variableTreeText(*Copy_Var))));
+    Is_Change = true;
+}
+
+void TFMeter_Bus::Copy_NodeClick()
+{
+    if (m_sel.node < 0)
+        return error(346);
+    if (m_sel.node >= int(Nodi_List.size()))
+        return error(347);
+    Copy_Node = Nodi_List[size_t(m_sel.node)];
+    followCopies();
+}
+
+void TFMeter_Bus::Paste_NodeClick()
+{
+    if (!Copy_Node)
+        return;
+    if (!m_newId)
+        m_newId = new TFNewIDNode(m_ctx, this);
+    const bool wireless = m_model == 21 && Copy_Node->MBus_Type == 0;
+    m_newId->Form_Type = wireless ? 2 : 1;
+    m_newId->Network = &Nodi_List;
+    if (wireless) {
+        m_newId->setWirelessText(Copy_Node->wMBus_Add);
+    } else {
+        m_newId->setSecondaryChosen(Copy_Node->Node_ID_Type == 1);
+        m_newId->setTexts(QString::number(Copy_Node->Node_ID_Primary), QString::number(Copy_Node->Node_ID_Secondary));
+    }
+    const int result = platform::DialogService::instance().exec(m_newId);
+    m_newId->Network = nullptr;
+    if (result != QDialog::Accepted)
+        return;
+    // The addresses come from the dialog's edits as they stand, by the rule
+    // for address edits that no check covers.
+    TNodo node = *Copy_Node;
+    const bool secondary = m_newId->secondaryChosen();
+    node.Node_ID_Type = secondary ? 1 : 0;
+    node.Node_ID_Primary = uncheckedAddress(m_newId->primaryText());
+    node.Node_ID_Secondary = uncheckedAddress(m_newId->secondaryText());
+    if (wireless)
+        node.wMBus_Add = m_newId->wirelessText();
+    const QString address = secondary ? m_newId->secondaryText() : m_newId->primaryText();
+    Nodi_List.push_back(std::move(node));
+    NODE_ORIG->addChild(makeNodeItem(Nodi_List.back(), nodeTreeText(m_model, Nodi_List.back(), address)));
+    TW->expandItem(NODE_ORIG);
+    Is_Change = true;
+}
+
+void TFMeter_Bus::Delete_ItemsClick()
+{
+    const int question = m_sel.node < 0 ? 341 : m_sel.var < 0 ? 342 : 343;
+    if (!platform::DialogService::instance().confirm(this, m_ctx.lang(question)))
+        return;
+    {
+        // The tree and the list change together; the selection is read after.
+        const QSignalBlocker block(TW);
+        if (m_sel.node < 0) {
+            Nodi_List.clear();
+            qDeleteAll(NODE_ORIG->takeChildren());
+        } else if (m_sel.var < 0) {
+            Nodi_List.erase(Nodi_List.begin() + m_sel.node);
+            delete NODE_ORIG->takeChild(m_sel.node);
+        } else {
+            auto &vars = Nodi_List[size_t(m_sel.node)].Var_List;
+            vars.erase(vars.begin() + m_sel.var);
+            delete NODE_ORIG->child(m_sel.node)->takeChild(m_sel.var);
+        }
+    }
+    TWClick();
+    Is_Change = true;
+}
+
+void TFMeter_Bus::Btn_ImportClick()
+{
+    auto &dialogs = platform::DialogService::instance();
+    const QString target = m_ctx.paths.File_M_Bus;
+    const QString chosen = dialogs.openFileName(this, m_ctx.lang(290), m_ctx.paths.Project_Dir,
+                                                QStringLiteral("XML File (*.xml)"));
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo::exists(target) && !dialogs.confirm(this, m_ctx.lang(326)))
+        return;
+    QString why;
+    if (importMBusNetwork(chosen, target, m_model, &why) == ImportResult::Failed) {
+        dialogs.error(this, why);
+        return;
+    }
+    FormShow();
 }
 
 void TFMeter_Bus::showEvent(QShowEvent *event)

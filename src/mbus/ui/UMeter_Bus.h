@@ -36,6 +36,8 @@ class TitlePanel;
 
 namespace mbus {
 
+class TFNewIDNode;
+
 // The controls are built when the window is first shown (or a public call
 // needs them), and the tree is filled at each show, so creating the window
 // at program start costs nothing.
@@ -56,12 +58,21 @@ public:
     void Btn_VarClick();
     void Btn_OKClick();
     void Btn_CancelClick();
+    void Btn_ImportClick();
+    // The tree's context menu.
+    void Copy_VariableClick();
+    void Paste_VariableClick();
+    void Copy_NodeClick();
+    void Paste_NodeClick();
+    void Delete_ItemsClick();
 
     // The default engineering unit of a Type of Data and a VIFE position.
     static int Found_BACnet_EngUnits(int ToD, int VIFE);
 
     // The program's one unit picker; without one the window makes its own.
     void setUnitPicker(access::TFBACnet_Eng_Unit *picker) { m_picker = picker; }
+    // The program's one new-node dialog; without one the window makes its own.
+    void setNewIdDialog(TFNewIDNode *dialog) { m_newId = dialog; }
 
     // A named control (built first).
     QWidget *control(const QString &name) const;
@@ -70,6 +81,9 @@ public:
     MBusSelection selection() const { return m_sel; }
 
     bool Is_Change = false;
+    // The copies live as long as the window, across shows and projects.
+    std::optional<TVariabile> Copy_Var;
+    std::optional<TNodo> Copy_Node;
 
 protected:
     void setVisible(bool visible) override;
@@ -103,6 +117,8 @@ private:
     void setDefaultUnit(bool fromTypeOfData);
     void pickUnit();
     void clearNetwork();
+    void followCopies();
+    QAction *menuAction(const char *name, int entry, void (TFMeter_Bus::*slot)());
     void error(int entry);
 
     core::AppContext &m_ctx;
@@ -115,8 +131,9 @@ private:
     MBusNetwork Nodi_List;
     MBusSelection m_sel;
     access::TFBACnet_Eng_Unit *m_picker = nullptr;
+    TFNewIDNode *m_newId = nullptr;
     // Controls whose text is a language entry.
-    std::vector<std::pair<QWidget *, int>> m_texts;
+    std::vector<std::pair<QObject *, int>> m_texts;
 
     platform::TitlePanel *P_Title = nullptr;
     QTreeWidget *TW = nullptr;
@@ -127,6 +144,8 @@ private:
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
     QPushButton *Btn_Import = nullptr;
+    QAction *Paste_Variable = nullptr;
+    QAction *Paste_Node = nullptr;
 
     // "Nodes" page.
     QFormLayout *m_nodeForm = nullptr;

@@ -6,6 +6,7 @@
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "compiler/ui/UBootTCP.h"
 #include "mbus/ui/UMeter_Bus.h"
+#include "mbus/ui/UNewIDNode.h"
 #include "parameters/ui/UParGen.h"
 #include "shell/ui/Placeholder.h"
 #include "shell/ui/UAbout.h"
@@ -64,7 +65,7 @@ const Row kWindows[] = {
     {"TFBootTCP", "FBootTCP", real<compiler::TFBootTCP>, nullptr},
     {"TFParGen", "FParGen", real<parameters::TFParGen>, nullptr},
     {"TFMeter_Bus", "FMeter_Bus", real<mbus::TFMeter_Bus>, nullptr},
-    {"TFNewIDNode", "FNewIDNode", placeholder, "New Node ID "},
+    {"TFNewIDNode", "FNewIDNode", real<mbus::TFNewIDNode>, nullptr},
     {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", real<access::TFBACnet_Eng_Unit>, nullptr},
     {"TFSetAccess", "FSetAccess", placeholder, "Set Modbus Access"},
     {"TFBACnetSetAccess", "FBACnetSetAccess", real<access::TFBACnetSetAccess>, nullptr},
@@ -121,6 +122,8 @@ void Windows::createAll(core::AppContext &ctx, QWidget *mainWindow)
         if (auto *w = get<mbus::TFMeter_Bus>(QStringLiteral("TFMeter_Bus")))
             w->setUnitPicker(picker);
     }
+    if (auto *w = get<mbus::TFMeter_Bus>(QStringLiteral("TFMeter_Bus")))
+        w->setNewIdDialog(get<mbus::TFNewIDNode>(QStringLiteral("TFNewIDNode")));
 }
 
 const WindowEntry *Windows::find(const QString &className) const
