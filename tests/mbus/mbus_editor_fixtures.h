@@ -22,6 +22,19 @@ inline std::unique_ptr<core::AppContext> context(int model, const QString &dir)
     return ctx;
 }
 
+// An enabled wired node with one variable.
+inline mbus::TNodo wiredNode(int primary, int secondary, int idType)
+{
+    mbus::TNodo n;
+    n.Enable = true;
+    n.Node_ID_Primary = primary;
+    n.Node_ID_Secondary = secondary;
+    n.Node_ID_Type = quint8(idType);
+    n.MBus_Type = 1;
+    n.Var_List.resize(1);
+    return n;
+}
+
 inline mbus::TVariabile variable(const QString &description, int typeOfData, int engUnit)
 {
     mbus::TVariabile v;

@@ -1,6 +1,7 @@
 // The network editor's checks and the records it makes from its pages.
 
 #include "mbus/MBusEditorChecks.h"
+#include "mbus_editor_fixtures.h"
 
 #include <QtTest>
 
@@ -12,18 +13,6 @@ Q_DECLARE_METATYPE(mbus::MBusNetwork)
 Q_DECLARE_METATYPE(mbus::MBusSelection)
 
 namespace {
-
-TNodo wired(int primary, int secondary, int idType)
-{
-    TNodo n;
-    n.Enable = true;
-    n.Node_ID_Primary = primary;
-    n.Node_ID_Secondary = secondary;
-    n.Node_ID_Type = quint8(idType);
-    n.MBus_Type = 1;
-    n.Var_List.resize(1);
-    return n;
-}
 
 NodeEntry primaryEntry(const QString &address)
 {
@@ -79,8 +68,8 @@ void TestMBusEditorChecks::nodeCheck_data()
     QTest::addColumn<MBusSelection>("selection");
     QTest::addColumn<int>("expected"); // 0: passes
 
-    const MBusNetwork secondary5{wired(1, 5, 1)};
-    const MBusNetwork primary5{wired(5, 1, 0)};
+    const MBusNetwork secondary5{mbus_test::wiredNode(1, 5, 1)};
+    const MBusNetwork primary5{mbus_test::wiredNode(5, 1, 0)};
     QTest::newRow("primary 5 beside secondary 5") << 1 << primaryEntry("5") << secondary5 << MBusSelection{} << 340;
     NodeEntry secondary = primaryEntry("1");
     secondary.secondary = QStringLiteral("5");
@@ -99,7 +88,7 @@ void TestMBusEditorChecks::nodeCheck_data()
     QTest::newRow("disabled, primary 300") << 1 << disabled << primary5 << MBusSelection{} << 0;
 
     // A wireless node of model 21 is never a duplicate of a wired one.
-    MBusNetwork withWireless{wired(5, 1, 0)};
+    MBusNetwork withWireless{mbus_test::wiredNode(5, 1, 0)};
     withWireless[0].MBus_Type = 0;
     QTest::newRow("wireless node skipped") << 21 << primaryEntry("5") << withWireless << MBusSelection{} << 0;
     QTest::newRow("wireless node of model 1 compared") << 1 << primaryEntry("5") << withWireless
@@ -158,7 +147,7 @@ void TestMBusEditorChecks::checkNodeId2()
     QFETCH(qint64, id);
     QFETCH(int, idType);
     QFETCH(int, expected);
-    const MBusNetwork nodes{wired(5, 1, 0), wired(9, 7, 1)};
+    const MBusNetwork nodes{mbus_test::wiredNode(5, 1, 0), mbus_test::wiredNode(9, 7, 1)};
     QCOMPARE(Check_Node_ID2(id, idType, nodes).value_or(0), expected);
 }
 
@@ -230,7 +219,7 @@ void TestMBusEditorChecks::nodeFromEntry()
     e.manId = QStringLiteral("5");
     e.keyEnable = true;
     e.mbusType = 0;
-    TNodo base = wired(1, 1, 0);
+    TNodo base = mbus_test::wiredNode(1, 1, 0);
     base.Var_List.resize(3);
     TNodo n = mbus::nodeFromEntry(1, e, &base);
     QCOMPARE(n.Node_ID_Primary, 16);

@@ -14,20 +14,6 @@ using namespace mbus;
 
 Q_DECLARE_METATYPE(mbus::MBusNetwork)
 
-namespace {
-
-TNodo wired(int primary, int secondary, int idType)
-{
-    TNodo n;
-    n.Node_ID_Primary = primary;
-    n.Node_ID_Secondary = secondary;
-    n.Node_ID_Type = quint8(idType);
-    n.MBus_Type = 1;
-    return n;
-}
-
-} // namespace
-
 class TestNewIDNode : public QObject
 {
     Q_OBJECT
@@ -46,8 +32,8 @@ void TestNewIDNode::okButton_data()
     QTest::addColumn<MBusNetwork>("nodes");
     QTest::addColumn<int>("expected"); // 0: closes with OK
 
-    const MBusNetwork secondary5{wired(1, 5, 1)};
-    const MBusNetwork primary5{wired(5, 1, 0)};
+    const MBusNetwork secondary5{mbus_test::wiredNode(1, 5, 1)};
+    const MBusNetwork primary5{mbus_test::wiredNode(5, 1, 0)};
     QTest::newRow("primary 5 beside secondary 5") << 1 << false << "5" << secondary5 << 0;
     QTest::newRow("primary 5 beside primary 5") << 1 << false << "$05" << primary5 << 338;
     QTest::newRow("secondary 5 beside secondary 5") << 1 << true << "5" << secondary5 << 338;
