@@ -191,13 +191,17 @@ core::XmlDocument mbusNetworkDocument(const MBusNetwork &nodes, int productType)
     return doc;
 }
 
-bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int productType, QString *error)
+std::optional<QFileDevice::Permissions> mbusFilePermissions(int productType)
 {
     // Model 21 stores the wireless meters' keys: the file is the owner's alone.
-    std::optional<QFileDevice::Permissions> permissions;
     if (productType == 21)
-        permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    return mbusNetworkDocument(nodes, productType).save(path, error, permissions);
+        return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return std::nullopt;
+}
+
+bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int productType, QString *error)
+{
+    return mbusNetworkDocument(nodes, productType).save(path, error, mbusFilePermissions(productType));
 }
 
 bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNetwork &nodes,

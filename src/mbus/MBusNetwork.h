@@ -5,9 +5,11 @@
 
 #include "core/XmlDocument.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace mbus {
@@ -76,6 +78,8 @@ core::XmlDocument mbusNetworkDocument(const MBusNetwork &nodes, int productType)
 // only the owner may read it.
 bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int productType,
                       QString *error = nullptr);
+// The permissions M_Bus.xml is written with: owner only for model 21.
+std::optional<QFileDevice::Permissions> mbusFilePermissions(int productType);
 
 enum class MBusReadStatus { Read, Missing, Failed };
 

@@ -5,6 +5,8 @@
 #include "access/ui/UBACnet_BDT.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "compiler/ui/UBootTCP.h"
+#include "mbus/ui/UMeter_Bus.h"
+#include "mbus/ui/UNewIDNode.h"
 #include "parameters/ui/UParGen.h"
 #include "shell/ui/Placeholder.h"
 #include "shell/ui/UAbout.h"
@@ -74,8 +76,8 @@ const Row kWindows[] = {
     {"TFAbout", "FAbout", realWithoutTexts<TFAbout>, Lazy, nullptr, nullptr},
     {"TFBootTCP", "FBootTCP", real<compiler::TFBootTCP>, Eager, nullptr, nullptr},
     {"TFParGen", "FParGen", real<parameters::TFParGen>, Lazy, nullptr, nullptr},
-    {"TFMeter_Bus", "FMeter_Bus", placeholder, Lazy, "M-Bus Network", nullptr},
-    {"TFNewIDNode", "FNewIDNode", placeholder, Lazy, "New Node ID ", nullptr},
+    {"TFMeter_Bus", "FMeter_Bus", real<mbus::TFMeter_Bus>, Lazy, nullptr, nullptr},
+    {"TFNewIDNode", "FNewIDNode", real<mbus::TFNewIDNode>, Lazy, nullptr, nullptr},
     {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", real<access::TFBACnet_Eng_Unit>, Eager, nullptr, nullptr},
     {"TFSetAccess", "FSetAccess", placeholder, Lazy, "Set Modbus Access", nullptr},
     {"TFBACnetSetAccess", "FBACnetSetAccess", real<access::TFBACnetSetAccess>, Eager, nullptr, nullptr},
@@ -129,7 +131,11 @@ void Windows::createAll(core::AppContext &ctx, QWidget *mainWindow)
             if (auto *w = get<access::BACnetObjectEditor>(QLatin1String(editor)))
                 w->setUnitPicker(picker);
         }
+        if (auto *w = get<mbus::TFMeter_Bus>(QStringLiteral("TFMeter_Bus")))
+            w->setUnitPicker(picker);
     }
+    if (auto *w = get<mbus::TFMeter_Bus>(QStringLiteral("TFMeter_Bus")))
+        w->setNewIdDialog(get<mbus::TFNewIDNode>(QStringLiteral("TFNewIDNode")));
 }
 
 const WindowEntry *Windows::find(const QString &className) const

@@ -1,0 +1,262 @@
+#include "mbus/MBusEditorChecks.h"
+
+#include "core/TextRules.h"
+#include "mbus/MBusLists.h"
+
+namespace mbus {
+
+namespace {
+
+bool inRange(const QString &text, qint64 low, qint64 high)
+{
+    const auto value = core::tryParseInt64(text);
+    return value && *value >= low && *value <= high;
+}
+
+// The address that identifies a node in the duplicate tests.
+qint64 identifyingAddress(const TNodo &node)
+{
+    return node.Node_ID_Type == 1 ? node.Node_ID_Secondary : node.Node_ID_Primary;
+}
+
+std::optional<int> checkWireless(const NodeEntry &e)
+{
+    if (!inRange(e.manId, 0, 0xFFFF))
+        return 1257;
+    if (!inRange(e.address, 0, 0xFFFFFFFFLL))
+        return 1258;
+    if (!inRange(e.version, 0, 255))
+        return 1259;
+    if (!inRange(e.devType, 0, 255))
+        return 1260;
+    if (e.keyEnable) {
+        for (int i = 0; i < 16; ++i) {
+            if (!inRange(e.keys[size_t(i)], 0, 255))
+                return 1261 + i;
+        }
+    }
+    return std::nullopt;
+}
+
+void keepStored(int &pick, int stored)
+{
+    if (pick < 0)
+        pick = stored;
+}
+
+} // namespace
+
+std::optional<int> Controllo_Dati_New_Nodo(int productType, const NodeEntry &entry,
+                                           const MBusNetwork &nodes, const MBusSelection &selection)
+{
+    if (!entry.enable)
+        return std::nullopt;
+    if (entry.isWireless(productType))
+        return checkWireless(entry);
+    const QString &text = entry.secondaryChosen ? entry.secondary : entry.primary;
+    if (!entry.secondaryChosen && !inRange(text, 0, 255))
+        return 336;
+    if (entry.secondaryChosen && !inRange(text, 0, 99999999))
+        return 337;
+    return Check_Node_ID(productType, *core::tryParseInt64(text), nodes, selection);
+}
+
+std::optional<int> Check_Node_ID(int productType, qint64 id, const MBusNetwork &nodes,
+                                 const MBusSelection &selection)
+{
+    for (int i = 0; i < int(nodes.size()); ++i) {
+        const TNodo &node = nodes[size_t(i)];
+        if (productType == 21 && node.MBus_Type == 0)
+            continue;
+        const bool selected = i == selection.node;
+        if (selected && selection.var < 0)
+            continue; // the node being modified
+        if (identifyingAddress(node) == id)
+            return selected ? 339 : 340;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> Check_Node_ID2(qint64 id, int idType, const MBusNetwork &nodes)
+{
+    for (const TNodo &node : nodes) {
+        if (identifyingAddress(node) == id && node.Node_ID_Type == idType)
+            return 338;
+    }
+    return std::nullopt;
+}
+
+bool Check_VIFE_PostOpe(int vife)
+{
+    return vife == 38 || vife == 39 || (vife >= 51 && vife <= 69);
+}
+
+std::optional<int> Controllo_Dati_New_Var(const VarEntry &e, int varListType)
+{
+    const bool byPosition = varListType == 1;
+    if (!inRange(e.storageNumber, 0, 0xFFFFFFFFLL))
+        return 327;
+    if (!inRange(e.tariff, 0, 0xFFFFF))
+        return 328;
+    const bool variableLength = e.dimension == 7;
+    if (variableLength && !inRange(e.length, 0, 191))
+        return 329;
+    if (!inRange(e.position, 1, 100))
+        return 330;
+    if (!inRange(e.engUnit, 0, 65535))
+        return 331;
+    if (byPosition && e.dataType == 3 && !variableLength)
+        return 332;
+    if (e.postOperation == 0)
+        return std::nullopt;
+    if (byPosition)
+        return e.dataType == 0 ? std::nullopt : std::optional<int>(333);
+    if (e.typeOfData >= 20)
+        return 334;
+    if (e.typeOfData == TypeOfData_In_VIFE && !Check_VIFE_PostOpe(e.vife))
+        return 335;
+    return std::nullopt;
+}
+
+qint32 uncheckedAddress(const QString &text)
+{
+    return core::parseInt(text, 1);
+}
+
+void resolveVarPicks(VarEntry &e, const TVariabile *stored)
+{
+    const TVariabile none;
+    const TVariabile &s = stored ? *stored : none;
+    keepStored(e.typeOfData, s.Type_Of_Data);
+    keepStored(e.functionField, s.Function_Field);
+    keepStored(e.dimension, s.Dimension);
+    keepStored(e.unit, s.Unita);
+    keepStored(e.vife, s.VIFE);
+    keepStored(e.dataType, s.BACnet_DataType);
+    keepStored(e.postOperation, s.Post_Operation);
+}
+
+TNodo nodeFromEntry(int productType, const NodeEntry &e, const TNodo *base)
+{
+    TNodo n;
+    if (base)
+        n.Var_List = base->Var_List;
+    n.Enable = e.enable;
+    n.Description = e.description;
+    n.Node_ID_Primary = uncheckedAddress(e.primary);
+    n.Node_ID_Secondary = uncheckedAddress(e.secondary);
+    n.Node_ID_Type = e.secondaryChosen ? 1 : 0;
+    n.Send_SNK = e.sendSnk;
+    n.Reset_App = e.resetApp;
+    n.Cut_After = quint8(e.cutAfter);
+    n.IN_VarType = 0;
+    const bool wireless = e.isWireless(productType);
+    n.Node_State = wireless ? e.wNodeState : e.nodeState;
+    n.NS_VarType = wireless ? e.wNsVarType : e.nsVarType;
+    n.Ident_Num = wireless ? e.wIdentNum : e.identNum;
+    n.BCDtoINT_IN = wireless ? e.wBcdToIntIn : e.bcdToIntIn;
+    n.Swap_Ident = wireless ? e.wSwap : e.swap;
+    n.Var_List_Type = quint8(wireless ? e.wVarListType : e.varListType);
+    if (productType != 21) {
+        n.MBus_Type = 1;
+        return n;
+    }
+    n.MBus_Type = quint8(e.mbusType);
+    n.wMBus_ManID = e.manId;
+    n.wMBus_Add = e.address;
+    n.wMBus_Ver = e.version;
+    n.wMBus_DevType = e.devType;
+    n.wMBus_En_Key = e.keyEnable;
+    n.wMBus_Key = e.keys;
+    return n;
+}
+
+TVariabile variableFromEntry(const VarEntry &e)
+{
+    TVariabile v;
+    v.Enable = e.enable;
+    v.Description = e.description;
+    v.Type_Of_Data = e.typeOfData;
+    v.Function_Field = e.functionField;
+    v.Dimension = e.dimension;
+    v.Unita = e.unit;
+    v.Storage_Number = quint32(core::parseInt64(e.storageNumber, 0));
+    v.Tariff = core::parseInt(e.tariff, 0);
+    v.VIFE = quint8(e.vife);
+    v.BCDtoINT = e.bcdToInt;
+    v.Length = core::parseInt(e.length, 0);
+    v.VIF_ASCII = e.vifAscii;
+    v.Position = quint8(core::parseInt(e.position, 1));
+    v.BACnet_EngUnit = quint16(core::parseInt(e.engUnit, 0));
+    v.BACnet_DataType = quint8(e.dataType);
+    v.Post_Operation = quint8(e.postOperation);
+    return v;
+}
+
+NodeEntry entryFromNode(const TNodo &n)
+{
+    NodeEntry e;
+    e.enable = n.Enable;
+    e.description = n.Description;
+    e.primary = QString::number(n.Node_ID_Primary);
+    e.secondary = QString::number(n.Node_ID_Secondary);
+    e.secondaryChosen = n.Node_ID_Type == 1;
+    e.nodeState = e.wNodeState = n.Node_State;
+    e.nsVarType = e.wNsVarType = n.NS_VarType;
+    e.identNum = e.wIdentNum = n.Ident_Num;
+    e.bcdToIntIn = e.wBcdToIntIn = n.BCDtoINT_IN;
+    e.swap = e.wSwap = n.Swap_Ident;
+    e.varListType = e.wVarListType = n.Var_List_Type;
+    e.sendSnk = n.Send_SNK;
+    e.resetApp = n.Reset_App;
+    e.cutAfter = n.Cut_After;
+    e.mbusType = n.MBus_Type;
+    e.manId = n.wMBus_ManID;
+    e.address = n.wMBus_Add;
+    e.version = n.wMBus_Ver;
+    e.devType = n.wMBus_DevType;
+    e.keyEnable = n.wMBus_En_Key;
+    e.keys = n.wMBus_Key;
+    return e;
+}
+
+VarEntry entryFromVariable(const TVariabile &v)
+{
+    VarEntry e;
+    e.enable = v.Enable;
+    e.description = v.Description;
+    e.typeOfData = v.Type_Of_Data;
+    e.vifAscii = v.VIF_ASCII;
+    e.functionField = v.Function_Field;
+    e.dimension = v.Dimension;
+    e.length = QString::number(v.Length);
+    e.unit = v.Unita;
+    e.storageNumber = QString::number(v.Storage_Number);
+    e.tariff = QString::number(v.Tariff);
+    e.vife = v.VIFE;
+    e.bcdToInt = v.BCDtoINT;
+    e.position = QString::number(v.Position);
+    e.engUnit = QString::number(v.BACnet_EngUnit);
+    e.dataType = v.BACnet_DataType;
+    e.postOperation = v.Post_Operation;
+    return e;
+}
+
+QString nodeTreeText(int productType, const TNodo &node, const QString &addressText)
+{
+    if (productType == 21 && node.MBus_Type == 0)
+        return QStringLiteral("wM-Bus Node - Address ") + node.wMBus_Add + QStringLiteral(" - ") + node.Description;
+    return QStringLiteral("ID ") + addressText + QStringLiteral(" - ") + node.Description;
+}
+
+QString nodeTreeText(int productType, const TNodo &node)
+{
+    return nodeTreeText(productType, node, QString::number(identifyingAddress(node)));
+}
+
+QString variableTreeText(const TVariabile &var)
+{
+    return QStringLiteral("VAR - ") + var.Description;
+}
+
+} // namespace mbus

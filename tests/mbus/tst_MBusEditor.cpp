@@ -1,0 +1,824 @@
+// The M-Bus network editor window, offscreen: pages per model, selection,
+// storing, default units, OK and Cancel, and files it cannot read or write.
+
+#include "mbus/ui/UMeter_Bus.h"
+#include "mbus/ui/UNewIDNode.h"
+#include "mbus_editor_fixtures.h"
+#include "platform/ui/DialogService.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace mbus;
+using mbus_test::fileBytes;
+using mbus_test::networkBytes;
+
+namespace {
+
+template <typename T>
+T *ctl(TFMeter_Bus &w, const char *name)
+{
+    auto *c = qobject_cast<T *>(w.control(QLatin1String(name)));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+void select(TFMeter_Bus &w, int node = -1, int var = -1)
+{
+    QTreeWidgetItem *item = w.tree()->topLevelItem(0);
+    if (node >= 0)
+        item = item->child(node);
+    if (var >= 0)
+        item = item->child(var);
+    w.tree()->setCurrentItem(item);
+}
+
+void click(TFMeter_Bus &w, const char *button)
+{
+    ctl<QPushButton>(w, button)->click();
+}
+
+void pick(TFMeter_Bus &w, const char *list, int index)
+{
+    QComboBox *box = ctl<QComboBox>(w, list);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+void type(TFMeter_Bus &w, const char *edit, const QString &text)
+{
+    ctl<QLineEdit>(w, edit)->setText(text);
+}
+
+// Shown on its page, whichever page is in front.
+bool shown(TFMeter_Bus &w, const char *name)
+{
+    QWidget *c = w.control(QLatin1String(name));
+    QWidget *page = c;
+    while (page != &w && !page->objectName().startsWith(QLatin1String("TS_")))
+        page = page->parentWidget();
+    return c->isVisibleTo(page);
+}
+
+void trigger(TFMeter_Bus &w, const char *action)
+{
+    auto *a = w.tree()->findChild<QAction *>(QLatin1String(action));
+    if (!a)
+        qFatal("no action %s", action);
+    a->trigger();
+}
+
+bool enabled(TFMeter_Bus &w, const char *action)
+{
+    return w.tree()->findChild<QAction *>(QLatin1String(action))->isEnabled();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// Answers the new-node dialog: the primary address typed, OK pressed.
+std::function<int(QDialog *)> answerNewId(const QString &primary, int *mode = nullptr)
+{
+    return [primary, mode](QDialog *d) {
+        auto *dialog = qobject_cast<TFNewIDNode *>(d);
+        if (mode)
+            *mode = dialog->Form_Type;
+        dialog->setSecondaryChosen(false);
+        qobject_cast<QLineEdit *>(dialog->control(QStringLiteral("E_Primary")))->setText(primary);
+        dialog->Btn_OKClick();
+        return dialog->result();
+    };
+}
+
+struct Project
+{
+    explicit Project(int model, const MBusNetwork &nodes = {}, bool write = true)
+        : ctx(mbus_test::context(model, dir.path())), model(model)
+    {
+        if (write && !writeMBusNetwork(path(), nodes, model))
+            qFatal("fixture not written");
+    }
+    QString path() const { return ctx->paths.File_M_Bus; }
+    MBusNetwork read() const
+    {
+        MBusNetwork nodes;
+        readMBusNetwork(path(), model, nodes);
+        return nodes;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<core::AppContext> ctx;
+    int model;
+};
+
+} // namespace
+
+class TestMBusEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cheapUntilShown();
+    void pagesPerModel_data();
+    void pagesPerModel();
+    void selection();
+    void storedUnitShownAndDefaultUnitOnPick();
+    void addAndModify();
+    void outOfListValueKept();
+    void wirelessNodeAndMaskedKeys();
+    void okWritesWhatReadsBackEqual();
+    void cancelAfterChange();
+    void unreadableFile();
+    void failedWrite();
+    void copyPasteNode();
+    void pasteWirelessNode();
+    void copyPasteVariable();
+    void copiesOutliveShowsAndProjects();
+    void deleteItems();
+    void importRefused_data();
+    void importRefused();
+    void importSameFile();
+    void importCopies_data();
+    void importCopies();
+    void importCopyFails();
+};
+
+void TestMBusEditor::cheapUntilShown()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    QVERIFY(w.findChildren<QWidget *>().isEmpty());
+    QCOMPARE(w.windowTitle(), QStringLiteral("#286"));
+    w.show();
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 2);
+}
+
+void TestMBusEditor::pagesPerModel_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::newRow("1") << 1;
+    QTest::newRow("20") << 20;
+    QTest::newRow("21") << 21;
+}
+
+void TestMBusEditor::pagesPerModel()
+{
+    QFETCH(int, model);
+    Project p(model);
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    QCOMPARE(w.size(), QSize(834, 662));
+    QCOMPARE(shown(w, "CB_Select_Device"), model == 20);
+    QCOMPARE(shown(w, "CB_MBus_Type"), model == 21);
+    // Model 21 starts on "wM-Bus": the wireless panel in place of the wired fields.
+    QCOMPARE(shown(w, "P_wMBus"), model == 21);
+    QCOMPARE(shown(w, "E_ID_Primary"), model != 21);
+    if (model == 21) {
+        ctl<QComboBox>(w, "CB_MBus_Type")->setCurrentIndex(1);
+        QVERIFY(!shown(w, "P_wMBus"));
+        QVERIFY(shown(w, "E_ID_Primary") && shown(w, "CB_Cut_After"));
+    }
+    if (model == 20) {
+        type(w, "E_Node_Desc", QStringLiteral("x"));
+        pick(w, "CB_Select_Device", 6);
+        QCOMPARE(ctl<QLineEdit>(w, "E_Node_Desc")->text(), QStringLiteral("UH50 FULL MWh"));
+        pick(w, "CB_Select_Device", 0);
+        QCOMPARE(ctl<QLineEdit>(w, "E_Node_Desc")->text(), QString());
+    }
+    auto *tabs = ctl<QTabWidget>(w, "PC");
+    QCOMPARE(tabs->tabText(0), QStringLiteral("#291"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("#292"));
+    QCOMPARE(ctl<QPushButton>(w, "Btn_Import")->text(), QStringLiteral("#290"));
+    QCOMPARE(ctl<QComboBox>(w, "CB_Cut_After")->count(), 250);
+    QCOMPARE(ctl<QComboBox>(w, "CB_Cut_After")->currentText(), QStringLiteral("1"));
+}
+
+void TestMBusEditor::selection()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    QTreeWidgetItem *root = w.tree()->topLevelItem(0);
+    QCOMPARE(root->text(0), QStringLiteral("M-Bus Network"));
+    QVERIFY(root->isExpanded());
+    QCOMPARE(root->child(0)->text(0), QStringLiteral("ID 5 - Heat"));
+    QCOMPARE(root->child(1)->text(0), QStringLiteral("ID 12345678 - Water"));
+    QCOMPARE(root->child(1)->child(0)->text(0), QStringLiteral("VAR - Volume"));
+    auto *tabs = ctl<QTabWidget>(w, "PC");
+
+    // A "By Position" node: node fields shown, the variable page reset.
+    type(w, "E_Var_Desc", QStringLiteral("typed"));
+    select(w, 1);
+    QCOMPARE(w.selection().node, 1);
+    QCOMPARE(ctl<QPushButton>(w, "Btn_Node")->text(), QStringLiteral("#306"));
+    QCOMPARE(ctl<QPushButton>(w, "Btn_Var")->text(), QStringLiteral("#325"));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(ctl<QRadioButton>(w, "RB_Secondary")->isChecked());
+    QCOMPARE(ctl<QLineEdit>(w, "E_ID_Secondary")->text(), QStringLiteral("12345678"));
+    QCOMPARE(ctl<QComboBox>(w, "CB_Var_List_Type")->currentIndex(), 1);
+    QCOMPARE(ctl<QLineEdit>(w, "E_Var_Desc")->text(), QString());
+    QCOMPARE(ctl<QLineEdit>(w, "E_Position")->text(), QStringLiteral("1"));
+    QVERIFY(shown(w, "E_Position") && shown(w, "CB_BACnet_DataType"));
+    QVERIFY(!shown(w, "CB_Type_Of_Data") && !shown(w, "CB_VIFE") && !shown(w, "E_Tariff"));
+
+    // A variable of a "By Type" node.
+    select(w, 0, 1);
+    QCOMPARE(w.selection().node, 0);
+    QCOMPARE(w.selection().var, 1);
+    QCOMPARE(ctl<QPushButton>(w, "Btn_Node")->text(), QStringLiteral("#307"));
+    QCOMPARE(ctl<QPushButton>(w, "Btn_Var")->text(), QStringLiteral("#324"));
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(ctl<QLineEdit>(w, "E_Var_Desc")->text(), QStringLiteral("Flow"));
+    QCOMPARE(ctl<QLineEdit>(w, "E_Storage_Number")->text(), QStringLiteral("4294967295"));
+    QCOMPARE(ctl<QComboBox>(w, "CB_Type_Of_Data")->currentIndex(), 8);
+    QVERIFY(shown(w, "CB_Type_Of_Data") && !shown(w, "E_Position"));
+    QVERIFY(!ctl<QLineEdit>(w, "E_Length")->isEnabled());
+    QVERIFY(!ctl<QLineEdit>(w, "E_VIF_ASCII")->isEnabled());
+    pick(w, "CB_Dimension", 7);
+    pick(w, "CB_Type_Of_Data", 21);
+    QVERIFY(ctl<QLineEdit>(w, "E_Length")->isEnabled());
+    QVERIFY(ctl<QLineEdit>(w, "E_VIF_ASCII")->isEnabled());
+
+    // The root: both buttons add; the switches are reset, other fields kept.
+    select(w);
+    QCOMPARE(w.selection().node, -1);
+    QCOMPARE(ctl<QPushButton>(w, "Btn_Node")->text(), QStringLiteral("#307"));
+    QCOMPARE(ctl<QPushButton>(w, "Btn_Var")->text(), QStringLiteral("#325"));
+    QVERIFY(!ctl<QCheckBox>(w, "CB_Send_SNK")->isChecked());
+    QVERIFY(ctl<QCheckBox>(w, "CB_Enable_Node")->isChecked());
+    QCOMPARE(ctl<QLineEdit>(w, "E_EngUnit")->text(), QStringLiteral("95"));
+    QCOMPARE(ctl<QLineEdit>(w, "E_Node_Desc")->text(), QStringLiteral("Heat"));
+}
+
+void TestMBusEditor::storedUnitShownAndDefaultUnitOnPick()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    select(w, 0, 1);
+    QCOMPARE(ctl<QLineEdit>(w, "E_EngUnit")->text(), QStringLiteral("7"));
+    pick(w, "CB_Type_Of_Data", 3);
+    QCOMPARE(ctl<QLineEdit>(w, "E_EngUnit")->text(), QStringLiteral("39"));
+    // VIFE and the lists after it set the unit only for Type of Data 19.
+    pick(w, "CB_VIFE", 39);
+    QCOMPARE(ctl<QLineEdit>(w, "E_EngUnit")->text(), QStringLiteral("39"));
+    pick(w, "CB_Type_Of_Data", 19);
+    QCOMPARE(ctl<QLineEdit>(w, "E_EngUnit")->text(), QStringLiteral("3"));
+    pick(w, "CB_VIFE", 51);
+    QCOMPARE(ctl<QLineEdit>(w, "E_EngUnit")->text(), QStringLiteral("146"));
+    type(w, "E_EngUnit", QStringLiteral("7"));
+    pick(w, "CB_Post_Operation", 1);
+    QCOMPARE(ctl<QLineEdit>(w, "E_EngUnit")->text(), QStringLiteral("146"));
+    // In the "By Position" layout the lists are hidden: 95.
+    select(w, 1);
+    pick(w, "CB_Type_Of_Data", 0);
+    QCOMPARE(ctl<QLineEdit>(w, "E_EngUnit")->text(), QStringLiteral("95"));
+
+    // The "..." button hands the unit to the picker and takes its answer.
+    platform::ScriptedDialogs dialogs;
+    QString handed;
+    dialogs.onExec = [&](QDialog *d) {
+        auto *edit = d->findChild<QLineEdit *>(QStringLiteral("E_Selected_EU"));
+        handed = edit->text();
+        edit->setText(QStringLiteral("62"));
+        return int(QDialog::Accepted);
+    };
+    click(w, "Btn_EngUnit");
+    QCOMPARE(handed, QStringLiteral("95"));
+    QCOMPARE(ctl<QLineEdit>(w, "E_EngUnit")->text(), QStringLiteral("62"));
+}
+
+void TestMBusEditor::addAndModify()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+
+    // Adding a node with the address of node 0 while its variable is selected.
+    select(w, 0, 0);
+    click(w, "Btn_Node");
+    QCOMPARE(dialogs.texts(), QStringList{"#339"});
+    QCOMPARE(w.network().size(), size_t(2));
+
+    select(w);
+    type(w, "E_Node_Desc", QStringLiteral("New"));
+    ctl<QRadioButton>(w, "RB_Primary")->setChecked(true);
+    type(w, "E_ID_Primary", QStringLiteral("$07"));
+    type(w, "E_ID_Secondary", QStringLiteral("none"));
+    click(w, "Btn_Node");
+    QCOMPARE(w.network().size(), size_t(3));
+    QCOMPARE(w.network()[2].Node_ID_Primary, 7);
+    QCOMPARE(w.network()[2].Node_ID_Secondary, 1);
+    QCOMPARE(w.tree()->topLevelItem(0)->child(2)->text(0), QStringLiteral("ID $07 - New"));
+    QVERIFY(w.Is_Change);
+
+    // Modify node 0 to its own address: passes, its variables stay.
+    select(w, 0);
+    type(w, "E_Node_Desc", QStringLiteral("Heat 2"));
+    click(w, "Btn_Node");
+    QCOMPARE(w.network()[0].Description, QStringLiteral("Heat 2"));
+    QCOMPARE(w.network()[0].Var_List.size(), size_t(2));
+    QCOMPARE(w.tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("ID 5 - Heat 2"));
+
+    // A variable refused, then added.
+    type(w, "E_Var_Desc", QStringLiteral("Power"));
+    type(w, "E_Storage_Number", QStringLiteral("-1"));
+    click(w, "Btn_Var");
+    QCOMPARE(dialogs.texts().last(), QStringLiteral("#327"));
+    QCOMPARE(w.network()[0].Var_List.size(), size_t(2));
+    type(w, "E_Storage_Number", QStringLiteral("0xFFFFFFFF"));
+    type(w, "E_Length", QStringLiteral("x"));
+    click(w, "Btn_Var");
+    QCOMPARE(w.network()[0].Var_List.size(), size_t(3));
+    QCOMPARE(w.network()[0].Var_List[2].Storage_Number, 4294967295u);
+    QCOMPARE(w.network()[0].Var_List[2].Length, 0);
+    QCOMPARE(w.tree()->topLevelItem(0)->child(0)->child(2)->text(0), QStringLiteral("VAR - Power"));
+
+    // Modify that variable.
+    select(w, 0, 2);
+    type(w, "E_Var_Desc", QStringLiteral("Power 2"));
+    click(w, "Btn_Var");
+    QCOMPARE(w.network()[0].Var_List[2].Description, QStringLiteral("Power 2"));
+    QCOMPARE(w.tree()->topLevelItem(0)->child(0)->child(2)->text(0), QStringLiteral("VAR - Power 2"));
+    QCOMPARE(dialogs.texts().size(), 2);
+}
+
+void TestMBusEditor::outOfListValueKept()
+{
+    MBusNetwork nodes = mbus_test::sampleNetwork();
+    nodes[0].Var_List[0].Type_Of_Data = 65535; // a scanned record
+    Project p(1, nodes);
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    select(w, 0, 0);
+    QCOMPARE(ctl<QComboBox>(w, "CB_Type_Of_Data")->currentIndex(), -1);
+    type(w, "E_Var_Desc", QStringLiteral("Scanned"));
+    click(w, "Btn_Var");
+    QCOMPARE(w.network()[0].Var_List[0].Type_Of_Data, 65535);
+    QCOMPARE(w.network()[0].Var_List[0].Description, QStringLiteral("Scanned"));
+}
+
+void TestMBusEditor::wirelessNodeAndMaskedKeys()
+{
+    Project p(21);
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    QLineEdit *key7 = ctl<QLineEdit>(w, "E_Key_7");
+    for (int i = 1; i <= 16; ++i) {
+        QLineEdit *key = ctl<QLineEdit>(w, QByteArray("E_Key_" + QByteArray::number(i)).constData());
+        QCOMPARE(key->echoMode(), QLineEdit::Password);
+        QVERIFY(key->toolTip().isEmpty());
+        key->setText(QStringLiteral("1"));
+    }
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(key7, &in);
+    QCOMPARE(key7->echoMode(), QLineEdit::Normal);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(key7, &out);
+    QCOMPARE(key7->echoMode(), QLineEdit::Password);
+
+    type(w, "E_wMBus_ManID", QStringLiteral("0x2C2D"));
+    type(w, "E_wMBus_Add", QStringLiteral("$FFFFFFFF"));
+    type(w, "E_wMBus_Ver", QStringLiteral("1"));
+    type(w, "E_wMBus_DevType", QStringLiteral("7"));
+    type(w, "E_Node_Desc", QStringLiteral("Radio"));
+    key7->setText(QStringLiteral("256"));
+    ctl<QCheckBox>(w, "CB_wMBus_En_Key")->setChecked(true);
+    click(w, "Btn_Node");
+    QCOMPARE(dialogs.texts(), QStringList{"#1267"});
+    QVERIFY(w.network().empty());
+    ctl<QCheckBox>(w, "CB_wMBus_En_Key")->setChecked(false);
+    ctl<QComboBox>(w, "CB_wVar_List_Type")->setCurrentIndex(1);
+    click(w, "Btn_Node");
+    QCOMPARE(w.network().size(), size_t(1));
+    const TNodo &n = w.network()[0];
+    QCOMPARE(int(n.MBus_Type), 0);
+    QCOMPARE(n.wMBus_Key[6], QStringLiteral("256"));
+    QCOMPARE(int(n.Var_List_Type), 1);
+    QCOMPARE(w.tree()->topLevelItem(0)->child(0)->text(0),
+             QStringLiteral("wM-Bus Node - Address $FFFFFFFF - Radio"));
+    // Selecting the node shows its keys, masked.
+    select(w, 0);
+    QCOMPARE(key7->text(), QStringLiteral("256"));
+    QCOMPARE(key7->echoMode(), QLineEdit::Password);
+
+    click(w, "Btn_OK");
+    QCOMPARE(QFile(p.path()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    QCOMPARE(p.read()[0].wMBus_Add, QStringLiteral("$FFFFFFFF"));
+}
+
+void TestMBusEditor::okWritesWhatReadsBackEqual()
+{
+    const MBusNetwork nodes = mbus_test::sampleNetwork();
+    Project p(20, nodes);
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    select(w, 1, 0);
+    select(w, 0);
+    click(w, "Btn_OK");
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(networkBytes(p.read(), 20), networkBytes(nodes, 20));
+    // The next show starts again from the file.
+    w.show();
+    QCOMPARE(w.network().size(), size_t(2));
+    QVERIFY(!w.Is_Change);
+}
+
+void TestMBusEditor::cancelAfterChange()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    const QByteArray before = fileBytes(p.path());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    select(w, 0);
+    type(w, "E_Node_Desc", QStringLiteral("Changed"));
+    click(w, "Btn_Node");
+    dialogs.answers = {platform::DialogService::Answer::No};
+    click(w, "Btn_Cancel");
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList{"#350"});
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.network()[0].Description, QStringLiteral("Changed"));
+    dialogs.answers = {platform::DialogService::Answer::Yes};
+    click(w, "Btn_Cancel");
+    QVERIFY(!w.isVisible());
+    QCOMPARE(fileBytes(p.path()), before);
+
+    // Nothing changed: no question.
+    w.show();
+    click(w, "Btn_Cancel");
+    QVERIFY(!w.isVisible());
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")).size(), 2);
+}
+
+void TestMBusEditor::unreadableFile()
+{
+    Project p(1, {}, false);
+    const QByteArray bad = "<M-Bus_Network><Nodo><Variabile Type=\"1\" Fun_Field=\"0\"/></Nodo></M-Bus_Network>";
+    QFile f(p.path());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bad);
+    f.close();
+    platform::ScriptedDialogs dialogs;
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
+    QVERIFY(dialogs.texts(QStringLiteral("error")).first().contains(QStringLiteral("Dim")));
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 0);
+
+    dialogs.answers = {platform::DialogService::Answer::No};
+    click(w, "Btn_OK");
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")).size(), 1);
+    QVERIFY(w.isVisible());
+    QCOMPARE(fileBytes(p.path()), bad);
+    dialogs.answers = {platform::DialogService::Answer::Yes};
+    click(w, "Btn_OK");
+    QVERIFY(!w.isVisible());
+    QVERIFY(p.read().empty());
+    QVERIFY(fileBytes(p.path()) != bad);
+}
+
+void TestMBusEditor::failedWrite()
+{
+    Project p(1, {}, false);
+    QVERIFY(QDir().mkpath(p.path())); // a directory where the file should be
+    platform::ScriptedDialogs dialogs;
+    TFMeter_Bus w(*p.ctx);
+    w.show(); // not readable: an error, then an empty window
+    type(w, "E_ID_Primary", QStringLiteral("9"));
+    click(w, "Btn_Node");
+    click(w, "Btn_OK"); // Yes to replacing it, then the write fails
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")).size(), 1);
+    QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 2);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.network().size(), size_t(1));
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 1);
+}
+
+void TestMBusEditor::copyPasteNode()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    QVERIFY(!enabled(w, "Paste_Node"));
+    select(w);
+    trigger(w, "Copy_Node");
+    QCOMPARE(dialogs.texts(), QStringList{"#346"});
+    select(w, 0, 1); // the node of the selected variable is copied
+    trigger(w, "Copy_Node");
+    QVERIFY(enabled(w, "Paste_Node"));
+
+    // The dialog starts from the copy; "Heat" is primary 5, which is taken.
+    dialogs.onExec = [&](QDialog *d) {
+        auto *dialog = qobject_cast<TFNewIDNode *>(d);
+        if (dialog->Form_Type != 1 || dialog->primaryText() != QLatin1String("5") || dialog->secondaryChosen())
+            return int(QDialog::Rejected);
+        dialog->Btn_OKClick();
+        return dialog->result();
+    };
+    trigger(w, "Paste_Node");
+    QCOMPARE(dialogs.texts().last(), QStringLiteral("#338"));
+    QCOMPARE(w.network().size(), size_t(2)); // Cancel after the error pastes nothing
+
+    dialogs.onExec = answerNewId(QStringLiteral("$09"));
+    trigger(w, "Paste_Node");
+    QCOMPARE(w.network().size(), size_t(3));
+    QVERIFY(w.Is_Change);
+    TNodo expected = w.network()[0];
+    expected.Node_ID_Primary = 9;
+    QCOMPARE(networkBytes({w.network()[2]}, 1), networkBytes({expected}, 1));
+    QTreeWidgetItem *pasted = w.tree()->topLevelItem(0)->child(2);
+    QCOMPARE(pasted->text(0), QStringLiteral("ID $09 - Heat"));
+    QCOMPARE(pasted->childCount(), 2);
+
+    // Changing the pasted node changes neither the original nor the copy.
+    select(w, 2, 0);
+    type(w, "E_Var_Desc", QStringLiteral("Changed"));
+    click(w, "Btn_Var");
+    select(w, 2);
+    type(w, "E_Node_Desc", QStringLiteral("Changed"));
+    click(w, "Btn_Node");
+    QCOMPARE(w.network()[2].Var_List[0].Description, QStringLiteral("Changed"));
+    QCOMPARE(w.network()[0].Var_List[0].Description, QStringLiteral("Energy"));
+    QCOMPARE(w.network()[0].Description, QStringLiteral("Heat"));
+    QCOMPARE(w.Copy_Node->Description, QStringLiteral("Heat"));
+    QCOMPARE(w.Copy_Node->Var_List[0].Description, QStringLiteral("Energy"));
+}
+
+void TestMBusEditor::pasteWirelessNode()
+{
+    TNodo radio;
+    radio.Enable = true;
+    radio.Description = QStringLiteral("Radio");
+    radio.MBus_Type = 0;
+    radio.wMBus_Add = QStringLiteral("$1234ABCD");
+    radio.wMBus_Key.fill(QStringLiteral("7"));
+    radio.Var_List = {mbus_test::variable(QStringLiteral("V"), 0, 18)};
+    Project p(21, {radio});
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    select(w, 0);
+    trigger(w, "Copy_Node");
+    dialogs.onExec = [](QDialog *d) {
+        auto *dialog = qobject_cast<TFNewIDNode *>(d);
+        if (dialog->Form_Type != 2 || dialog->wirelessText() != QLatin1String("$1234ABCD"))
+            return int(QDialog::Rejected);
+        qobject_cast<QLineEdit *>(dialog->control(QStringLiteral("E_wMBus_Add")))->setText(QStringLiteral("0"));
+        dialog->Btn_OKClick();
+        return dialog->result();
+    };
+    trigger(w, "Paste_Node");
+    QCOMPARE(w.network().size(), size_t(2));
+    const TNodo &n = w.network()[1];
+    QCOMPARE(n.wMBus_Add, QStringLiteral("0"));
+    QCOMPARE(int(n.MBus_Type), 0);
+    QCOMPARE(n.wMBus_Key[15], QStringLiteral("7"));
+    QCOMPARE(n.Var_List.size(), size_t(1));
+    QCOMPARE(w.tree()->topLevelItem(0)->child(1)->text(0), QStringLiteral("wM-Bus Node - Address 0 - Radio"));
+}
+
+void TestMBusEditor::copyPasteVariable()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    select(w, 1);
+    QVERIFY(!enabled(w, "Paste_Variable"));
+    w.Paste_VariableClick(); // the entry is disabled until a copy exists
+    select(w);
+    trigger(w, "Copy_Variable");
+    select(w, 0);
+    trigger(w, "Copy_Variable");
+    QCOMPARE(dialogs.texts(), (QStringList{"#348", "#345", "#344"}));
+    QVERIFY(!enabled(w, "Paste_Variable"));
+
+    select(w, 0, 1);
+    trigger(w, "Copy_Variable");
+    QVERIFY(enabled(w, "Paste_Variable"));
+    select(w);
+    trigger(w, "Paste_Variable");
+    QCOMPARE(dialogs.texts().last(), QStringLiteral("#349"));
+    // Pasted under a "By Position" node without a check.
+    select(w, 1, 0);
+    trigger(w, "Paste_Variable");
+    QCOMPARE(w.network()[1].Var_List.size(), size_t(2));
+    QCOMPARE(w.network()[1].Var_List[1].BACnet_EngUnit, quint16(7));
+    QCOMPARE(w.tree()->topLevelItem(0)->child(1)->child(1)->text(0), QStringLiteral("VAR - Flow"));
+    QCOMPARE(dialogs.texts().size(), 4);
+    QVERIFY(w.Is_Change);
+}
+
+void TestMBusEditor::copiesOutliveShowsAndProjects()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    select(w, 0, 0);
+    trigger(w, "Copy_Variable");
+    trigger(w, "Copy_Node");
+    click(w, "Btn_Cancel");
+    w.show();
+    QVERIFY(enabled(w, "Paste_Variable") && enabled(w, "Paste_Node"));
+    click(w, "Btn_Cancel");
+
+    // Another project, another network.
+    QTemporaryDir other;
+    p.ctx->paths.Project_Dir = other.path();
+    p.ctx->paths.Set_Files(1);
+    TNodo lone = mbus_test::sampleNetwork()[1];
+    QVERIFY(writeMBusNetwork(p.ctx->paths.File_M_Bus, {lone}, 1));
+    w.show();
+    QVERIFY(enabled(w, "Paste_Variable") && enabled(w, "Paste_Node"));
+    platform::ScriptedDialogs dialogs;
+    select(w, 0);
+    trigger(w, "Paste_Variable");
+    dialogs.onExec = answerNewId(QStringLiteral("200"));
+    trigger(w, "Paste_Node");
+    QCOMPARE(w.network()[0].Var_List.back().Description, QStringLiteral("Energy"));
+    QCOMPARE(w.network()[1].Description, QStringLiteral("Heat"));
+    QCOMPARE(w.network()[1].Node_ID_Primary, 200);
+}
+
+void TestMBusEditor::deleteItems()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    const QByteArray before = networkBytes(w.network(), 1);
+    dialogs.answers = {platform::DialogService::Answer::No, platform::DialogService::Answer::No,
+                       platform::DialogService::Answer::No};
+    select(w);
+    trigger(w, "Delete_Items");
+    select(w, 0);
+    trigger(w, "Delete_Items");
+    select(w, 0, 1);
+    trigger(w, "Delete_Items");
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), (QStringList{"#341", "#342", "#343"}));
+    QCOMPARE(networkBytes(w.network(), 1), before);
+    QVERIFY(!w.Is_Change);
+
+    // Yes: the variable goes, and the pages show the item selected after it.
+    const auto followsTree = [&w] {
+        QTreeWidgetItem *item = w.tree()->currentItem();
+        QTreeWidgetItem *root = w.tree()->topLevelItem(0);
+        const bool isNode = item && item->parent() == root;
+        const bool isVar = item && item->parent() && item->parent()->parent() == root;
+        return w.selection().node == (isNode ? root->indexOfChild(item) : isVar ? root->indexOfChild(item->parent()) : -1)
+               && w.selection().var == (isVar ? item->parent()->indexOfChild(item) : -1)
+               && ctl<QPushButton>(w, "Btn_Var")->text() == QLatin1String(isVar ? "#324" : "#325");
+    };
+    select(w, 0, 0);
+    trigger(w, "Delete_Items");
+    QCOMPARE(w.network()[0].Var_List.size(), size_t(1));
+    QCOMPARE(w.network()[0].Var_List[0].Description, QStringLiteral("Flow"));
+    QCOMPARE(w.tree()->topLevelItem(0)->child(0)->childCount(), 1);
+    QVERIFY(followsTree());
+    QVERIFY(w.Is_Change);
+    select(w, 0);
+    trigger(w, "Delete_Items");
+    QCOMPARE(w.network().size(), size_t(1));
+    QCOMPARE(w.network()[0].Description, QStringLiteral("Water"));
+    QCOMPARE(w.tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("ID 12345678 - Water"));
+    QVERIFY(followsTree());
+    select(w);
+    trigger(w, "Delete_Items");
+    QVERIFY(w.network().empty());
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 0);
+    QVERIFY(followsTree());
+}
+
+void TestMBusEditor::importRefused_data()
+{
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<bool>("answerNo");
+    QTest::newRow("not well-formed") << QByteArray("<M-Bus_Network><Nodo>") << false;
+    QTest::newRow("variable without Dim")
+        << QByteArray("<M-Bus_Network><Nodo><Variabile Type=\"0\" Fun_Field=\"0\"/></Nodo></M-Bus_Network>") << false;
+    QTest::newRow("No to the question") << QByteArray("<M-Bus_Network/>") << true;
+}
+
+void TestMBusEditor::importRefused()
+{
+    QFETCH(QByteArray, chosen);
+    QFETCH(bool, answerNo);
+    Project p(1, mbus_test::sampleNetwork());
+    const QByteArray before = fileBytes(p.path());
+    const QString chosenPath = p.dir.filePath(QStringLiteral("chosen.xml"));
+    writeFile(chosenPath, chosen);
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames = {chosenPath};
+    if (answerNo)
+        dialogs.answers = {platform::DialogService::Answer::No};
+    click(w, "Btn_Import");
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList{"#326"});
+    QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), answerNo ? 0 : 1);
+    QCOMPARE(fileBytes(p.path()), before);
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 2);
+    QCOMPARE(networkBytes(w.network(), 1), before);
+}
+
+void TestMBusEditor::importSameFile()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    const QByteArray before = fileBytes(p.path());
+    const QString link = p.dir.filePath(QStringLiteral("link.xml"));
+    QVERIFY(QFile::link(p.path(), link));
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    for (const QString &chosen : {p.path(), link}) {
+        dialogs.fileNames = {chosen};
+        click(w, "Btn_Import");
+        QCOMPARE(fileBytes(p.path()), before);
+        QVERIFY(!QFileInfo(p.path()).isSymLink());
+        QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 2);
+    }
+    QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
+}
+
+void TestMBusEditor::importCopies_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("model 1") << 1 << false;
+    QTest::newRow("model 21") << 21 << false;
+    QTest::newRow("no Nodo") << 1 << true;
+}
+
+void TestMBusEditor::importCopies()
+{
+    QFETCH(int, model);
+    QFETCH(bool, empty);
+    Project p(model, mbus_test::sampleNetwork());
+    QTemporaryDir elsewhere;
+    const QString chosen = elsewhere.filePath(QStringLiteral("other.xml"));
+    MBusNetwork other{mbus_test::sampleNetwork()[1]};
+    other[0].Description = QStringLiteral("Imported");
+    const QByteArray bytes = empty ? QByteArray("<M-Bus_Network/>\n<!--x-->")
+                                   : networkBytes(other, model) + "\n<!-- kept as it is -->\n";
+    writeFile(chosen, bytes);
+    QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames = {chosen};
+    click(w, "Btn_Import");
+    QCOMPARE(fileBytes(p.path()), bytes);
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), empty ? 0 : 1);
+    if (!empty)
+        QCOMPARE(w.tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("ID 12345678 - Imported"));
+    const auto others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
+    QCOMPARE(bool(QFile(p.path()).permissions() & others), model != 21);
+
+    // Cancel after a further change keeps the imported file.
+    select(w);
+    type(w, "E_ID_Primary", QStringLiteral("77"));
+    click(w, "Btn_Node");
+    click(w, "Btn_Cancel");
+    QVERIFY(!w.isVisible());
+    QCOMPARE(fileBytes(p.path()), bytes);
+}
+
+void TestMBusEditor::importCopyFails()
+{
+    Project p(1, {}, false);
+    QVERIFY(QDir().mkpath(p.path() + QStringLiteral("/inside"))); // a directory where the file should be
+    const QString chosen = p.dir.filePath(QStringLiteral("chosen.xml"));
+    writeFile(chosen, networkBytes(mbus_test::sampleNetwork(), 1));
+    platform::ScriptedDialogs dialogs;
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    dialogs.fileNames = {chosen};
+    click(w, "Btn_Import");
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList{"#326"});
+    QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 2); // the show's, then the copy's
+    QVERIFY(QFileInfo(p.path() + QStringLiteral("/inside")).isDir());
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 0);
+}
+
+QTEST_MAIN(TestMBusEditor)
+#include "tst_MBusEditor.moc"
