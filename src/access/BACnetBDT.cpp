@@ -19,7 +19,6 @@ EditorDesc makeDesc()
     d.buttonHintEntries = {2108, 2109, 2110, 2111, 2112, 2113};
     d.copyPaste = true;
     d.headerHints = true;
-    d.gridOptions = true;
     d.deleteQuestionEntry = 2129;
     d.walk = WalkRule::EveryRowWithKey;
 

@@ -8,7 +8,7 @@
 //     if (auto e = firstError(rules, table, row, 2125))
 //         return e;
 
-#include "access/TableLayout.h"
+#include "access/EditorDesc.h"
 
 #include <QString>
 #include <QStringList>
