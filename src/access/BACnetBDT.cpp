@@ -40,9 +40,7 @@ EditorDesc makeDesc()
     d.grids = {g};
 
     d.root = QStringLiteral("BACnet_BDT");
-    d.versions = {{0, QStringLiteral("1.701")}, {2, QStringLiteral("1.301")},
-                  {7, QStringLiteral("1.200")}, {9, QStringLiteral("1.301")},
-                  {1001, QStringLiteral("1.101")}};
+    d.modelVersions = {0, 2, 7, 9, 1001};
     d.path = [](const core::ProjectPaths &p) { return p.File_BACnet_BDT; };
     d.check = Check_BACnet_BDT;
     return d;

@@ -229,10 +229,7 @@ EditorDesc BACnet_SetAccess_ModSlave_Desc(int productType)
     d.grids = {grid(Read, 448, columns(450, Read_Object_Types(productType), true, swap)),
                grid(Write, 449, columns(457, Write_Object_Types(productType), true, swap))};
     commonFrame(d);
-    d.versions = {{2, "1.301"},  {9, "1.301"},  {17, "1.301"}, {4, "1.101"},   {6, "1.202"},
-                  {7, "1.200"},  {19, "1.200"}, {8, "1.000"},  {10, "1.000"},  {11, "1.000"},
-                  {13, "1.000"}, {14, "1.000"}, {15, "1.000"}, {12, "1.004"},  {16, "1.009"},
-                  {2016, "1.009"}, {18, "1.003"}};
+    d.modelVersions = {2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 2016};
     d.otherVersion = QStringLiteral("1.301");
     d.path = [](const core::ProjectPaths &p) { return p.File_BACnet_SetAccess_2; };
     d.prepare = Prepare_BACnet_ModSlave;
@@ -255,7 +252,7 @@ EditorDesc BACnet_SetAccess_ModbusM_Desc()
     d.grids = {grid(Read, 357, columns(359, read, false, false)),
                grid(Write, 358, columns(366, write, false, false))};
     commonFrame(d);
-    d.versions = {{0, "1.701"}, {3, "1.401"}};
+    d.modelVersions = {0, 3};
     d.path = [](const core::ProjectPaths &p) { return p.File_BACnet_SetAccess; };
     d.prepare = Prepare_BACnet_ModbusM;
     d.check = Check_BACnet_ModbusM;
