@@ -20,7 +20,6 @@ EditorDesc makeDesc()
     d.copyPaste = true;
     d.headerHints = true;
     d.deleteQuestionEntry = 2129;
-    d.walk = WalkRule::EveryRowWithKey;
 
     GridDesc g;
     g.objectName = QStringLiteral("ACG");
@@ -61,9 +60,9 @@ std::optional<CheckError> Check_BACnet_BDT(const CheckInput &input)
     const TableData &t = *input.tables.first();
     static const RowRules rules = {isIPv4(BDT::Col_IP_Address, 2126), isIPv4(BDT::Col_SubNet_Mask, 2127),
                                    wholeIn(BDT::Col_Port, 0, 65535, 2128)};
-    for (int r = 1; r <= t.rowCount(); ++r) {
-        if (t.keyEmpty(r, BDT::Col_IP_Address)
-            || core::upperAscii(t.cell(r, BDT::Col_Enable)) != QLatin1String("Y"))
+    // Every row with an address is checked, also after a row without one.
+    for (int r : checkedRows(BACnet_BDT_Desc().grids.first(), t, WalkRule::EveryRowWithKey)) {
+        if (core::upperAscii(t.cell(r, BDT::Col_Enable)) != QLatin1String("Y"))
             continue;
         if (auto e = firstError(rules, t, r, 2125))
             return e;

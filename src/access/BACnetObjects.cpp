@@ -69,7 +69,6 @@ GridDesc grid(Grid which, int tabEntry, QVector<ColumnDesc> cols)
 void commonFrame(EditorDesc &d)
 {
     d.root = QStringLiteral("BACnet_to_Modbus");
-    d.walk = WalkRule::UpToFirstEmptyKey;
 }
 
 // Table size and request limit: halved by "BACnet description up to 32 chars".

@@ -59,12 +59,6 @@ ColumnDesc columnOf(int headerEntry, CellKind kind, const char *attribute, int h
 // trimming, or is the empty text, or nothing (all N rows are rows).
 enum class KeyRule { Trimmed, Raw, None };
 
-// Which rows the check visits (the writer always stops at the first empty key).
-enum class WalkRule {
-    UpToFirstEmptyKey, // rows 1 .. first row whose key is empty after trimming
-    EveryRowWithKey    // every row, passing over rows whose key is empty
-};
-
 struct GridDesc
 {
     QString objectName;   // name of the grid control
@@ -157,7 +151,6 @@ struct EditorDesc
     bool keepCopyFlags = false;         // the grids' copied flags survive a new opening
     bool headerHints = false;           // header hints from the columns' hint entries
     int deleteQuestionEntry = -1;
-    WalkRule walk = WalkRule::UpToFirstEmptyKey;
     QVector<GridDesc> grids;
 
     // The file.

@@ -6,6 +6,17 @@
 
 namespace access {
 
+QVector<int> checkedRows(const GridDesc &grid, const TableData &table, WalkRule walk)
+{
+    QVector<int> rows;
+    const int end = walk == WalkRule::UpToTableEnd ? tableRows(grid, table) : table.rowCount();
+    for (int r = 1; r <= end; ++r) {
+        if (walk == WalkRule::UpToTableEnd || !keyEnds(grid, table, r))
+            rows.append(r);
+    }
+    return rows;
+}
+
 qint32 cellNumber(const TableData &table, int row, int col, qint32 fallback)
 {
     return core::parseInt(table.cell(row, col), fallback);

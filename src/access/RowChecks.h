@@ -20,6 +20,14 @@ namespace access {
 
 class TableData;
 
+// Which rows a check visits (the writer always stops where the table ends).
+enum class WalkRule {
+    UpToTableEnd, // rows 1 .. the last before the first row whose key ends the table
+    EveryRowWithKey // every row, passing over rows whose key would end the table
+};
+// The rows of a grid's table that a check visits, under the grid's key rule.
+QVector<int> checkedRows(const GridDesc &grid, const TableData &table, WalkRule walk);
+
 struct RowRule
 {
     std::function<bool(const TableData &, int row)> passes;

@@ -59,6 +59,24 @@ private slots:
         QCOMPARE(*firstError(rules, t, 2, 5), (CheckError{5, 2, 12, QStringLiteral("65535")}));
         QCOMPARE(*firstError(rules, t, 3, 5), (CheckError{5, 3, 11, QString()}));
     }
+
+    // Row 2's key is blank: the table ends there, but a check that visits
+    // every row with a key goes on to row 3.
+    void checkedRowsFollowTheKeyRule()
+    {
+        GridDesc grid;
+        grid.keyColumn = 1;
+        TableData t(4, 2);
+        t.setCell(1, 1, QStringLiteral("a"));
+        t.setCell(2, 1, QStringLiteral(" "));
+        t.setCell(3, 1, QStringLiteral("c"));
+        QCOMPARE(checkedRows(grid, t, WalkRule::UpToTableEnd), QVector<int>{1});
+        QCOMPARE(checkedRows(grid, t, WalkRule::EveryRowWithKey), (QVector<int>{1, 3}));
+        grid.keyRule = KeyRule::Raw;
+        QCOMPARE(checkedRows(grid, t, WalkRule::UpToTableEnd), (QVector<int>{1, 2, 3}));
+        grid.keyRule = KeyRule::None;
+        QCOMPARE(checkedRows(grid, t, WalkRule::EveryRowWithKey), (QVector<int>{1, 2, 3, 4}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRowChecks)
