@@ -35,6 +35,14 @@ EditorDesc withOpenValue()
     return desc;
 }
 
+// The answer to the one question a case asks.
+void answerData()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No") << int(Answer::No);
+    QTest::newRow("Yes") << int(Answer::Yes);
+}
+
 class HookedEditor : public TableEditor
 {
 public:
@@ -96,9 +104,7 @@ private slots:
 
     void rowsAfterEmptyKeyAsk_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("No") << int(Answer::No);
-        QTest::newRow("Yes") << int(Answer::Yes);
+        answerData();
     }
     void rowsAfterEmptyKeyAsk()
     {
@@ -187,9 +193,7 @@ private slots:
 
     void moreRowsThanTheTable_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("No") << int(Answer::No);
-        QTest::newRow("Yes") << int(Answer::Yes);
+        answerData();
     }
     void moreRowsThanTheTable()
     {
@@ -218,9 +222,7 @@ private slots:
 
     void damagedFile_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("No") << int(Answer::No);
-        QTest::newRow("Yes") << int(Answer::Yes);
+        answerData();
     }
     void damagedFile()
     {
