@@ -1,9 +1,9 @@
 #include "access/BACnetBDT.h"
 
+#include "access/RowChecks.h"
 #include "access/TableData.h"
 #include "core/ProjectPaths.h"
 #include "core/TextRules.h"
-#include "core/UComon.h"
 
 namespace access {
 
@@ -19,9 +19,7 @@ EditorDesc makeDesc()
     d.buttonHintEntries = {2108, 2109, 2110, 2111, 2112, 2113};
     d.copyPaste = true;
     d.headerHints = true;
-    d.gridOptions = true;
     d.deleteQuestionEntry = 2129;
-    d.walk = WalkRule::EveryRowWithKey;
 
     GridDesc g;
     g.objectName = QStringLiteral("ACG");
@@ -41,18 +39,10 @@ EditorDesc makeDesc()
     d.grids = {g};
 
     d.root = QStringLiteral("BACnet_BDT");
-    d.versions = {{0, QStringLiteral("1.701")}, {2, QStringLiteral("1.301")},
-                  {7, QStringLiteral("1.200")}, {9, QStringLiteral("1.301")},
-                  {1001, QStringLiteral("1.101")}};
+    d.modelVersions = {0, 2, 7, 9, 1001};
     d.path = [](const core::ProjectPaths &p) { return p.File_BACnet_BDT; };
     d.check = Check_BACnet_BDT;
     return d;
-}
-
-bool notIPv4(const QString &text)
-{
-    quint8 b[4] = {0, 0, 0, 0};
-    return core::Split_IP_Address(text, b[0], b[1], b[2], b[3]);
 }
 
 } // namespace
@@ -68,20 +58,14 @@ std::optional<CheckError> Check_BACnet_BDT(const CheckInput &input)
     if (input.tables.isEmpty() || !input.tables.first())
         return std::nullopt;
     const TableData &t = *input.tables.first();
-    for (int r = 1; r <= t.rowCount(); ++r) {
-        if (t.keyEmpty(r, BDT::Col_IP_Address)
-            || core::upperAscii(t.cell(r, BDT::Col_Enable)) != QLatin1String("Y"))
+    static const RowRules rules = {isIPv4(BDT::Col_IP_Address, 2126), isIPv4(BDT::Col_SubNet_Mask, 2127),
+                                   wholeIn(BDT::Col_Port, 0, 65535, 2128)};
+    // Every row with an address is checked, also after a row without one.
+    for (int r : checkedRows(BACnet_BDT_Desc().grids.first(), t, WalkRule::EveryRowWithKey)) {
+        if (core::upperAscii(t.cell(r, BDT::Col_Enable)) != QLatin1String("Y"))
             continue;
-        int rule = -1;
-        const int port = core::parseInt(t.cell(r, BDT::Col_Port), -1);
-        if (notIPv4(t.cell(r, BDT::Col_IP_Address)))
-            rule = 2126;
-        else if (notIPv4(t.cell(r, BDT::Col_SubNet_Mask)))
-            rule = 2127;
-        else if (port < 0 || port > 65535)
-            rule = 2128;
-        if (rule >= 0)
-            return CheckError{2125, r, rule, QString()};
+        if (auto e = firstError(rules, t, r, 2125))
+            return e;
     }
     return std::nullopt;
 }

@@ -2,7 +2,7 @@
 // The BACnet broadcast distribution table (BACnet_BDT.xml): up to 10 peer
 // broadcast-management devices, each with IP address, mask and UDP port.
 
-#include "access/TableLayout.h"
+#include "access/EditorDesc.h"
 
 namespace access {
 

@@ -3,7 +3,7 @@
 // editor of the models with a BACnet object table other than the Modbus
 // masters, and the editor of the Modbus master models 0 and 3.
 
-#include "access/TableLayout.h"
+#include "access/EditorDesc.h"
 
 namespace access {
 

@@ -78,7 +78,7 @@ core::XmlDocument buildTableDocument(const EditorDesc &desc, int productType,
         const GridDesc &grid = desc.grids.at(g);
         const TableData &table = *tables.at(g);
         core::XmlElement &group = grid.group.isEmpty() ? doc.root() : doc.root().addChild(grid.group);
-        const int rows = table.rowsToFirstEmptyKey(grid.keyColumn);
+        const int rows = tableRows(grid, table);
         const int columns = qMin(int(grid.columns.size()), table.colCount());
         for (int r = 1; r <= rows; ++r) {
             core::XmlElement &row = group.addChild(desc.rowName);
@@ -95,7 +95,10 @@ core::XmlDocument buildTableDocument(const EditorDesc &desc, int productType,
 bool writeTableFile(const EditorDesc &desc, int productType, const QString &path,
                     const QVector<const TableData *> &tables, QString *error)
 {
-    return buildTableDocument(desc, productType, tables).save(path, error);
+    std::optional<QFileDevice::Permissions> mode;
+    if (desc.ownerOnly)
+        mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return buildTableDocument(desc, productType, tables).save(path, error, mode);
 }
 
 } // namespace access

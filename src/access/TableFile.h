@@ -3,7 +3,7 @@
 // root, optional "SW_VERSION = " comment, groups in order, one row element per
 // table row with one attribute per stored column, every value verbatim.
 
-#include "access/TableLayout.h"
+#include "access/EditorDesc.h"
 #include "core/XmlDocument.h"
 
 namespace access {

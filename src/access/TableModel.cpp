@@ -4,8 +4,8 @@
 
 namespace access {
 
-NumberListModel::NumberListModel(int count, QObject *parent)
-    : QAbstractListModel(parent), m_count(qMax(0, count))
+NumberListModel::NumberListModel(int count, const QStringList &leading, QObject *parent)
+    : QAbstractListModel(parent), m_count(qMax(0, count)), m_leading(leading)
 {
 }
 
@@ -21,25 +21,28 @@ void NumberListModel::setCount(int count)
 
 int NumberListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_count;
+    return parent.isValid() ? 0 : int(m_leading.size()) + m_count;
 }
 
 QVariant NumberListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_count
-        || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    return QString::number(index.row());
+    const int lead = int(m_leading.size());
+    return index.row() < lead ? m_leading.at(index.row()) : QString::number(index.row() - lead);
 }
 
 int NumberListModel::find(const QString &text) const
 {
+    const int lead = int(m_leading.indexOf(text));
+    if (lead >= 0)
+        return lead;
     // Only the canonical decimal text is an item ("007" and "0x10" are not).
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     if (!ok || value < 0 || value >= m_count || QString::number(value) != text)
         return -1;
-    return value;
+    return int(m_leading.size()) + value;
 }
 
 TableModel::TableModel(const GridDesc &desc, QObject *parent)
@@ -57,7 +60,7 @@ TableModel::TableModel(const GridDesc &desc, QObject *parent)
             m_checkBoxColumns.append(c);
         if (col.kind == CellKind::List || col.kind == CellKind::Combo) {
             if (col.numberItems >= 0)
-                m_lists[size_t(c)] = std::make_unique<NumberListModel>(col.numberItems);
+                m_lists[size_t(c)] = std::make_unique<NumberListModel>(col.numberItems, col.leadingItems);
             else
                 m_lists[size_t(c)] = std::make_unique<QStringListModel>(col.items);
         }
@@ -83,6 +86,10 @@ void TableModel::resetRows(int rows)
 {
     beginResetModel();
     m_table.reset(rows, int(m_desc.columns.size()));
+    if (m_desc.rowLabel) {
+        for (int r = 1; r <= m_table.rowCount(); ++r)
+            m_table.setCell(r, 0, m_desc.rowLabel(r));
+    }
     for (int c = 1; c < m_table.colCount(); ++c) {
         const QString &value = m_desc.columns.at(c).openValue;
         if (value.isEmpty())
@@ -146,7 +153,7 @@ void TableModel::setNumberItems(int col, int count)
     if (auto *numbers = dynamic_cast<NumberListModel *>(m_lists[size_t(col)].get()))
         numbers->setCount(count);
     else
-        m_lists[size_t(col)] = std::make_unique<NumberListModel>(count);
+        m_lists[size_t(col)] = std::make_unique<NumberListModel>(count, m_desc.columns.value(col).leadingItems);
 }
 
 void TableModel::setItems(int col, const QStringList &items)
@@ -195,7 +202,7 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
             return text;
         return QVariant();
     }
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    if (role == Qt::EditRole || (role == Qt::DisplayRole && kind(col) != CellKind::Masked))
         return text;
     return QVariant();
 }
@@ -217,6 +224,7 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
         return false;
     m_table.setCell(row, col, text);
     emit dataChanged(index, index);
+    emit cellEdited(row, col);
     return true;
 }
 

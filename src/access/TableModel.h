@@ -5,7 +5,7 @@
 // The header row is the horizontal header; header hints are its tool tips.
 
 #include "access/TableData.h"
-#include "access/TableLayout.h"
+#include "access/EditorDesc.h"
 
 #include <QAbstractListModel>
 #include <QAbstractTableModel>
@@ -14,13 +14,14 @@
 
 namespace access {
 
-// The list "0", "1", ... "count-1", made on demand: position lists reach
-// 6000 items and are never held as strings.
+// The list of the leading words (such as "None") followed by "0", "1", ...
+// "count-1", the numbers made on demand: position lists reach 6000 items and
+// are never held as strings.
 class NumberListModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    explicit NumberListModel(int count = 0, QObject *parent = nullptr);
+    explicit NumberListModel(int count = 0, const QStringList &leading = {}, QObject *parent = nullptr);
     void setCount(int count);
     int count() const { return m_count; }
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -30,6 +31,7 @@ public:
 
 private:
     int m_count = 0;
+    QStringList m_leading;
 };
 
 class TableModel : public QAbstractTableModel
@@ -82,6 +84,10 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    // The user changed one cell through the grid (grid numbering).
+    void cellEdited(int row, int col);
 
 private:
     GridDesc m_desc;

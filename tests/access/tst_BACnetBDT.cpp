@@ -9,7 +9,6 @@
 #include "platform/ui/DialogService.h"
 #include "table_fixtures.h"
 
-#include <QDir>
 #include <QPushButton>
 
 using namespace access;
@@ -23,8 +22,6 @@ const std::initializer_list<std::pair<int, const char *>> Texts = {
     {2127, "!! SubNet Mask must be a valid Mask (Ex. 255.255.255.0)"},
     {2128, "!! Port must be between 0 and 65535"},
     {2129, "Are you sure to delete the Row number "},
-    {1043, "E1043"},
-    {22, "E22"},
     {23, "E23"},
 };
 
@@ -154,21 +151,6 @@ private slots:
         QCOMPARE(doc.root().children().back().attribute(QStringLiteral("Enable")), QStringLiteral("Y"));
     }
 
-    void cancelLeavesFileUntouched()
-    {
-        Fixture f;
-        const QByteArray bytes = "<?xml version=\"1.0\"?>\n<BACnet_BDT>\n  <row IP_Address=\"1.2.3.4\"/>\n</BACnet_BDT>\n";
-        tables_test::Project::write(f.path(), bytes);
-        f.editor.FormShow();
-        f.editor.ACG()->tableModel()->setCell(1, BDT::Col_Mnemonic, QStringLiteral("changed"));
-        f.click("Btn_Cancel");
-        QCOMPARE(f.editor.result(), int(QDialog::Rejected));
-        QCOMPARE(tables_test::Project::read(f.path()), bytes);
-        // Reopening shows the file again, not the unconfirmed edit.
-        f.editor.FormShow();
-        QCOMPARE(f.table().cell(1, BDT::Col_Mnemonic), QString());
-    }
-
     void failingRuleShowsJoinedMessageAndWritesNothing()
     {
         Fixture f;
@@ -219,154 +201,13 @@ private slots:
         }
     }
 
-    void insertIntoFullTable_data()
-    {
-        QTest::addColumn<QString>("lastAddress");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("asked");
-        QTest::addColumn<bool>("inserted");
-        QTest::newRow("last row empty: no question") << "" << int(Answer::No) << false << true;
-        QTest::newRow("last row in use, No") << "10.0.0.10" << int(Answer::No) << true << false;
-        QTest::newRow("last row in use, Yes") << "10.0.0.10" << int(Answer::Yes) << true << true;
-    }
-    void insertIntoFullTable()
-    {
-        QFETCH(QString, lastAddress);
-        QFETCH(int, answer);
-        QFETCH(bool, asked);
-        QFETCH(bool, inserted);
-        Fixture f;
-        f.editor.FormShow();
-        for (int r = 1; r <= 9; ++r)
-            f.table().setCell(r, BDT::Col_IP_Address, QStringLiteral("10.0.0.%1").arg(r));
-        f.table().setCell(10, BDT::Col_IP_Address, lastAddress);
-        f.dialogs.answers.push_back(Answer(answer));
-        f.editor.ACG()->setCurrentCell(2, 2);
-        f.click("Btn_InsRow");
-        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")), asked ? QStringList{"E22"} : QStringList());
-        QCOMPARE(f.table().cell(2, BDT::Col_IP_Address).isEmpty(), inserted);
-        QCOMPARE(f.table().cell(2, BDT::Col_Enable), inserted ? QString() : QStringLiteral("Y"));
-        QCOMPARE(f.table().cell(3, BDT::Col_IP_Address), QStringLiteral("10.0.0.%1").arg(inserted ? 2 : 3));
-    }
-
-    void deleteAsksWithRowNumber()
-    {
-        Fixture f;
-        f.editor.FormShow();
-        f.table().setCell(4, BDT::Col_IP_Address, QStringLiteral("4.4.4.4"));
-        f.table().setCell(5, BDT::Col_IP_Address, QStringLiteral("5.5.5.5"));
-        f.editor.ACG()->setCurrentCell(4, 3);
-        f.dialogs.answers = {Answer::No, Answer::Yes};
-        f.click("Btn_DelRow");
-        QCOMPARE(f.table().cell(4, BDT::Col_IP_Address), QStringLiteral("4.4.4.4"));
-        f.click("Btn_DelRow");
-        QCOMPARE(f.table().cell(4, BDT::Col_IP_Address), QStringLiteral("5.5.5.5"));
-        QCOMPARE(f.table().cell(10, BDT::Col_Enable), QString());
-        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")),
-                 (QStringList{"Are you sure to delete the Row number 4", "Are you sure to delete the Row number 4"}));
-    }
-
-    // The copied flag does not survive a reopening, although the clipboard does.
-    void copyFlagResetAtOpening()
-    {
-        Fixture f;
-        f.editor.FormShow();
-        f.table().setCell(1, BDT::Col_IP_Address, QStringLiteral("1.1.1.1"));
-        f.editor.ACG()->setCurrentCell(1, 2);
-        f.click("Btn_CopyRow");
-        f.editor.ACG()->setCurrentCell(2, 2);
-        f.click("Btn_PasteRow");
-        QCOMPARE(f.table().cell(2, BDT::Col_IP_Address), QStringLiteral("1.1.1.1"));
-        f.editor.FormShow();
-        f.click("Btn_PasteRow");
-        QCOMPARE(f.dialogs.texts(QStringLiteral("error")), QStringList{"E1043"});
-        QCOMPARE(f.ctx.Row_Clipboard.size(), 5);
-    }
-
-    void moreRowsThanTheTable_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("No") << int(Answer::No);
-        QTest::newRow("Yes") << int(Answer::Yes);
-    }
-    void moreRowsThanTheTable()
-    {
-        QFETCH(int, answer);
-        Fixture f;
-        QByteArray rows;
-        for (int i = 1; i <= 12; ++i)
-            rows += "<row IP_Address=\"10.0.0." + QByteArray::number(i) + "\" SubNet_Mask=\"255.0.0.0\" Port=\"1\"/>";
-        const QByteArray bytes = bdtFile(rows);
-        tables_test::Project::write(f.path(), bytes);
-        f.editor.FormShow();
-        const QStringList notes = f.dialogs.texts(QStringLiteral("information"));
-        QCOMPARE(notes.size(), 1);
-        QVERIFY2(notes.first().startsWith(QLatin1String("2 ")), qPrintable(notes.first()));
-        QCOMPARE(f.table().cell(10, BDT::Col_IP_Address), QStringLiteral("10.0.0.10"));
-        f.dialogs.answers.push_back(Answer(answer));
-        f.click("Btn_OK");
-        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), 1);
-        if (Answer(answer) == Answer::No) {
-            QCOMPARE(tables_test::Project::read(f.path()), bytes);
-            QCOMPARE(f.editor.result(), int(QDialog::Rejected));
-        } else {
-            core::XmlDocument doc;
-            QCOMPARE(core::XmlDocument::load(f.path(), doc), core::XmlDocument::LoadStatus::Ok);
-            QCOMPARE(int(doc.root().children().size()), 10);
-        }
-    }
-
-    void damagedFile_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("No") << int(Answer::No);
-        QTest::newRow("Yes") << int(Answer::Yes);
-    }
-    void damagedFile()
-    {
-        QFETCH(int, answer);
-        Fixture f;
-        const QByteArray bytes = "<BACnet_BDT><row IP_Address=\"1.2.3.4\"></BACnet_BDT>";
-        tables_test::Project::write(f.path(), bytes);
-        f.editor.FormShow();
-        const QStringList errors = f.dialogs.texts(QStringLiteral("error"));
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().contains(f.path()), qPrintable(errors.first()));
-        QCOMPARE(f.table().cell(1, BDT::Col_IP_Address), QString());
-        f.dialogs.answers.push_back(Answer(answer));
-        f.click("Btn_OK");
-        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), 1);
-        if (Answer(answer) == Answer::No)
-            QCOMPARE(tables_test::Project::read(f.path()), bytes);
-        else
-            QVERIFY(tables_test::Project::read(f.path()).trimmed().startsWith("<BACnet_BDT/>"));
-    }
-
-    void failedSaveKeepsWindowOpen()
-    {
-        Fixture f;
-        QVERIFY(QDir().mkpath(f.path())); // a directory where the file should be
-        f.editor.FormShow();
-        f.dialogs.messages.clear();
-        f.click("Btn_OK");
-        QCOMPARE(f.dialogs.texts(QStringLiteral("error")).size(), 1);
-        QCOMPARE(f.editor.result(), int(QDialog::Rejected));
-    }
-
-    // With the built-in English texts: the joined message, and the free
-    // entries 22 and 23 answering with their own text while they are blank.
+    // With the built-in English texts: the joined message.
     void builtInTexts()
     {
         core::LanguageTable lang;
         lang.Load_English_Texts();
         QCOMPARE((CheckError{2125, 7, 2127, QString()}).message(lang),
                  QStringLiteral("Error row 7!! SubNet Mask must be a valid Mask (Ex. 255.255.255.0)"));
-        QCOMPARE(frameText(lang, FrameText::LastRowInUse),
-                 QStringLiteral("The last row is in use and will be lost. Do you want to continue?"));
-        QCOMPARE(frameText(lang, FrameText::RowsAfterEmptyRow),
-                 QStringLiteral("Rows after an empty row will not be saved. Do you want to continue?"));
-        lang.setText(22, QStringLiteral("Translated"));
-        QCOMPARE(frameText(lang, FrameText::LastRowInUse), QStringLiteral("Translated"));
         QCOMPARE(lang.text(2100), QStringLiteral("Broadcast Distribution Table Access"));
     }
 

@@ -53,6 +53,8 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         if (auto *view = qobject_cast<QListView *>(combo->view()))
             view->setUniformItemSizes(true);
         combo->setModel(model->listModel(col));
+        if (combo->isEditable() && desc.maxLength > 0)
+            combo->setValidator(new LengthValidator(desc.maxLength, combo));
         combo->setMaxVisibleItems(16);
         const int row = TableModel::gridRow(index.row());
         connect(combo, qOverload<int>(&QComboBox::activated), this, [this, combo, row, col](int) {
@@ -66,7 +68,8 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         spin->setRange(desc.spinMin, desc.spinMax);
         return spin;
     }
-    case CellKind::Text: {
+    case CellKind::Text:
+    case CellKind::Masked: {
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
         if (desc.maxLength > 0)
@@ -85,6 +88,8 @@ void CellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     const QString text = model->cell(TableModel::gridRow(index.row()), col);
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         const QSignalBlocker block(combo);
+        if (auto *v = const_cast<LengthValidator *>(dynamic_cast<const LengthValidator *>(combo->validator())))
+            v->allowLength(int(text.size()));
         combo->setCurrentIndex(model->findItem(col, text));
         if (combo->isEditable())
             combo->setEditText(text);

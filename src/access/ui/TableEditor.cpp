@@ -64,10 +64,13 @@ TableEditor::TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget 
         connect(grid, &AccessGrid::comboChanged, this, [this, g](int row, int col, const QString &text) {
             platform::guarded(this, [&] { comboChanged(g, row, col, text); });
         });
+        connect(grid->tableModel(), &TableModel::cellEdited, this, [this, g](int row, int col) {
+            platform::guarded(this, [&] { cellChanged(g, row, col); });
+        });
     }
 
     P_Button = new platform::ButtonPanel(this);
-    const int buttonCount = desc.copyPaste ? 6 : 4;
+    const int buttonCount = !desc.rowButtons ? 2 : desc.copyPaste ? 6 : 4;
     using Handler = void (TableEditor::*)();
     const Handler handlers[] = {&TableEditor::Btn_OKClick, nullptr, &TableEditor::Btn_DelRowClick,
                                 &TableEditor::Btn_InsRowClick, &TableEditor::Btn_CopyRowClick,
@@ -146,7 +149,8 @@ void TableEditor::FormShow()
         const QHash<int, int> numbers = m_setup.numberItems.value(g);
         for (auto it = numbers.begin(); it != numbers.end(); ++it)
             model->setNumberItems(it.key(), it.value());
-        grid->Do_Copy = false;
+        if (!m_desc.keepCopyFlags)
+            grid->Do_Copy = false;
         data.append(&model->table());
     }
     if (m_pages) {
@@ -227,7 +231,7 @@ bool TableEditor::rowsAfterEmptyKey() const
 {
     for (AccessGrid *grid : m_grids) {
         const TableModel *model = grid->tableModel();
-        const int saved = model->table().rowsToFirstEmptyKey(model->desc().keyColumn);
+        const int saved = tableRows(model->desc(), model->table());
         for (int r = saved + 1; r <= model->gridRowCount(); ++r) {
             if (model->rowInUse(r))
                 return true;
@@ -302,5 +306,7 @@ void TableEditor::Btn_PasteRowClick()
 void TableEditor::cellDoubleClicked(int, int, int) {}
 
 void TableEditor::comboChanged(int, int, int, const QString &) {}
+
+void TableEditor::cellChanged(int, int, int) {}
 
 } // namespace access

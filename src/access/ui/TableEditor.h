@@ -4,8 +4,8 @@
 // file at every opening, the check and the rewrite of the whole file on OK.
 // An editor is an EditorDesc plus its own check; hooks serve what goes beyond.
 
+#include "access/EditorDesc.h"
 #include "access/TableFile.h"
-#include "access/TableLayout.h"
 
 #include <QDialog>
 #include <QVector>
@@ -63,6 +63,8 @@ protected:
     virtual void cellDoubleClicked(int gridIndex, int row, int col);
     // The user picked an item of a list cell.
     virtual void comboChanged(int gridIndex, int row, int col, const QString &text);
+    // The user changed a cell (typed text, a ticked box, a picked item).
+    virtual void cellChanged(int gridIndex, int row, int col);
 
     core::AppContext &m_ctx;
 

@@ -29,7 +29,8 @@ enum class CellKind {
     CheckBox, // "Y" when ticked, "N" when cleared, an untouched empty text stays empty
     Combo,    // drop-down list that also takes typed text
     Spin,     // whole number between spinMin and spinMax
-    ReadOnly  // shown, never edited
+    ReadOnly, // shown, never edited
+    Masked    // free text holding a secret: painted only while edited, no tooltip
 };
 
 struct ColumnDesc
@@ -39,9 +40,10 @@ struct ColumnDesc
     CellKind kind = CellKind::Text;
     QStringList items;          // List and Combo items
     int numberItems = -1;       // List of "0" .. numberItems-1, made lazily (positions)
+    QStringList leadingItems;   // words before the numbers of a number list, e.g. "None"
     int spinMin = 0;
     int spinMax = 0;
-    int maxLength = 0;          // typing limit of Text cells; 0: none
+    int maxLength = 0;          // typing limit of Text, Masked and Combo cells; 0: none
     QString attribute;          // attribute name in the file; empty: not stored
     QString missingValue;       // value of a missing attribute when reading
     QString openValue;          // value of the cell when the editor opens
@@ -53,11 +55,9 @@ struct ColumnDesc
 // A column with its header entry, kind, attribute and header hint.
 ColumnDesc columnOf(int headerEntry, CellKind kind, const char *attribute, int hintEntry = -1);
 
-// Which rows the check visits (the writer always stops at the first empty key).
-enum class WalkRule {
-    UpToFirstEmptyKey, // rows 1 .. first row whose key is empty after trimming
-    EveryRowWithKey    // every row, passing over rows whose key is empty
-};
+// What ends a grid's table: the first row whose key cell is empty after
+// trimming, or is the empty text, or nothing (all N rows are rows).
+enum class KeyRule { Trimmed, Raw, None };
 
 struct GridDesc
 {
@@ -67,13 +67,30 @@ struct GridDesc
     QString group;        // group element in the file; empty: rows directly under the root
     int rows = 10;        // table size N
     int keyColumn = 1;
+    KeyRule keyRule = KeyRule::Trimmed;
     QVector<ColumnDesc> columns; // column 0 first
+    // Text of column 0 for a row; empty: the row number.
+    std::function<QString(int row)> rowLabel;
+};
+
+// True when the row's key ends the table under the grid's key rule.
+bool keyEnds(const GridDesc &grid, const TableData &table, int row);
+// Rows 1 .. this number are the grid's table (checked and saved).
+int tableRows(const GridDesc &grid, const TableData &table);
+
+// The window fields that an editor's opening sets from the model and
+// ParGen.xml and that its check reads. An editor needing another adds a field.
+struct TableLimits
+{
+    int NByte_IN = 0;         // byte area of the read direction
+    int NByte_OUT = 0;        // byte area of the write direction
+    bool Desc_Lenght = false; // "BACnet description up to 32 chars": half the requests
 };
 
 // The limits and shape that an editor sets at every opening.
 struct OpenSetup
 {
-    QHash<QString, int> limits;          // for example "NByte_IN"
+    TableLimits limits;
     QVector<int> rows;                   // per grid
     QVector<QHash<int, int>> numberItems; // per grid: column -> count of "0".."n-1"
     QVector<QSet<int>> readOnlyColumns;  // per grid
@@ -114,7 +131,7 @@ struct CheckInput
 {
     int Product_Type = 0;
     QVector<const TableData *> tables; // per grid, in description order
-    QHash<QString, int> limits;        // from OpenSetup
+    TableLimits limits;                // from OpenSetup
 };
 
 using CheckFn = std::function<std::optional<CheckError>(const CheckInput &)>;
@@ -129,25 +146,27 @@ struct EditorDesc
     // OK, Cancel, Delete Row, Insert Row[, Copy Row, Paste Row]
     QVector<int> buttonEntries;
     QVector<int> buttonHintEntries;     // empty: no button hints
+    bool rowButtons = true;             // Delete Row and Insert Row
     bool copyPaste = false;             // the newer editors' Copy Row and Paste Row
+    bool keepCopyFlags = false;         // the grids' copied flags survive a new opening
     bool headerHints = false;           // header hints from the columns' hint entries
-    bool gridOptions = false;           // Enter walking and double-click sizing
     int deleteQuestionEntry = -1;
-    WalkRule walk = WalkRule::UpToFirstEmptyKey;
     QVector<GridDesc> grids;
 
     // The file.
     QString root;
     QString rowName = QStringLiteral("row");
     QMap<int, QString> versions;        // model -> version of the comment
+    QVector<int> modelVersions;         // models whose comment is their version in the model table
     QString otherVersion;               // version of every other model; empty: no comment
+    bool ownerOnly = false;             // the file holds secrets: readable by its owner only
     std::function<QString(const core::ProjectPaths &)> path;
 
     PrepareFn prepare;                  // limits of the model; may be empty
     CheckFn check;                      // the editor's own check; may be empty
 
     // The version written for a model; empty when the file has no comment.
-    QString versionFor(int productType) const { return versions.value(productType, otherVersion); }
+    QString versionFor(int productType) const;
 };
 
 } // namespace access

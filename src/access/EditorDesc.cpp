@@ -1,6 +1,8 @@
-#include "access/TableLayout.h"
+#include "access/EditorDesc.h"
 
+#include "access/TableData.h"
 #include "core/LanguageTable.h"
+#include "core/ModelTable.h"
 #include "core/TextRules.h"
 
 namespace access {
@@ -13,6 +15,37 @@ ColumnDesc columnOf(int headerEntry, CellKind kind, const char *attribute, int h
     c.attribute = QString::fromLatin1(attribute);
     c.hintEntry = hintEntry;
     return c;
+}
+
+bool keyEnds(const GridDesc &grid, const TableData &table, int row)
+{
+    switch (grid.keyRule) {
+    case KeyRule::Trimmed:
+        return table.keyEmpty(row, grid.keyColumn);
+    case KeyRule::Raw:
+        return table.cell(row, grid.keyColumn).isEmpty();
+    case KeyRule::None:
+        break;
+    }
+    return false;
+}
+
+int tableRows(const GridDesc &grid, const TableData &table)
+{
+    for (int r = 1; r <= table.rowCount(); ++r) {
+        if (keyEnds(grid, table, r))
+            return r - 1;
+    }
+    return table.rowCount();
+}
+
+QString EditorDesc::versionFor(int productType) const
+{
+    if (modelVersions.contains(productType)) {
+        if (const core::ModelInfo *info = core::findModel(productType))
+            return info->version;
+    }
+    return versions.value(productType, otherVersion);
 }
 
 QString CheckError::message(const core::LanguageTable &lang) const

@@ -1,0 +1,399 @@
+// The common frame of the table editors over a minimal description: opening,
+// the safety questions, the row buttons, the file it writes and the options
+// an editor's description may set.
+
+#include "access/TableFile.h"
+#include "core/ModelTable.h"
+#include "core/XmlDocument.h"
+#include "frame_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace access;
+using namespace tables_test;
+using Answer = platform::DialogService::Answer;
+
+namespace {
+
+int savedRows(const QString &path)
+{
+    core::XmlDocument doc;
+    if (core::XmlDocument::load(path, doc) != core::XmlDocument::LoadStatus::Ok)
+        return -1;
+    return int(doc.root().children().size());
+}
+
+// Note is a check box that opens ticked in every row, as an Enable column does.
+EditorDesc withOpenValue()
+{
+    EditorDesc desc = frameDesc();
+    desc.grids[0].columns[FrameCol::Note].kind = CellKind::CheckBox;
+    desc.grids[0].columns[FrameCol::Note].openValue = QStringLiteral("Y");
+    return desc;
+}
+
+// The answer to the one question a case asks.
+void answerData()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No") << int(Answer::No);
+    QTest::newRow("Yes") << int(Answer::Yes);
+}
+
+class HookedEditor : public TableEditor
+{
+public:
+    using TableEditor::TableEditor;
+    QVector<QPoint> changes;
+
+protected:
+    void cellChanged(int, int row, int col) override { changes.append(QPoint(row, col)); }
+};
+
+} // namespace
+
+class tst_TableFrame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void okWritesRootCommentAndRowsUpToEmptyKey()
+    {
+        FrameFixture f;
+        f.editor.FormShow();
+        f.table().setRowTexts(1, {" a ", "1", "&<>\""});
+        f.table().setRowTexts(2, {"b", "2", ""});
+        f.click("Btn_OK");
+        QCOMPARE(f.editor.result(), int(QDialog::Accepted));
+        QCOMPARE(Project::read(f.path()),
+                 QByteArray("<Frame>\n"
+                            "  <row Key=\" a \" Value=\"1\" Note=\"&amp;&lt;&gt;&quot;\"/>\n"
+                            "  <row Key=\"b\" Value=\"2\" Note=\"\"/>\n</Frame>\n"
+                            "<!--SW_VERSION = 1.200-->\n"));
+    }
+
+    void failingRuleShowsJoinedMessageAndWritesNothing()
+    {
+        FrameFixture f;
+        f.editor.FormShow();
+        f.table().setRowTexts(1, {"a", "1", ""});
+        f.table().setRowTexts(2, {"b", "10", "kept"});
+        f.click("Btn_OK");
+        QCOMPARE(f.dialogs.texts(QStringLiteral("error")), QStringList{"Error row 2: Value 0..9"});
+        QVERIFY(!QFile::exists(f.path()));
+        QCOMPARE(f.editor.result(), int(QDialog::Rejected));
+        QCOMPARE(f.table().cell(2, FrameCol::Note), QStringLiteral("kept"));
+    }
+
+    void cancelLeavesFileUntouched()
+    {
+        FrameFixture f;
+        const QByteArray bytes = "<?xml version=\"1.0\"?>\n<Frame>\n  <row Key=\"k\"/>\n</Frame>\n";
+        Project::write(f.path(), bytes);
+        f.editor.FormShow();
+        f.grid()->tableModel()->setCell(1, FrameCol::Note, QStringLiteral("changed"));
+        f.click("Btn_Cancel");
+        QCOMPARE(f.editor.result(), int(QDialog::Rejected));
+        QCOMPARE(Project::read(f.path()), bytes);
+        // Reopening shows the file again, not the unconfirmed edit.
+        f.editor.FormShow();
+        QCOMPARE(f.table().cell(1, FrameCol::Note), QString());
+    }
+
+    void rowsAfterEmptyKeyAsk_data()
+    {
+        answerData();
+    }
+    void rowsAfterEmptyKeyAsk()
+    {
+        QFETCH(int, answer);
+        FrameFixture f;
+        f.editor.FormShow();
+        f.table().setRowTexts(1, {"one", "1", ""});
+        f.table().setRowTexts(3, {"three", "3", ""});
+        f.dialogs.answers.push_back(Answer(answer));
+        f.click("Btn_OK");
+        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")), QStringList{"E23"});
+        QCOMPARE(savedRows(f.path()), Answer(answer) == Answer::No ? -1 : 1);
+    }
+
+    void insertIntoFullTable_data()
+    {
+        QTest::addColumn<QString>("lastKey");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("inserted");
+        QTest::newRow("last row empty: no question") << "" << int(Answer::No) << false << true;
+        QTest::newRow("last row in use, No") << "k10" << int(Answer::No) << true << false;
+        QTest::newRow("last row in use, Yes") << "k10" << int(Answer::Yes) << true << true;
+    }
+    void insertIntoFullTable()
+    {
+        QFETCH(QString, lastKey);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, inserted);
+        FrameFixture f(withOpenValue());
+        f.editor.FormShow();
+        for (int r = 1; r <= 9; ++r)
+            f.table().setCell(r, FrameCol::Key, QStringLiteral("k%1").arg(r));
+        f.table().setCell(10, FrameCol::Key, lastKey);
+        f.dialogs.answers.push_back(Answer(answer));
+        f.grid()->setCurrentCell(2, 2);
+        f.click("Btn_InsRow");
+        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")), asked ? QStringList{"E22"} : QStringList());
+        QCOMPARE(f.table().cell(2, FrameCol::Key).isEmpty(), inserted);
+        QCOMPARE(f.table().cell(2, FrameCol::Note), inserted ? QString() : QStringLiteral("Y"));
+        QCOMPARE(f.table().cell(3, FrameCol::Key), QStringLiteral("k%1").arg(inserted ? 2 : 3));
+    }
+
+    void deleteAsksWithRowNumber()
+    {
+        FrameFixture f(withOpenValue());
+        f.editor.FormShow();
+        f.table().setCell(4, FrameCol::Key, QStringLiteral("four"));
+        f.table().setCell(5, FrameCol::Key, QStringLiteral("five"));
+        f.grid()->setCurrentCell(4, 3);
+        f.dialogs.answers = {Answer::No, Answer::Yes};
+        f.click("Btn_DelRow");
+        QCOMPARE(f.table().cell(4, FrameCol::Key), QStringLiteral("four"));
+        f.click("Btn_DelRow");
+        QCOMPARE(f.table().cell(4, FrameCol::Key), QStringLiteral("five"));
+        QCOMPARE(f.table().cell(10, FrameCol::Note), QString());
+        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")), (QStringList{"Delete row 4", "Delete row 4"}));
+    }
+
+    // The copied flag is reset at every opening unless the editor keeps it;
+    // the clipboard itself always survives.
+    void copyFlagAcrossOpenings_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("reset") << false;
+        QTest::newRow("kept") << true;
+    }
+    void copyFlagAcrossOpenings()
+    {
+        QFETCH(bool, keep);
+        EditorDesc desc = frameDesc();
+        desc.keepCopyFlags = keep;
+        FrameFixture f(desc);
+        f.editor.FormShow();
+        f.table().setCell(1, FrameCol::Key, QStringLiteral("copied"));
+        f.grid()->setCurrentCell(1, 2);
+        f.click("Btn_CopyRow");
+        f.editor.FormShow();
+        f.grid()->setCurrentCell(2, 2);
+        f.click("Btn_PasteRow");
+        QCOMPARE(f.dialogs.texts(QStringLiteral("error")), keep ? QStringList() : QStringList{"E1043"});
+        QCOMPARE(f.table().cell(2, FrameCol::Key), keep ? QStringLiteral("copied") : QString());
+        QCOMPARE(f.ctx.Row_Clipboard.size(), 3);
+    }
+
+    void moreRowsThanTheTable_data()
+    {
+        answerData();
+    }
+    void moreRowsThanTheTable()
+    {
+        QFETCH(int, answer);
+        FrameFixture f;
+        QByteArray rows;
+        for (int i = 1; i <= 12; ++i)
+            rows += "<row Key=\"k" + QByteArray::number(i) + "\" Value=\"1\"/>";
+        const QByteArray bytes = f.rowsFile(rows);
+        Project::write(f.path(), bytes);
+        f.editor.FormShow();
+        const QStringList notes = f.dialogs.texts(QStringLiteral("information"));
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().startsWith(QLatin1String("2 ")), qPrintable(notes.first()));
+        QCOMPARE(f.table().cell(10, FrameCol::Key), QStringLiteral("k10"));
+        f.dialogs.answers.push_back(Answer(answer));
+        f.click("Btn_OK");
+        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), 1);
+        if (Answer(answer) == Answer::No) {
+            QCOMPARE(Project::read(f.path()), bytes);
+            QCOMPARE(f.editor.result(), int(QDialog::Rejected));
+        } else {
+            QCOMPARE(savedRows(f.path()), 10);
+        }
+    }
+
+    void damagedFile_data()
+    {
+        answerData();
+    }
+    void damagedFile()
+    {
+        QFETCH(int, answer);
+        FrameFixture f;
+        const QByteArray bytes = "<Frame><row Key=\"k\"></Frame>";
+        Project::write(f.path(), bytes);
+        f.editor.FormShow();
+        const QStringList errors = f.dialogs.texts(QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(f.path()), qPrintable(errors.first()));
+        QCOMPARE(f.table().cell(1, FrameCol::Key), QString());
+        f.dialogs.answers.push_back(Answer(answer));
+        f.click("Btn_OK");
+        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), 1);
+        if (Answer(answer) == Answer::No)
+            QCOMPARE(Project::read(f.path()), bytes);
+        else
+            QVERIFY(Project::read(f.path()).contains("<Frame/>"));
+    }
+
+    void failedSaveKeepsWindowOpen()
+    {
+        FrameFixture f;
+        QVERIFY(QDir().mkpath(f.path())); // a directory where the file should be
+        f.editor.FormShow();
+        f.dialogs.messages.clear();
+        f.click("Btn_OK");
+        QCOMPARE(f.dialogs.texts(QStringLiteral("error")).size(), 1);
+        QCOMPARE(f.editor.result(), int(QDialog::Rejected));
+    }
+
+    // With the built-in English texts: the free entries 22 and 23 answer
+    // with their own text while they are blank.
+    void frameTexts()
+    {
+        core::LanguageTable lang;
+        lang.Load_English_Texts();
+        QCOMPARE(frameText(lang, FrameText::LastRowInUse),
+                 QStringLiteral("The last row is in use and will be lost. Do you want to continue?"));
+        QCOMPARE(frameText(lang, FrameText::RowsAfterEmptyRow),
+                 QStringLiteral("Rows after an empty row will not be saved. Do you want to continue?"));
+        lang.setText(22, QStringLiteral("Translated"));
+        QCOMPARE(frameText(lang, FrameText::LastRowInUse), QStringLiteral("Translated"));
+    }
+
+    // Row 2's key is blank, row 3's empty: what the file keeps under each rule.
+    void keyRule_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("trimmed") << int(KeyRule::Trimmed) << 1;
+        QTest::newRow("raw") << int(KeyRule::Raw) << 2;
+        QTest::newRow("none: all rows") << int(KeyRule::None) << 10;
+    }
+    void keyRule()
+    {
+        QFETCH(int, rule);
+        QFETCH(int, saved);
+        EditorDesc desc = frameDesc();
+        desc.grids[0].keyRule = KeyRule(rule);
+        desc.check = nullptr;
+        FrameFixture f(desc);
+        f.editor.FormShow();
+        f.table().setRowTexts(1, {"a", "1", ""});
+        f.table().setRowTexts(2, {" ", "2", ""});
+        f.table().setRowTexts(4, {"d", "4", ""});
+        f.dialogs.answers.push_back(Answer::Yes);
+        f.click("Btn_OK");
+        QCOMPARE(savedRows(f.path()), saved);
+        // Only a rule that ends the table before row 4 asks about it.
+        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), saved < 4 ? 1 : 0);
+    }
+
+    void shapeOptions()
+    {
+        EditorDesc desc = frameDesc();
+        desc.rowButtons = false;
+        desc.ownerOnly = true;
+        desc.modelVersions = {7};
+        desc.grids[0].rowLabel = [](int row) { return QStringLiteral("R%1").arg(row); };
+        FrameFixture f(desc);
+        QCOMPARE(f.editor.findChildren<QPushButton *>().size(), 2);
+        f.editor.FormShow();
+        QCOMPARE(f.table().cell(3, FrameCol::N), QStringLiteral("R3"));
+        f.table().setRowTexts(1, {"a", "1", ""});
+        f.click("Btn_OK");
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QCOMPARE(QFile::permissions(f.path()) & (others | QFile::ReadOwner), QFile::ReadOwner);
+        core::XmlDocument doc;
+        QCOMPARE(core::XmlDocument::load(f.path(), doc), core::XmlDocument::LoadStatus::Ok);
+        QCOMPARE(*doc.trailingComment(), QStringLiteral("SW_VERSION = ") + core::model(7).version);
+        QVERIFY(!doc.root().children().front().findAttribute(QStringLiteral("N")));
+    }
+
+    // A masked cell paints nothing and has no tooltip; its editor holds the text.
+    void maskedCell()
+    {
+        EditorDesc desc = frameDesc();
+        desc.grids[0].columns[FrameCol::Note].kind = CellKind::Masked;
+        desc.grids[0].columns[FrameCol::Note].maxLength = 8;
+        FrameFixture f(desc);
+        f.editor.FormShow();
+        f.table().setRowTexts(1, {"a", "1", "secret"});
+        const TableModel *model = f.grid()->tableModel();
+        const QModelIndex cell = model->index(TableModel::modelRow(1), FrameCol::Note);
+        QVERIFY(model->data(cell, Qt::DisplayRole).isNull());
+        QVERIFY(model->data(cell, Qt::ToolTipRole).isNull());
+        QCOMPARE(model->data(cell, Qt::EditRole).toString(), QStringLiteral("secret"));
+        f.grid()->setCurrentIndex(cell);
+        f.grid()->edit(cell);
+        auto *edit = f.grid()->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QStringLiteral("secret"));
+        QVERIFY(edit->validator()); // the typing limit holds in masked cells too
+    }
+
+    // Typing in a combo cell stops at its limit; a longer stored text is kept.
+    void comboTypingLimit()
+    {
+        EditorDesc desc = frameDesc();
+        ColumnDesc &note = desc.grids[0].columns[FrameCol::Note];
+        note.kind = CellKind::Combo;
+        note.items = {"x", "y"};
+        note.maxLength = 3;
+        FrameFixture f(desc);
+        f.editor.FormShow();
+        f.table().setCell(1, FrameCol::Note, QStringLiteral("abcdef"));
+        const auto editCell = [&f](int row) {
+            const QModelIndex cell = f.grid()->tableModel()->index(TableModel::modelRow(row), FrameCol::Note);
+            f.grid()->setCurrentIndex(cell);
+            f.grid()->edit(cell);
+            return f.grid()->findChild<QComboBox *>();
+        };
+        QComboBox *combo = editCell(1);
+        QVERIFY(combo);
+        QCOMPARE(combo->currentText(), QStringLiteral("abcdef"));
+        f.grid()->setCurrentCell(2, FrameCol::Key); // closes the editor
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        combo = editCell(2);
+        QVERIFY(combo);
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("12345"));
+        QCOMPARE(combo->currentText(), QStringLiteral("123"));
+    }
+
+    void numberListWithLeadingWords()
+    {
+        NumberListModel list(6000, {QStringLiteral("None")});
+        QCOMPARE(list.rowCount(), 6001);
+        QCOMPARE(list.index(0).data().toString(), QStringLiteral("None"));
+        QCOMPARE(list.index(1).data().toString(), QStringLiteral("0"));
+        QCOMPARE(list.index(6000).data().toString(), QStringLiteral("5999"));
+        QCOMPARE(list.find(QStringLiteral("None")), 0);
+        QCOMPARE(list.find(QStringLiteral("5999")), 6000);
+        QCOMPARE(list.find(QStringLiteral("6000")), -1);
+    }
+
+    // The hook sees the user's cell changes, not the opening's load.
+    void cellChangedHook()
+    {
+        Project p(7);
+        Project::write(p.dir.path() + QStringLiteral("/Frame.xml"), "<Frame><row Key=\"k\"/></Frame>");
+        platform::ScriptedDialogs dialogs;
+        HookedEditor editor(p.ctx, frameDesc());
+        editor.FormShow();
+        QVERIFY(editor.changes.isEmpty());
+        TableModel *model = editor.grid(0)->tableModel();
+        model->setData(model->index(1, FrameCol::Value), QStringLiteral("5"));
+        QCOMPARE(editor.changes, (QVector<QPoint>{QPoint(2, FrameCol::Value)}));
+    }
+};
+
+QTEST_MAIN(tst_TableFrame)
+#include "tst_TableFrame.moc"
