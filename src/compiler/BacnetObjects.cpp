@@ -130,9 +130,9 @@ void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
         for (const Pending &p : byType[std::size_t(type)]) {
             const RowPlace place{fileName, *p.group, p.indexInGroup};
             BacnetObject o;
-            o.engUnit = quint16(strictAttribute(*p.row, QStringLiteral("Eng_Unit"), place));
-            o.position = quint32(strictAttribute(*p.row, QStringLiteral("Position"), place));
-            o.length = quint8(strictAttribute(*p.row, QStringLiteral("Length"), place));
+            o.engUnit = strictField<quint16>(*p.row, QStringLiteral("Eng_Unit"), place);
+            o.position = strictField<quint32>(*p.row, QStringLiteral("Position"), place);
+            o.length = strictField<quint8>(*p.row, QStringLiteral("Length"), place);
             o.bit = quint8(attributeOr(*p.row, QStringLiteral("Bit"), 0));
             o.row = p.rowNumber;
             o.flags = p.flags;

@@ -21,15 +21,6 @@ ParamBlockA::ParamBlockA(int productType) : ParamBlock(QStringLiteral("parameter
     u32(blockA::SlavesPresentPosition, 0xFFFFFFFF);
 }
 
-void ParamBlockA::setObjectCounts(const std::array<quint32, 19> &counts)
-{
-    for (int t = 0; t < 9; ++t)
-        u32(blockA::CountsOfTypes0To8 + 4 * t, counts[std::size_t(t)]);
-    for (int t = 9; t < 18; ++t)
-        u32(blockA::CountsOfTypes9To17 + 4 * (t - 9), counts[std::size_t(t)]);
-    u32(blockA::CountOfType18, counts[18]);
-}
-
 namespace {
 
 using Rules = std::vector<ParamRule>;
@@ -206,19 +197,6 @@ const BlockAReader *blockAReader(int productType)
     static const std::map<int, BlockAReader> readers = makeReaders();
     const auto it = readers.find(productType);
     return it == readers.end() ? nullptr : &it->second;
-}
-
-ReaderState readParGen(const BlockAReader &reader, const QString &parGenPath, ParamBlock &block)
-{
-    ReaderState state;
-    applyRules(reader.fixed, nullptr, block, state);
-    const auto document = loadProjectFile(parGenPath);
-    if (!document)
-        return state;
-    const ProjectValues values(document->root());
-    state.bacnetType = values.number(QStringLiteral("BACnet_Type"), 0);
-    applyRules(reader.fromFile, &values, block, state);
-    return state;
 }
 
 } // namespace compiler

@@ -3,11 +3,12 @@
 // its reader; a file that is not well-formed stops the compile; a parameter
 // that is missing or not a number takes its default; a flag is set only by
 // its exact text; strict row attributes stop the compile when they are
-// missing or not integers.
+// missing, not integers, or outside their field's range.
 
 #include "core/XmlDocument.h"
 
 #include <QString>
+#include <limits>
 #include <optional>
 
 namespace compiler {
@@ -44,9 +45,22 @@ struct RowPlace
     int row = 0;    // from 1
 };
 
-// A row attribute that must hold an integer; throws CompileError naming the
-// file, group, row and attribute when it is missing or no integer.
-qint32 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place);
+// A row attribute that must hold an integer within [min, max]; throws
+// CompileError naming the file, group, row and attribute when it is missing,
+// no integer, or outside the range. Nothing is cut to fit.
+qint64 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,
+                       qint64 min = std::numeric_limits<qint32>::min(),
+                       qint64 max = std::numeric_limits<qint32>::max());
+
+// A strict attribute for a field of type Field (quint8, quint16, quint32...):
+// the field's whole range and nothing outside it.
+template <typename Field>
+Field strictField(const core::XmlElement &row, const QString &attribute, const RowPlace &place)
+{
+    static_assert(sizeof(Field) <= 4, "fields are at most 32 bits wide");
+    return Field(strictAttribute(row, attribute, place, std::numeric_limits<Field>::min(),
+                                 std::numeric_limits<Field>::max()));
+}
 // A row attribute with a default for a missing or non-numeric value.
 qint32 attributeOr(const core::XmlElement &row, const QString &attribute, qint32 fallback);
 
