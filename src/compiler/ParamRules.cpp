@@ -1,6 +1,7 @@
 #include "compiler/ParamRules.h"
 
 #include "compiler/CompileError.h"
+#include "core/ParGenKeyNames.h"
 
 #include <array>
 
@@ -65,7 +66,7 @@ ParamRule copy(unsigned types, int from, int to, int width)
 }
 ParamRule longNames()
 {
-    return make(AnyType, ParamRule::Op::LongNames, QStringLiteral("BACnet_Desc_Chars_Limit"), 0, 0, 0);
+    return make(AnyType, ParamRule::Op::LongNames, QLatin1String(core::pargen::BACnet_Desc_Chars_Limit), 0, 0, 0);
 }
 ParamRule custom(unsigned types, std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> read)
 {
@@ -198,7 +199,7 @@ ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, Par
     if (!document)
         return state;
     const ProjectValues values(document->root());
-    state.bacnetType = values.number(QStringLiteral("BACnet_Type"), 0);
+    state.bacnetType = values.number(QLatin1String(core::pargen::BACnet_Type), 0);
     applyRules(reader.fromFile, &values, block, state);
     return state;
 }

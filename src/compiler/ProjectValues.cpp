@@ -26,24 +26,6 @@ std::optional<core::XmlDocument> loadProjectFile(const QString &path)
     throw CompileError(QStringLiteral("%1: the file cannot be read").arg(QFileInfo(path).fileName()));
 }
 
-qint32 ProjectValues::number(const QString &key, qint32 fallback) const
-{
-    const core::XmlElement *e = m_root.child(key);
-    return e ? core::parseInt(e->text(), fallback) : fallback;
-}
-
-bool ProjectValues::flag(const QString &key, const QString &setText) const
-{
-    const core::XmlElement *e = m_root.child(key);
-    return e && e->text() == setText;
-}
-
-QString ProjectValues::text(const QString &key, const QString &fallback) const
-{
-    const core::XmlElement *e = m_root.child(key);
-    return e ? e->text() : fallback;
-}
-
 qint64 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,
                        qint64 min, qint64 max)
 {

@@ -5,6 +5,7 @@
 // its exact text; strict row attributes stop the compile when they are
 // missing, not integers, or outside their field's range.
 
+#include "core/ParGenView.h"
 #include "core/XmlDocument.h"
 
 #include <QString>
@@ -17,25 +18,8 @@ namespace compiler {
 // cannot be read or is not well-formed throws CompileError naming the file.
 std::optional<core::XmlDocument> loadProjectFile(const QString &path);
 
-// The parameters of a file such as ParGen.xml: one child of the root per key.
-class ProjectValues
-{
-public:
-    explicit ProjectValues(const core::XmlElement &root) : m_root(root) {}
-
-    // The key's text as a whole number (the program's one number rule), the
-    // default when the key is missing or its text is no number.
-    qint32 number(const QString &key, qint32 fallback) const;
-    // True only when the key exists and its text is exactly the given text.
-    bool flag(const QString &key, const QString &setText = QStringLiteral("1")) const;
-    // The key's text, the default when the key is missing.
-    QString text(const QString &key, const QString &fallback) const;
-
-    const core::XmlElement &root() const { return m_root; }
-
-private:
-    const core::XmlElement &m_root;
-};
+// The parameters of ParGen.xml, read through the one view of that file.
+using ProjectValues = core::ParGenView;
 
 // Where a row attribute comes from, for the messages of strict conversions.
 struct RowPlace

@@ -2,6 +2,8 @@
 
 #include "access/BACnetEngUnits.h"
 #include "core/Cp1252.h"
+#include "core/ParGenKeyNames.h"
+#include "core/ParGenView.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
 
@@ -335,13 +337,13 @@ bool Read_Access_Objects(const core::AppContext &ctx, std::vector<TBACnet_Obj_32
     core::XmlDocument par;
     bool failed = false;
     if (loadInput(ctx.paths.File_ParGen, par, &failed, error)) {
+        const core::ParGenView pargen(par.root());
         if (ctx.Product_Type == 18) {
-            const auto dmx = par.root().findChildText(QStringLiteral("DMX_DMX"));
-            const bool in = (dmx ? core::parseInt(*dmx, 1) : 1) == 0;
+            const bool in = pargen.number(QLatin1String(core::pargen::DMX_DMX), 1) == 0;
             options.readGroup = in;
             options.writeGroup = !in;
         }
-        if (par.root().findChildText(QStringLiteral("BACnet_Desc_Chars_Limit")) == QStringLiteral("1"))
+        if (pargen.flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit)))
             options.nameLength = 32;
     } else if (failed) {
         rows.clear();
