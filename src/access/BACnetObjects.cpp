@@ -1,5 +1,6 @@
 #include "access/BACnetObjects.h"
 
+#include "core/BACnetObjectTypes.h"
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 #include "access/TableData.h"
@@ -199,7 +200,7 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
 
 bool Has_Swap_Column(int productType)
 {
-    return productType == 6 || productType == 9 || productType == 16 || productType == 18;
+    return core::hasSwapColumn(productType);
 }
 
 QStringList Read_Object_Types(int productType)

@@ -3,15 +3,16 @@
 // its first 2044 bytes.
 
 #include "compiler/ByteImage.h"
+#include "core/BACnetObjectTypes.h"
 
 #include <array>
 
 namespace compiler {
 
-// The object count of each of the 19 object types, in type order.
-using ObjectCounts = std::array<quint32, 19>;
+// The object count of each object type, in type order.
+using ObjectCounts = std::array<quint32, core::BACnetObjectTypeCount>;
 // Where a block keeps each count; -1 where it keeps none.
-using CountOffsets = std::array<int, 19>;
+using CountOffsets = std::array<int, core::BACnetObjectTypeCount>;
 
 // The count offsets of the four parameter blocks.
 extern const CountOffsets BlockACounts;
