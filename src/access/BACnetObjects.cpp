@@ -1,7 +1,9 @@
 #include "access/BACnetObjects.h"
 
-#include "access/ParGenLimits.h"
 #include "access/RowChecks.h"
+#include "core/BACnetObjectTypes.h"
+#include "core/ParGenKeyNames.h"
+#include "core/ParGenView.h"
 #include "access/TableData.h"
 #include "core/ProjectPaths.h"
 #include "core/TextRules.h"
@@ -72,9 +74,9 @@ void commonFrame(EditorDesc &d)
 }
 
 // Table size and request limit: halved by "BACnet description up to 32 chars".
-bool descLimit(const ParGenLimits &pargen)
+bool descLimit(const core::ParGenView &pargen)
 {
-    return pargen.text(QStringLiteral("BACnet_Desc_Chars_Limit")) == QStringLiteral("1");
+    return pargen.flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit));
 }
 
 void setAreas(OpenSetup &setup, int nIn, int nOut, bool shortDesc)
@@ -226,7 +228,7 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
 
 bool Has_Swap_Column(int productType)
 {
-    return productType == 6 || productType == 9 || productType == 16 || productType == 18;
+    return core::hasSwapColumn(productType);
 }
 
 QStringList Read_Object_Types(int productType)
@@ -293,27 +295,30 @@ EditorDesc BACnet_SetAccess_ModbusM_Desc()
 
 void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, OpenSetup &setup)
 {
-    const ParGenLimits pargen(paths.File_ParGen);
+    // Values outside the communication editor's accepted range count as missing.
+    const core::ParGenDocument file(paths.File_ParGen);
+    const core::ParGenView pargen = file.view();
+    namespace key = core::pargen;
     int nIn = 1439;
     int nOut = 1439;
     switch (productType) {
     case 6:
-        nIn = pargen.number(QStringLiteral("PROFIBUS_SLAVE_NB_IN"), 244, 0, 244);
-        nOut = pargen.number(QStringLiteral("PROFIBUS_SLAVE_NB_OUT"), 244, 0, 244);
+        nIn = pargen.number(QLatin1String(key::PROFIBUS_SLAVE_NB_IN), 244, 0, 244);
+        nOut = pargen.number(QLatin1String(key::PROFIBUS_SLAVE_NB_OUT), 244, 0, 244);
         break;
     case 11:
-        nIn = pargen.number(QStringLiteral("DNETS_NB_IN"), 455, 0, 455);
-        nOut = pargen.number(QStringLiteral("DNETS_NB_OUT"), 455, 0, 455);
+        nIn = pargen.number(QLatin1String(key::DNETS_NB_IN), 455, 0, 455);
+        nOut = pargen.number(QLatin1String(key::DNETS_NB_OUT), 455, 0, 455);
         break;
     case 12:
-        nIn = pargen.number(QStringLiteral("EtherNetIP_NB_IN"), 496, 0, 496);
-        nOut = pargen.number(QStringLiteral("EtherNetIP_NB_OUT"), 500, 0, 500);
+        nIn = pargen.number(QLatin1String(key::EtherNetIP_NB_IN), 496, 0, 496);
+        nOut = pargen.number(QLatin1String(key::EtherNetIP_NB_OUT), 500, 0, 500);
         break;
     case 17:
         nIn = nOut = 1024;
         break;
     case 18:
-        nIn = nOut = pargen.number(QStringLiteral("DMX_Num_Channels"), 512, 24, 512);
+        nIn = nOut = pargen.number(QLatin1String(key::DMX_Num_Channels), 512, 24, 512);
         break;
     case 19:
         nIn = nOut = 1440;
@@ -325,7 +330,7 @@ void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, O
     setup.tabVisible = {true, true};
     if (productType == 18) {
         // One direction only: DMX_DMX 0 reads from DMX (objects read), else writes to it.
-        const bool in = pargen.number(QStringLiteral("DMX_DMX"), 1, 0, 1) == 0;
+        const bool in = pargen.number(QLatin1String(key::DMX_DMX), 1, 0, 1) == 0;
         setup.tabVisible = {in, !in};
         setup.activeTab = in ? Read : Write;
     }
@@ -336,7 +341,7 @@ void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, O
 
 void Prepare_BACnet_ModbusM(const core::ProjectPaths &paths, int, OpenSetup &setup)
 {
-    setAreas(setup, ModbusM_Area, ModbusM_Area, descLimit(ParGenLimits(paths.File_ParGen)));
+    setAreas(setup, ModbusM_Area, ModbusM_Area, descLimit(core::ParGenDocument(paths.File_ParGen).view()));
 }
 
 std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input)

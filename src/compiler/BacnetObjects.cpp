@@ -15,11 +15,6 @@ namespace {
 const QString kRead = QStringLiteral("BACnet_in_Read");
 const QString kWrite = QStringLiteral("BACnet_in_Write");
 
-bool honoursSwap(int productType)
-{
-    return productType == 6 || productType == 9 || productType == 16 || productType == 18;
-}
-
 // A row chosen for the table, before its attributes are converted.
 struct Pending
 {
@@ -50,27 +45,6 @@ void BacnetObject::write(ByteImage &image, int offset) const
     image.u16(offset + 12, row);
     image.u8(offset + 14, bit);
     image.u8(offset + 15, 0);
-}
-
-const std::array<const char *, BacnetObjectTable::TypeCount> &BacnetObjectTable::typeNames()
-{
-    static const std::array<const char *, TypeCount> names = {
-        "ANALOG INPUT", "ANALOG OUT", "BINARY INPUT", "BINARY OUT", "LARGE ANALOG VALUE",
-        "DATETIME VALUE", "POSITIVE INTEGER VALUE", "CHARACTERSTRING VALUE", "INTEGER VALUE",
-        "MULTI STATE INPUT", "MULTI STATE OUTPUT", "MULTI STATE VALUE", "ANALOG VALUE",
-        "BINARY VALUE", "LIFE SAFETY POINT", "LIFE SAFETY ZONE", "ACCESS DOOR", "ACCUMULATOR",
-        "OCTET STRING"};
-    return names;
-}
-
-int BacnetObjectTable::typeIndex(const QString &upperText)
-{
-    const auto &names = typeNames();
-    for (int i = 0; i < TypeCount; ++i) {
-        if (upperText == QLatin1String(names[std::size_t(i)]))
-            return i;
-    }
-    return -1;
 }
 
 quint32 BacnetObjectTable::loadBase(int productType)
@@ -115,7 +89,7 @@ void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
         int index = 0;
         for (const core::XmlElement &row : g->children()) {
             ++index;
-            const int type = typeIndex(core::upperAscii(row.attribute(QStringLiteral("Data_Type"))));
+            const int type = core::bacnetObjectTypeIndex(core::upperAscii(row.attribute(QStringLiteral("Data_Type"))));
             if (type >= 0)
                 byType[std::size_t(type)].push_back(
                     {&row, &group, index, quint16(numberBase + index), flags});
@@ -133,16 +107,17 @@ void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
     m_table.requireRoom(m_table.count() + total, fileName);
 
     const quint32 nameBase = loadBase(m_productType) + tableSize();
-    const bool swap = honoursSwap(m_productType);
+    const bool swap = core::hasSwapColumn(m_productType);
     for (int type = 0; type < TypeCount; ++type) {
         for (const Pending &p : byType[std::size_t(type)]) {
             const RowPlace place{fileName, *p.group, p.indexInGroup};
             BacnetObject o;
-            o.engUnit = quint16(strictAttribute(*p.row, QStringLiteral("Eng_Unit"), place));
-            o.position = quint32(strictAttribute(*p.row, QStringLiteral("Position"), place));
+            o.engUnit = strictField<quint16>(*p.row, QStringLiteral("Eng_Unit"), place);
+            o.position = strictField<quint32>(*p.row, QStringLiteral("Position"), place);
+            // A bit row may leave Length empty: it holds the one byte of its type.
             o.length = bitRow(type) && p.row->attribute(QStringLiteral("Length")).isEmpty()
                 ? 1
-                : quint8(strictAttribute(*p.row, QStringLiteral("Length"), place));
+                : strictField<quint8>(*p.row, QStringLiteral("Length"), place);
             o.bit = quint8(attributeOr(*p.row, QStringLiteral("Bit"), 0));
             o.row = p.rowNumber;
             o.flags = p.flags;

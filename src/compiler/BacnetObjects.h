@@ -5,6 +5,7 @@
 
 #include "compiler/ByteImage.h"
 #include "compiler/RecordTable.h"
+#include "core/BACnetObjectTypes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,15 +34,11 @@ enum class ObjectGroups { Both, ReadOnly, WriteOnly };
 class BacnetObjectTable
 {
 public:
-    static constexpr int TypeCount = 19;
+    static constexpr int TypeCount = core::BACnetObjectTypeCount;
     static constexpr int PoolSize = 0x8800;
     static constexpr int BlockSize = 0x10800;
     static constexpr int MemoryRecords = 2048;
 
-    // The "Data_Type" text of each object type, in table order.
-    static const std::array<const char *, TypeCount> &typeNames();
-    // Index of an upper-cased type text, -1 when it is none of them.
-    static int typeIndex(const QString &upperText);
     // Device address at which the converter holds the model's bank1.bin.
     static quint32 loadBase(int productType);
 

@@ -1,106 +1,64 @@
 #include "compiler/CompileBanks.h"
 
-#include "compiler/BacnetObjects.h"
-#include "compiler/ByteImage.h"
+#include "compiler/CompileBlockA.h"
 #include "compiler/CompileError.h"
-#include "compiler/ParamBlockA.h"
-#include "core/ProjectPaths.h"
 #include "core/XmlDocument.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <functional>
-#include <map>
-
 namespace compiler {
 
 namespace {
 
-// Offsets of the plain layout: object table, an empty model table, block A.
-constexpr int ModelTableOffset = 0x10800;
-constexpr int ModelTableSize = 32768;
-constexpr int BlockAOffset = 0x18800;
-constexpr int PlainLength = 0x19000;
-
-// What one compile works on; made afresh for every compile.
-struct Compile
+// The one list of compile paths: every model with a bank compiler, and the
+// models whose "Update Device" writes no bank file (a null path). A model
+// missing here has no compiler in this build.
+struct RegistryRow
 {
-    Compile(int model, const QString &projectDir) : productType(model)
-    {
-        paths.Project_Dir = projectDir;
-        paths.Set_Files(model);
-    }
-
     int productType;
-    core::ProjectPaths paths;
+    CompilePath path;
 };
 
-BankFile bankFile(const QString &name, const ByteImage &image)
+const RegistryRow Registry[] = {
+    {6, Compile_PROFIBUSs},
+    {10, nullptr},  // DeviceNet master
+    {11, nullptr},  // DeviceNet slave
+    {12, Compile_EtherNetIP},
+    {13, nullptr},  // J1939
+    {14, nullptr},  // NMEA 2000
+    {15, nullptr},  // Ethernet
+};
+
+const RegistryRow *findRow(int productType)
 {
-    return BankFile{name, image.result()};
-}
-
-// Write_Layout_Plain: object table, 32,768 bytes of 0, block A.
-void writeLayoutPlain(ByteImage &bank1, const BacnetObjectTable &objects, const ParamBlockA &block)
-{
-    bank1.setLength(0);
-    const int next = objects.write(bank1, 0);
-    bank1.fill(next, ModelTableSize, 0);
-    block.writeInto(bank1, BlockAOffset);
-    bank1.setLength(PlainLength);
-}
-
-// The compile paths whose image is the plain layout (models 6 and 12):
-// block A, the object table, the model's parameter reader.
-std::vector<BankFile> compilePlain(const Compile &c)
-{
-    ParamBlockA block(c.productType);
-    const ReaderState state = readParGen(*blockAReader(c.productType), c.paths.File_ParGen, block);
-    BacnetObjectTable objects(c.productType, state.longNames);
-    objects.load(c.paths.File_BACnet_SetAccess);
-    block.setObjectCounts(objects.counts());
-
-    ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
-    writeLayoutPlain(bank1, objects, block);
-    return {bankFile(QStringLiteral("bank1.bin"), bank1)};
-}
-
-using CompilePath = std::function<std::vector<BankFile>(const Compile &)>;
-
-const std::map<int, CompilePath> &compilePaths()
-{
-    static const std::map<int, CompilePath> paths = {
-        {6, compilePlain},    // PROFIBUS slave
-        {12, compilePlain},   // EtherNet/IP
-    };
-    return paths;
+    for (const RegistryRow &row : Registry) {
+        if (row.productType == productType)
+            return &row;
+    }
+    return nullptr;
 }
 
 } // namespace
 
 bool hasNoCompilePath(int productType)
 {
-    switch (productType) {
-    case 10: case 11: case 13: case 14: case 15:
-        return true;
-    default:
-        return false;
-    }
+    const RegistryRow *row = findRow(productType);
+    return row && !row->path;
 }
 
 CompileResult Compile_Banks(int productType, const QString &projectDir)
 {
     CompileResult result;
-    if (hasNoCompilePath(productType))
+    const RegistryRow *row = findRow(productType);
+    if (row && !row->path)
         return result;
-    const auto it = compilePaths().find(productType);
-    if (it == compilePaths().end()) {
+    if (!row) {
         result.error = QStringLiteral("This build has no bank compiler for model %1.").arg(productType);
         return result;
     }
     try {
-        result.files = it->second(Compile(productType, projectDir));
+        result.files = row->path(CompileJob(productType, projectDir));
     } catch (const CompileError &e) {
         result.files.clear();
         result.error = e.message();

@@ -1,5 +1,7 @@
 #include "compiler/EthernetUpdate.h"
 #include "core/OneOf.h"
+#include "core/ParGenKeyNames.h"
+#include "core/ParGenView.h"
 
 #include "core/TextRules.h"
 
@@ -153,11 +155,11 @@ QString bacnetAddress(const core::ProjectPaths &paths, const QString &dialogAddr
     if (!doc)
         return dialogAddress;
     static const int defaults[4] = {192, 168, 0, 5};
+    const core::ParGenView pargen(doc->root());
     QStringList parts;
     for (int i = 0; i < 4; ++i) {
-        const QString key = QStringLiteral("BACnet_IP%1").arg(i + 1);
-        const auto text = doc->root().findChildText(key);
-        parts << QString::number(text ? core::parseInt(*text, defaults[i]) : defaults[i]);
+        const QString key = QLatin1String(core::pargen::address::BACnet) + QStringLiteral("IP%1").arg(i + 1);
+        parts << QString::number(pargen.number(key, defaults[i]));
     }
     return parts.join(QLatin1Char('.'));
 }

@@ -3,8 +3,22 @@
 // its first 2044 bytes.
 
 #include "compiler/ByteImage.h"
+#include "core/BACnetObjectTypes.h"
+
+#include <array>
 
 namespace compiler {
+
+// The object count of each object type, in type order.
+using ObjectCounts = std::array<quint32, core::BACnetObjectTypeCount>;
+// Where a block keeps each count; -1 where it keeps none.
+using CountOffsets = std::array<int, core::BACnetObjectTypeCount>;
+
+// The count offsets of the four parameter blocks.
+extern const CountOffsets BlockACounts;
+extern const CountOffsets BlockBCounts;
+extern const CountOffsets BlockCCounts;
+extern const CountOffsets BlockDCounts;
 
 class ParamBlock : public ByteImage
 {
@@ -17,6 +31,9 @@ public:
     // The low bytes of at most maxChars characters of the text; the rest of
     // the field is 0 (no terminator when the text fills the field).
     void text(int offset, int maxChars, const QString &value);
+
+    // Each count as u32 at its block's offset.
+    void setObjectCounts(const CountOffsets &offsets, const ObjectCounts &counts);
 
     // The whole block with the sum of bytes 0..2043 at offset 2044.
     QByteArray sealed() const;

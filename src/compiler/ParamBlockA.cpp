@@ -1,10 +1,14 @@
 #include "compiler/ParamBlockA.h"
 
+#include "core/ParGenKeyNames.h"
+
 #include <map>
 
 namespace compiler {
 
 using namespace rule;
+namespace key = core::pargen;
+namespace group = core::pargen::address;
 
 ParamBlockA::ParamBlockA(int productType) : ParamBlock(QStringLiteral("parameter block A"))
 {
@@ -21,18 +25,14 @@ ParamBlockA::ParamBlockA(int productType) : ParamBlock(QStringLiteral("parameter
     u32(blockA::SlavesPresentPosition, 0xFFFFFFFF);
 }
 
-void ParamBlockA::setObjectCounts(const std::array<quint32, 19> &counts)
-{
-    for (int t = 0; t < 9; ++t)
-        u32(blockA::CountsOfTypes0To8 + 4 * t, counts[std::size_t(t)]);
-    for (int t = 9; t < 18; ++t)
-        u32(blockA::CountsOfTypes9To17 + 4 * (t - 9), counts[std::size_t(t)]);
-    u32(blockA::CountOfType18, counts[18]);
-}
-
 namespace {
 
 using Rules = std::vector<ParamRule>;
+
+QString addressKey(const char *prefix, const char *part)
+{
+    return QLatin1String(prefix) + QLatin1String(part);
+}
 
 Rules operator+(Rules a, const Rules &b)
 {
@@ -44,14 +44,14 @@ Rules operator+(Rules a, const Rules &b)
 const Rules &mstpRules()
 {
     static const Rules rules = {
-        rate(Type1, "BACnet_Ser_Baudrate", blockA::Serial1Rate, RateMap::Mstp, 0),
-        oneAsTwo(Type1, "BACnet_Ser_Parity", blockA::Serial1Parity, 2, 0),
-        number(Type1, "BACnet_Ser_ID", 332, 1, 0),
-        number(Type1, "BACnet_Ser_Max_Master", 333, 1, 1),
-        number(Type1, "BACnet_Ser_Max_Info_Frames", 334, 1, 1),
-        number(Type1, "BACnet_Ser_DEV_IDE", 328, 4, 0),
-        number(Type1, "BACnet_Ser_Network", 336, 2, 1),
-        text(Type1, "BACnet_Ser_NAME_STA", blockA::DeviceName, 16, "devicename1"),
+        rate(Type1, key::BACnet_Ser_Baudrate, blockA::Serial1Rate, RateMap::Mstp, 0),
+        oneAsTwo(Type1, key::BACnet_Ser_Parity, blockA::Serial1Parity, 2, 0),
+        number(Type1, key::BACnet_Ser_ID, 332, 1, 0),
+        number(Type1, key::BACnet_Ser_Max_Master, 333, 1, 1),
+        number(Type1, key::BACnet_Ser_Max_Info_Frames, 334, 1, 1),
+        number(Type1, key::BACnet_Ser_DEV_IDE, 328, 4, 0),
+        number(Type1, key::BACnet_Ser_Network, 336, 2, 1),
+        text(Type1, key::BACnet_Ser_NAME_STA, blockA::DeviceName, 16, "devicename1"),
     };
     return rules;
 }
@@ -60,9 +60,9 @@ const Rules &mstpRules()
 const Rules &ipStationRules()
 {
     static const Rules rules = {
-        number(Type0, "BACnet_PORT", blockA::BacnetPort, 2, 47808),
-        text(Type0, "BACnet_NAME_STA", blockA::DeviceName, 16, "devicename1"),
-        number(Type0, "BACnet_DEV_IDE", blockA::DeviceInstance, 4, 1),
+        number(Type0, key::BACnet_PORT, blockA::BacnetPort, 2, 47808),
+        text(Type0, key::BACnet_NAME_STA, blockA::DeviceName, 16, "devicename1"),
+        number(Type0, key::BACnet_DEV_IDE, blockA::DeviceInstance, 4, 1),
     };
     return rules;
 }
@@ -70,10 +70,10 @@ const Rules &ipStationRules()
 Rules bacnetInterface(unsigned types)
 {
     return {
-        address(types, "BACnet_IP", 40, 192, 168, 0, 5),
-        address(types, "BACnet_SM", 44, 255, 255, 255, 0),
-        address(types, "BACnet_GAT", 48, 192, 168, 0, 1),
-        gateway(types, "BACnet_EN_GAT", 48),
+        address(types, addressKey(group::BACnet, "IP"), 40, 192, 168, 0, 5),
+        address(types, addressKey(group::BACnet, "SM"), 44, 255, 255, 255, 0),
+        address(types, addressKey(group::BACnet, "GAT"), 48, 192, 168, 0, 1),
+        gateway(types, addressKey(group::BACnet, "EN_GAT"), 48),
     };
 }
 
@@ -83,20 +83,20 @@ const Rules &bacnetSection(bool withBdtFlags)
 {
     static const Rules plain = Rules{longNames()} + bacnetInterface(AnyType) + ipStationRules() + mstpRules();
     static const Rules withBdt = Rules{longNames()} + bacnetInterface(AnyType) + ipStationRules()
-        + Rules{flagBit(Type0, "BACnet_EN_BBMD", blockA::BdtFlags, 0),
-                flagBit(Type0, "BACnet_EN_FDR", blockA::BdtFlags, 1)}
+        + Rules{flagBit(Type0, key::BACnet_EN_BBMD, blockA::BdtFlags, 0),
+                flagBit(Type0, key::BACnet_EN_FDR, blockA::BdtFlags, 1)}
         + mstpRules();
     return withBdtFlags ? withBdt : plain;
 }
 
-// Address, mask and gateway of another interface, keys named prefix + "_IP1" and so on.
-Rules secondInterface(unsigned types, const QString &prefix, int offset, quint8 a, quint8 b, quint8 c, quint8 d)
+// Address, mask and gateway of another interface, keys named prefix + "IP1" and so on.
+Rules secondInterface(unsigned types, const char *prefix, int offset, quint8 a, quint8 b, quint8 c, quint8 d)
 {
     return {
-        address(types, prefix + QStringLiteral("_IP"), offset, a, b, c, d),
-        address(types, prefix + QStringLiteral("_SM"), offset + 4, 255, 255, 255, 0),
-        address(types, prefix + QStringLiteral("_GAT"), offset + 8, 192, 168, 0, 1),
-        gateway(types, prefix + QStringLiteral("_EN_GAT"), offset + 8),
+        address(types, addressKey(prefix, "IP"), offset, a, b, c, d),
+        address(types, addressKey(prefix, "SM"), offset + 4, 255, 255, 255, 0),
+        address(types, addressKey(prefix, "GAT"), offset + 8, 192, 168, 0, 1),
+        gateway(types, addressKey(prefix, "EN_GAT"), offset + 8),
     };
 }
 
@@ -112,45 +112,45 @@ std::map<int, BlockAReader> makeReaders()
     // Model 0: Modbus master on the serial line.
     readers[0] = {modelFixed(36) + Rules{set(97, 1, 16)},
                   bacnetSection(true) + Rules{
-                      flagChoice(AnyType, "ModbusM_SERIAL", "0", 97, 1, 17, 16),
-                      rate(AnyType, "ModbusM_BAUDRATE", blockA::Serial2Rate, RateMap::Modbus, 7),
+                      flagChoice(AnyType, key::ModbusM_SERIAL, "0", 97, 1, 17, 16),
+                      rate(AnyType, key::ModbusM_BAUDRATE, blockA::Serial2Rate, RateMap::Modbus, 7),
                       copy(Type0, blockA::Serial2Rate, blockA::Serial1Rate, 4),
-                      number(AnyType, "ModbusM_PARITY", blockA::Serial2Parity, 2, 0),
+                      number(AnyType, key::ModbusM_PARITY, blockA::Serial2Parity, 2, 0),
                       copy(Type0, blockA::Serial2Parity, blockA::Serial1Parity, 2),
-                      oneAsTwo(AnyType, "ModbusM_STOPBITS", 68, 4, 0),
+                      oneAsTwo(AnyType, key::ModbusM_STOPBITS, 68, 4, 0),
                       copy(Type0, 68, 20, 4),
-                      number(AnyType, "ModbusM_TIMEOUT", 32, 4, 1000),
-                      number(AnyType, "ModbusM_CYCLIC", 36, 4, 100),
-                      flagNumber(AnyType, "ModbusM_Slaves_Present", "ModbusM_Slaves_Present_Array_Position",
+                      number(AnyType, key::ModbusM_TIMEOUT, 32, 4, 1000),
+                      number(AnyType, key::ModbusM_CYCLIC, 36, 4, 100),
+                      flagNumber(AnyType, key::ModbusM_Slaves_Present, key::ModbusM_Slaves_Present_Array_Position,
                                  blockA::SlavesPresentPosition, -1, 0xFFFFFFFF),
                   }};
 
     // Model 2: Modbus slave on the serial line.
     readers[2] = {modelFixed(36) + Rules{set(97, 1, 64)},
                   bacnetSection(true) + Rules{
-                      flagChoice(AnyType, "MODBUS_SLAVE_SERIAL", "0", 97, 1, 65, 64),
-                      rate(AnyType, "MODBUS_SLAVE_BAUDRATE", blockA::Serial2Rate, RateMap::Modbus, 7),
+                      flagChoice(AnyType, key::MODBUS_SLAVE_SERIAL, "0", 97, 1, 65, 64),
+                      rate(AnyType, key::MODBUS_SLAVE_BAUDRATE, blockA::Serial2Rate, RateMap::Modbus, 7),
                       copy(Type0, blockA::Serial2Rate, blockA::Serial1Rate, 4),
-                      number(AnyType, "MODBUS_SLAVE_PARITY", blockA::Serial2Parity, 2, 0),
+                      number(AnyType, key::MODBUS_SLAVE_PARITY, blockA::Serial2Parity, 2, 0),
                       copy(Type0, blockA::Serial2Parity, blockA::Serial1Parity, 2),
-                      number(AnyType, "MODBUS_SLAVE_IDDEVICE", blockA::ModbusSlaveAddress, 4, 10),
+                      number(AnyType, key::MODBUS_SLAVE_IDDEVICE, blockA::ModbusSlaveAddress, 4, 10),
                   }};
 
     // Model 3: Modbus TCP master.
     readers[3] = {modelFixed(37),
                   bacnetSection(false)
-                      + secondInterface(AnyType, "Modbus_TCP_Master", blockA::SecondAddress, 192, 168, 0, 6)
+                      + secondInterface(AnyType, group::Modbus_TCP_Master, blockA::SecondAddress, 192, 168, 0, 6)
                       + Rules{
-                          number(AnyType, "ModbusTCPM_PORT", blockA::OtherPort, 2, 502),
+                          number(AnyType, key::ModbusTCPM_PORT, blockA::OtherPort, 2, 502),
                           copy(AnyType, blockA::OtherPort, blockA::SecondPort, 2),
-                          number(AnyType, "ModbusTCPM_TIMEOUT", 32, 4, 1000),
-                          number(AnyType, "ModbusTCPM_CYCLIC", 36, 4, 100),
+                          number(AnyType, key::ModbusTCPM_TIMEOUT, 32, 4, 1000),
+                          number(AnyType, key::ModbusTCPM_CYCLIC, 36, 4, 100),
                       }};
 
     // Model 4: Modbus TCP slave.
     readers[4] = {modelFixed(100) + Rules{set(97, 1, 0)},
                   bacnetSection(false) + Rules{
-                      number(AnyType, "ModbusTCPS_PORT", blockA::OtherPort, 2, 502),
+                      number(AnyType, key::ModbusTCPS_PORT, blockA::OtherPort, 2, 502),
                       copy(AnyType, blockA::OtherPort, blockA::SecondPort, 2),
                   }};
 
@@ -158,24 +158,24 @@ std::map<int, BlockAReader> makeReaders()
     // The output size goes to 116 and the input size to 120.
     readers[6] = {Rules{},
                   bacnetSection(false) + Rules{
-                      number(AnyType, "PROFIBUS_SLAVE_ID_DEV", 620, 1, 10),
-                      number(AnyType, "PROFIBUS_SLAVE_NB_IN", blockA::OutputSize, 4, 244),
-                      number(AnyType, "PROFIBUS_SLAVE_NB_OUT", blockA::InputSize, 4, 244),
+                      number(AnyType, key::PROFIBUS_SLAVE_ID_DEV, 620, 1, 10),
+                      number(AnyType, key::PROFIBUS_SLAVE_NB_IN, blockA::OutputSize, 4, 244),
+                      number(AnyType, key::PROFIBUS_SLAVE_NB_OUT, blockA::InputSize, 4, 244),
                   }};
 
     // Model 7: CAN.
     readers[7] = {modelFixed(36) + Rules{set(99, 1, 1), set(blockA::CanFrameTable, 4, 0x60000)},
                   bacnetSection(true) + Rules{
-                      rate(AnyType, "CAN_BAUDRATE", blockA::CanBitRate, RateMap::Can, 9),
+                      rate(AnyType, key::CAN_BAUDRATE, blockA::CanBitRate, RateMap::Can, 9),
                   }};
 
     // Model 9: PROFINET.
     readers[9] = {modelFixed(38) + Rules{set(blockA::SecondPort, 2, 34963)},
                   bacnetSection(true) + Rules{set(blockA::SecondPort, 2, 34963),
-                                              number(AnyType, "PROFINET_NB_IN", blockA::InputSize, 4, 1439),
-                                              number(AnyType, "PROFINET_NB_OUT", blockA::OutputSize, 4, 1439)}
-                      + secondInterface(AnyType, "PROFINET", blockA::SecondAddress, 192, 168, 0, 10)
-                      + Rules{text(AnyType, "PROFINET_NAME_STA", blockA::ProfinetName, 16, "devicename2")}};
+                                              number(AnyType, key::PROFINET_NB_IN, blockA::InputSize, 4, 1439),
+                                              number(AnyType, key::PROFINET_NB_OUT, blockA::OutputSize, 4, 1439)}
+                      + secondInterface(AnyType, group::PROFINET, blockA::SecondAddress, 192, 168, 0, 10)
+                      + Rules{text(AnyType, key::PROFINET_NAME_STA, blockA::ProfinetName, 16, "devicename2")}};
 
     // Model 12: EtherNet/IP. With BACnet/IP the EtherNet/IP interface is the
     // second one; with MS/TP it is the only one and takes the first place.
@@ -183,18 +183,18 @@ std::map<int, BlockAReader> makeReaders()
         Rules{set(blockA::ModelCode, 1, 164), set(58, 2, 0)},
         Rules{longNames()} + bacnetInterface(Type0) + ipStationRules() + mstpRules()
             + Rules{
-                rate(Type2, "BACnet_Ser_Baudrate", blockA::Serial2Rate, RateMap::Mstp, 0),
-                oneAsTwo(Type2, "BACnet_Ser_Parity", blockA::Serial2Parity, 2, 0),
-                number(Type2, "BACnet_Ser_ID", blockA::DeviceInstance, 4, 0),
-                text(Type2, "BACnet_Ser_NAME_STA", blockA::DeviceName, 16, "devicename1"),
+                rate(Type2, key::BACnet_Ser_Baudrate, blockA::Serial2Rate, RateMap::Mstp, 0),
+                oneAsTwo(Type2, key::BACnet_Ser_Parity, blockA::Serial2Parity, 2, 0),
+                number(Type2, key::BACnet_Ser_ID, blockA::DeviceInstance, 4, 0),
+                text(Type2, key::BACnet_Ser_NAME_STA, blockA::DeviceName, 16, "devicename1"),
             }
-            + secondInterface(Type0, "EtherNetIP", blockA::SecondAddress, 192, 168, 0, 11)
-            + secondInterface(NotType0, "EtherNetIP", blockA::BacnetAddress, 192, 168, 0, 11)
+            + secondInterface(Type0, group::EtherNetIP, blockA::SecondAddress, 192, 168, 0, 11)
+            + secondInterface(NotType0, group::EtherNetIP, blockA::BacnetAddress, 192, 168, 0, 11)
             + Rules{
                 set(blockA::OtherPort, 2, 44818),
                 set(blockA::SecondPort, 2, 44818),
-                number(AnyType, "EtherNetIP_NB_IN", blockA::InputSize, 4, 496),
-                number(AnyType, "EtherNetIP_NB_OUT", blockA::OutputSize, 4, 500),
+                number(AnyType, key::EtherNetIP_NB_IN, blockA::InputSize, 4, 496),
+                number(AnyType, key::EtherNetIP_NB_OUT, blockA::OutputSize, 4, 500),
             }};
     return readers;
 }
@@ -206,19 +206,6 @@ const BlockAReader *blockAReader(int productType)
     static const std::map<int, BlockAReader> readers = makeReaders();
     const auto it = readers.find(productType);
     return it == readers.end() ? nullptr : &it->second;
-}
-
-ReaderState readParGen(const BlockAReader &reader, const QString &parGenPath, ParamBlock &block)
-{
-    ReaderState state;
-    applyRules(reader.fixed, nullptr, block, state);
-    const auto document = loadProjectFile(parGenPath);
-    if (!document)
-        return state;
-    const ProjectValues values(document->root());
-    state.bacnetType = values.number(QStringLiteral("BACnet_Type"), 0);
-    applyRules(reader.fromFile, &values, block, state);
-    return state;
 }
 
 } // namespace compiler

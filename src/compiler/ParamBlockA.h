@@ -5,8 +5,6 @@
 #include "compiler/ParamBlock.h"
 #include "compiler/ParamRules.h"
 
-#include <array>
-
 namespace compiler {
 
 // Field offsets of block A that other code names.
@@ -46,22 +44,14 @@ public:
     explicit ParamBlockA(int productType);
 
     // The object counts of the 19 object types.
-    void setObjectCounts(const std::array<quint32, 19> &counts);
+    void setObjectCounts(const ObjectCounts &counts) { ParamBlock::setObjectCounts(BlockACounts, counts); }
 };
 
-// The parameter reader of a model that writes block A: its fixed values,
-// set whether or not ParGen.xml exists, then the rules read from the file
-// (the shared BACnet section followed by the model's own keys).
-struct BlockAReader
-{
-    std::vector<ParamRule> fixed;
-    std::vector<ParamRule> fromFile;
-};
+// The parameter reader of a model that writes block A (the shared BACnet
+// section followed by the model's own keys).
+using BlockAReader = ParamReader;
 
 // The reader of a model, null for a model without one.
 const BlockAReader *blockAReader(int productType);
-
-// Runs a reader on ParGen.xml (a missing file: only the fixed values).
-ReaderState readParGen(const BlockAReader &reader, const QString &parGenPath, ParamBlock &block);
 
 } // namespace compiler

@@ -1,6 +1,7 @@
 #include "compiler/ParamRules.h"
 
 #include "compiler/CompileError.h"
+#include "core/ParGenKeyNames.h"
 
 #include <array>
 
@@ -12,7 +13,7 @@ namespace {
 ParamRule make(unsigned types, ParamRule::Op op, const QString &key, int offset, int width, qint64 value,
                const QString &text = QString(), const QString &key2 = QString(), qint64 arg = 0)
 {
-    return ParamRule{types, op, key, offset, width, value, text, key2, arg};
+    return ParamRule{types, op, key, offset, width, value, text, key2, arg, {}};
 }
 } // namespace
 
@@ -65,7 +66,13 @@ ParamRule copy(unsigned types, int from, int to, int width)
 }
 ParamRule longNames()
 {
-    return make(AnyType, ParamRule::Op::LongNames, QStringLiteral("BACnet_Desc_Chars_Limit"), 0, 0, 0);
+    return make(AnyType, ParamRule::Op::LongNames, QLatin1String(core::pargen::BACnet_Desc_Chars_Limit), 0, 0, 0);
+}
+ParamRule custom(unsigned types, std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> read)
+{
+    ParamRule r = make(types, ParamRule::Op::Custom, QString(), 0, 0, 0);
+    r.custom = std::move(read);
+    return r;
 }
 
 } // namespace rule
@@ -177,8 +184,24 @@ void applyRules(const std::vector<ParamRule> &rules, const ProjectValues *values
         case Op::LongNames:
             state.longNames = values->flag(key);
             break;
+        case Op::Custom:
+            r.custom(*values, block, state);
+            break;
         }
     }
+}
+
+ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, ParamBlock &block)
+{
+    ReaderState state;
+    applyRules(reader.fixed, nullptr, block, state);
+    const auto document = loadProjectFile(parGenPath);
+    if (!document)
+        return state;
+    const ProjectValues values(document->root());
+    state.bacnetType = values.number(QLatin1String(core::pargen::BACnet_Type), 0);
+    applyRules(reader.fromFile, &values, block, state);
+    return state;
 }
 
 } // namespace compiler

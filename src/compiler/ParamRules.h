@@ -1,15 +1,25 @@
 #pragma once
 // Parameter readers as ordered tables of rules: each rule reads one value of
 // ParGen.xml (or sets a fixed one) into a field of a parameter block. The
-// readers of every model share the BACnet section, so it is written once per
-// variant and followed by the model's own rules.
+// engine knows no block layout, so one reader serves blocks A, B, C and D:
+// a reader is its block's offsets written as rules. The readers of a block
+// share its BACnet section, written once per variant and followed by the
+// model's own rules.
 
 #include "compiler/ParamBlock.h"
 #include "compiler/ProjectValues.h"
 
+#include <functional>
 #include <vector>
 
 namespace compiler {
+
+// What a reader found beside the block's fields.
+struct ReaderState
+{
+    int bacnetType = 0;
+    bool longNames = false;
+};
 
 // Which values of BACnet_Type a rule applies to.
 enum TypeMask : unsigned {
@@ -38,6 +48,7 @@ struct ParamRule
         FlagNumber, // when the flag key is "1" the number of key2 (default value), else arg; u32
         Copy,       // width bytes from offset arg
         LongNames,  // BACnet_Desc_Chars_Limit "1" selects 32-character names
+        Custom,     // a reading of the model's own (conversions, conditional groups)
     };
 
     unsigned types;
@@ -49,6 +60,7 @@ struct ParamRule
     QString text;
     QString key2;
     qint64 arg;
+    std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> custom;
 };
 
 // Rule makers, so that the tables read as one line per value.
@@ -67,21 +79,30 @@ ParamRule flagNumber(unsigned types, const QString &flagKey, const QString &numb
                      qint64 fallback, qint64 otherwise);
 ParamRule copy(unsigned types, int from, int to, int width);
 ParamRule longNames();
+// A rule of the model's own for what the other rules cannot say; it runs in
+// its place in the table, only when the file exists.
+ParamRule custom(unsigned types,
+                 std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> read);
 } // namespace rule
 
 // The value of a rate map for a list index.
 quint32 rateOf(RateMap map, qint32 index);
 
-// What a reader found beside the block's fields.
-struct ReaderState
-{
-    int bacnetType = 0;
-    bool longNames = false;
-};
-
 // Applies rules in order. A rule whose type mask excludes the state's type
 // is skipped. values is null for the fixed rules run before the file is read.
 void applyRules(const std::vector<ParamRule> &rules, const ProjectValues *values, ParamBlock &block,
                 ReaderState &state);
+
+// A model's parameter reader: its fixed values, set whether or not ParGen.xml
+// exists, then the rules read from the file.
+struct ParamReader
+{
+    std::vector<ParamRule> fixed;
+    std::vector<ParamRule> fromFile;
+};
+
+// Runs a reader on ParGen.xml (a missing file: only the fixed values). The
+// BACnet type is read first (default 0) and selects the typed rules.
+ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, ParamBlock &block);
 
 } // namespace compiler

@@ -26,37 +26,22 @@ std::optional<core::XmlDocument> loadProjectFile(const QString &path)
     throw CompileError(QStringLiteral("%1: the file cannot be read").arg(QFileInfo(path).fileName()));
 }
 
-qint32 ProjectValues::number(const QString &key, qint32 fallback) const
-{
-    const core::XmlElement *e = m_root.child(key);
-    return e ? core::parseInt(e->text(), fallback) : fallback;
-}
-
-bool ProjectValues::flag(const QString &key, const QString &setText) const
-{
-    const core::XmlElement *e = m_root.child(key);
-    return e && e->text() == setText;
-}
-
-QString ProjectValues::text(const QString &key, const QString &fallback) const
-{
-    const core::XmlElement *e = m_root.child(key);
-    return e ? e->text() : fallback;
-}
-
-qint32 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place)
+qint64 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,
+                       qint64 min, qint64 max)
 {
     const std::optional<QString> value = row.findAttribute(attribute);
-    if (value) {
-        if (const auto n = core::tryParseInt(*value))
-            return *n;
-    }
+    const std::optional<qint64> n = value ? core::tryParseInt64(*value) : std::nullopt;
+    if (n && *n >= min && *n <= max)
+        return *n;
     const QString where = place.group.isEmpty()
         ? QStringLiteral("%1, row %2").arg(place.file).arg(place.row)
         : QStringLiteral("%1, group %2, row %3").arg(place.file, place.group).arg(place.row);
     if (!value)
         throw CompileError(QStringLiteral("%1: attribute %2 is missing").arg(where, attribute));
-    throw CompileError(QStringLiteral("%1: attribute %2 is not an integer (\"%3\")").arg(where, attribute, *value));
+    if (!n)
+        throw CompileError(QStringLiteral("%1: attribute %2 is not an integer (\"%3\")").arg(where, attribute, *value));
+    throw CompileError(QStringLiteral("%1: attribute %2 is %3, outside %4 to %5")
+                           .arg(where, attribute).arg(*n).arg(min).arg(max));
 }
 
 qint32 attributeOr(const core::XmlElement &row, const QString &attribute, qint32 fallback)

@@ -3,11 +3,13 @@
 // its reader; a file that is not well-formed stops the compile; a parameter
 // that is missing or not a number takes its default; a flag is set only by
 // its exact text; strict row attributes stop the compile when they are
-// missing or not integers.
+// missing, not integers, or outside their field's range.
 
+#include "core/ParGenView.h"
 #include "core/XmlDocument.h"
 
 #include <QString>
+#include <limits>
 #include <optional>
 
 namespace compiler {
@@ -16,25 +18,8 @@ namespace compiler {
 // cannot be read or is not well-formed throws CompileError naming the file.
 std::optional<core::XmlDocument> loadProjectFile(const QString &path);
 
-// The parameters of a file such as ParGen.xml: one child of the root per key.
-class ProjectValues
-{
-public:
-    explicit ProjectValues(const core::XmlElement &root) : m_root(root) {}
-
-    // The key's text as a whole number (the program's one number rule), the
-    // default when the key is missing or its text is no number.
-    qint32 number(const QString &key, qint32 fallback) const;
-    // True only when the key exists and its text is exactly the given text.
-    bool flag(const QString &key, const QString &setText = QStringLiteral("1")) const;
-    // The key's text, the default when the key is missing.
-    QString text(const QString &key, const QString &fallback) const;
-
-    const core::XmlElement &root() const { return m_root; }
-
-private:
-    const core::XmlElement &m_root;
-};
+// The parameters of ParGen.xml, read through the one view of that file.
+using ProjectValues = core::ParGenView;
 
 // Where a row attribute comes from, for the messages of strict conversions.
 struct RowPlace
@@ -44,9 +29,22 @@ struct RowPlace
     int row = 0;    // from 1
 };
 
-// A row attribute that must hold an integer; throws CompileError naming the
-// file, group, row and attribute when it is missing or no integer.
-qint32 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place);
+// A row attribute that must hold an integer within [min, max]; throws
+// CompileError naming the file, group, row and attribute when it is missing,
+// no integer, or outside the range. Nothing is cut to fit.
+qint64 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,
+                       qint64 min = std::numeric_limits<qint32>::min(),
+                       qint64 max = std::numeric_limits<qint32>::max());
+
+// A strict attribute for a field of type Field (quint8, quint16, quint32...):
+// the field's whole range and nothing outside it.
+template <typename Field>
+Field strictField(const core::XmlElement &row, const QString &attribute, const RowPlace &place)
+{
+    static_assert(sizeof(Field) <= 4, "fields are at most 32 bits wide");
+    return Field(strictAttribute(row, attribute, place, std::numeric_limits<Field>::min(),
+                                 std::numeric_limits<Field>::max()));
+}
 // A row attribute with a default for a missing or non-numeric value.
 qint32 attributeOr(const core::XmlElement &row, const QString &attribute, qint32 fallback);
 

@@ -1,6 +1,9 @@
 #include "export/UBACnet_Objects_Map.h"
 
 #include "access/BACnetEngUnits.h"
+#include "core/BACnetObjectTypes.h"
+#include "core/ParGenKeyNames.h"
+#include "core/ParGenView.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
 
@@ -90,13 +93,8 @@ MBusObjectType variableType(const TMBus_Nod &node, const TMBus_Var &v)
     return {};
 }
 
-// The access-table types that have an instance counter, upper-cased.
-const std::array<const char *, 18> AccessTypes = {
-    "ANALOG INPUT", "ANALOG OUT", "BINARY INPUT", "BINARY OUT", "LARGE ANALOG VALUE",
-    "DATETIME VALUE", "POSITIVE INTEGER VALUE", "CHARACTERSTRING VALUE", "INTEGER VALUE",
-    "MULTI STATE INPUT", "MULTI STATE OUTPUT", "MULTI STATE VALUE", "ANALOG VALUE",
-    "BINARY VALUE", "LIFE SAFETY POINT", "LIFE SAFETY ZONE", "ACCESS DOOR", "ACCUMULATOR",
-};
+// The object types with an instance counter: all but the octet string (the last).
+constexpr int CountedTypes = core::BACnetObjectTypeCount - 1;
 
 struct AccessOptions
 {
@@ -113,7 +111,7 @@ bool readAccessRows(const core::AppContext &ctx, const AccessOptions &options,
     bool failed = false;
     if (!loadInput(ctx.paths.File_BACnet_SetAccess, doc, &failed, error))
         return !failed;
-    std::array<int, AccessTypes.size()> counters{};
+    std::array<int, CountedTypes> counters{};
     const auto group = [&](const QString &name, const QString &direction) {
         const core::XmlElement *g = doc.root().child(name);
         if (!g)
@@ -121,13 +119,9 @@ bool readAccessRows(const core::AppContext &ctx, const AccessOptions &options,
         for (const core::XmlElement &row : g->children()) {
             TBACnet_Obj_324 obj;
             obj.Type_Var = row.attribute(QStringLiteral("Data_Type"));
-            const QString key = core::upperAscii(obj.Type_Var);
-            for (size_t i = 0; i < AccessTypes.size(); ++i) {
-                if (key == QLatin1String(AccessTypes[i])) {
-                    obj.Instance = QString::number(counters[i]++);
-                    break;
-                }
-            }
+            const int type = core::bacnetObjectTypeIndex(core::upperAscii(obj.Type_Var));
+            if (type >= 0 && type < CountedTypes)
+                obj.Instance = QString::number(counters[std::size_t(type)]++);
             // A row without a usable unit shows "no-units".
             obj.Unit_Var = Unit_Text(core::parseInt(row.attribute(QStringLiteral("Eng_Unit")), 95));
             obj.Read_Write = direction;
@@ -316,13 +310,13 @@ bool Read_Access_Objects(const core::AppContext &ctx, std::vector<TBACnet_Obj_32
     core::XmlDocument par;
     bool failed = false;
     if (loadInput(ctx.paths.File_ParGen, par, &failed, error)) {
+        const core::ParGenView pargen(par.root());
         if (ctx.Product_Type == 18) {
-            const auto dmx = par.root().findChildText(QStringLiteral("DMX_DMX"));
-            const bool in = (dmx ? core::parseInt(*dmx, 1) : 1) == 0;
+            const bool in = pargen.number(QLatin1String(core::pargen::DMX_DMX), 1) == 0;
             options.readGroup = in;
             options.writeGroup = !in;
         }
-        if (par.root().findChildText(QStringLiteral("BACnet_Desc_Chars_Limit")) == QStringLiteral("1"))
+        if (pargen.flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit)))
             options.nameLength = 32;
     } else if (failed) {
         rows.clear();

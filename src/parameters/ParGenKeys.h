@@ -4,6 +4,8 @@
 // of its value, its default, the models that write it and its place in the
 // write order (the table order). Qt Core only.
 
+#include "core/ParGenKeyNames.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -41,7 +43,7 @@ struct KeyInfo
 
 // Root element and the key that has two places in the write order.
 inline constexpr const char *RootName = "Par_Gen";
-inline constexpr const char *DescLimitKey = "BACnet_Desc_Chars_Limit";
+inline constexpr const char *DescLimitKey = core::pargen::BACnet_Desc_Chars_Limit;
 // Field name of the second switch of DescLimitKey, in the MS/TP group.
 // It contains "/", so it can never be an element name.
 inline constexpr const char *DescLimitMstpField = "BACnet_Desc_Chars_Limit/MSTP";

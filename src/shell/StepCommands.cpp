@@ -1,5 +1,7 @@
 #include "shell/StepCommands.h"
 #include "core/OneOf.h"
+#include "core/ParGenKeyNames.h"
+#include "core/ParGenView.h"
 
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
@@ -110,8 +112,7 @@ std::optional<int> Get_Type_BACnet(const QString &fileParGen, QString *error)
     default:
         return 0;
     }
-    const std::optional<QString> text = doc.root().findChildText(QStringLiteral("BACnet_Type"));
-    return text ? core::parseInt(*text, 0) : 0;
+    return core::ParGenView(doc.root()).number(QLatin1String(core::pargen::BACnet_Type), 0);
 }
 
 } // namespace shell

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <map>
+
 using namespace compiler;
 
 namespace {
@@ -37,6 +39,8 @@ private slots:
     void littleEndianAndAddressForms();
     void recordTable();
     void blockChecksum();
+    void objectCountsPerBlock_data();
+    void objectCountsPerBlock();
 };
 
 void TestBankPieces::writesOutsideTheImageStop_data()
@@ -117,6 +121,41 @@ void TestBankPieces::blockChecksum()
     ParamBlock again(QStringLiteral("block"));
     again.u32(ParamBlock::ChecksumOffset, 0x01020304);
     QCOMPARE(again.sealed().right(4), QByteArray(4, '\0'));
+}
+
+void TestBankPieces::objectCountsPerBlock_data()
+{
+    QTest::addColumn<char>("block");
+    QTest::addColumn<QString>("expected"); // offset=count, count t+1 for type t
+
+    // Types 0..18 carry counts 1..19; each block keeps them in its own order.
+    QTest::newRow("A") << 'A' << QStringLiteral("132=01000000 164=09000000 288=0a000000 320=12000000 612=13000000");
+    QTest::newRow("B") << 'B' << QStringLiteral("312=01000000 316=02000000 320=0d000000 324=03000000 "
+                                               "332=0e000000 364=0c000000 380=12000000 1792=13000000");
+    QTest::newRow("C") << 'C' << QStringLiteral("268=01000000 284=08000000 288=07000000 292=05000000 "
+                                               "372=0d000000 380=09000000 408=12000000 576=13000000");
+    QTest::newRow("D keeps no octet-string count")
+        << 'D' << QStringLiteral("640=01000000 660=06000000 684=0c000000 708=12000000 712=00000000");
+}
+
+void TestBankPieces::objectCountsPerBlock()
+{
+    QFETCH(char, block);
+    QFETCH(QString, expected);
+
+    const std::map<char, const CountOffsets *> layouts = {
+        {'A', &BlockACounts}, {'B', &BlockBCounts}, {'C', &BlockCCounts}, {'D', &BlockDCounts}};
+    ObjectCounts counts{};
+    for (std::size_t t = 0; t < counts.size(); ++t)
+        counts[t] = quint32(t + 1);
+    ParamBlock b(QStringLiteral("block"));
+    b.setObjectCounts(*layouts.at(block), counts);
+    compiler_test::checkBytes(b.bytes(), expected);
+    // Each count is written once: the block's bytes add up to the counts kept.
+    quint32 kept = 0;
+    for (std::size_t t = 0; t < counts.size(); ++t)
+        kept += (*layouts.at(block))[t] >= 0 ? counts[t] : 0;
+    QCOMPARE(byteSum(b.bytes().constData(), ParamBlock::Size), kept);
 }
 
 QTEST_GUILESS_MAIN(TestBankPieces)

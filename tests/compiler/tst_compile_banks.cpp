@@ -12,6 +12,7 @@ namespace {
 
 const QString kAccess = QStringLiteral("EtherNetIP_BACnet_SetAccess.xml");
 constexpr int kBlockA = 100352;
+constexpr int kPlain = 102400;        // the plain layout's bank1.bin
 constexpr int kPool = 2047 * 16;      // pool offset with 16-character names
 constexpr int kPoolLong = 1023 * 16;  // with 32-character names
 
@@ -41,38 +42,40 @@ void TestCompileBanks::golden_data()
     QTest::addColumn<int>("model");
     QTest::addColumn<QString>("parGen");   // null: no ParGen.xml
     QTest::addColumn<QString>("access");   // null: no access file
+    QTest::addColumn<int>("size");         // length of bank1.bin
     QTest::addColumn<QString>("expected"); // offset=bytes; A+n inside block A
 
     const QString none;
     const QString ai = QStringLiteral("ANALOG INPUT");
 
     QTest::newRow("empty project")
-        << 12 << none << none
+        << 12 << none << none << kPlain
         << QStringLiteral("0=00000000000000000000000000000000 32752=0000 67584=00000000 100351=00 "
                           "A+0=90d00300 A+12=80250000 A+16=08 A+24=01000000 A+52=1027 A+54=00000000 "
                           "A+58=0000 A+96=a4 A+116=0000000000000000 A+333=0101 A+336=0100 "
                           "A+616=ffffffff A+2044=f3060000");
     QTest::newRow("one analog input and its name")
-        << 12 << none << readGroup(row(ai, 10, 2, 62, QStringLiteral("Temp"))) + writeGroup(QString())
+        << 12 << none << readGroup(row(ai, 10, 2, 62, QStringLiteral("Temp"))) + writeGroup(QString()) << kPlain
         << QStringLiteral("0=0a0000003e000200f177050001000000 16=00000000 %1=0054656d7000 A+132=01000000")
                .arg(kPool);
     QTest::newRow("long names move the pool")
         << 12 << QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>")
-        << readGroup(row(ai, 10, 2, 62, QStringLiteral("Temp"))) + writeGroup(QString())
+        << readGroup(row(ai, 10, 2, 62, QStringLiteral("Temp"))) + writeGroup(QString()) << kPlain
         << QStringLiteral("8=f1370500 %1=0054656d7000 A+132=01000000").arg(kPoolLong);
     QTest::newRow("a 40-character name is cut to 32 with long names")
         << 12 << QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>")
-        << readGroup(row(ai, 0, 1, 0, repeat(QStringLiteral("N"), 40))) + writeGroup(QString())
+        << readGroup(row(ai, 0, 1, 0, repeat(QStringLiteral("N"), 40))) + writeGroup(QString()) << kPlain
         << QStringLiteral("%1=00%2 %3=00").arg(kPoolLong).arg(QString(QByteArray(32, 'N').toHex())).arg(kPoolLong + 33);
     QTest::newRow("a 20-character name is cut to 16")
         << 12 << none
-        << readGroup(row(ai, 0, 1, 0, QStringLiteral("ABCDEFGHIJKLMNOPQRST"))) + writeGroup(QString())
+        << readGroup(row(ai, 0, 1, 0, QStringLiteral("ABCDEFGHIJKLMNOPQRST"))) + writeGroup(QString()) << kPlain
         << QStringLiteral("%1=00%2 %3=00").arg(kPool).arg(QString(QByteArray("ABCDEFGHIJKLMNOP").toHex())).arg(kPool + 17);
     QTest::newRow("records grouped by type, read rows before write rows")
         << 12 << none
         << readGroup(row(ai, 1, 1, 0, QStringLiteral("r1")) + row(QStringLiteral("BINARY INPUT"), 2, 1, 0, QStringLiteral("r2"))
                      + row(ai, 3, 1, 0, QStringLiteral("r3")))
                + writeGroup(row(QStringLiteral("ANALOG OUT"), 4, 1, 0, QStringLiteral("w1")) + row(ai, 5, 1, 0, QStringLiteral("w2")))
+        << kPlain
         // positions 1, 3, 5, 4, 2; row numbers 1, 3, 5, 4, 2; write flag on the write rows
         << QStringLiteral("0=01 7=00 12=0100 16=03 23=00 28=0300 32=05 39=01 44=0500 "
                           "48=04 55=01 60=0400 64=02 71=00 76=0200 "
@@ -82,20 +85,26 @@ void TestCompileBanks::golden_data()
         << readGroup(row(QStringLiteral("analog input"), 7, 1, 0, QString()) + row(QStringLiteral("FOO"), 8, 1, 0, QStringLiteral("x"))
                      + row(QStringLiteral("OCTET STRING"), 9, 1, 0, QString()))
                + writeGroup(QString())
+        << kPlain
         // an empty name points at the pool's first byte; the unknown row still takes row number 2
         << QStringLiteral("0=07000000000001 8=f0770500 12=0100 16=09 28=0300 %1=0000 A+132=01000000 A+612=01000000")
                .arg(kPool);
+    QTest::newRow("the largest values fill their fields")
+        << 12 << none
+        << readGroup(QStringLiteral("<Row Data_Type=\"ANALOG INPUT\" Eng_Unit=\"65535\" Position=\"0xFFFFFFFF\" "
+                                    "Length=\"255\" Mnemonic=\"m\"/>")) + writeGroup(QString())
+        << kPlain << QStringLiteral("0=ffffffffffffff00");
     QTest::newRow("a missing read group counts as empty")
-        << 12 << none << writeGroup(row(ai, 4, 1, 0, QStringLiteral("w")))
+        << 12 << none << writeGroup(row(ai, 4, 1, 0, QStringLiteral("w"))) << kPlain
         << QStringLiteral("0=04 7=01 12=0100");
     QTest::newRow("swap is ignored by model 12")
-        << 12 << none << readGroup(row(ai, 1, 1, 0, QStringLiteral("s"), QStringLiteral("Swap=\"Y\""))) + writeGroup(QString())
+        << 12 << none << readGroup(row(ai, 1, 1, 0, QStringLiteral("s"), QStringLiteral("Swap=\"Y\""))) + writeGroup(QString()) << kPlain
         << QStringLiteral("7=00");
     QTest::newRow("swap is honoured by model 6")
-        << 6 << none << readGroup(row(ai, 1, 1, 0, QStringLiteral("s"), QStringLiteral("Swap=\"Y\""))) + writeGroup(QString())
+        << 6 << none << readGroup(row(ai, 1, 1, 0, QStringLiteral("s"), QStringLiteral("Swap=\"Y\""))) + writeGroup(QString()) << kPlain
         << QStringLiteral("7=02 A+96=00");
     QTest::newRow("BACnet/IP without EtherNet/IP keys")
-        << 12 << QStringLiteral("<BACnet_Type>0</BACnet_Type>") << none
+        << 12 << QStringLiteral("<BACnet_Type>0</BACnet_Type>") << none << kPlain
         << QStringLiteral("A+40=c0a80005ffffff00ffffffff A+54=12af12af A+80=646576696365 A+86=6e616d653100000000 A+104=c0ba "
                           "A+116=f0010000f4010000 A+168=01000000 A+372=c0a8000bffffff00ffffffff");
     QTest::newRow("MS/TP puts the EtherNet/IP interface first")
@@ -103,35 +112,35 @@ void TestCompileBanks::golden_data()
                                 "<EtherNetIP_IP2>0</EtherNetIP_IP2><EtherNetIP_IP3>0</EtherNetIP_IP3><EtherNetIP_IP4>7</EtherNetIP_IP4>"
                                 "<EtherNetIP_EN_GAT>1</EtherNetIP_EN_GAT><BACnet_Ser_Parity>1</BACnet_Ser_Parity>"
                                 "<BACnet_Ser_Baudrate>5</BACnet_Ser_Baudrate>")
-        << none
+        << none << kPlain
         << QStringLiteral("A+40=0a000007ffffff00c0a80001 A+12=00c20100 A+18=0200 A+168=00000000 "
                           "A+372=000000000000000000000000");
     QTest::newRow("second MS/TP variant")
         << 12 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_ID>12</BACnet_Ser_ID><BACnet_Ser_Baudrate>1</BACnet_Ser_Baudrate>"
                                 "<BACnet_Ser_Parity>1</BACnet_Ser_Parity>")
-        << none
+        << none << kPlain
         << QStringLiteral("A+168=0c000000 A+328=00000000000101000100 A+60=004b0000 A+66=0200 A+12=80250000");
     QTest::newRow("device instance and long device name")
         << 12 << QStringLiteral("<BACnet_DEV_IDE>4194303</BACnet_DEV_IDE><BACnet_NAME_STA>ABCDEFGHIJKLMNOPQRST</BACnet_NAME_STA>")
-        << none
+        << none << kPlain
         << QStringLiteral("A+168=ffff3f00 A+80=%1 A+96=a4").arg(QString(QByteArray("ABCDEFGHIJKLMNOP").toHex()));
     // The reading rule: leading blanks and hex are numbers; a trailing blank,
     // a value too large or a flag with a blank are not.
     QTest::newRow("number with leading blank")
-        << 12 << QStringLiteral("<BACnet_DEV_IDE> 7</BACnet_DEV_IDE>") << none << QStringLiteral("A+168=07000000");
+        << 12 << QStringLiteral("<BACnet_DEV_IDE> 7</BACnet_DEV_IDE>") << none << kPlain << QStringLiteral("A+168=07000000");
     QTest::newRow("number with trailing blank")
-        << 12 << QStringLiteral("<BACnet_DEV_IDE>7 </BACnet_DEV_IDE>") << none << QStringLiteral("A+168=01000000");
+        << 12 << QStringLiteral("<BACnet_DEV_IDE>7 </BACnet_DEV_IDE>") << none << kPlain << QStringLiteral("A+168=01000000");
     QTest::newRow("hexadecimal number")
-        << 12 << QStringLiteral("<BACnet_DEV_IDE>0x10</BACnet_DEV_IDE>") << none << QStringLiteral("A+168=10000000");
+        << 12 << QStringLiteral("<BACnet_DEV_IDE>0x10</BACnet_DEV_IDE>") << none << kPlain << QStringLiteral("A+168=10000000");
     QTest::newRow("number too large")
-        << 12 << QStringLiteral("<BACnet_DEV_IDE>4294967296</BACnet_DEV_IDE>") << none << QStringLiteral("A+168=01000000");
+        << 12 << QStringLiteral("<BACnet_DEV_IDE>4294967296</BACnet_DEV_IDE>") << none << kPlain << QStringLiteral("A+168=01000000");
     QTest::newRow("flag with a blank is not set")
-        << 12 << QStringLiteral("<EtherNetIP_EN_GAT> 1</EtherNetIP_EN_GAT>") << none << QStringLiteral("A+380=ffffffff");
+        << 12 << QStringLiteral("<EtherNetIP_EN_GAT> 1</EtherNetIP_EN_GAT>") << none << kPlain << QStringLiteral("A+380=ffffffff");
     QTest::newRow("flag set")
-        << 12 << QStringLiteral("<EtherNetIP_EN_GAT>1</EtherNetIP_EN_GAT><EtherNetIP_GAT4>254</EtherNetIP_GAT4>") << none
+        << 12 << QStringLiteral("<EtherNetIP_EN_GAT>1</EtherNetIP_EN_GAT><EtherNetIP_GAT4>254</EtherNetIP_GAT4>") << none << kPlain
         << QStringLiteral("A+380=c0a800fe");
     QTest::newRow("a number is cut to its field")
-        << 12 << QStringLiteral("<BACnet_PORT>65537</BACnet_PORT><BACnet_IP1>-1</BACnet_IP1>") << none
+        << 12 << QStringLiteral("<BACnet_PORT>65537</BACnet_PORT><BACnet_IP1>-1</BACnet_IP1>") << none << kPlain
         << QStringLiteral("A+104=0100 A+40=ff");
 }
 
@@ -140,6 +149,7 @@ void TestCompileBanks::golden()
     QFETCH(int, model);
     QFETCH(QString, parGen);
     QFETCH(QString, access);
+    QFETCH(int, size);
     QFETCH(QString, expected);
 
     TempProject project;
@@ -151,7 +161,7 @@ void TestCompileBanks::golden()
     QCOMPARE(int(result.files.size()), 1);
     QCOMPARE(result.files[0].name, QStringLiteral("bank1.bin"));
     const QByteArray bank = result.files[0].bytes;
-    QCOMPARE(bank.size(), 102400);
+    QCOMPARE(bank.size(), size);
     QVERIFY(blockSumHolds(bank.mid(kBlockA, 2048)));
     checkBytes(bank, expected, kBlockA);
 }
@@ -203,6 +213,20 @@ void TestCompileBanks::stops_data()
     QTest::newRow("engineering unit with a trailing blank")
         << QString() << readGroup(row(ai, 1, 1, 0, QStringLiteral("a")).replace(QStringLiteral("Eng_Unit=\"0\""), QStringLiteral("Eng_Unit=\"62 \""))) + writeGroup(QString())
         << QStringList{QStringLiteral("row 1"), QStringLiteral("Eng_Unit")};
+    // A value outside its field stops the compile instead of being cut.
+    const auto withAttribute = [&](const QString &from, const QString &to) {
+        return readGroup(good + row(ai, 1, 1, 0, QStringLiteral("b")).replace(from, to)) + writeGroup(QString());
+    };
+    QTest::newRow("engineering unit beyond 16 bits")
+        << QString() << withAttribute(QStringLiteral("Eng_Unit=\"0\""), QStringLiteral("Eng_Unit=\"65536\""))
+        << QStringList{kAccess, QStringLiteral("BACnet_in_Read"), QStringLiteral("row 2"), QStringLiteral("Eng_Unit"),
+                       QStringLiteral("65536")};
+    QTest::newRow("negative position")
+        << QString() << withAttribute(QStringLiteral("Position=\"1\""), QStringLiteral("Position=\"-1\""))
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("Position"), QStringLiteral("-1")};
+    QTest::newRow("length beyond 8 bits")
+        << QString() << withAttribute(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"256\""))
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("Length"), QStringLiteral("256")};
     QTest::newRow("malformed ParGen.xml")
         << QStringLiteral("<BACnet_Type>0</BACnet_Typ>") << QString()
         << QStringList{QStringLiteral("ParGen.xml"), QStringLiteral("line")};

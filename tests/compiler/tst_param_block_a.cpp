@@ -16,6 +16,7 @@ private slots:
     void readers_data();
     void readers();
     void everyReaderModel();
+    void readerOfAnotherLayout();
 };
 
 void TestParamBlockA::readers_data()
@@ -109,6 +110,38 @@ void TestParamBlockA::everyReaderModel()
         QVERIFY2(compiler::blockAReader(model), qPrintable(QString::number(model)));
     for (int model : {1, 8, 10, 17, 21, 1001})
         QVERIFY(!compiler::blockAReader(model));
+}
+
+// The engine knows no layout: a reader in the shape of block B (address for
+// every type, copies of the MS/TP line, a conversion of its own) fills its
+// own offsets; fixed rules run without a file, file rules only with one.
+void TestParamBlockA::readerOfAnotherLayout()
+{
+    using namespace compiler::rule;
+    const compiler::ParamReader reader{
+        {set(248, 4, 0x55000)},
+        {longNames(), address(compiler::AnyType, QStringLiteral("BACnet_IP"), 40, 192, 168, 0, 5),
+         rate(compiler::Type1, QStringLiteral("BACnet_Ser_Baudrate"), 12, compiler::RateMap::Mstp, 0),
+         copy(compiler::Type1, 12, 400, 4),
+         custom(compiler::AnyType, [](const compiler::ProjectValues &v, compiler::ParamBlock &b, compiler::ReaderState &) {
+             b.u16(462, quint32(v.text(QStringLiteral("KNX_ID_DEV"), QString()).size()));
+         })}};
+    const auto read = [&](const QString &parGen, bool *longNames = nullptr) {
+        TempProject project;
+        project.parGen(parGen);
+        compiler::ParamBlock block(QStringLiteral("block B"));
+        const compiler::ReaderState state = compiler::readParGen(reader, project.file(QStringLiteral("ParGen.xml")), block);
+        if (longNames)
+            *longNames = state.longNames;
+        return block.sealed();
+    };
+    checkBytes(read(QString()), QStringLiteral("248=00500500 40=00000000 400=00000000 462=0000"));
+    bool longNames = false;
+    checkBytes(read(QStringLiteral("<BACnet_Type>1</BACnet_Type><BACnet_Ser_Baudrate>5</BACnet_Ser_Baudrate>"
+                                   "<KNX_ID_DEV>1.1.20</KNX_ID_DEV><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>"),
+                    &longNames),
+               QStringLiteral("248=00500500 40=c0a80005 12=00c20100 400=00c20100 462=0600"));
+    QVERIFY(longNames);
 }
 
 QTEST_GUILESS_MAIN(TestParamBlockA)

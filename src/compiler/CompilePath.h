@@ -1,0 +1,35 @@
+#pragma once
+// What a compile path works on and returns. Each path is a plain function of
+// a job; the registry in CompileBanks.cpp names the path of every model.
+
+#include "compiler/ByteImage.h"
+#include "compiler/CompileBanks.h"
+#include "core/ProjectPaths.h"
+
+#include <vector>
+
+namespace compiler {
+
+// One compile's inputs, made afresh for every compile.
+struct CompileJob
+{
+    CompileJob(int model, const QString &projectDir) : productType(model)
+    {
+        paths.Project_Dir = projectDir;
+        paths.Set_Files(model);
+    }
+
+    int productType;
+    core::ProjectPaths paths;
+};
+
+// A compile path: the bank files of the job, or CompileError.
+using CompilePath = std::vector<BankFile> (*)(const CompileJob &);
+
+// The image's first length() bytes as a bank file.
+inline BankFile bankFile(const QString &name, const ByteImage &image)
+{
+    return BankFile{name, image.result()};
+}
+
+} // namespace compiler

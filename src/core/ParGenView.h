@@ -1,0 +1,55 @@
+#pragma once
+// The one way to read values of ParGen.xml outside the communication editor
+// (compilers, table limits, exports, step commands, the Ethernet update):
+// each key is a child element of the root whose text is the value. Loading
+// stays with the caller, since each decides what a malformed file means;
+// the defaults stay at the call sites.
+
+#include "core/XmlDocument.h"
+
+#include <QString>
+#include <optional>
+
+namespace core {
+
+class ParGenView
+{
+public:
+    // A view without a file: every key is missing.
+    ParGenView() = default;
+    explicit ParGenView(const XmlElement &root) : m_root(&root) {}
+
+    bool exists() const { return m_root != nullptr; }
+
+    // The key's text (the first element of that name), nothing when missing.
+    std::optional<QString> find(const QString &key) const;
+    // The key's text, the default when the key is missing.
+    QString text(const QString &key, const QString &fallback) const;
+    // The key's text as a whole number (the program's one number rule), the
+    // default when the key is missing or its text is no number.
+    qint32 number(const QString &key, qint32 fallback) const;
+    // As number, and a value outside [min, max] counts as missing.
+    qint32 number(const QString &key, qint32 fallback, qint32 min, qint32 max) const;
+    // True only when the key exists and its text is exactly the given text.
+    bool flag(const QString &key, const QString &setText = QStringLiteral("1")) const;
+
+    const XmlElement *root() const { return m_root; }
+
+private:
+    const XmlElement *m_root = nullptr;
+};
+
+// ParGen.xml loaded forgivingly, for readers that treat a missing, unreadable
+// or malformed file alike: as a file without keys.
+class ParGenDocument
+{
+public:
+    explicit ParGenDocument(const QString &path);
+    ParGenView view() const { return m_loaded ? ParGenView(m_doc.root()) : ParGenView(); }
+
+private:
+    XmlDocument m_doc;
+    bool m_loaded = false;
+};
+
+} // namespace core

@@ -1,0 +1,94 @@
+// The compilers and the communication editor read ParGen.xml through one key
+// list but keep their own defaults. Where they differ on purpose, this table
+// pins both: a file without the key compiles to the compiler's default, and
+// the editor's default compiles to another value.
+
+#include "compiler/ParamBlockA.h"
+#include "compiler_fixtures.h"
+#include "core/ParGenKeyNames.h"
+#include "parameters/ParGenKeys.h"
+
+#include <QtTest>
+
+using namespace compiler_test;
+
+class TestParGenDefaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void editorAndCompilerDiffer_data();
+    void editorAndCompilerDiffer();
+    void keyNamesAreKeysOfTheTable();
+};
+
+void TestParGenDefaults::editorAndCompilerDiffer_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("context");       // other keys of the file
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("editorDefault");
+    QTest::addColumn<int>("offset");            // in block A
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qint64>("whenMissing");
+    QTest::addColumn<qint64>("withEditorDefault");
+
+    const QString mstp = QStringLiteral("<BACnet_Type>1</BACnet_Type>");
+    QTest::newRow("MS/TP bit rate: index 0 against 3")
+        << 12 << mstp << QStringLiteral("BACnet_Ser_Baudrate") << QStringLiteral("3") << 12 << 4
+        << qint64(9600) << qint64(57600);
+    QTest::newRow("MS/TP device instance: 0 against 1")
+        << 2 << mstp << QStringLiteral("BACnet_Ser_DEV_IDE") << QStringLiteral("1") << 328 << 4
+        << qint64(0) << qint64(1);
+    QTest::newRow("slaves-present position: -1 against 200")
+        << 0 << QStringLiteral("<ModbusM_Slaves_Present>1</ModbusM_Slaves_Present>")
+        << QStringLiteral("ModbusM_Slaves_Present_Array_Position") << QStringLiteral("200") << 616 << 4
+        << qint64(0xFFFFFFFF) << qint64(200);
+    QTest::newRow("Modbus master serial interface: RS485 against RS232")
+        << 0 << QString() << QStringLiteral("ModbusM_SERIAL") << QStringLiteral("0") << 97 << 1
+        << qint64(16) << qint64(17);
+    QTest::newRow("Modbus slave serial interface: RS485 against RS232")
+        << 2 << QString() << QStringLiteral("MODBUS_SLAVE_SERIAL") << QStringLiteral("0") << 97 << 1
+        << qint64(64) << qint64(65);
+}
+
+void TestParGenDefaults::editorAndCompilerDiffer()
+{
+    QFETCH(int, model);
+    QFETCH(QString, context);
+    QFETCH(QString, key);
+    QFETCH(QString, editorDefault);
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    QFETCH(qint64, whenMissing);
+    QFETCH(qint64, withEditorDefault);
+
+    const parameters::KeyInfo *info = parameters::findKey(key);
+    QVERIFY(info);
+    QCOMPARE(info->defaultValue, editorDefault);
+
+    const auto compiled = [&](const QString &children) {
+        TempProject project;
+        project.parGen(context + children);
+        compiler::ParamBlockA block(model);
+        compiler::readParGen(*compiler::blockAReader(model), project.file(QStringLiteral("ParGen.xml")), block);
+        return width == 1 ? qint64(block.at(offset)) : qint64(block.readU32(offset));
+    };
+    QCOMPARE(compiled(QString()), whenMissing);
+    QCOMPARE(compiled(QStringLiteral("<%1>%2</%1>").arg(key, editorDefault)), withEditorDefault);
+}
+
+// The names that readers below the parameters layer use are keys of the
+// editor's table; address prefixes name its address groups.
+void TestParGenDefaults::keyNamesAreKeysOfTheTable()
+{
+    for (const char *name : core::pargen::AllKeys)
+        QVERIFY2(parameters::findKey(QLatin1String(name)), name);
+    for (const char *prefix : core::pargen::AllAddressGroups) {
+        for (const char *part : {"IP4", "SM4", "GAT4", "EN_GAT"})
+            QVERIFY2(parameters::findKey(QLatin1String(prefix) + QLatin1String(part)), prefix);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestParGenDefaults)
+#include "tst_pargen_defaults.moc"
