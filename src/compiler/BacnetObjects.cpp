@@ -2,6 +2,7 @@
 
 #include "compiler/CompileError.h"
 #include "compiler/ProjectValues.h"
+#include "core/BACnetObjectTypes.h"
 #include "core/TextRules.h"
 
 #include <QFileInfo>
@@ -28,7 +29,7 @@ struct Pending
 // Binary objects address one bit; an empty Length stands for their one byte.
 bool bitRow(int type)
 {
-    const char *name = BacnetObjectTable::typeNames()[std::size_t(type)];
+    const char *name = core::bacnetObjectTypes()[std::size_t(type)].dataType;
     return qstrcmp(name, "BINARY INPUT") == 0 || qstrcmp(name, "BINARY OUT") == 0
            || qstrcmp(name, "BINARY VALUE") == 0;
 }

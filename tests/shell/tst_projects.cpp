@@ -102,6 +102,7 @@ void TestProjects::uncreatableProjectSaysWhy()
 
     platform::ScriptedDialogs dialogs;
     shell::ui::TFNew_Project dialog(ctx);
+    dialog.ensureBuilt();
     dialog.findChild<QLineEdit *>("E_New_Proj")->setText("Plant");
     dialog.findChild<QPushButton *>("Btn_OK")->click();
     QCOMPARE(dialogs.texts("error"), QStringList{failure});
@@ -276,6 +277,7 @@ void TestProjects::restoredDialogsKeepInput()
     shell::ui::TFMelvastrineFirmWare &w = program.start();
 
     auto *create = w.windows().get<shell::ui::TFNew_Project>("TFNew_Project");
+    create->ensureBuilt();
     auto *edit = create->findChild<QLineEdit *>("E_New_Proj");
     create->show();
     edit->setText("Plant B");
@@ -288,6 +290,7 @@ void TestProjects::restoredDialogsKeepInput()
     create->hide();
 
     auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
+    open->ensureBuilt();
     auto *list = open->findChild<QListWidget *>("ListBox1");
     open->show();
     list->setCurrentRow(1);
@@ -304,6 +307,7 @@ void TestProjects::openByDoubleClickOrEnter()
         QVERIFY(QDir().mkpath(program.path(QStringLiteral("PROJECTS/") + name)));
     shell::ui::TFMelvastrineFirmWare &w = program.start();
     auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
+    open->ensureBuilt();
     auto *list = open->findChild<QListWidget *>("ListBox1");
 
     open->show();

@@ -1,6 +1,6 @@
 #include "mbus/ui/UMeter_Bus.h"
 
-#include "access/TableLayout.h"
+#include "access/EditorDesc.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "core/AppContext.h"
 #include "core/BACnetUnits.h"
