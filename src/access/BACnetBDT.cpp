@@ -1,9 +1,9 @@
 #include "access/BACnetBDT.h"
 
+#include "access/RowChecks.h"
 #include "access/TableData.h"
 #include "core/ProjectPaths.h"
 #include "core/TextRules.h"
-#include "core/UComon.h"
 
 namespace access {
 
@@ -49,12 +49,6 @@ EditorDesc makeDesc()
     return d;
 }
 
-bool notIPv4(const QString &text)
-{
-    quint8 b[4] = {0, 0, 0, 0};
-    return core::Split_IP_Address(text, b[0], b[1], b[2], b[3]);
-}
-
 } // namespace
 
 const EditorDesc &BACnet_BDT_Desc()
@@ -68,20 +62,14 @@ std::optional<CheckError> Check_BACnet_BDT(const CheckInput &input)
     if (input.tables.isEmpty() || !input.tables.first())
         return std::nullopt;
     const TableData &t = *input.tables.first();
+    static const RowRules rules = {isIPv4(BDT::Col_IP_Address, 2126), isIPv4(BDT::Col_SubNet_Mask, 2127),
+                                   wholeIn(BDT::Col_Port, 0, 65535, 2128)};
     for (int r = 1; r <= t.rowCount(); ++r) {
         if (t.keyEmpty(r, BDT::Col_IP_Address)
             || core::upperAscii(t.cell(r, BDT::Col_Enable)) != QLatin1String("Y"))
             continue;
-        int rule = -1;
-        const int port = core::parseInt(t.cell(r, BDT::Col_Port), -1);
-        if (notIPv4(t.cell(r, BDT::Col_IP_Address)))
-            rule = 2126;
-        else if (notIPv4(t.cell(r, BDT::Col_SubNet_Mask)))
-            rule = 2127;
-        else if (port < 0 || port > 65535)
-            rule = 2128;
-        if (rule >= 0)
-            return CheckError{2125, r, rule, QString()};
+        if (auto e = firstError(rules, t, r, 2125))
+            return e;
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "access/BACnetObjects.h"
 
 #include "access/ParGenLimits.h"
+#include "access/RowChecks.h"
 #include "access/TableData.h"
 #include "core/ProjectPaths.h"
 #include "core/TextRules.h"
@@ -79,9 +80,9 @@ bool descLimit(const ParGenLimits &pargen)
 
 void setAreas(OpenSetup &setup, int nIn, int nOut, bool shortDesc)
 {
-    setup.limits.insert(QStringLiteral("NByte_IN"), nIn);
-    setup.limits.insert(QStringLiteral("NByte_OUT"), nOut);
-    setup.limits.insert(QStringLiteral("Desc_Lenght"), shortDesc ? 1 : 0);
+    setup.limits.NByte_IN = nIn;
+    setup.limits.NByte_OUT = nOut;
+    setup.limits.Desc_Lenght = shortDesc;
     const int rows = shortDesc ? Rows_Short : Rows;
     setup.rows = {rows, rows};
     setup.numberItems.resize(2);
@@ -120,7 +121,7 @@ const LengthRule *findRule(const LengthRule *rules, size_t count, const QString 
 
 int requestLimit(const CheckInput &input)
 {
-    return input.limits.value(QStringLiteral("Desc_Lenght")) ? Rows_Short : Rows;
+    return input.limits.Desc_Lenght ? Rows_Short : Rows;
 }
 
 std::optional<CheckError> tooManyRequests(int count, int limit)
@@ -131,16 +132,10 @@ std::optional<CheckError> tooManyRequests(int count, int limit)
 }
 
 // The first rules of every row: unit 0..65535, position inside the area.
-std::optional<CheckError> unitAndPosition(const TableData &t, int r, const Rules &rules, int area,
-                                          int *position)
+RowRules unitAndPosition(const Rules &rules, int area)
 {
-    const int unit = core::parseInt(t.cell(r, Col_Eng_Unit), -1);
-    if (unit < 0 || unit > 65535)
-        return CheckError{rules.errorRow, r, rules.engUnit, QString()};
-    *position = core::parseInt(t.cell(r, Col_Position), -1);
-    if (*position < 0 || *position >= area)
-        return CheckError{rules.errorRow, r, rules.position, rules.areaLimit};
-    return std::nullopt;
+    return {wholeIn(Col_Eng_Unit, 0, 65535, rules.engUnit),
+            wholeIn(Col_Position, 0, qint64(area) - 1, rules.position, rules.areaLimit)};
 }
 
 const LengthRule ModSlave_Read_Lengths[] = {
@@ -168,25 +163,26 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
                                             const QStringList &binaryTypes, const LengthRule *lengths,
                                             size_t lengthCount, int *count)
 {
+    const RowRules first = unitAndPosition(rules, area);
+    const RowRules binary = {notEmpty(Col_Bit, rules.bit)};
     const int rows = t.rowsToFirstEmptyKey(Col_Data_Type);
     for (int r = 1; r <= rows; ++r) {
         ++*count;
-        int position = 0;
-        if (auto e = unitAndPosition(t, r, rules, area, &position))
+        if (auto e = firstError(first, t, r, rules.errorRow))
             return e;
         const QString &type = t.cell(r, Col_Data_Type);
         // 64 bits: a huge length must not wrap around to a last byte inside the area.
-        qint64 lastByte = position;
+        qint64 lastByte = cellNumber(t, r, Col_Position);
         if (binaryTypes.contains(type)) {
-            if (t.cell(r, Col_Bit).isEmpty())
-                return CheckError{rules.errorRow, r, rules.bit, QString()};
+            if (auto e = firstError(binary, t, r, rules.errorRow))
+                return e;
         } else {
-            const qint64 length = core::parseInt(t.cell(r, Col_Length), 0);
             if (const LengthRule *rule = lengths ? findRule(lengths, lengthCount, type) : nullptr) {
-                if (length < rule->min || length > rule->max)
-                    return CheckError{rules.errorRow, r, rule->entry, QString()};
+                const RowRules length = {wholeIn(Col_Length, rule->min, rule->max, rule->entry, QString(), 0)};
+                if (auto e = firstError(length, t, r, rules.errorRow))
+                    return e;
             }
-            lastByte = position + length - 1;
+            lastByte += qint64(cellNumber(t, r, Col_Length, 0)) - 1;
         }
         if (lastByte >= area)
             return CheckError{rules.errorRow, r, rules.tooManyBytes, QString()};
@@ -318,8 +314,8 @@ std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input)
 {
     if (input.tables.size() < 2)
         return std::nullopt;
-    const int nIn = input.limits.value(QStringLiteral("NByte_IN"), 1439);
-    const int nOut = input.limits.value(QStringLiteral("NByte_OUT"), 1439);
+    const int nIn = input.limits.NByte_IN;
+    const int nOut = input.limits.NByte_OUT;
     int count = 0;
     const Rules read{464, 465, 466, 470, 471, QString::number(nIn - 1)};
     if (auto e = checkModSlaveGrid(*input.tables[Read], read, nIn,
@@ -352,28 +348,31 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
         return e;
 
     const Rules write{373, 378, 379, 380, 381, QString::number(area - 1)};
+    const RowRules first = unitAndPosition(write, area);
+    const RowRules binary = {notEmpty(Col_Bit, write.bit)};
+    const RowRules octetString = {wholeIn(Col_Length, 1, 50, 1932)};
     const TableData &t = *input.tables[Write];
     const int rows = t.rowsToFirstEmptyKey(Col_Data_Type);
     for (int r = 1; r <= rows; ++r) {
         ++count;
-        int position = 0;
-        if (auto e = unitAndPosition(t, r, write, area, &position))
+        if (auto e = firstError(first, t, r, write.errorRow))
             return e;
         const QString &type = t.cell(r, Col_Data_Type);
         const int required = CheckLengthData(type);
-        const int length = core::parseInt(t.cell(r, Col_Length), -1);
         if (required >= 0) {
-            if (length != required)
-                return CheckError{write.errorRow, r, 1931, QString::number(required)};
-        } else if (core::trimText(type) == Octet_String && (length < 1 || length > 50)) {
-            return CheckError{write.errorRow, r, 1932, QString()};
+            const RowRules exact = {wholeIn(Col_Length, required, required, 1931, QString::number(required))};
+            if (auto e = firstError(exact, t, r, write.errorRow))
+                return e;
+        } else if (core::trimText(type) == Octet_String) {
+            if (auto e = firstError(octetString, t, r, write.errorRow))
+                return e;
         }
-        qint64 lastByte = position;
+        qint64 lastByte = cellNumber(t, r, Col_Position);
         if (type == QLatin1String("Binary Out") || type == QLatin1String("Binary Value")) {
-            if (t.cell(r, Col_Bit).isEmpty())
-                return CheckError{write.errorRow, r, write.bit, QString()};
+            if (auto e = firstError(binary, t, r, write.errorRow))
+                return e;
         } else {
-            lastByte = qint64(position) + core::parseInt(t.cell(r, Col_Length), 0) - 1;
+            lastByte += qint64(cellNumber(t, r, Col_Length, 0)) - 1;
         }
         if (lastByte >= area)
             return CheckError{write.errorRow, r, write.tooManyBytes, QString()};

@@ -70,10 +70,19 @@ struct GridDesc
     QVector<ColumnDesc> columns; // column 0 first
 };
 
+// The window fields that an editor's opening sets from the model and
+// ParGen.xml and that its check reads. An editor needing another adds a field.
+struct TableLimits
+{
+    int NByte_IN = 0;         // byte area of the read direction
+    int NByte_OUT = 0;        // byte area of the write direction
+    bool Desc_Lenght = false; // "BACnet description up to 32 chars": half the requests
+};
+
 // The limits and shape that an editor sets at every opening.
 struct OpenSetup
 {
-    QHash<QString, int> limits;          // for example "NByte_IN"
+    TableLimits limits;
     QVector<int> rows;                   // per grid
     QVector<QHash<int, int>> numberItems; // per grid: column -> count of "0".."n-1"
     QVector<QSet<int>> readOnlyColumns;  // per grid
@@ -114,7 +123,7 @@ struct CheckInput
 {
     int Product_Type = 0;
     QVector<const TableData *> tables; // per grid, in description order
-    QHash<QString, int> limits;        // from OpenSetup
+    TableLimits limits;                // from OpenSetup
 };
 
 using CheckFn = std::function<std::optional<CheckError>(const CheckInput &)>;

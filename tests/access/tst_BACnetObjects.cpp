@@ -310,7 +310,7 @@ private slots:
         QFETCH(int, writeRows);
         QFETCH(QString, limit);
         CheckCase c(model, Rows);
-        c.input.limits[QStringLiteral("Desc_Lenght")] = shortDesc ? 1 : 0;
+        c.input.limits.Desc_Lenght = shortDesc;
         for (int r = 1; r <= readRows; ++r)
             c.read.setRowTexts(r, {"Analog Value", "95", "0", "", "4", "N", "r"});
         for (int r = 1; r <= writeRows; ++r)

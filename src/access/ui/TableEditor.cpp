@@ -4,11 +4,8 @@
 #include "access/ui/GridRows.h"
 #include "core/AppContext.h"
 #include "platform/ui/DialogService.h"
-#include "platform/ui/PlainLabel.h"
+#include "platform/ui/Panels.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -32,23 +29,7 @@ TableEditor::TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    P_Title = new QFrame(this);
-    P_Title->setObjectName(QStringLiteral("P_Title"));
-    P_Title->setFixedHeight(69);
-    P_Title->setFrameShape(QFrame::StyledPanel);
-    auto *titleLayout = new QVBoxLayout(P_Title);
-    L_SW_Code = new QLabel(P_Title);
-    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
-    L_SW_Code->setTextFormat(Qt::PlainText);
-    L_SW_Code->setText(ctx.Product_Code());
-    QFont bold = L_SW_Code->font();
-    bold.setBold(true);
-    L_SW_Code->setFont(bold);
-    L_SW_Desc = new QLabel(P_Title);
-    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
-    L_SW_Desc->setTextFormat(Qt::PlainText);
-    titleLayout->addWidget(L_SW_Code);
-    titleLayout->addWidget(L_SW_Desc);
+    P_Title = new platform::TitlePanel(ctx.Product_Code(), this);
     layout->addWidget(P_Title);
 
     const bool tabbed = desc.grids.size() > 1 || (!desc.grids.isEmpty() && !desc.grids.first().tabName.isEmpty());
@@ -85,23 +66,14 @@ TableEditor::TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget 
         });
     }
 
-    P_Button = new QFrame(this);
-    P_Button->setObjectName(QStringLiteral("P_Button"));
-    P_Button->setFixedHeight(40);
-    auto *buttons = new QHBoxLayout(P_Button);
-    buttons->setContentsMargins(6, 6, 6, 6);
+    P_Button = new platform::ButtonPanel(this);
     const int buttonCount = desc.copyPaste ? 6 : 4;
     using Handler = void (TableEditor::*)();
     const Handler handlers[] = {&TableEditor::Btn_OKClick, nullptr, &TableEditor::Btn_DelRowClick,
                                 &TableEditor::Btn_InsRowClick, &TableEditor::Btn_CopyRowClick,
                                 &TableEditor::Btn_PasteRowClick};
     for (int i = 0; i < buttonCount; ++i) {
-        auto *b = new QPushButton(P_Button);
-        b->setObjectName(QString::fromLatin1(Button_Names[i]));
-        b->setFixedSize(110, 28);
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        buttons->addWidget(b);
+        QPushButton *b = P_Button->addButton(Button_Names[i]);
         m_buttons.append(b);
         if (handlers[i]) {
             const Handler h = handlers[i];
@@ -110,7 +82,6 @@ TableEditor::TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget 
             connect(b, &QPushButton::clicked, this, &QDialog::reject);
         }
     }
-    buttons->addStretch(1);
     layout->addWidget(P_Button);
 
     if (m_pages)
@@ -121,7 +92,7 @@ TableEditor::TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget 
 void TableEditor::Set_Lang()
 {
     setWindowTitle(m_ctx.lang(m_desc.captionEntry));
-    platform::setLabelText(L_SW_Desc, m_ctx.lang(m_desc.descEntry));
+    P_Title->setDescription(m_ctx.lang(m_desc.descEntry));
     for (int i = 0; i < m_buttons.size(); ++i) {
         m_buttons[i]->setText(m_ctx.lang(m_desc.buttonEntries.value(i, -1)));
         if (i < m_desc.buttonHintEntries.size())

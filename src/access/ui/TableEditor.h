@@ -10,10 +10,13 @@
 #include <QDialog>
 #include <QVector>
 
-class QFrame;
-class QLabel;
 class QPushButton;
 class QTabWidget;
+
+namespace platform {
+class ButtonPanel;
+class TitlePanel;
+}
 
 namespace core {
 struct AppContext;
@@ -70,10 +73,8 @@ private:
     OpenSetup m_setup;
     QVector<AccessGrid *> m_grids;
     QTabWidget *m_pages = nullptr;
-    QFrame *P_Title = nullptr;
-    QLabel *L_SW_Code = nullptr;
-    QLabel *L_SW_Desc = nullptr;
-    QFrame *P_Button = nullptr;
+    platform::TitlePanel *P_Title = nullptr;
+    platform::ButtonPanel *P_Button = nullptr;
     QVector<QPushButton *> m_buttons;
     TableReadResult m_read;
 };

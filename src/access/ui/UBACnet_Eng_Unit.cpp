@@ -4,10 +4,10 @@
 #include "core/AppContext.h"
 #include "core/TextRules.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,14 +42,8 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(core::AppContext &ctx, QWidget *parent)
     setObjectName(QStringLiteral("FBACnet_Eng_Unit"));
     setFixedSize(548, 306);
 
-    auto *title = named<QFrame>(this, "P_Title", 0, 0, 548, 69);
-    title->setFrameShape(QFrame::StyledPanel);
-    L_SW_Code = label(title, "L_SW_Code", 12, 8, 520, 22);
-    QFont bold = L_SW_Code->font();
-    bold.setBold(true);
-    L_SW_Code->setFont(bold);
-    L_SW_Code->setText(ctx.Product_Code());
-    L_SW_Desc = label(title, "L_SW_Desc", 12, 36, 520, 22);
+    P_Title = new platform::TitlePanel(ctx.Product_Code(), this);
+    P_Title->setGeometry(0, 0, 548, 69);
 
     // Label5 holds "-> " and the longest unit name in full.
     Label1 = label(this, "Label1", 16, 84, 204, 20);
@@ -85,7 +79,7 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(core::AppContext &ctx, QWidget *parent)
 void TFBACnet_Eng_Unit::Set_Lang()
 {
     setWindowTitle(m_ctx.lang(268));
-    platform::setLabelText(L_SW_Desc, m_ctx.lang(269));
+    P_Title->setDescription(m_ctx.lang(269));
     Btn_OK->setText(m_ctx.lang(270));
     Btn_Cancel->setText(m_ctx.lang(271));
     platform::setLabelText(Label1, m_ctx.lang(272));

@@ -9,6 +9,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform {
+class TitlePanel;
+}
+
 namespace core {
 struct AppContext;
 }
@@ -43,8 +47,7 @@ protected:
 
 private:
     core::AppContext &m_ctx;
-    QLabel *L_SW_Code = nullptr;
-    QLabel *L_SW_Desc = nullptr;
+    platform::TitlePanel *P_Title = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;

@@ -2,12 +2,14 @@
 
 #include "platform/ProgramRunner.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/Panels.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -70,11 +72,12 @@ TFBootTCP::TFBootTCP(core::AppContext &ctx, QWidget *parent) : QDialog(parent), 
     setObjectName(QStringLiteral("FBootTCP"));
     setFixedSize(350, 233);
 
-    P_Title = new QFrame(this);
-    P_Title->setObjectName(QStringLiteral("P_Title"));
+    P_Title = new platform::TitlePanel(ctx.Product_Code(), this, 50);
     P_Title->setGeometry(0, 0, 350, 50);
-    L_SW_Code = label(P_Title, "L_SW_Code", 8, 4, 334, 18);
-    L_SW_Desc = label(P_Title, "L_SW_Desc", 8, 26, 334, 18);
+    P_Title->setFrameShape(QFrame::NoFrame);
+    P_Title->layout()->setContentsMargins(8, 4, 8, 4);
+    P_Title->layout()->setSpacing(4);
+    P_Title->L_SW_Code->setFont(P_Title->L_SW_Desc->font());
 
     L_IP_Address = label(this, "L_IP_Address", 16, 58, 320, 18);
     const auto edit = [this](const char *name, int x) {
@@ -110,19 +113,20 @@ TFBootTCP::TFBootTCP(core::AppContext &ctx, QWidget *parent) : QDialog(parent), 
     CB_Conf = checkBox(this, "CB_Conf", 36, 142);
     CB_Read_Conf = checkBox(this, "CB_Read_Conf", 56, 165);
 
-    P_Button = new QFrame(this);
-    P_Button->setObjectName(QStringLiteral("P_Button"));
+    // The first stage shows Cancel and Next, the second only Update.
+    P_Button = new platform::ButtonPanel(this);
     P_Button->setGeometry(0, 193, 350, 40);
-    Btn_Cancel = button(P_Button, "Btn_Cancel", 16, 8, 100, 25);
-    Btn_Next = button(P_Button, "Btn_Next", 234, 8, 100, 25);
-    Btn_Update = button(P_Button, "Btn_Update", 16, 8, 318, 25);
+    P_Button->layout()->setContentsMargins(16, 8, 16, 7);
+    Btn_Cancel = P_Button->addButton("Btn_Cancel", QSize(100, 25));
+    Btn_Update = P_Button->addButton("Btn_Update", QSize(318, 25));
+    P_Button->addStretch();
+    Btn_Next = P_Button->addButton("Btn_Next", QSize(100, 25));
 
     connect(Btn_Ping, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { LbButton1Click(); }); });
     connect(Btn_Next, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { LbButton2Click(); }); });
     connect(Btn_Update, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { LbButton4Click(); }); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    L_SW_Code->setText(m_ctx.Product_Code());
     setPingParts(std::make_unique<platform::IcmpEchoProber>(), std::make_unique<platform::SteadyClock>());
     Set_Lang();
     showStage(0);
@@ -142,7 +146,7 @@ void TFBootTCP::setPingParts(std::unique_ptr<platform::EchoProber> prober, std::
 void TFBootTCP::Set_Lang()
 {
     setWindowTitle(m_ctx.lang(57));
-    L_SW_Desc->setText(m_ctx.lang(57));
+    P_Title->L_SW_Desc->setText(m_ctx.lang(57));
     L_Ping->setText(m_ctx.lang(59));
     Btn_Ping->setText(m_ctx.lang(60));
     Btn_Cancel->setText(m_ctx.lang(61));

@@ -15,7 +15,11 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QFrame;
+
+namespace platform {
+class ButtonPanel;
+class TitlePanel;
+} // namespace platform
 
 namespace compiler {
 
@@ -66,9 +70,7 @@ private:
     std::unique_ptr<platform::Clock> m_clock;
     std::unique_ptr<PingCheck> m_check;
 
-    QFrame *P_Title;
-    QLabel *L_SW_Code;
-    QLabel *L_SW_Desc;
+    platform::TitlePanel *P_Title;
     QLabel *L_IP_Address;
     QLineEdit *E_IP1;
     QLineEdit *E_IP2;
@@ -85,7 +87,7 @@ private:
     QCheckBox *CB_Read_Firm;
     QCheckBox *CB_Conf;
     QCheckBox *CB_Read_Conf;
-    QFrame *P_Button;
+    platform::ButtonPanel *P_Button;
     QPushButton *Btn_Cancel;
     QPushButton *Btn_Next;
     QPushButton *Btn_Update;

@@ -1,0 +1,59 @@
+#include "access/RowChecks.h"
+
+#include "access/TableData.h"
+#include "core/TextRules.h"
+#include "core/UComon.h"
+
+namespace access {
+
+qint32 cellNumber(const TableData &table, int row, int col, qint32 fallback)
+{
+    return core::parseInt(table.cell(row, col), fallback);
+}
+
+RowRule wholeIn(int col, qint64 min, qint64 max, int entry, const QString &suffix, qint32 fallback)
+{
+    return {[=](const TableData &t, int r) {
+                const qint64 value = cellNumber(t, r, col, fallback);
+                return value >= min && value <= max;
+            },
+            entry, suffix};
+}
+
+RowRule notBlank(int col, int entry)
+{
+    return {[col](const TableData &t, int r) { return !t.keyEmpty(r, col); }, entry, QString()};
+}
+
+RowRule notEmpty(int col, int entry)
+{
+    return {[col](const TableData &t, int r) { return !t.cell(r, col).isEmpty(); }, entry, QString()};
+}
+
+RowRule isIPv4(int col, int entry)
+{
+    return {[col](const TableData &t, int r) {
+                quint8 b[4] = {0, 0, 0, 0};
+                // Split_IP_Address answers true when the text is no address.
+                return !core::Split_IP_Address(t.cell(r, col), b[0], b[1], b[2], b[3]);
+            },
+            entry, QString()};
+}
+
+RowRule oneOf(int col, const QStringList &items, int entry)
+{
+    return {[col, items](const TableData &t, int r) { return items.contains(t.cell(r, col)); }, entry,
+            QString()};
+}
+
+std::optional<CheckError> firstError(const RowRules &rules, const TableData &table, int row,
+                                     int errorRowEntry)
+{
+    for (const RowRule &rule : rules) {
+        if (!rule.passes(table, row))
+            return CheckError{errorRowEntry, row, rule.entry, rule.suffix};
+    }
+    return std::nullopt;
+}
+
+} // namespace access

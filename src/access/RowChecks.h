@@ -1,0 +1,52 @@
+#pragma once
+// The check kit of the table editors: rules over one row of a table, each
+// failing with its language entry (and a suffix such as a limit), tried in
+// order so that the first failing rule gives the row's error. An editor's
+// check then reads as its list of rules:
+//
+//     const RowRules rules = {isIPv4(Col_IP, 2126), wholeIn(Col_Port, 0, 65535, 2128)};
+//     if (auto e = firstError(rules, table, row, 2125))
+//         return e;
+
+#include "access/TableLayout.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace access {
+
+class TableData;
+
+struct RowRule
+{
+    std::function<bool(const TableData &, int row)> passes;
+    int entry = -1; // the rule's text, after "Error row " and the row number
+    QString suffix; // appended to the message, for example a limit
+};
+using RowRules = QVector<RowRule>;
+
+// A cell read as a whole number by core's one parser; fallback when it is none.
+qint32 cellNumber(const TableData &table, int row, int col, qint32 fallback = -1);
+
+// The cell is a whole number in min..max; a text that is no whole number
+// counts as fallback (which usually fails the range).
+RowRule wholeIn(int col, qint64 min, qint64 max, int entry, const QString &suffix = QString(),
+                qint32 fallback = -1);
+// The cell holds text after trimming.
+RowRule notBlank(int col, int entry);
+// The cell is not the empty text (blanks count as text).
+RowRule notEmpty(int col, int entry);
+// The cell is a dotted IPv4 address as the converter reads it.
+RowRule isIPv4(int col, int entry);
+// The cell is exactly one of the items.
+RowRule oneOf(int col, const QStringList &items, int entry);
+
+// The first rule that the row fails, as the frame's error: errorRowEntry,
+// the row number, the rule's entry and suffix. Nothing when all pass.
+std::optional<CheckError> firstError(const RowRules &rules, const TableData &table, int row,
+                                     int errorRowEntry);
+
+} // namespace access
