@@ -25,6 +25,12 @@ void LanguageTable::Load_English_Texts()
     m_loadedSize = Size;
 }
 
+QString LanguageTable::textOr(int n, const QString &fallback) const
+{
+    const QString t = text(n);
+    return trimText(t).isEmpty() ? fallback : t;
+}
+
 bool LanguageTable::Read_Language_File(const QString &fileName)
 {
     QFile file(fileName);

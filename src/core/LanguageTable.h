@@ -19,6 +19,9 @@ public:
     // for every entry before the built-in texts are loaded.
     QString text(int n) const { return (n >= 0 && n < Size) ? m_texts.at(n) : QString(); }
     QString operator[](int n) const { return text(n); }
+    // The text of entry n, or the fallback while the entry is blank (a free
+    // entry that a language file may fill).
+    QString textOr(int n, const QString &fallback) const;
     void setText(int n, const QString &text)
     {
         if (n >= 0 && n < Size)

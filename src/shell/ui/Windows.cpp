@@ -5,6 +5,7 @@
 #include "access/ui/UBACnet_BDT.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "compiler/ui/UBootTCP.h"
+#include "mbus/ui/UTemplate_Creation.h"
 #include "parameters/ui/UParGen.h"
 #include "shell/ui/Placeholder.h"
 #include "shell/ui/UAbout.h"
@@ -91,7 +92,7 @@ const Row kWindows[] = {
     {"TFSNMPManagerAccess", "FSNMPManagerAccess", placeholder, "SNMP Manager"},
     {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", placeholder, "M-Bus Configuration"},
     {"TFScanDecode", "FScanDecode", placeholder, "Scan & Decode"},
-    {"TFTemplate_Creation", "FTemplate_Creation", placeholder, "Template Creation"},
+    {"TFTemplate_Creation", "FTemplate_Creation", real<mbus::TFTemplate_Creation>, nullptr},
     {"TFInsertKeyWireless", "FInsertKeyWireless", placeholder, "Insert Key"},
     {"TFScanModbusStart", "FScanModbusStart", placeholder, "Modbus Start Register"},
     {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", placeholder, "Set SNMP Access"},
@@ -118,6 +119,10 @@ void Windows::createAll(core::AppContext &ctx, QWidget *mainWindow)
                 w->setUnitPicker(picker);
         }
     }
+    // The template editor asks for names through the new-configuration dialog.
+    auto *names = get<TFNew_Project>(QStringLiteral("TFNew_Project"));
+    if (auto *editor = get<mbus::TFTemplate_Creation>(QStringLiteral("TFTemplate_Creation")); editor && names)
+        editor->setTemplateNameDialog([names] { return names->askTemplateName(); });
 }
 
 const WindowEntry *Windows::find(const QString &className) const
