@@ -11,23 +11,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "file_fixtures.h"
+
 using mbus::DeviceListStatus;
 using mbus::TDevice_DV;
 
+using mbus_test::readFile;
+using mbus_test::writeFile;
+
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A template with the two status rows and n variables of object type 2.
 QByteArray templateWith(int n)
@@ -46,8 +38,8 @@ struct Project
     Project()
     {
         QDir().mkpath(templateDir());
-        writeFile(templateDir() + "/Five.xml", templateWith(5));
-        writeFile(templateDir() + "/One.xml", templateWith(1));
+        QVERIFY(writeFile(templateDir() + "/Five.xml", templateWith(5)));
+        QVERIFY(writeFile(templateDir() + "/One.xml", templateWith(1)));
     }
     QString templateDir() const { return dir.filePath("TEMPLATE"); }
     QString listPath() const { return dir.filePath("M_Bus_Custom_DV.xml"); }
@@ -167,7 +159,7 @@ void TestDeviceList::reading()
     QFETCH(bool, nodeState);
     QFETCH(int, idType);
     Project p;
-    writeFile(p.listPath(), xml);
+    QVERIFY(writeFile(p.listPath(), xml));
     const mbus::DeviceListFile read = mbus::Load_Configuration(p.listPath(), p.templateDir());
     QCOMPARE(read.status, DeviceListStatus::Read);
     QCOMPARE(read.converterIndex, index);
@@ -184,8 +176,8 @@ void TestDeviceList::variablesFollowTheTemplate()
     QByteArray vars;
     for (int i = 0; i < 3; ++i)
         vars += "<Var><Enable>0</Enable></Var>";
-    writeFile(p.listPath(),
-              listXml("0", deviceXml("Five.xml", "<Num_Variables>3</Num_Variables><List_Vars>" + vars + "</List_Vars>")));
+    QVERIFY(writeFile(p.listPath(),
+              listXml("0", deviceXml("Five.xml", "<Num_Variables>3</Num_Variables><List_Vars>" + vars + "</List_Vars>"))));
     const mbus::DeviceListFile read = mbus::Load_Configuration(p.listPath(), p.templateDir());
     QCOMPARE(read.devices.size(), 1);
     QCOMPARE(read.devices.at(0).Vars_List.size(), 5);
@@ -204,14 +196,14 @@ void TestDeviceList::missingTemplatesKeptApart()
 {
     Project p;
     QVERIFY(QDir().mkpath(p.templateDir() + "/Dir.xml"));
-    writeFile(p.templateDir() + "/Bad.xml", "<Template><List_Variables>");
-    writeFile(p.dir.filePath("Outside.xml"), templateWith(2));
+    QVERIFY(writeFile(p.templateDir() + "/Bad.xml", "<Template><List_Variables>"));
+    QVERIFY(writeFile(p.dir.filePath("Outside.xml"), templateWith(2)));
     const QByteArray kept = "<Num_Variables>3</Num_Variables><List_Vars><Var><Enable>1</Enable></Var>"
                             "<Var><Enable>0</Enable></Var><Var><Enable>1</Enable></Var></List_Vars>";
     const QByteArray devices = deviceXml("Gone.xml", "<MSB>1</MSB>" + kept) + deviceXml("One.xml")
                                + deviceXml("../Outside.xml") + deviceXml("Bad.xml") + deviceXml("Dir.xml")
                                + deviceXml("", "<Description>none</Description>") + deviceXml("Five.xml");
-    writeFile(p.listPath(), listXml("2", devices));
+    QVERIFY(writeFile(p.listPath(), listXml("2", devices)));
 
     const mbus::DeviceListFile read = mbus::Load_Configuration(p.listPath(), p.templateDir());
     QCOMPARE(read.status, DeviceListStatus::Read);
@@ -255,7 +247,7 @@ void TestDeviceList::failures()
     QCOMPARE(read.status, DeviceListStatus::Missing);
     QVERIFY(read.devices.isEmpty());
 
-    writeFile(p.listPath(), listXml("0", deviceXml("One.xml")).chopped(5));
+    QVERIFY(writeFile(p.listPath(), listXml("0", deviceXml("One.xml")).chopped(5)));
     read = mbus::Load_Configuration(p.listPath(), p.templateDir());
     QCOMPARE(read.status, DeviceListStatus::Failed);
     QVERIFY2(read.error.startsWith("M_Bus_Custom_DV.xml: "), qPrintable(read.error));

@@ -8,19 +8,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "file_fixtures.h"
+
 using mbus::NameMarker;
 using mbus::ObjectNameParts;
 
 Q_DECLARE_METATYPE(NameMarker)
 
-namespace {
+using mbus_test::writeFile;
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+namespace {
 
 // A Var row; optional elements are left out when their text is null.
 QByteArray var(const char *frame, const char *position, const char *extra = "")
@@ -164,9 +161,9 @@ void TestDeviceTemplate::templatePaths()
     QTemporaryDir root;
     const QString dir = root.filePath("TEMPLATE");
     QVERIFY(QDir().mkpath(dir + "/d.xml"));
-    writeFile(dir + "/Heat meter.xml", "<Template/>");
-    writeFile(dir + "/a\\b.xml", "<Template/>");
-    writeFile(root.filePath("Outside.xml"), "<Template/>");
+    QVERIFY(writeFile(dir + "/Heat meter.xml", "<Template/>"));
+    QVERIFY(writeFile(dir + "/a\\b.xml", "<Template/>"));
+    QVERIFY(writeFile(root.filePath("Outside.xml"), "<Template/>"));
     if (name == "ABSOLUTE")
         name = root.filePath("Outside.xml");
 
@@ -179,7 +176,7 @@ void TestDeviceTemplate::templatePaths()
 void TestDeviceTemplate::malformedTemplate()
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("Bad.xml"), "<Template><List_Variables>");
+    QVERIFY(writeFile(dir.filePath("Bad.xml"), "<Template><List_Variables>"));
     QString error;
     QVERIFY(!mbus::loadDeviceTemplate(dir.path(), "Bad.xml", &error));
     QVERIFY2(error.startsWith("Bad.xml: "), qPrintable(error));

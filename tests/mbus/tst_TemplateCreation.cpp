@@ -10,6 +10,7 @@
 #include "mbus/ui/UTemplate_Creation.h"
 #include "platform/ui/DialogService.h"
 #include "shell/ui/UNew_Project.h"
+#include "file_fixtures.h"
 #include "xmllint_check.h"
 
 #include <QDir>
@@ -148,10 +149,7 @@ void TestTemplateCreation::createFromImportedFiles()
     QVERIFY(f.editor.isVisible());
 
     const QString file = f.ctx.paths.Template_Dir + "/Heat meter.xml";
-    const auto doc = core::XmlDocument::parse([&] {
-        QFile in(file);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    }());
+    const auto doc = core::XmlDocument::parse(mbus_test::readFile(file));
     QVERIFY(doc);
     QVERIFY(!doc->trailingComment());
     const core::XmlElement &root = doc->root();
@@ -231,10 +229,7 @@ void TestTemplateCreation::importRefusedLeavesTheTable()
     f.objects().setCell(1, 1, "kept");
     QTemporaryDir dir;
     const QString file = dir.filePath("bad.csv");
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("h\n0;0\n1;2;3;4;5;6;7;8;9;10;11;12;13\n");
-    out.close();
+    QVERIFY(mbus_test::writeFile(file, "h\n0;0\n1;2;3;4;5;6;7;8;9;10;11;12;13\n"));
     f.import(0, file);
     QCOMPARE(f.dialogs.texts("error"), QStringList{"Error! Too many fields in line 3"});
     QCOMPARE(f.objects().cell(1, 1), QString("kept"));
