@@ -1,12 +1,11 @@
 #include "core/LanguageTable.h"
 
-#include "core/Cp1252.h"
 #include "core/EnglishTexts.h"
+#include "core/TextFile.h"
 #include "core/TextRules.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace core {
 
@@ -17,15 +16,6 @@ static_assert(English_Texts_Count == LanguageTable::Size, "one built-in text per
 const QString Comment_Mark = QStringLiteral("/#/");
 constexpr QChar Pilcrow(0x00B6);
 
-QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes, bool *ok = nullptr)
-{
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (ok)
-        *ok = !decoder.hasError();
-    return text;
-}
-
 } // namespace
 
 void LanguageTable::Load_English_Texts()
@@ -35,17 +25,10 @@ void LanguageTable::Load_English_Texts()
     m_loadedSize = Size;
 }
 
-QString LanguageTable::decodeLanguageFile(const QByteArray &bytes)
+QString LanguageTable::textOr(int n, const QString &fallback) const
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodeWith(QStringConverter::Utf8, bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return decodeWith(QStringConverter::Utf16LE, bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return decodeWith(QStringConverter::Utf16BE, bytes.mid(2));
-    bool valid = false;
-    const QString text = decodeWith(QStringConverter::Utf8, bytes, &valid);
-    return valid ? text : fromCp1252(bytes);
+    const QString t = text(n);
+    return trimText(t).isEmpty() ? fallback : t;
 }
 
 bool LanguageTable::Read_Language_File(const QString &fileName)
@@ -57,18 +40,8 @@ bool LanguageTable::Read_Language_File(const QString &fileName)
     if (file.error() != QFileDevice::NoError)
         return false;
 
-    // Lines end with CR LF, LF or CR.
-    const QString content = decodeLanguageFile(bytes);
-    int start = 0;
-    const int n = content.size();
-    for (int i = 0; i <= n; ++i) {
-        if (i < n && content.at(i) != QLatin1Char('\r') && content.at(i) != QLatin1Char('\n'))
-            continue;
-        applyLine(content.mid(start, i - start));
-        if (i + 1 < n && content.at(i) == QLatin1Char('\r') && content.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
+    for (const QString &line : splitLines(decodeTextFile(bytes)))
+        applyLine(line);
     return true;
 }
 

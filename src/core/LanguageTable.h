@@ -19,6 +19,9 @@ public:
     // for every entry before the built-in texts are loaded.
     QString text(int n) const { return (n >= 0 && n < Size) ? m_texts.at(n) : QString(); }
     QString operator[](int n) const { return text(n); }
+    // The text of entry n, or the fallback while the entry is blank (a free
+    // entry that a language file may fill).
+    QString textOr(int n, const QString &fallback) const;
     void setText(int n, const QString &text)
     {
         if (n >= 0 && n < Size)
@@ -36,8 +39,9 @@ public:
     // entry n ("/#/" starts a comment, "¶" marks where a text begins and
     // ends so that blanks at its ends count). Lines that do not fit the
     // format, numbers outside the table and empty texts are skipped; a later
-    // line wins. False when the file cannot be read; the table then keeps
-    // its texts.
+    // line wins. The bytes are decoded and split into lines by
+    // core/TextFile.h. False when the file cannot be read; the table then
+    // keeps its texts.
     bool Read_Language_File(const QString &fileName);
 
     // Loads the built-in texts, then the file languageDir/name.lng. When the
@@ -50,11 +54,6 @@ public:
     static QString languageFilePath(const QString &languageDir, const QString &name);
 
 private:
-    // Decodes the bytes of a language file: a byte-order mark selects UTF-8,
-    // UTF-16 LE or UTF-16 BE; without one the bytes are UTF-8 when they are
-    // valid UTF-8, else Windows-1252.
-    static QString decodeLanguageFile(const QByteArray &bytes);
-
     void applyLine(const QString &line);
 
     QVector<QString> m_texts;

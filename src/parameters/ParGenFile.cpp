@@ -4,10 +4,10 @@
 #include "core/TextRules.h"
 #include "core/UComon.h"
 #include "core/XmlDocument.h"
+#include "mbus/DeviceList.h"
 #include "parameters/ParGenCheck.h"
 #include "parameters/ParGenLayout.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace parameters {
@@ -161,24 +161,18 @@ std::optional<int> usedBytesConfiguration(const QString &deviceListPath, const Q
     if (!devices)
         return missing(deviceListPath, QStringLiteral("List_Devices"));
 
-    int bytes = 0;
+    QVector<mbus::TDevice_DV> counted;
     for (const core::XmlElement &device : devices->children()) {
         const auto name = device.findChildText(QStringLiteral("Template"));
         if (!name)
             return missing(deviceListPath, QStringLiteral("Template"));
-        // Only a plain file name inside the template directory is a template.
-        if (!core::isPlainName(*name) || templateDir.isEmpty())
+        const QString templatePath = mbus::templatePath(templateDir, *name);
+        if (templatePath.isEmpty())
             continue;
-        const QString templatePath = QDir(templateDir).filePath(*name);
-        if (!QFileInfo(templatePath).isFile())
-            continue;
-        const auto nodeState = device.findChildText(QStringLiteral("Node_State"));
-        const auto ident = device.findChildText(QStringLiteral("Identification_Number"));
-        if (!nodeState)
+        if (!device.child(QStringLiteral("Node_State")))
             return missing(deviceListPath, QStringLiteral("Node_State"));
-        if (!ident)
+        if (!device.child(QStringLiteral("Identification_Number")))
             return missing(deviceListPath, QStringLiteral("Identification_Number"));
-        bytes += (*nodeState == QLatin1String("1") ? 4 : 0) + (*ident == QLatin1String("1") ? 4 : 0);
 
         core::XmlDocument tpl;
         if (core::XmlDocument::load(templatePath, tpl, &xmlError) != core::XmlDocument::LoadStatus::Ok)
@@ -192,17 +186,14 @@ std::optional<int> usedBytesConfiguration(const QString &deviceListPath, const Q
             const auto frame = var.findChildText(QStringLiteral("FrameNumber"));
             if (!frame)
                 return missing(templatePath, QStringLiteral("FrameNumber"));
-            if (*frame == QLatin1String("0"))
-                continue;
-            const auto type = var.findChildText(QStringLiteral("ObjectType"));
-            if (!type)
+            if (*frame != QLatin1String("0") && !var.child(QStringLiteral("ObjectType")))
                 return missing(templatePath, QStringLiteral("ObjectType"));
-            const int objectType = core::parseInt(*type, 0);
-            if (objectType == 2 || objectType == 13 || objectType == 23)
-                bytes += 4;
         }
+        mbus::TDevice_DV d = mbus::readDevice(device);
+        mbus::applyTemplate(d, mbus::readDeviceTemplate(tpl.root()));
+        counted.append(d);
     }
-    return bytes;
+    return mbus::Used_Bytes(counted);
 }
 
 } // namespace parameters

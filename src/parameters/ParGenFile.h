@@ -40,12 +40,11 @@ core::XmlDocument buildParGen(const ParGenValues &fields, int model);
 // False with a message naming the file when the file cannot be written.
 bool saveParGen(const QString &path, const ParGenValues &fields, int model, QString *error = nullptr);
 
-// Output bytes that the gateway's devices occupy: 4 for a mapped node state,
-// 4 for a mapped identification number, 4 per template variable of object
-// type 2, 13 or 23 in a frame other than "0". A missing device list counts
-// 0; a device whose template is missing, or whose template name is not a
-// plain file name, adds nothing. Nothing (with a message) when the list or a
-// template lacks an element that the count reads or cannot be parsed.
+// Output bytes that the gateway's devices occupy, counted by mbus::Used_Bytes
+// over the devices whose template mbus::templatePath finds. A missing device
+// list counts 0; a device without a template adds nothing. Nothing (with a
+// message) when the list or a template lacks an element that the count
+// reads or cannot be parsed.
 std::optional<int> usedBytesConfiguration(const QString &deviceListPath, const QString &templateDir,
                                           QString *error = nullptr);
 

@@ -1,4 +1,5 @@
 #include "platform/ui/DialogService.h"
+#include "platform/ui/LazyDialog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -156,6 +157,9 @@ QString ScriptedDialogs::openFileName(QWidget *parent, const QString &caption, c
 
 int ScriptedDialogs::exec(QDialog *dialog)
 {
+    // A real exec shows the dialog, which builds a lazy one's controls.
+    if (auto *lazy = dynamic_cast<LazyDialog *>(dialog))
+        lazy->ensureBuilt();
     return onExec ? onExec(dialog) : int(QDialog::Rejected);
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace shell::ui {
 
@@ -61,6 +62,15 @@ void TFNew_Project::showEvent(QShowEvent *event)
     // what was typed.
     if (!event->spontaneous())
         platform::guarded(this, [this] { FormShow(); });
+}
+
+std::optional<QString> TFNew_Project::askTemplateName()
+{
+    Type_Form = 1;
+    const auto back = qScopeGuard([this] { Type_Form = 0; });
+    if (platform::DialogService::instance().exec(this) != QDialog::Accepted)
+        return std::nullopt;
+    return Template_Name;
 }
 
 void TFNew_Project::Btn_OKClick()

@@ -5,6 +5,7 @@
 #include "core/AppContext.h"
 #include "platform/ui/LazyDialog.h"
 
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,10 @@ public:
     void Set_Lang();
     void FormShow();
     void Btn_OKClick();
+
+    // Shows the dialog in template mode (Type_Form 1, back to 0 in every
+    // case): Template_Name after OK, nothing after Cancel.
+    std::optional<QString> askTemplateName();
 
 protected:
     void buildControls() override;

@@ -7,6 +7,7 @@
 #include "compiler/ui/UBootTCP.h"
 #include "mbus/ui/UMeter_Bus.h"
 #include "mbus/ui/UNewIDNode.h"
+#include "mbus/ui/UTemplate_Creation.h"
 #include "parameters/ui/UParGen.h"
 #include "shell/ui/Placeholder.h"
 #include "shell/ui/UAbout.h"
@@ -105,7 +106,7 @@ const Row kWindows[] = {
     {"TFSNMPManagerAccess", "FSNMPManagerAccess", placeholder, Lazy, "SNMP Manager", nullptr},
     {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", placeholder, Lazy, "M-Bus Configuration", nullptr},
     {"TFScanDecode", "FScanDecode", placeholder, Lazy, "Scan & Decode", "XML_Code_Dev FileName_MBus Form_Type"},
-    {"TFTemplate_Creation", "FTemplate_Creation", placeholder, Lazy, "Template Creation", nullptr},
+    {"TFTemplate_Creation", "FTemplate_Creation", real<mbus::TFTemplate_Creation>, Eager, nullptr, nullptr},
     {"TFInsertKeyWireless", "FInsertKeyWireless", placeholder, Lazy, "Insert Key", nullptr},
     {"TFScanModbusStart", "FScanModbusStart", placeholder, Lazy, "Modbus Start Register", nullptr},
     {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", placeholder, Lazy, "Set SNMP Access", nullptr},

@@ -1,0 +1,166 @@
+#include "mbus/DeviceList.h"
+
+#include "core/TextRules.h"
+
+#include <QFileInfo>
+
+namespace mbus {
+
+namespace {
+
+const QString Device_List_Version = QStringLiteral("2.001");
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+core::XmlElement deviceElement(const TDevice_DV &d)
+{
+    core::XmlElement device(QStringLiteral("Device"));
+    device.addTextChild(QStringLiteral("Template"), d.Template_File);
+    device.addTextChild(QStringLiteral("Description"), d.Description);
+    device.addTextChild(QStringLiteral("ID_Type"), QString::number(d.ID_Type));
+    device.addTextChild(QStringLiteral("ID_MBus"), d.ID_MBus);
+    device.addTextChild(QStringLiteral("Node_State"), flag(d.Node_State));
+    device.addTextChild(QStringLiteral("Identification_Number"), flag(d.Ide_Number));
+    device.addTextChild(QStringLiteral("MSB"), d.MSB);
+    device.addTextChild(QStringLiteral("SST"), d.SST);
+    device.addTextChild(QStringLiteral("Third_Field"), d.Third_Field);
+    device.addTextChild(QStringLiteral("Num_Variables"), QString::number(d.Vars_List.size()));
+    core::XmlElement vars(QStringLiteral("List_Vars"));
+    for (qsizetype i = 0; i < d.Vars_List.size(); ++i)
+        vars.addChild(QStringLiteral("Var")).addTextChild(QStringLiteral("Enable"), QStringLiteral("1"));
+    device.children().push_back(std::move(vars));
+    return device;
+}
+
+int converterIndex(const core::XmlElement &root)
+{
+    int index = 0;
+    if (const core::XmlElement *type = root.child(QStringLiteral("Type_Converter")))
+        index = core::parseInt(type->childText(QStringLiteral("Index")), 0);
+    return index >= 0 && index < Converter_Count ? index : No_Converter;
+}
+
+} // namespace
+
+void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl)
+{
+    device.Device_Type = tpl.Device_Type;
+    device.Delete_Vars_List();
+    for (const TemplateVar &t : tpl.Variables) {
+        TVar_Dev v;
+        v.Frame_Num = t.Frame_Num;
+        v.Position = t.Position;
+        v.Object_Type = t.Object_Type;
+        v.Post_Ope = t.Post_Ope;
+        v.Frame = t.Frame;
+        v.Units = t.Units;
+        v.ObjectName = composeObjectName(t.Name, device.MSB, device.SST, device.Third_Field);
+        v.Description = t.Description;
+        device.Vars_List.append(v);
+    }
+}
+
+TDevice_DV readDevice(const core::XmlElement &element)
+{
+    TDevice_DV d;
+    d.Template_File = element.childText(QStringLiteral("Template"));
+    d.Description = element.childText(QStringLiteral("Description"));
+    d.ID_Type = core::parseInt(element.childText(QStringLiteral("ID_Type")), 0);
+    d.ID_MBus = element.childText(QStringLiteral("ID_MBus"));
+    d.Node_State = element.childText(QStringLiteral("Node_State")) == QLatin1String("1");
+    d.Ide_Number = element.childText(QStringLiteral("Identification_Number")) == QLatin1String("1");
+    d.MSB = element.childText(QStringLiteral("MSB"));
+    d.SST = element.childText(QStringLiteral("SST"));
+    d.Third_Field = element.childText(QStringLiteral("Third_Field"));
+    return d;
+}
+
+DeviceListFile Load_Configuration(const QString &path, const QString &templateDir)
+{
+    DeviceListFile result;
+    core::XmlDocument document;
+    core::XmlError xmlError;
+    switch (core::XmlDocument::load(path, document, &xmlError)) {
+    case core::XmlDocument::LoadStatus::Ok:
+        break;
+    case core::XmlDocument::LoadStatus::Missing:
+        return result;
+    default:
+        result.status = DeviceListStatus::Failed;
+        result.error = QFileInfo(path).fileName() + QStringLiteral(": ") + xmlError.describe();
+        return result;
+    }
+    result.status = DeviceListStatus::Read;
+    result.converterIndex = converterIndex(document.root());
+    const core::XmlElement *list = document.root().child(QStringLiteral("List_Devices"));
+    if (!list)
+        return result;
+    int position = 0;
+    for (const core::XmlElement &element : list->children()) {
+        TDevice_DV device = readDevice(element);
+        QString error;
+        if (const auto tpl = loadDeviceTemplate(templateDir, device.Template_File, &error)) {
+            applyTemplate(device, *tpl);
+            result.devices.append(device);
+        } else {
+            result.apart.append({position, element, error});
+        }
+        ++position;
+    }
+    return result;
+}
+
+core::XmlDocument deviceListDocument(int converterIndex, const QVector<TDevice_DV> &devices,
+                                     const QVector<ApartDevice> &kept)
+{
+    core::XmlDocument document(QStringLiteral("Configuration_MBus_BACnet"));
+    document.setVersionComment(Device_List_Version);
+    core::XmlElement &root = document.root();
+    root.addChild(QStringLiteral("Type_Converter"))
+            .addTextChild(QStringLiteral("Index"), QString::number(converterIndex));
+
+    core::XmlElement list(QStringLiteral("List_Devices"));
+    // A kept device goes back to its place while the devices before it are
+    // the same; the rest follow the last device.
+    qsizetype next = 0;
+    auto addKept = [&](bool all) {
+        while (next < kept.size() && (all || kept.at(next).position <= qsizetype(list.children().size())))
+            list.children().push_back(kept.at(next++).element);
+    };
+    for (const TDevice_DV &device : devices) {
+        addKept(false);
+        list.children().push_back(deviceElement(device));
+    }
+    addKept(true);
+    root.children().push_back(std::move(list));
+    return document;
+}
+
+bool Save_Configuration(const QString &path, int converterIndex, const QVector<TDevice_DV> &devices,
+                        const QVector<ApartDevice> &kept, QString *error)
+{
+    return deviceListDocument(converterIndex, devices, kept).save(path, error);
+}
+
+bool takesOutputBytes(qint32 objectType)
+{
+    return objectType == 2 || objectType == 13 || objectType == 23;
+}
+
+int Used_Bytes(const QVector<TDevice_DV> &devices)
+{
+    int bytes = 0;
+    for (const TDevice_DV &device : devices) {
+        bytes += (device.Node_State ? 4 : 0) + (device.Ide_Number ? 4 : 0);
+        for (const TVar_Dev &v : device.Vars_List) {
+            if (takesOutputBytes(v.Object_Type))
+                bytes += 4;
+        }
+    }
+    return bytes;
+}
+
+} // namespace mbus

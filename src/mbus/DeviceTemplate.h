@@ -1,0 +1,130 @@
+#pragma once
+// Device templates of the M-Bus gateway edition: one XML file per kind of
+// device in the template directory, holding the data points that the gateway
+// builds from a device's answers and the request script that reads it; and
+// the object-name pattern whose markers xx' yy' zzz' take a device's fields.
+
+#include "core/XmlDocument.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+#include <optional>
+
+namespace mbus {
+
+// The parts of an object-name pattern around its three markers; every part
+// after the first begins with the apostrophe of the marker before it.
+struct ObjectNameParts
+{
+    QString ON_Split1;
+    QString ON_Split2;
+    QString ON_Split3;
+    QString ON_Split4;
+
+    bool operator==(const ObjectNameParts &o) const
+    {
+        return ON_Split1 == o.ON_Split1 && ON_Split2 == o.ON_Split2 && ON_Split3 == o.ON_Split3
+                && ON_Split4 == o.ON_Split4;
+    }
+};
+
+// The first marker that a pattern lacks, in the order xx', yy', zzz'.
+enum class NameMarker { None, Xx, Yy, Zzz };
+
+struct NameSplit
+{
+    ObjectNameParts parts;
+    NameMarker missing = NameMarker::None;
+};
+
+// Splits the trimmed pattern at its first "xx'", the first "yy'" after it and
+// the first "zzz'" after that (case-sensitive); each part is trimmed, so
+// blanks next to a marker are lost. The parts are only valid when no marker
+// is missing.
+NameSplit splitObjectName(const QString &pattern);
+
+// A device's object name: the parts with MSB and SST padded on the left with
+// "0" to 2 characters and the third field to 3; a longer text is used whole.
+QString composeObjectName(const ObjectNameParts &parts, const QString &msb, const QString &sst,
+                          const QString &thirdField);
+
+// The file of a stored template name, the one way from a name to a file: a
+// plain name (no path) naming a regular file in the template directory.
+// Empty when the name names no template.
+QString templatePath(const QString &templateDir, const QString &name);
+
+// One variable of every device built from a template.
+struct TemplateVar
+{
+    qint32 Frame_Num = 1;
+    qint32 Position = 1;
+    qint32 Object_Type = 0;
+    qint32 Post_Ope = 0;
+    qint32 Units = 0;
+    QString Frame;          // the write frame as text: "68 0B " for the bytes 104 and 11
+    ObjectNameParts Name;
+    QString Description;
+};
+
+// What a template gives a device.
+struct DeviceTemplate
+{
+    qint32 Device_Type = 0;
+    // The "Var" rows whose FrameNumber text is not exactly "0", in file order.
+    QVector<TemplateVar> Variables;
+};
+
+// Reads a template's root. Elements are looked up by name (the first of that
+// name); a missing element reads as an empty text, a number that is empty or
+// not a whole number takes its field's default.
+DeviceTemplate readDeviceTemplate(const core::XmlElement &root);
+
+// Reads a device's template by its stored name. Nothing when the name names
+// no template file; nothing with the parser's message (naming the file) when
+// the file is not well-formed.
+std::optional<DeviceTemplate> loadDeviceTemplate(const QString &templateDir, const QString &name,
+                                                 QString *error = nullptr);
+
+// One validated row of the template editor's objects table.
+struct TStruct_BACnet
+{
+    qint32 FrameNumber = 0;
+    qint32 PositionInFrame = 0;
+    qint32 Dimension = 0;
+    qint32 UsedInMoreVars = 0;
+    qint32 ObjectType = 0;
+    qint32 PostOperation = 0;
+    qint32 LengthWriteFrame = 0;
+    QByteArray WriteFrame;
+    qint32 Units = 0;
+    qint32 Options = 0;
+    QString ObjectName;     // the pattern as typed (trimmed)
+    ObjectNameParts Split;
+    QString Description;
+};
+
+// One validated row of the template editor's requests table.
+struct TStruct_MBus
+{
+    qint32 Step = 0;
+    qint32 FrameNumber = 0;
+    qint32 FrameLength = 0;
+    QByteArray Frame;
+    qint32 ByteToChange = 0;
+    qint32 Reply = 0;
+    qint32 NextStep = 0;
+    qint32 VariablesForFrame = 0;
+};
+
+// The template file: root Template with List_Variables, List_Requests and
+// Device_Type/Type "0", every element of every row written, numbers in
+// decimal, one Byte_Frame per byte; no comment.
+core::XmlDocument templateDocument(const QVector<TStruct_BACnet> &objects, const QVector<TStruct_MBus> &requests);
+
+// Writes the template file; false with a message naming the file on failure.
+bool Create_Template_XML_File(const QString &path, const QVector<TStruct_BACnet> &objects,
+                              const QVector<TStruct_MBus> &requests, QString *error = nullptr);
+
+} // namespace mbus

@@ -1,0 +1,294 @@
+#include "mbus/TemplateTables.h"
+
+#include "access/RowChecks.h"
+#include "access/TableData.h"
+#include "core/LanguageTable.h"
+#include "core/TextFile.h"
+#include "core/TextRules.h"
+
+#include <limits>
+
+namespace mbus {
+
+namespace {
+
+constexpr qint64 Max_Int = std::numeric_limits<qint32>::max();
+constexpr int Objects_Error_Row = 1461;
+constexpr int Requests_Error_Row = 1479;
+constexpr qint32 Empty_Unit = 95;
+
+using access::RowRule;
+using access::RowRules;
+using access::TableData;
+using access::cellNumber;
+using access::wholeIn;
+
+// Column 0 the row number with its header and hint, then the columns of
+// consecutive header and hint entries.
+access::GridDesc gridDesc(const char *name, const char *tab, int tabEntry, int numberHeader, int numberHint,
+                          int firstHeader, int firstHint, int columns, access::CellKind kind)
+{
+    access::GridDesc g;
+    g.objectName = QLatin1String(name);
+    g.tabName = QLatin1String(tab);
+    g.tabEntry = tabEntry;
+    g.rows = Template_Rows;
+    access::ColumnDesc number;
+    number.headerEntry = numberHeader;
+    number.kind = access::CellKind::Number;
+    number.hintEntry = numberHint;
+    g.columns = {number};
+    for (int c = 1; c < columns; ++c)
+        g.columns.append(access::columnOf(firstHeader + c - 1, kind, "", firstHint + c - 1));
+    return g;
+}
+
+QString trimmedCell(const TableData &t, int r, int c)
+{
+    return core::trimText(t.cell(r, c));
+}
+
+bool emptyCell(const TableData &t, int r, int c)
+{
+    return t.keyEmpty(r, c);
+}
+
+RowRule rule(int entry, std::function<bool(const TableData &, int)> passes)
+{
+    return {std::move(passes), entry, QString()};
+}
+
+RowRule hexFrame(int col, int entry)
+{
+    return rule(entry, [col](const TableData &t, int r) { return parseHexFrame(t.cell(r, col)).has_value(); });
+}
+
+RowRule nameMarker(NameMarker marker, int entry)
+{
+    return rule(entry, [marker](const TableData &t, int r) {
+        return splitObjectName(t.cell(r, ObjCol::ObjectName)).missing != marker;
+    });
+}
+
+const RowRules &objectRules()
+{
+    using namespace ObjCol;
+    static const RowRules rules = {
+        wholeIn(Frame, 0, Max_Int, 1462),
+        rule(1463, [](const TableData &t, int r) { return r > 2 || cellNumber(t, r, Frame) == 0; }),
+        rule(1464, [](const TableData &t, int r) {
+            return r == 1 || cellNumber(t, r, Frame) >= cellNumber(t, r - 1, Frame);
+        }),
+        wholeIn(Position, 0, 100, 1465),
+        rule(1466, [](const TableData &t, int r) {
+            return r == 1 || cellNumber(t, r, Frame) != cellNumber(t, r - 1, Frame)
+                    || cellNumber(t, r, Position) >= cellNumber(t, r - 1, Position);
+        }),
+        wholeIn(Dimension, 0, 192, 1467),
+        wholeIn(UsedInMoreVars, 0, 0, 1468),
+        wholeIn(ObjectType, 0, 1024, 1469),
+        wholeIn(PostOperation, 0, 12, 1470),
+        wholeIn(LengthWrite, 0, 10, 1471),
+        rule(1472, [](const TableData &t, int r) {
+            return !emptyCell(t, r, WriteFrame) || cellNumber(t, r, LengthWrite) < 1;
+        }),
+        hexFrame(WriteFrame, 1473),
+        rule(1474, [](const TableData &t, int r) {
+            const qint32 unit = cellNumber(t, r, Unit);
+            return emptyCell(t, r, Unit) || (unit >= 0 && unit <= 65535);
+        }),
+        rule(1475, [](const TableData &t, int r) {
+            const qint32 options = cellNumber(t, r, Options);
+            return options == 0 || options == 3;
+        }),
+        nameMarker(NameMarker::Xx, 1478),
+        nameMarker(NameMarker::Yy, 1477),
+        nameMarker(NameMarker::Zzz, 1476),
+    };
+    return rules;
+}
+
+const RowRules &requestRules()
+{
+    using namespace ReqCol;
+    static const RowRules rules = {
+        wholeIn(FrameNum, 0, Max_Int, 1480),
+        wholeIn(FrameLength, 1, 26, 1481),
+        rule(1482, [](const TableData &t, int r) { return !emptyCell(t, r, Frame); }),
+        hexFrame(Frame, 1483),
+        wholeIn(ChangeByte, 1, 26, 1484),
+        rule(1485, [](const TableData &t, int r) {
+            const qint32 reply = cellNumber(t, r, Reply);
+            return reply == 229 || reply == 255;
+        }),
+        wholeIn(NextStep, 0, Max_Int, 1486),
+        wholeIn(VarsFrame, 0, 100, 1487),
+    };
+    return rules;
+}
+
+TStruct_BACnet objectRow(const TableData &t, int r)
+{
+    using namespace ObjCol;
+    TStruct_BACnet o;
+    o.FrameNumber = cellNumber(t, r, Frame);
+    o.PositionInFrame = cellNumber(t, r, Position);
+    o.Dimension = cellNumber(t, r, Dimension);
+    o.UsedInMoreVars = 0;
+    o.ObjectType = cellNumber(t, r, ObjectType);
+    o.PostOperation = cellNumber(t, r, PostOperation);
+    o.LengthWriteFrame = cellNumber(t, r, LengthWrite);
+    o.WriteFrame = parseHexFrame(t.cell(r, WriteFrame)).value_or(QByteArray());
+    o.Units = emptyCell(t, r, Unit) ? Empty_Unit : cellNumber(t, r, Unit);
+    o.Options = cellNumber(t, r, Options);
+    o.ObjectName = trimmedCell(t, r, ObjectName);
+    o.Split = splitObjectName(o.ObjectName).parts;
+    o.Description = trimmedCell(t, r, Description);
+    return o;
+}
+
+TStruct_MBus requestRow(const TableData &t, int r)
+{
+    using namespace ReqCol;
+    TStruct_MBus q;
+    q.Step = r;
+    q.FrameNumber = cellNumber(t, r, FrameNum);
+    q.FrameLength = cellNumber(t, r, FrameLength);
+    q.Frame = parseHexFrame(t.cell(r, Frame)).value_or(QByteArray());
+    q.ByteToChange = cellNumber(t, r, ChangeByte);
+    q.Reply = cellNumber(t, r, Reply);
+    q.NextStep = cellNumber(t, r, NextStep);
+    q.VariablesForFrame = cellNumber(t, r, VarsFrame);
+    return q;
+}
+
+// Checks rows 1.. of a table while its key cell holds text; each valid row
+// is appended through make.
+template <class Row, class Make>
+std::optional<access::CheckError> checkRows(const TableData &t, const RowRules &rules, int errorRow,
+                                            QVector<Row> &rows, Make make)
+{
+    for (int r = 1; r <= t.rowCount() && !emptyCell(t, r, 1); ++r) {
+        if (auto error = access::firstError(rules, t, r, errorRow))
+            return error;
+        rows.append(make(t, r));
+    }
+    return std::nullopt;
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// Cuts a trimmed rest at its first ";": the trimmed field and the trimmed rest.
+QString nextField(QString &rest)
+{
+    const qsizetype semicolon = rest.indexOf(QLatin1Char(';'));
+    if (semicolon < 0)
+        return std::exchange(rest, QString());
+    const QString field = core::trimText(rest.left(semicolon));
+    rest = core::trimText(rest.mid(semicolon + 1));
+    return field;
+}
+
+} // namespace
+
+access::GridDesc objectsGridDesc()
+{
+    return gridDesc("ACG_BACnet", "TS_BACnet_Objects", 1402, 1420, -1, 1421, 1441, ObjCol::Count,
+                    access::CellKind::Text);
+}
+
+access::GridDesc requestsGridDesc()
+{
+    return gridDesc("ACG_MBus", "TS_MBus_Requests", 1403, 1433, 1453, 1434, 1454, ReqCol::Count,
+                    access::CellKind::ReadOnly);
+}
+
+std::optional<QByteArray> parseHexFrame(const QString &cell)
+{
+    QString text = core::trimText(cell);
+    if (text.size() % 2 != 0)
+        text.prepend(QLatin1Char('0'));
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); i += 2) {
+        const int high = hexDigit(text.at(i));
+        const int low = hexDigit(text.at(i + 1));
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.append(char(high * 16 + low));
+    }
+    return bytes;
+}
+
+TemplateCheck Controllo_dati(const access::TableData &objects, const access::TableData &requests)
+{
+    TemplateCheck result;
+    result.error = checkRows(objects, objectRules(), Objects_Error_Row, result.objects, objectRow);
+    if (!result.error)
+        result.error = checkRows(requests, requestRules(), Requests_Error_Row, result.requests, requestRow);
+    if (result.error) {
+        result.objects.clear();
+        result.requests.clear();
+    }
+    return result;
+}
+
+bool rowsAfterEmptyRow(const access::TableData &table)
+{
+    for (int r = table.rowsToFirstEmptyKey(1) + 1; r <= table.rowCount(); ++r) {
+        if (table.rowHoldsData(r))
+            return true;
+    }
+    return false;
+}
+
+QString CsvImport::message(const core::LanguageTable &lang) const
+{
+    if (errorEntry == 1492)
+        return lang.textOr(1492, QStringLiteral("Error! Too many fields in line ")) + QString::number(errorLine);
+    return lang.textOr(1493, QStringLiteral("Error! The file has more lines than the table has rows"));
+}
+
+CsvImport importCsv(const QByteArray &bytes, int firstColumn, int columnCount, int rows)
+{
+    CsvImport result;
+    const QStringList lines = core::splitLines(core::decodeTextFile(bytes));
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+        const int fileLine = int(k) + 1;
+        QString rest = core::trimText(lines.at(k));
+        if (k > rows) {
+            if (rest.isEmpty())
+                continue;
+            result = CsvImport{{}, 1493, fileLine};
+            return result;
+        }
+        QStringList texts;
+        for (int col = firstColumn; !rest.isEmpty(); ++col) {
+            const QString field = nextField(rest);
+            if (col >= columnCount) {
+                if (field.isEmpty())
+                    continue;
+                result = CsvImport{{}, 1492, fileLine};
+                return result;
+            }
+            if (col >= 1)
+                texts.append(field);
+        }
+        result.rows.append(texts);
+    }
+    // Blank lines at the end (the file's last line end) fill no row.
+    while (!result.rows.isEmpty() && result.rows.last().isEmpty())
+        result.rows.removeLast();
+    return result;
+}
+
+} // namespace mbus

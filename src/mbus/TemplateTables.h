@@ -1,0 +1,79 @@
+#pragma once
+// The two tables of the template editor as data: their grids, the check that
+// turns their texts into a template's validated rows, the hexadecimal frame
+// cells and the CSV import.
+
+#include "access/EditorDesc.h"
+#include "mbus/DeviceTemplate.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace core { class LanguageTable; }
+namespace access { class TableData; }
+
+namespace mbus {
+
+// Data rows of each table.
+constexpr int Template_Rows = 2000;
+
+// Objects table: column 0 the row number, then these.
+namespace ObjCol {
+enum { Frame = 1, Position, Dimension, UsedInMoreVars, ObjectType, PostOperation, LengthWrite, WriteFrame,
+       Unit, Options, ObjectName, Description, Count };
+}
+// Requests table: column 0 the step (the row number), then these.
+namespace ReqCol {
+enum { FrameNum = 1, FrameLength, Frame, ChangeByte, Reply, NextStep, VarsFrame, Count };
+}
+
+access::GridDesc objectsGridDesc();
+access::GridDesc requestsGridDesc();
+
+// A frame cell: trimmed, a "0" in front of an odd length, then pairs of
+// hexadecimal digits in either case. Nothing when a pair is no byte; an
+// empty cell gives no bytes.
+std::optional<QByteArray> parseHexFrame(const QString &cell);
+
+struct TemplateCheck
+{
+    std::optional<access::CheckError> error; // the first failing rule
+    QVector<TStruct_BACnet> objects;         // the validated rows when no error
+    QVector<TStruct_MBus> requests;
+};
+
+// Checks the objects table, then the requests table, each from row 1 while
+// the Frame (Frame Num) cell is not empty; numbers by the whole-number rule,
+// an empty or invalid text counting as -1 (an empty Unit as 95).
+TemplateCheck Controllo_dati(const access::TableData &objects, const access::TableData &requests);
+
+// True when the first row whose key cell (column 1) is empty, or a row after
+// it, holds data: the check and the writer stop before that row.
+bool rowsAfterEmptyRow(const access::TableData &table);
+
+// A CSV file for one table: the first line is a header and skipped; each
+// further line is trimmed and split at ";", every field trimmed, the fields
+// going to the table's columns from firstColumn on (a field for column 0 is
+// read and dropped). Lines end with CR LF, LF or CR; the text is decoded as
+// language files are.
+struct CsvImport
+{
+    // Per data row, the texts of columns 1 to the last (fewer when the line
+    // had fewer fields; none for a blank line).
+    QVector<QStringList> rows;
+    int errorEntry = -1;   // 1492 too many fields, 1493 too many lines; -1: none
+    int errorLine = 0;     // the file's line (the header is line 1)
+
+    bool failed() const { return errorEntry >= 0; }
+    // The refusal as shown: the entry (English while it is blank) and the line.
+    QString message(const core::LanguageTable &lang) const;
+};
+
+// Refuses the whole file when a line holds text in a field past the table's
+// last column, or when a non-blank line would go past the last row.
+CsvImport importCsv(const QByteArray &bytes, int firstColumn, int columnCount, int rows = Template_Rows);
+
+} // namespace mbus

@@ -1,0 +1,288 @@
+// Device templates: the object-name pattern, reading a template for a device,
+// the one path rule for template names and the template writer.
+
+#include "mbus/DeviceTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "file_fixtures.h"
+
+using mbus::NameMarker;
+using mbus::ObjectNameParts;
+
+Q_DECLARE_METATYPE(NameMarker)
+
+using mbus_test::writeFile;
+
+namespace {
+
+// A Var row; optional elements are left out when their text is null.
+QByteArray var(const char *frame, const char *position, const char *extra = "")
+{
+    QByteArray v = "<Var>";
+    if (frame)
+        v += QByteArray("<FrameNumber>") + frame + "</FrameNumber>";
+    if (position)
+        v += QByteArray("<PositionInFrame>") + position + "</PositionInFrame>";
+    return v + extra + "</Var>";
+}
+
+} // namespace
+
+class TestDeviceTemplate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void objectNames_data();
+    void objectNames();
+    void reading();
+    void readingStatusRowsOnly();
+    void templatePaths_data();
+    void templatePaths();
+    void malformedTemplate();
+    void writing();
+};
+
+void TestDeviceTemplate::objectNames_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("fields"); // MSB, SST, third field
+    QTest::addColumn<NameMarker>("missing");
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QString>("name");
+
+    const QStringList f123 = {"1", "2", "3"};
+    QTest::newRow("blank after the last marker kept")
+        << "Boiler xx'yy'zzz' Flow" << f123 << NameMarker::None << QStringList{"Boiler", "'", "'", "' Flow"}
+        << "Boiler01'02'003' Flow";
+    QTest::newRow("markers at the end") << "Txx'yy'zzz'" << QStringList{"12", "34", "5"} << NameMarker::None
+                                        << QStringList{"T", "'", "'", "'"} << "T12'34'005'";
+    QTest::newRow("blanks next to markers lost, longer texts whole")
+        << "  A xx' B yy' C zzz' D  " << QStringList{"007", "1234", "1234"} << NameMarker::None
+        << QStringList{"A", "' B", "' C", "' D"} << "A007' B1234' C1234' D";
+    QTest::newRow("empty fields padded") << "xx'yy'zzz'" << QStringList{"", "", ""} << NameMarker::None
+                                         << QStringList{"", "'", "'", "'"} << "00'00'000'";
+    QTest::newRow("no xx'") << "Boiler yy'zzz'" << f123 << NameMarker::Xx << QStringList() << QString();
+    QTest::newRow("upper case is no marker") << "XX'YY'ZZZ'" << f123 << NameMarker::Xx << QStringList() << QString();
+    QTest::newRow("no yy'") << "xx'zzz'" << f123 << NameMarker::Yy << QStringList() << QString();
+    QTest::newRow("yy' only before xx'") << "zzz'yy'xx'" << f123 << NameMarker::Yy << QStringList() << QString();
+    QTest::newRow("no zzz'") << "xx'yy'zz'" << f123 << NameMarker::Zzz << QStringList() << QString();
+}
+
+void TestDeviceTemplate::objectNames()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, fields);
+    QFETCH(NameMarker, missing);
+    QFETCH(QStringList, parts);
+    QFETCH(QString, name);
+
+    const mbus::NameSplit split = mbus::splitObjectName(pattern);
+    QCOMPARE(split.missing, missing);
+    if (missing != NameMarker::None)
+        return;
+    const ObjectNameParts &p = split.parts;
+    QCOMPARE((QStringList{p.ON_Split1, p.ON_Split2, p.ON_Split3, p.ON_Split4}), parts);
+    QCOMPARE(mbus::composeObjectName(p, fields.at(0), fields.at(1), fields.at(2)), name);
+}
+
+void TestDeviceTemplate::reading()
+{
+    // A declaration and a comment before the root, children out of order,
+    // no Device_Type.
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- by hand -->\n<Template>"
+                           "<List_Requests/><List_Variables>"
+                           + var("0", "1") + var("0", "2")
+                           + var("00", nullptr,
+                                 "<Units>29</Units><ObjectType>2</ObjectType><PostOperation>3</PostOperation>"
+                                 "<Frame><Byte_Frame>104</Byte_Frame><Byte_Frame>11</Byte_Frame></Frame>"
+                                 "<ON_Split4>' Flow</ON_Split4><ON_Split1>Boiler</ON_Split1>"
+                                 "<ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3>"
+                                 "<ObjectName>not used</ObjectName><Description> d </Description>")
+                           + var("x", "$10", "<Units></Units><Frame/>") + var(nullptr, "0x20")
+                           + "<Other><FrameNumber>1</FrameNumber></Other></List_Variables></Template>";
+    const auto doc = core::XmlDocument::parse(xml);
+    QVERIFY(doc);
+    const mbus::DeviceTemplate t = mbus::readDeviceTemplate(doc->root());
+    QCOMPARE(t.Device_Type, 0);
+    QCOMPARE(t.Variables.size(), 3);
+
+    const mbus::TemplateVar &v = t.Variables.at(0);
+    QCOMPARE(v.Frame_Num, 0);
+    QCOMPARE(v.Position, 1);
+    QCOMPARE(v.Object_Type, 2);
+    QCOMPARE(v.Post_Ope, 3);
+    QCOMPARE(v.Units, 29);
+    QCOMPARE(v.Frame, QString("68 0B "));
+    QCOMPARE(v.Description, QString(" d "));
+    QCOMPARE(mbus::composeObjectName(v.Name, "1", "2", "3"), QString("Boiler01'02'003' Flow"));
+
+    // Defaults for invalid and missing numbers; the whole-number rule.
+    QCOMPARE(t.Variables.at(1).Frame_Num, 1);
+    QCOMPARE(t.Variables.at(1).Position, 16);
+    QCOMPARE(t.Variables.at(1).Units, 0);
+    QCOMPARE(t.Variables.at(1).Frame, QString());
+    QCOMPARE(t.Variables.at(2).Frame_Num, 1);
+    QCOMPARE(t.Variables.at(2).Position, 32);
+}
+
+void TestDeviceTemplate::readingStatusRowsOnly()
+{
+    const auto doc = core::XmlDocument::parse("<Template><List_Variables>" + var("0", "1") + var("0", "2")
+                                              + "</List_Variables><Device_Type><Type>7</Type></Device_Type>"
+                                                "</Template>");
+    QVERIFY(doc);
+    const mbus::DeviceTemplate t = mbus::readDeviceTemplate(doc->root());
+    QCOMPARE(t.Device_Type, 7);
+    QVERIFY(t.Variables.isEmpty());
+}
+
+void TestDeviceTemplate::templatePaths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("plain name") << "Heat meter.xml" << true;
+    QTest::newRow("missing file") << "Gone.xml" << false;
+    QTest::newRow("parent directory") << "../Outside.xml" << false;
+    QTest::newRow("absolute path") << "ABSOLUTE" << false;
+    QTest::newRow("backslash") << "a\\b.xml" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("directory") << "d.xml" << false;
+}
+
+void TestDeviceTemplate::templatePaths()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, found);
+    QTemporaryDir root;
+    const QString dir = root.filePath("TEMPLATE");
+    QVERIFY(QDir().mkpath(dir + "/d.xml"));
+    QVERIFY(writeFile(dir + "/Heat meter.xml", "<Template/>"));
+    QVERIFY(writeFile(dir + "/a\\b.xml", "<Template/>"));
+    QVERIFY(writeFile(root.filePath("Outside.xml"), "<Template/>"));
+    if (name == "ABSOLUTE")
+        name = root.filePath("Outside.xml");
+
+    const QString path = mbus::templatePath(dir, name);
+    QCOMPARE(path, found ? dir + "/" + name : QString());
+    QCOMPARE(mbus::loadDeviceTemplate(dir, name).has_value(), found);
+    QVERIFY(mbus::templatePath(QString(), "Heat meter.xml").isEmpty());
+}
+
+void TestDeviceTemplate::malformedTemplate()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("Bad.xml"), "<Template><List_Variables>"));
+    QString error;
+    QVERIFY(!mbus::loadDeviceTemplate(dir.path(), "Bad.xml", &error));
+    QVERIFY2(error.startsWith("Bad.xml: "), qPrintable(error));
+    QVERIFY(!mbus::loadDeviceTemplate(dir.path(), "Gone.xml", &error));
+    QVERIFY(error.isEmpty());
+}
+
+void TestDeviceTemplate::writing()
+{
+    mbus::TStruct_BACnet o;
+    o.FrameNumber = 1;
+    o.PositionInFrame = 100;
+    o.Dimension = 4;
+    o.ObjectType = 2;
+    o.PostOperation = 12;
+    o.LengthWriteFrame = 2;
+    o.WriteFrame = QByteArray("\x68\xFF", 2);
+    o.Units = 95;
+    o.Options = 3;
+    o.ObjectName = "Txx'yy'zzz'";
+    o.Split = {"T", "'", "'", "'"};
+    o.Description = "Flow";
+    mbus::TStruct_BACnet noFrame;
+    mbus::TStruct_MBus r;
+    r.Step = 1;
+    r.FrameNumber = 1;
+    r.FrameLength = 5;
+    r.Frame = QByteArray("\x10\x5B\xFE", 3);
+    r.ByteToChange = 3;
+    r.Reply = 229;
+    r.VariablesForFrame = 10;
+
+    const QByteArray expected = "<Template>\n"
+                                "  <List_Variables>\n"
+                                "    <Var>\n"
+                                "      <FrameNumber>1</FrameNumber>\n"
+                                "      <PositionInFrame>100</PositionInFrame>\n"
+                                "      <Dimension>4</Dimension>\n"
+                                "      <UsedInMoreVars>0</UsedInMoreVars>\n"
+                                "      <ObjectType>2</ObjectType>\n"
+                                "      <PostOperation>12</PostOperation>\n"
+                                "      <LengthWriteFrame>2</LengthWriteFrame>\n"
+                                "      <Frame>\n"
+                                "        <Byte_Frame>104</Byte_Frame>\n"
+                                "        <Byte_Frame>255</Byte_Frame>\n"
+                                "      </Frame>\n"
+                                "      <Units>95</Units>\n"
+                                "      <Options>3</Options>\n"
+                                "      <ObjectName>Txx'yy'zzz'</ObjectName>\n"
+                                "      <ON_Split1>T</ON_Split1>\n"
+                                "      <ON_Split2>'</ON_Split2>\n"
+                                "      <ON_Split3>'</ON_Split3>\n"
+                                "      <ON_Split4>'</ON_Split4>\n"
+                                "      <Description>Flow</Description>\n"
+                                "    </Var>\n"
+                                "    <Var>\n"
+                                "      <FrameNumber>0</FrameNumber>\n"
+                                "      <PositionInFrame>0</PositionInFrame>\n"
+                                "      <Dimension>0</Dimension>\n"
+                                "      <UsedInMoreVars>0</UsedInMoreVars>\n"
+                                "      <ObjectType>0</ObjectType>\n"
+                                "      <PostOperation>0</PostOperation>\n"
+                                "      <LengthWriteFrame>0</LengthWriteFrame>\n"
+                                "      <Frame/>\n"
+                                "      <Units>0</Units>\n"
+                                "      <Options>0</Options>\n"
+                                "      <ObjectName/>\n"
+                                "      <ON_Split1/>\n"
+                                "      <ON_Split2/>\n"
+                                "      <ON_Split3/>\n"
+                                "      <ON_Split4/>\n"
+                                "      <Description/>\n"
+                                "    </Var>\n"
+                                "  </List_Variables>\n"
+                                "  <List_Requests>\n"
+                                "    <Request>\n"
+                                "      <Step>1</Step>\n"
+                                "      <FrameNumber>1</FrameNumber>\n"
+                                "      <FrameLength>5</FrameLength>\n"
+                                "      <Frame>\n"
+                                "        <Byte_Frame>16</Byte_Frame>\n"
+                                "        <Byte_Frame>91</Byte_Frame>\n"
+                                "        <Byte_Frame>254</Byte_Frame>\n"
+                                "      </Frame>\n"
+                                "      <ByteToChange>3</ByteToChange>\n"
+                                "      <Reply>229</Reply>\n"
+                                "      <NextStep>0</NextStep>\n"
+                                "      <VariablesForFrame>10</VariablesForFrame>\n"
+                                "    </Request>\n"
+                                "  </List_Requests>\n"
+                                "  <Device_Type>\n"
+                                "    <Type>0</Type>\n"
+                                "  </Device_Type>\n"
+                                "</Template>\n";
+    QCOMPARE(mbus::templateDocument({o, noFrame}, {r}).toBytes(), expected);
+
+    // What is written reads back for a device.
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(mbus::Create_Template_XML_File(dir.filePath("T.xml"), {o, noFrame}, {r}, &error), qPrintable(error));
+    const auto t = mbus::loadDeviceTemplate(dir.path(), "T.xml");
+    QVERIFY(t);
+    QCOMPARE(t->Variables.size(), 1);
+    QCOMPARE(t->Variables.at(0).Frame, QString("68 FF "));
+    QCOMPARE(mbus::composeObjectName(t->Variables.at(0).Name, "1", "2", "3"), QString("T01'02'003'"));
+}
+
+QTEST_GUILESS_MAIN(TestDeviceTemplate)
+#include "tst_DeviceTemplate.moc"

@@ -1,0 +1,232 @@
+// The template editor's tables as data: the check that makes a template's
+// rows, and the CSV import.
+
+#include "access/TableData.h"
+#include "core/LanguageTable.h"
+#include "mbus/TemplateTables.h"
+
+#include <QtTest>
+
+using access::CheckError;
+using access::TableData;
+
+Q_DECLARE_METATYPE(std::optional<CheckError>)
+
+namespace {
+
+// A table of the given width whose rows are given as "col1;col2;...".
+TableData table(int columns, const QStringList &rows)
+{
+    TableData t(20, columns);
+    for (int r = 1; r <= rows.size(); ++r)
+        t.setRowTexts(r, rows.at(r - 1).split(QLatin1Char(';')));
+    return t;
+}
+
+// An object row: frame, position, then the rest of a valid row unless given.
+QString obj(const QString &frame, const QString &position = "0", const QString &rest = "4;0;2;0;0;;;0;Txx'yy'zzz';d")
+{
+    return frame + ";" + position + ";" + rest;
+}
+
+const QString Req = QStringLiteral("1;5;105BFE;2;229;0;3");
+
+std::optional<CheckError> objError(int row, int rule)
+{
+    return CheckError{1461, row, rule, QString()};
+}
+
+std::optional<CheckError> reqError(int row, int rule)
+{
+    return CheckError{1479, row, rule, QString()};
+}
+
+QVector<QStringList> rows(std::initializer_list<QStringList> list)
+{
+    return QVector<QStringList>(list);
+}
+
+} // namespace
+
+class TestTemplateTables : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void check_data();
+    void check();
+    void validatedRows();
+    void rowsAfterAnEmptyRow();
+    void import_data();
+    void import();
+    void importMessages();
+};
+
+void TestTemplateTables::check_data()
+{
+    QTest::addColumn<QStringList>("objects");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<std::optional<CheckError>>("error");
+
+    const QString s = obj("0");
+    auto row = [](const char *name, QStringList o, QStringList q, std::optional<CheckError> e) {
+        QTest::newRow(name) << o << q << e;
+    };
+    row("both empty", {}, {}, std::nullopt);
+    row("valid rows", {s, s, obj("0"), obj("1", "5"), obj("$2", "0x1")}, {Req, Req}, std::nullopt);
+    row("frame not a number", {obj("x")}, {}, objError(1, 1462));
+    row("frame negative", {obj("-1")}, {}, objError(1, 1462));
+    row("frame 3 in row 2", {s, obj("3")}, {}, objError(2, 1463));
+    row("frame 1 in row 1", {obj("1")}, {}, objError(1, 1463));
+    row("frame 0 in row 3", {s, s, s}, {}, std::nullopt);
+    row("frames descending", {s, s, obj("5"), obj("4")}, {}, objError(4, 1464));
+    row("position 101", {obj("0", "101")}, {}, objError(1, 1465));
+    row("positions 10 then 4 in frame 5", {s, s, obj("5", "10"), obj("5", "4")}, {}, objError(4, 1466));
+    row("positions 10 then 4 in frames 5, 6", {s, s, obj("5", "10"), obj("6", "4")}, {}, std::nullopt);
+    row("dimension 193", {obj("0", "0", "193;0;2;0;0;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1467));
+    row("use in more vars 1", {obj("0", "0", "4;1;2;0;0;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1468));
+    row("object type 1025", {obj("0", "0", "4;0;1025;0;0;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1469));
+    row("post operation 13", {obj("0", "0", "4;0;2;13;0;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1470));
+    row("length write 11", {obj("0", "0", "4;0;2;0;11;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1471));
+    row("write frame empty with length 1", {obj("0", "0", "4;0;2;0;1; ;;3;Txx'yy'zzz';d")}, {}, objError(1, 1472));
+    row("blank inside write frame", {obj("0", "0", "4;0;2;0;2;68 0B;;3;Txx'yy'zzz';d")}, {}, objError(1, 1473));
+    row("write frame not hexadecimal", {obj("0", "0", "4;0;2;0;1;0G;;3;Txx'yy'zzz';d")}, {}, objError(1, 1473));
+    row("write frame with a prefix", {obj("0", "0", "4;0;2;0;1;0x1F;;3;Txx'yy'zzz';d")}, {}, objError(1, 1473));
+    row("unit 65536", {obj("0", "0", "4;0;2;0;0;;65536;0;Txx'yy'zzz';d")}, {}, objError(1, 1474));
+    row("unit not a number", {obj("0", "0", "4;0;2;0;0;;kWh;0;Txx'yy'zzz';d")}, {}, objError(1, 1474));
+    row("options 1", {obj("0", "0", "4;0;2;0;0;;;1;Txx'yy'zzz';d")}, {}, objError(1, 1475));
+    row("no xx'", {obj("0", "0", "4;0;2;0;0;;;0;Tyy'zzz';d")}, {}, objError(1, 1478));
+    row("no yy'", {obj("0", "0", "4;0;2;0;0;;;0;Txx'zzz';d")}, {}, objError(1, 1477));
+    row("no zzz'", {obj("0", "0", "4;0;2;0;0;;;0;Txx'yy';d")}, {}, objError(1, 1476));
+    row("objects before requests", {obj("-1")}, {"-1"}, objError(1, 1462));
+    row("frame num not a number", {}, {Req, "x;5;105BFE;2;229;0;3"}, reqError(2, 1480));
+    row("frame length 27", {}, {"1;27;105BFE;2;229;0;3"}, reqError(1, 1481));
+    row("request frame empty", {}, {"1;5; ;2;229;0;3"}, reqError(1, 1482));
+    row("request frame not hexadecimal", {}, {"1;5;10 5B;2;229;0;3"}, reqError(1, 1483));
+    row("change byte 0", {}, {"1;5;105BFE;0;229;0;3"}, reqError(1, 1484));
+    row("reply 230", {}, {"1;5;105BFE;2;230;0;3"}, reqError(1, 1485));
+    row("next step -1", {}, {"1;5;105BFE;2;229;-1;3"}, reqError(1, 1486));
+    row("vars frame 101", {}, {"1;5;105BFE;2;255;0;101"}, reqError(1, 1487));
+    row("rows after an empty frame not read", {s, "", "x"}, {Req, "", "x"}, std::nullopt);
+}
+
+void TestTemplateTables::check()
+{
+    QFETCH(QStringList, objects);
+    QFETCH(QStringList, requests);
+    QFETCH(std::optional<CheckError>, error);
+    const mbus::TemplateCheck result = mbus::Controllo_dati(table(13, objects), table(8, requests));
+    QCOMPARE(result.error, error);
+    if (error)
+        QVERIFY(result.objects.isEmpty() && result.requests.isEmpty());
+}
+
+void TestTemplateTables::validatedRows()
+{
+    const mbus::TemplateCheck result = mbus::Controllo_dati(
+            table(13, {obj("0"), obj("0", "0", "4;0;2;0;0;;;0; A xx' yy'zzz' ; Node state "),
+                       obj("1", "2", "8;0;13;5;6;ABCDE;;3;Txx'yy'zzz';x"),
+                       obj("1", "3", "8;0;2;0;6;0123456789aB;0x10;3;Txx'yy'zzz';x")}),
+            table(8, {Req, "$2;26;1;26;255;1;0"}));
+    QVERIFY(!result.error);
+    QCOMPARE(result.objects.size(), 4);
+    const mbus::TStruct_BACnet &status = result.objects.at(1);
+    QCOMPARE(status.ObjectName, QString("A xx' yy'zzz'"));
+    QCOMPARE(status.Split, (mbus::ObjectNameParts{"A", "'", "'", "'"}));
+    QCOMPARE(status.Description, QString("Node state"));
+    QCOMPARE(status.Units, 95);
+    QCOMPARE(status.WriteFrame, QByteArray());
+    const mbus::TStruct_BACnet &odd = result.objects.at(2);
+    QCOMPARE(odd.WriteFrame, QByteArray("\x0A\xBC\xDE", 3));
+    QCOMPARE(odd.ObjectType, 13);
+    QCOMPARE(odd.PostOperation, 5);
+    QCOMPARE(odd.LengthWriteFrame, 6);
+    QCOMPARE(result.objects.at(3).WriteFrame, QByteArray("\x01\x23\x45\x67\x89\xAB", 6));
+    QCOMPARE(result.objects.at(3).Units, 16);
+
+    QCOMPARE(result.requests.size(), 2);
+    const mbus::TStruct_MBus &q = result.requests.at(1);
+    QCOMPARE(q.Step, 2);
+    QCOMPARE(q.FrameNumber, 2);
+    QCOMPARE(q.FrameLength, 26);
+    QCOMPARE(q.Frame, QByteArray("\x01", 1));
+    QCOMPARE(q.Reply, 255);
+    QCOMPARE(q.NextStep, 1);
+}
+
+void TestTemplateTables::rowsAfterAnEmptyRow()
+{
+    QVERIFY(!mbus::rowsAfterEmptyRow(table(13, {obj("0"), obj("0")})));
+    QVERIFY(mbus::rowsAfterEmptyRow(table(13, {obj("0"), "", obj("1")})));
+    // The empty-frame row itself holds data that would not be written.
+    QVERIFY(mbus::rowsAfterEmptyRow(table(13, {obj("0"), " ;0"})));
+    QVERIFY(mbus::rowsAfterEmptyRow(table(8, {"", Req})));
+}
+
+void TestTemplateTables::import_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("firstColumn");
+    QTest::addColumn<QVector<QStringList>>("rows");
+    QTest::addColumn<int>("errorEntry");
+    QTest::addColumn<int>("errorLine");
+
+    const QByteArray twelve = "1;2;3;4;5;6;7;8;9;10;11;12";
+    QTest::newRow("header dropped, fields trimmed")
+        << QByteArray("1;2\n 3 ; 4 ;\t5\t\n") << 1 << rows({{"3", "4", "5"}}) << -1 << 0;
+    QTest::newRow("empty fields, trailing ;, short and blank lines")
+        << QByteArray("h\n;;\na;;b;\n\nc\n\n") << 1 << rows({{"", ""}, {"a", "", "b"}, {}, {"c"}}) << -1 << 0;
+    QTest::newRow("twelve fields and an empty thirteenth")
+        << QByteArray("h\n" + twelve + ";;\n") << 1
+        << rows({{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}}) << -1 << 0;
+    QTest::newRow("thirteen fields refused")
+        << QByteArray("h\n1\n" + twelve + ";13\n") << 1 << rows({}) << 1492 << 3;
+    QTest::newRow("requests: the step dropped")
+        << QByteArray("h\r\n9;1;5;105BFE;2;229;0;3;\r\n") << 0 << rows({{"1", "5", "105BFE", "2", "229", "0", "3"}})
+        << -1 << 0;
+    QTest::newRow("requests: nine fields refused")
+        << QByteArray("h\r\n9;1;5;105BFE;2;229;0;3;x\r\n") << 0 << rows({}) << 1492 << 2;
+    QTest::newRow("CR LF, LF and CR") << QByteArray("h\r\na\rb\nc\r\nd") << 1 << rows({{"a"}, {"b"}, {"c"}, {"d"}})
+                                      << -1 << 0;
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFh\n\xC2\xB0" "C") << 1 << rows({{QString::fromUtf8("°C")}})
+                                << -1 << 0;
+    QTest::newRow("UTF-16 LE mark") << QByteArray("\xFF\xFEh\0\n\0\xB0\0C\0", 10) << 1
+                                    << rows({{QString::fromUtf8("°C")}}) << -1 << 0;
+    QTest::newRow("Windows-1252") << QByteArray("h\n\xB0" "C;x") << 1 << rows({{QString::fromUtf8("°C"), "x"}})
+                                  << -1 << 0;
+
+    QByteArray full = "h\n";
+    for (int i = 0; i < 2000; ++i)
+        full += "1\n";
+    QVector<QStringList> fullRows(2000, QStringList{"1"});
+    QTest::newRow("2000 lines and blank lines") << full + "\n \n" << 1 << fullRows << -1 << 0;
+    QTest::newRow("2001 lines refused") << full + "\n1\n" << 1 << rows({}) << 1493 << 2003;
+}
+
+void TestTemplateTables::import()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, firstColumn);
+    QFETCH(QVector<QStringList>, rows);
+    QFETCH(int, errorEntry);
+    QFETCH(int, errorLine);
+    const mbus::CsvImport result = mbus::importCsv(bytes, firstColumn, firstColumn == 1 ? 13 : 8);
+    QCOMPARE(result.errorEntry, errorEntry);
+    QCOMPARE(result.errorLine, errorLine);
+    QCOMPARE(result.rows, rows);
+}
+
+void TestTemplateTables::importMessages()
+{
+    core::LanguageTable lang;
+    lang.Load_English_Texts();
+    const mbus::CsvImport fields{{}, 1492, 7};
+    const mbus::CsvImport lines{{}, 1493, 2002};
+    QCOMPARE(fields.message(lang), QString("Error! Too many fields in line 7"));
+    QCOMPARE(lines.message(lang), QString("Error! The file has more lines than the table has rows"));
+    lang.setText(1492, "Zu viele Felder in Zeile ");
+    QCOMPARE(fields.message(lang), QString("Zu viele Felder in Zeile 7"));
+}
+
+QTEST_GUILESS_MAIN(TestTemplateTables)
+#include "tst_TemplateTables.moc"
