@@ -73,6 +73,26 @@ bool ScanWorker::startWired(const WiredScanConfig &config, TSelectHard hard, con
     return true;
 }
 
+bool ScanWorker::startWireless(TSelectHard hard, const QString &address, quint16 port, int mode, int channel)
+{
+    const int local = m_options.ports.wirelessLocal;
+    const Prepared prepared = prepareStart(hard, address, local < 0 ? port : quint16(local), port);
+    if (prepared != Prepared::Ready)
+        return prepared == Prepared::Ended;
+    auto machine = std::make_unique<Scan_Decode_Wireless>(mode, channel, m_options.timings, m_results);
+    m_wireless = machine.get();
+    launch(std::move(machine));
+    return true;
+}
+
+bool ScanWorker::insertKey(int index, const WirelessKey &key)
+{
+    if (!m_wireless || !m_wireless->insertKey(index, key))
+        return false;
+    schedule(-1);
+    return true;
+}
+
 void ScanWorker::launch(std::unique_ptr<ScanMachine> machine)
 {
     m_machine = std::move(machine);
@@ -115,8 +135,28 @@ void ScanWorker::shutdown()
 
 void ScanWorker::onDatagram(const QByteArray &datagram)
 {
-    if (m_machine)
+    if (m_wireless && m_wireless->receiving())
+        takeTelegram(datagram);
+    else if (m_machine)
         doStep(datagram);
+}
+
+void ScanWorker::takeTelegram(const QByteArray &datagram)
+{
+    const TRadioModule module = m_wireless->radioModule();
+    const int trailer = module == rmTelit ? 3 : 1;
+    if (datagram.isEmpty() || datagram.size() != quint8(datagram[0]) + trailer)
+        return;
+    WirelessRow row;
+    {
+        QMutexLocker locker(&m_results.Lock);
+        const WirelessOutcome out =
+                Decode_wMBus_Telegram(m_results.List_Slave_wMBus, datagram, module, m_options.context());
+        if (out.index < 0)
+            return;
+        row = Wireless_Row(out.index, m_results.List_Slave_wMBus.at(out.index));
+    }
+    emit wirelessRow(m_state.run, row);
 }
 
 void ScanWorker::doStep(const std::optional<QByteArray> &answer)
@@ -152,6 +192,7 @@ void ScanWorker::endRun()
     m_channel.close();
     m_machine.reset();
     m_wired = nullptr;
+    m_wireless = nullptr;
     m_state.inScan = false;
     emit finished(m_state.run, m_state.result);
     if (m_exiting)
@@ -173,12 +214,14 @@ TMBusScanDecode::TMBusScanDecode(ScanResults &results, const ScanOptions &option
     : QObject(parent), m_options(options), m_worker(new ScanWorker(results, m_state, options))
 {
     qRegisterMetaType<mbus::WiredReport>();
+    qRegisterMetaType<mbus::WirelessRow>();
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &ScanWorker::wiredReport, this, [this](int run, const WiredReport &r) {
         emit Update_Slave_List(run, r.Kind, r.ID, r.Found, r.ScanKind);
     });
     connect(m_worker, &ScanWorker::finished, this, &TMBusScanDecode::Scan_Finished);
+    connect(m_worker, &ScanWorker::wirelessRow, this, &TMBusScanDecode::Show_Wireless_Slave);
     m_thread.start();
 }
 
@@ -202,6 +245,17 @@ bool TMBusScanDecode::Start_Scan(TScanType ScanT, TSelectHard SelHard, const QSt
 {
     const WiredScanConfig c{ScanT, Baud, AppReset, SNDNKE, CutAfter, FixCField, FixCFieldValue};
     return onWorker([=] { return m_worker->startWired(c, SelHard, IP_COM); });
+}
+
+bool TMBusScanDecode::Start_Scan_Wireless(TSelectHard SelHard, const QString &IP_COM, quint16 Port, int wMBus_Mode,
+                                          int wMBus_Radio_Channel)
+{
+    return onWorker([=] { return m_worker->startWireless(SelHard, IP_COM, Port, wMBus_Mode, wMBus_Radio_Channel); });
+}
+
+bool TMBusScanDecode::Insert_Wireless_Key(int Index, const WirelessKey &Key)
+{
+    return onWorker([this, Index, &Key] { return m_worker->insertKey(Index, Key); });
 }
 
 void TMBusScanDecode::Stop_Scan()

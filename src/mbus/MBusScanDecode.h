@@ -1,6 +1,8 @@
 #pragma once
 // The scan worker: a QObject with an event loop on its own thread, running
-// one scan machine at a time (the wired scan) over the gateway channel. The
+// one scan machine at a time (the wired scan or the wireless listening) over
+// the gateway channel. While listening, telegrams are decoded on the worker
+// thread into List_Slave_wMBus. The
 // scan window calls TMBusScanDecode on its own thread; each call runs on the
 // worker thread as a blocking queued call. Progress comes back as queued
 // signals carrying the run number of the start that caused them, so a window
@@ -9,6 +11,7 @@
 #include "mbus/GatewayChannel.h"
 #include "mbus/ScanResults.h"
 #include "mbus/WiredScan.h"
+#include "mbus/WirelessScan.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -53,6 +56,8 @@ public:
     ~ScanWorker() override;
 
     bool startWired(const WiredScanConfig &config, TSelectHard hard, const QString &address);
+    bool startWireless(TSelectHard hard, const QString &address, quint16 port, int mode, int channel);
+    bool insertKey(int index, const WirelessKey &key);
     void stop();
     void abort();
     void setWindowOpen(bool open);
@@ -62,6 +67,7 @@ public:
 signals:
     void wiredReport(int run, const mbus::WiredReport &report);
     void finished(int run, int result);
+    void wirelessRow(int run, const mbus::WirelessRow &row);
 
 private:
     enum class Prepared { Refused, Ended, Ready };
@@ -71,6 +77,7 @@ private:
     void doStep(const std::optional<QByteArray> &answer);
     void schedule(qint64 wakeAt);
     void endRun();
+    void takeTelegram(const QByteArray &datagram);
 
     ScanResults &m_results;
     ScanState &m_state;
@@ -80,6 +87,7 @@ private:
     QElapsedTimer m_clock;
     std::unique_ptr<ScanMachine> m_machine;
     Scan_Decode *m_wired = nullptr;
+    Scan_Decode_Wireless *m_wireless = nullptr;
     QString m_lastError;
     bool m_windowOpen = false;
     bool m_exiting = false;
@@ -96,6 +104,14 @@ public:
     // channel cannot bind (Last_Error() says why).
     bool Start_Scan(TScanType ScanT, TSelectHard SelHard, const QString &IP_COM, int Baud, int Par,
                     bool AppReset, bool SNDNKE, int CutAfter, bool FixCField, quint8 FixCFieldValue);
+    // Listens on the gateway's port `Port` (the channel binds the same local
+    // port). wMBus_Mode is a mode code (ModeS...), the channel 0..8.
+    bool Start_Scan_Wireless(TSelectHard SelHard, const QString &IP_COM, quint16 Port, int wMBus_Mode,
+                             int wMBus_Radio_Channel);
+    // Loads a meter's key into the radio module while listening; false when
+    // the index is past List_Slave_wMBus, no RadioCrafts key-table position is
+    // left, or the module is not listening.
+    bool Insert_Wireless_Key(int Index, const WirelessKey &Key);
     void Stop_Scan();
     void Abort_Scan();
     // The scan window shown (true) or closed (false). Steps run only while it
@@ -110,6 +126,8 @@ public:
 signals:
     void Update_Slave_List(int run, int Kind, quint32 ID, int Found, int ScanKind);
     void Scan_Finished(int run, int result);
+    // For every telegram taken while listening.
+    void Show_Wireless_Slave(int run, const mbus::WirelessRow &row);
 
 private:
     template <class F>

@@ -7,6 +7,7 @@
 #include "mbus/RecordDecoder.h"
 #include "mbus/WirelessDecoder.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
@@ -30,6 +31,33 @@ struct TSlave_MBus {
 };
 
 using TSlaveList = QList<TSlave_MBus>;
+
+// The values of a wireless meter's row in the scan window, without its key
+// or records: what the worker hands to the window for every telegram taken.
+struct WirelessRow {
+    int Index = -1; // position in List_Slave_wMBus
+    QDateTime DateTime;
+    quint8 Message_Type = 0;
+    QString LLA_Manu_str;
+    quint16 LLA_Manufacturer = 0;
+    qint32 LLA_Address = 0;
+    quint8 LLA_Version = 0;
+    quint8 LLA_DeviceType = 0;
+    QString ALA_Manu_str;
+    quint16 ALA_Manufacturer = 0;
+    qint32 ALA_Address = 0;
+    quint8 ALA_Version = 0;
+    quint8 ALA_DeviceType = 0;
+    qint8 RSSI = 0;
+    bool Cripted = false;
+};
+
+inline WirelessRow Wireless_Row(int index, const TSlave_wMBus &s)
+{
+    return {index,         s.DateTime,         s.Message_Type, s.LLA_Manu_str,     s.LLA_Manufacturer,
+            s.LLA_Address, s.LLA_Version,      s.LLA_DeviceType, s.ALA_Manu_str,   s.ALA_Manufacturer,
+            s.ALA_Address, s.ALA_Version,      s.ALA_DeviceType, s.RSSI,           s.Cripted};
+}
 
 struct ScanResults {
     QMutex Lock;

@@ -31,9 +31,45 @@ QByteArray telegram(quint8 primary, quint32 idBcd, quint16 manufacturer, quint8 
     return f.append(body).append(char(cs)).append(char(0x16));
 }
 
+QByteArray telitDatagram(const QByteArray &telegram)
+{
+    return telegram + hex("00 50");
+}
+
+QByteArray radioCraftsDatagram(const QByteArray &telegram)
+{
+    QByteArray d = telegram + hex("00 A0");
+    d[0] = char(quint8(d[0]) + 2);
+    return d;
+}
+
+std::optional<QByteArray> FakeBus::toModule(const QByteArray &r)
+{
+    if (!stallOn.isEmpty() && r == stallOn)
+        return std::nullopt;
+    if (module == Module::Telit)
+        return telitOk;
+    if (r == "0")
+        return QByteArray(dumpSize - 1, char(0x11)) + ">";
+    if (r == "X")
+        return std::nullopt;
+    return QByteArray(">");
+}
+
 std::optional<QByteArray> FakeBus::answer(const QByteArray &r)
 {
     using namespace mbus;
+    if (r == Cmd_Enable_Configuration)
+        return Gateway_Reply(configurationConfirmed ? Reply_Configuration_Enabled : "Configuration_Mode Failed!");
+    if (r == Cmd_Type_Radio_Module) {
+        if (!moduleName.isEmpty())
+            return Gateway_Reply(moduleName.constData());
+        return Gateway_Reply(module == Module::Telit ? Reply_Telit : Reply_RadioCrafts);
+    }
+    if (r == Cmd_Disable_Configuration)
+        return gatewayAnswers ? std::optional(Gateway_Reply(Reply_Configuration_Disabled)) : std::nullopt;
+    if (module != Module::None)
+        return toModule(r);
     if (r == Cmd_Enable_Analyzer || r == Cmd_Disable_Analyzer) {
         if (!gatewayAnswers)
             return std::nullopt;
@@ -129,12 +165,21 @@ void FakeGateway::sendTo(const QByteArray &bytes, const QHostAddress &to, quint1
     from->writeDatagram(bytes, to, port);
 }
 
+void FakeGateway::sendToWorker(const QByteArray &bytes)
+{
+    if (m_workerPort == 0)
+        return; // the worker has not spoken yet
+    sendTo(bytes, m_worker, m_workerPort);
+}
+
 void FakeGateway::readPending()
 {
     while (m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram d = m_socket->receiveDatagram();
         received << d.data();
         const QHostAddress to(d.senderAddress().toIPv4Address());
+        m_worker = to;
+        m_workerPort = quint16(d.senderPort());
         if (!junkBefore.isEmpty())
             m_socket->writeDatagram(junkBefore, to, quint16(d.senderPort()));
         if (const auto a = bus.answer(d.data()))

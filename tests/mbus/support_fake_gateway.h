@@ -30,6 +30,12 @@ struct Slave {
 };
 
 enum class SelectAnswer { Normal, AlwaysE5, AlwaysCollision };
+enum class Module { None, Telit, RadioCrafts };
+
+// A wireless telegram (L field first) as each radio module delivers it:
+// Telit adds a two-byte trailer; RadioCrafts counts its two bytes in L.
+QByteArray telitDatagram(const QByteArray &telegram);
+QByteArray radioCraftsDatagram(const QByteArray &telegram);
 
 class FakeBus {
 public:
@@ -37,6 +43,13 @@ public:
     SelectAnswer selectAnswer = SelectAnswer::Normal;
     bool gatewayAnswers = true;     // false: silent to the gateway's commands
     QByteArray enableReply;         // replaces the analyzer confirmation when not empty
+    // The radio module and its knobs.
+    Module module = Module::None;
+    bool configurationConfirmed = true;
+    QByteArray moduleName;          // replaces the module's name when not empty
+    QByteArray telitOk = "OK\r";
+    int dumpSize = 257;             // RadioCrafts configuration memory and prompt
+    QByteArray stallOn;             // the module does not answer this datagram
 
     // The gateway's and the bus's answer to one datagram; nullopt: silence.
     std::optional<QByteArray> answer(const QByteArray &request);
@@ -44,6 +57,7 @@ public:
 private:
     std::optional<QByteArray> toSlave(quint8 c, quint8 address);
     std::optional<QByteArray> select(const QByteArray &request);
+    std::optional<QByteArray> toModule(const QByteArray &request);
     Slave *m_selected = nullptr;
 };
 
@@ -62,10 +76,14 @@ public:
     QByteArray junkBefore;      // sent from the gateway before each answer
 
     void sendTo(const QByteArray &bytes, const QHostAddress &to, quint16 port);
+    // Sends to the worker, as the last datagram's sender.
+    void sendToWorker(const QByteArray &bytes);
 
 private:
     void readPending();
     std::unique_ptr<QUdpSocket> m_socket, m_otherAddress, m_otherPort;
+    QHostAddress m_worker;
+    quint16 m_workerPort = 0;
 };
 
 } // namespace fake
