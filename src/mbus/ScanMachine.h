@@ -91,6 +91,39 @@ protected:
         return false;
     }
 
+    // The closing states first..first+2: the gateway's closing command, tried
+    // up to three times. True once the run may end (state first+3).
+    bool closeGateway(qint64 now, int first, const char *command, const QByteArray &confirmation,
+                      int commandMs)
+    {
+        const int step = m_state - first;
+        if (step == 0) {
+            m_countDisable = 0;
+            m_abort = false;
+            m_state = first + 1;
+        }
+        if (step <= 1) {
+            if (m_countDisable >= 3) {
+                m_state = first + 3;
+                return false;
+            }
+            ++m_countDisable;
+            send(command, now, commandMs);
+            m_state = first + 2;
+        } else if (step == 2) {
+            if (auto a = takeAnswer())
+                m_state = *a == confirmation ? first + 3 : first + 1;
+            else if (expired(now))
+                m_state = first + 1;
+            else
+                wait();
+        } else {
+            m_out.finished = true;
+            return true;
+        }
+        return false;
+    }
+
     int m_state = 0;
     int m_result = ResultNeverStarted;
     bool m_stop = false;
@@ -103,6 +136,7 @@ private:
     qint64 m_startSend = 0;
     int m_timeoutMs = 0;
     std::optional<qint64> m_pauseUntil;
+    int m_countDisable = 0;
 };
 
 } // namespace mbus

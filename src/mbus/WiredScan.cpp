@@ -337,37 +337,10 @@ void Scan_Decode::addTelegram(const QByteArray &t)
 
 void Scan_Decode::endStates(qint64 now)
 {
-    switch (m_state) {
-    case 200:
-        m_countDisable = 0;
-        m_abort = false;
-        m_state = 201;
-        [[fallthrough]];
-    case 201:
-        if (m_countDisable >= 3) {
-            m_state = 203;
-            return;
-        }
-        ++m_countDisable;
-        send(Cmd_Disable_Analyzer, now, m_t.commandMs);
-        m_state = 202;
-        return;
-    case 202:
-        if (auto a = takeAnswer())
-            m_state = *a == Gateway_Reply(Reply_Analyzer_Disabled) ? 203 : 201;
-        else if (expired(now))
-            m_state = 201;
-        else
-            wait();
-        return;
-    case 203:
-        if (m_sendInLastStep)
-            report(3, 0, 0, m_typeInLastStep);
-        m_state = 204;
-        m_out.finished = true;
-        return;
-    default:
-        m_out.finished = true;
+    if (closeGateway(now, EndState, Cmd_Disable_Analyzer, Gateway_Reply(Reply_Analyzer_Disabled), m_t.commandMs)
+        && m_sendInLastStep) {
+        report(3, 0, 0, m_typeInLastStep);
+        m_sendInLastStep = false;
     }
 }
 

@@ -80,7 +80,6 @@ private:
     int m_indexDevice = -1;
     std::array<int, 8> m_digits{};
     int m_secNextStep = 0;
-    int m_countDisable = 0;
     bool m_sendInLastStep = false;
     int m_typeInLastStep = 0;
 };

@@ -373,35 +373,13 @@ bool Scan_Decode_Wireless::insertKey(int index, const WirelessKey &key)
 
 void Scan_Decode_Wireless::endStates(qint64 now)
 {
-    switch (m_state) {
-    case 500:
-        m_countDisable = 0;
-        m_abort = m_stop = false;
+    if (m_state == EndState) {
+        m_stop = false;
         m_receive = false;
         forgetKey();
-        m_state = 501;
-        [[fallthrough]];
-    case 501:
-        if (m_countDisable >= 3) {
-            m_state = 503;
-            return;
-        }
-        ++m_countDisable;
-        send(Cmd_Disable_Configuration, now, m_t.commandMs);
-        m_state = 502;
-        return;
-    case 502:
-        if (auto a = takeAnswer())
-            m_state = *a == Gateway_Reply(Reply_Configuration_Disabled) ? 503 : 501;
-        else if (expired(now))
-            m_state = 501;
-        else
-            wait();
-        return;
-    default:
-        m_state = 504;
-        m_out.finished = true;
     }
+    closeGateway(now, EndState, Cmd_Disable_Configuration, Gateway_Reply(Reply_Configuration_Disabled),
+                 m_t.commandMs);
 }
 
 } // namespace mbus

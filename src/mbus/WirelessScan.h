@@ -70,7 +70,6 @@ private:
     int m_keyByte = 0;
     int m_erasePosition = 0;
     int m_positionUsed = 1;
-    int m_countDisable = 0;
 };
 
 } // namespace mbus

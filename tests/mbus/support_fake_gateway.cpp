@@ -1,5 +1,6 @@
 #include "support_fake_gateway.h"
 
+#include "decoder_fixtures.h"
 #include "mbus/MBusFrames.h"
 
 #include <QNetworkDatagram>
@@ -11,6 +12,25 @@ namespace fake {
 QByteArray hex(QByteArray text)
 {
     return QByteArray::fromHex(text.replace(' ', ""));
+}
+
+mbus::ScanOptions scanOptions(quint16 wiredGatewayPort)
+{
+    mbus::ScanOptions o;
+    o.timings.stepMs = 1;
+    o.timings.pauseMs = 1;
+    o.timings.commandMs = 300;
+    o.timings.shortNumerator = 0;
+    o.timings.longNumerator = 0;
+    o.timings.extraMs = 250;
+    o.timings.moduleShortMs = 50;
+    o.timings.moduleTinyMs = 50;
+    o.ports.wiredLocal = 0;
+    o.ports.wiredGateway = wiredGatewayPort;
+    o.ports.wirelessLocal = 0;
+    o.loopbackOnly = true;
+    o.context = decoder_fixtures::pinnedContext;
+    return o;
 }
 
 QByteArray telegram(quint8 primary, quint32 idBcd, quint16 manufacturer, quint8 version, quint8 medium,

@@ -4,6 +4,8 @@
 // FakeGateway puts it behind a UDP socket on 127.0.0.1 with an ephemeral
 // port, records every datagram and has fault knobs.
 
+#include "mbus/MBusScanDecode.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -17,6 +19,9 @@ class QUdpSocket;
 namespace fake {
 
 QByteArray hex(QByteArray text);
+// Worker options for the tests: timings scaled down, ephemeral local ports,
+// loopback gateways only, a pinned locale and clock.
+mbus::ScanOptions scanOptions(quint16 wiredGatewayPort);
 // A valid response telegram: header of a slave, then the record bytes.
 QByteArray telegram(quint8 primary, quint32 idBcd, quint16 manufacturer, quint8 version, quint8 medium,
                     const QByteArray &records);

@@ -17,22 +17,6 @@ namespace {
 
 constexpr int Patience = 30000; // generous: the machine is shared with other builds
 
-ScanOptions testOptions(quint16 gatewayPort)
-{
-    ScanOptions o;
-    o.timings.stepMs = 1;
-    o.timings.pauseMs = 1;
-    o.timings.commandMs = 300;
-    o.timings.shortNumerator = 0;
-    o.timings.longNumerator = 0;
-    o.timings.extraMs = 250;
-    o.ports.wiredLocal = 0;
-    o.ports.wiredGateway = gatewayPort;
-    o.loopbackOnly = true;
-    o.context = decoder_fixtures::pinnedContext;
-    return o;
-}
-
 struct Scan {
     WiredScanConfig config;
     int stopAfterId = -1; // primary scan: stop once this address is reported
@@ -45,11 +29,9 @@ struct Harness {
     QList<WiredReport> reports;
     bool finished = false;
 
-    explicit Harness(ScanOptions options = {})
+    Harness()
     {
-        if (options.ports.wiredGateway == 10000)
-            options = testOptions(gateway.port());
-        worker = std::make_unique<TMBusScanDecode>(results, options);
+        worker = std::make_unique<TMBusScanDecode>(results, fake::scanOptions(gateway.port()));
         worker->Set_Window_Open(true);
         QObject::connect(worker.get(), &TMBusScanDecode::Scan_Finished, [this](int run, int) {
             finished = run == worker->Run();
@@ -284,7 +266,7 @@ void TestScanWorker::startWhileRunningAndBusyPort()
     QUdpSocket holder;
     QVERIFY(holder.bind(QHostAddress::AnyIPv4, 0));
     Harness h;
-    ScanOptions busy = testOptions(h.gateway.port());
+    ScanOptions busy = fake::scanOptions(h.gateway.port());
     busy.ports.wiredLocal = holder.localPort();
     ScanResults results;
     TMBusScanDecode other(results, busy);

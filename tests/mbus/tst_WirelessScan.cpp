@@ -54,15 +54,7 @@ struct Harness {
     explicit Harness(fake::Module module)
     {
         gateway.bus.module = module;
-        ScanOptions o;
-        o.timings.stepMs = 1;
-        o.timings.commandMs = 300;
-        o.timings.moduleShortMs = 50;
-        o.timings.moduleTinyMs = 50;
-        o.ports.wirelessLocal = 0;
-        o.loopbackOnly = true;
-        o.context = decoder_fixtures::pinnedContext;
-        worker = std::make_unique<TMBusScanDecode>(results, o);
+        worker = std::make_unique<TMBusScanDecode>(results, fake::scanOptions(gateway.port()));
         worker->Set_Window_Open(true);
         QObject::connect(worker.get(), &TMBusScanDecode::Scan_Finished, [this](int run, int) {
             finished = run == worker->Run();
