@@ -19,12 +19,12 @@ mbus::ScanOptions scanOptions(quint16 wiredGatewayPort)
     mbus::ScanOptions o;
     o.timings.stepMs = 1;
     o.timings.pauseMs = 1;
-    o.timings.commandMs = 300;
+    o.timings.commandMs = 500;
     o.timings.shortNumerator = 0;
     o.timings.longNumerator = 0;
-    o.timings.extraMs = 250;
-    o.timings.moduleShortMs = 50;
-    o.timings.moduleTinyMs = 50;
+    o.timings.extraMs = 500;
+    o.timings.moduleShortMs = 100;
+    o.timings.moduleTinyMs = 100;
     o.ports.wiredLocal = 0;
     o.ports.wiredGateway = wiredGatewayPort;
     o.ports.wirelessLocal = 0;
