@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh fuzz
 seconds="${FUZZ_SECONDS:-30}"
-targets=(records wmbus)
+targets=(records wmbus wired)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER=clang++ -DMELVASTRIN_FUZZ=ON \

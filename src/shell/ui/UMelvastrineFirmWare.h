@@ -4,6 +4,7 @@
 
 #include "compiler/CompileBanks.h"
 #include "core/AppContext.h"
+#include "mbus/ScanResults.h"
 #include "export/ui/ExportCommands.h"
 #include "shell/ui/Windows.h"
 
@@ -78,6 +79,8 @@ public:
     void Timer_UpdateTimer();
 
     shell::VersionTimer *Timer_Update;
+    // List_Slave_MBus and List_Slave_wMBus, kept for the whole run.
+    mbus::ScanResults Scan_Results;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,48 @@
+#pragma once
+// The UDP channel to the gateway: one socket, made on the worker thread,
+// bound on all IPv4 addresses to the running machine's local port. Every
+// command or frame is one datagram; every datagram from the gateway is read
+// whole with its sender, and only those from the gateway's address and the
+// port addressed are handed on. A datagram over MaxAnswerBytes is dropped.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QUdpSocket;
+
+namespace mbus {
+
+class GatewayChannel : public QObject {
+    Q_OBJECT
+public:
+    explicit GatewayChannel(QObject *parent = nullptr);
+    ~GatewayChannel() override;
+
+    // Binds anew to `localPort` (0: any free port); false with the reason.
+    bool open(quint16 localPort, QString *error);
+    void close();
+    bool isOpen() const;
+    quint16 localPort() const;
+    void setPeer(const QHostAddress &address, quint16 port);
+    void send(const QByteArray &bytes);
+
+signals:
+    void received(const QByteArray &datagram);
+
+private:
+    void readPending();
+
+    std::unique_ptr<QUdpSocket> m_socket;
+    QHostAddress m_peer;
+    quint16 m_peerPort = 0;
+};
+
+// A gateway address: four decimal numbers 0..255 separated by dots, nothing
+// else (no name is resolved). Returns a null address for any other text.
+QHostAddress Parse_Gateway_Address(const QString &text);
+
+} // namespace mbus
