@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int steps = 0; steps < 200000; ++steps) {
         std::optional<QByteArray> answer;
         if (!first && pos < size) {
-            const size_t n = std::min<size_t>(data[pos++], size - pos);
+            const size_t length = data[pos++];
+            const size_t n = std::min<size_t>(length, size - pos);
             if (n > 0)
                 answer = QByteArray(reinterpret_cast<const char *>(data + pos), qsizetype(n));
             pos += n;
