@@ -1,5 +1,6 @@
 #include "export/ExportRegistry.h"
 
+#include "export/UBACnet_EDE_File.h"
 #include "export/UBACnet_Objects_Map.h"
 
 namespace exports {
@@ -9,7 +10,7 @@ namespace {
 // One row per kind, in the order of ExportKind.
 const std::vector<ExportEntry> kExports = {
     {ExportKind::Objects_Map, "BACnet_Objects_Map", Build_Objects_Map},
-    {ExportKind::EDE_File, "BACnet_EDE_File", nullptr},
+    {ExportKind::EDE_File, "BACnet_EDE_File", Build_EDE_File},
     {ExportKind::Register_Map, "PROFINET_Map_339", nullptr},
     {ExportKind::EDS_File, "Build_EDS_File", nullptr},
     {ExportKind::GSD_File, "Build_GSD_File", nullptr},

@@ -20,77 +20,11 @@ const QString DateTimeValue = QStringLiteral("DateTime Value Object");
 const QString CharacterString = QStringLiteral("CharacterString Value Object");
 const QString NoUnits = QStringLiteral("no-units");
 
-// Loads an input file. Missing: false without error. Unreadable: false with
-// the message.
-bool loadInput(const QString &path, core::XmlDocument &doc, bool *failed, QString *error)
+// The map's texts of the object kinds, in the order of MBusObjectKind.
+const QString *kindName(MBusObjectKind kind)
 {
-    core::XmlError xmlError;
-    switch (core::XmlDocument::load(path, doc, &xmlError)) {
-    case core::XmlDocument::LoadStatus::Ok:
-        return true;
-    case core::XmlDocument::LoadStatus::Missing:
-        return false;
-    case core::XmlDocument::LoadStatus::Malformed:
-    case core::XmlDocument::LoadStatus::Unreadable:
-        break;
-    }
-    *failed = true;
-    if (error) {
-        const QString why = xmlError.message.isEmpty() ? QStringLiteral("not a readable file")
-                                                       : xmlError.describe();
-        *error = QStringLiteral("%1: %2").arg(path, why);
-    }
-    return false;
-}
-
-// The instance counters of the M-Bus map.
-enum MBusCounter { CAnalogInput, CPositiveInteger, CDateTime, CCharacterString, MBusCounterCount };
-
-struct MBusObjectType
-{
-    const QString *type = nullptr; // null: no row
-    MBusCounter counter = CAnalogInput;
-};
-
-MBusObjectType byVife(int vife)
-{
-    if (vife >= 1 && vife <= 37)
-        return {&PositiveInteger, CPositiveInteger};
-    if (vife == 38 || vife == 39)
-        return {&AnalogInput, CAnalogInput};
-    if (vife >= 40 && vife <= 49)
-        return {&PositiveInteger, CPositiveInteger};
-    if (vife == 50)
-        return {&DateTimeValue, CDateTime};
-    if (vife >= 51 && vife <= 69)
-        return {&AnalogInput, CAnalogInput};
-    if (vife >= 70 && vife <= 125)
-        return {&PositiveInteger, CPositiveInteger};
-    return {};
-}
-
-MBusObjectType variableType(const TMBus_Nod &node, const TMBus_Var &v)
-{
-    if (v.Dimension == 7)
-        return {&CharacterString, CCharacterString};
-    if (node.Var_Type != 0) {
-        switch (v.BACnet_DataType) {
-        case 0: return {&AnalogInput, CAnalogInput};
-        case 1: return {&DateTimeValue, CDateTime};
-        case 2: return {&PositiveInteger, CPositiveInteger};
-        default: return {};
-        }
-    }
-    const int t = v.Type_Of_Data;
-    if (t <= 18)
-        return {&AnalogInput, CAnalogInput};
-    if (t == 19)
-        return byVife(v.VIFE);
-    if (t == 20)
-        return {&DateTimeValue, CDateTime};
-    if (t <= 25)
-        return {&PositiveInteger, CPositiveInteger};
-    return {};
+    static const QString *const names[] = {nullptr, &AnalogInput, &PositiveInteger, &DateTimeValue, &CharacterString};
+    return names[int(kind)];
 }
 
 // The object types with an instance counter: all but the octet string (the last).
@@ -109,7 +43,7 @@ bool readAccessRows(const core::AppContext &ctx, const AccessOptions &options,
     rows.clear();
     core::XmlDocument doc;
     bool failed = false;
-    if (!loadInput(ctx.paths.File_BACnet_SetAccess, doc, &failed, error))
+    if (!loadExportInput(ctx.paths.File_BACnet_SetAccess, doc, &failed, error))
         return !failed;
     std::array<int, CountedTypes> counters{};
     const auto group = [&](const QString &name, const QString &direction) {
@@ -137,6 +71,68 @@ bool readAccessRows(const core::AppContext &ctx, const AccessOptions &options,
 }
 
 } // namespace
+
+bool loadExportInput(const QString &path, core::XmlDocument &doc, bool *failed, QString *error)
+{
+    core::XmlError xmlError;
+    switch (core::XmlDocument::load(path, doc, &xmlError)) {
+    case core::XmlDocument::LoadStatus::Ok:
+        return true;
+    case core::XmlDocument::LoadStatus::Missing:
+        return false;
+    case core::XmlDocument::LoadStatus::Malformed:
+    case core::XmlDocument::LoadStatus::Unreadable:
+        break;
+    }
+    *failed = true;
+    if (error) {
+        const QString why = xmlError.message.isEmpty() ? QStringLiteral("not a readable file")
+                                                       : xmlError.describe();
+        *error = QStringLiteral("%1: %2").arg(path, why);
+    }
+    return false;
+}
+
+MBusObjectKind objectsMapVifeKind(int vife)
+{
+    if (vife >= 1 && vife <= 37)
+        return MBusObjectKind::PositiveInteger;
+    if (vife == 38 || vife == 39)
+        return MBusObjectKind::AnalogInput;
+    if (vife >= 40 && vife <= 49)
+        return MBusObjectKind::PositiveInteger;
+    if (vife == 50)
+        return MBusObjectKind::DateTime;
+    if (vife >= 51 && vife <= 69)
+        return MBusObjectKind::AnalogInput;
+    if (vife >= 70 && vife <= 125)
+        return MBusObjectKind::PositiveInteger;
+    return MBusObjectKind::None;
+}
+
+MBusObjectKind mbusVariableKind(const TMBus_Nod &node, const TMBus_Var &v, VifeKinds byVife)
+{
+    if (v.Dimension == 7)
+        return MBusObjectKind::CharacterString;
+    if (node.Var_Type != 0) {
+        switch (v.BACnet_DataType) {
+        case 0: return MBusObjectKind::AnalogInput;
+        case 1: return MBusObjectKind::DateTime;
+        case 2: return MBusObjectKind::PositiveInteger;
+        default: return MBusObjectKind::None;
+        }
+    }
+    const int t = v.Type_Of_Data;
+    if (t <= 18)
+        return MBusObjectKind::AnalogInput;
+    if (t == 19)
+        return byVife(v.VIFE);
+    if (t == 20)
+        return MBusObjectKind::DateTime;
+    if (t <= 25)
+        return MBusObjectKind::PositiveInteger;
+    return MBusObjectKind::None;
+}
 
 ObjectsMapVariant objectsMapVariant(int productType)
 {
@@ -193,8 +189,9 @@ std::optional<TMBus_Nod> MBus_Node_Of(const mbus::TNodo &n)
     node.Swap_IN = quint8(n.Swap_Ident);
     node.Cut_After = quint8(n.Cut_After + 1); // list position p means p + 1 frames
     node.MBus_Type = n.MBus_Type;
+    // The scan writes the address as a signed 32-bit number, the editor unsigned.
     const auto address = core::tryParseInt64(n.wMBus_Add);
-    node.wMBus_Add = address && *address >= 0 && *address <= 0xFFFFFFFFLL ? quint32(*address) : 0;
+    node.wMBus_Add = address && *address >= -0x80000000LL && *address <= 0xFFFFFFFFLL ? quint32(*address) : 0;
 
     for (const mbus::TVariabile &var : n.Var_List) {
         if (!var.Enable)
@@ -241,8 +238,9 @@ bool Read_MBus_Nodes(const QString &path, int productType, std::vector<TMBus_Nod
 std::vector<TBACnet_Obj_311> Make_MBus_Objects(const std::vector<TMBus_Nod> &nodes)
 {
     std::vector<TBACnet_Obj_311> rows;
-    std::array<int, MBusCounterCount> counters{};
-    const auto next = [&](MBusCounter c) { return QString::number(counters[c]++); };
+    // One counter per object kind, in the order of MBusObjectKind.
+    std::array<int, 5> counters{};
+    const auto next = [&](MBusObjectKind kind) { return QString::number(counters[std::size_t(kind)]++); };
 
     for (const TMBus_Nod &node : nodes) {
         const QString idNode = (node.ID_Type == 0 ? QStringLiteral("Primary ID Node - ")
@@ -256,10 +254,10 @@ std::vector<TBACnet_Obj_311> Make_MBus_Objects(const std::vector<TMBus_Nod> &nod
             row.Name_Var_BACnet = (prefix + node.Desc).left(16);
             if (kind == 1) {
                 row.Type_Var = PositiveInteger;
-                row.Instance = next(CPositiveInteger);
+                row.Instance = next(MBusObjectKind::PositiveInteger);
             } else {
                 row.Type_Var = AnalogInput;
-                row.Instance = next(CAnalogInput);
+                row.Instance = next(MBusObjectKind::AnalogInput);
             }
             row.Unit_Var = NoUnits;
             row.Read_Write = QStringLiteral("Read");
@@ -269,14 +267,14 @@ std::vector<TBACnet_Obj_311> Make_MBus_Objects(const std::vector<TMBus_Nod> &nod
         pointRow(QStringLiteral("IN_"), node.Ident_Num);
 
         for (const TMBus_Var &v : node.Vars) {
-            const MBusObjectType type = variableType(node, v);
-            if (!type.type)
+            const MBusObjectKind kind = mbusVariableKind(node, v, objectsMapVifeKind);
+            if (kind == MBusObjectKind::None)
                 continue;
             TBACnet_Obj_311 row;
             row.ID_Node = idNode;
             row.Name_Var_BACnet = v.Desc.left(16);
-            row.Type_Var = *type.type;
-            row.Instance = next(type.counter);
+            row.Type_Var = *kindName(kind);
+            row.Instance = next(kind);
             row.Unit_Var = Unit_Text(v.BACnet_EngUnit);
             row.Read_Write = QStringLiteral("Read");
             rows.push_back(std::move(row));
@@ -309,7 +307,7 @@ bool Read_Access_Objects(const core::AppContext &ctx, std::vector<TBACnet_Obj_32
         options.readGroup = false;
     core::XmlDocument par;
     bool failed = false;
-    if (loadInput(ctx.paths.File_ParGen, par, &failed, error)) {
+    if (loadExportInput(ctx.paths.File_ParGen, par, &failed, error)) {
         const core::ParGenView pargen(par.root());
         if (ctx.Product_Type == 18) {
             const bool in = pargen.number(QLatin1String(core::pargen::DMX_DMX), 1) == 0;

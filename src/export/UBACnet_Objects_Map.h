@@ -5,6 +5,7 @@
 // access file. The M-Bus node records serve the EDE file as well.
 
 #include "core/AppContext.h"
+#include "core/XmlDocument.h"
 #include "export/CsvText.h"
 #include "export/ExportRegistry.h"
 #include "mbus/MBusNetwork.h"
@@ -78,6 +79,19 @@ struct TBACnet_Obj_324
     QString Unit_Var;
     QString Read_Write;
 };
+
+// Loads an input file of an export. Missing: false, failed untouched.
+// Unreadable or malformed: false, failed set and the message naming the file.
+bool loadExportInput(const QString &path, core::XmlDocument &doc, bool *failed, QString *error);
+
+// The kind of BACnet object an M-Bus variable gives; None: no object.
+enum class MBusObjectKind { None, AnalogInput, PositiveInteger, DateTime, CharacterString };
+// The kind of a variable of data type 19, by its VIFE; each export has its table.
+using VifeKinds = MBusObjectKind (*)(int vife);
+MBusObjectKind objectsMapVifeKind(int vife);
+// The kind of a variable: by its dimension, its BACnet data type (nodes that
+// list by BACnet type) or its M-Bus type of data.
+MBusObjectKind mbusVariableKind(const TMBus_Nod &node, const TMBus_Var &v, VifeKinds byVife);
 
 enum class ObjectsMapVariant { None, MBus, Access, AccessSimple };
 ObjectsMapVariant objectsMapVariant(int productType);

@@ -46,7 +46,9 @@ QString frameText(const core::XmlElement *frame)
     return text;
 }
 
-TemplateVar readVar(const core::XmlElement &var)
+} // namespace
+
+TemplateVar readTemplateVar(const core::XmlElement &var)
 {
     TemplateVar v;
     v.Frame_Num = number(var, QStringLiteral("FrameNumber"), 1);
@@ -62,6 +64,14 @@ TemplateVar readVar(const core::XmlElement &var)
     v.Description = var.childText(QStringLiteral("Description"));
     return v;
 }
+
+bool isStatusRow(const core::XmlElement &var)
+{
+    // The status rows are marked by the text "0" exactly; "00" is a variable.
+    return var.childText(QStringLiteral("FrameNumber")) == QLatin1String("0");
+}
+
+namespace {
 
 void addNumber(core::XmlElement &parent, const char *name, qint32 value)
 {
@@ -162,9 +172,8 @@ DeviceTemplate readDeviceTemplate(const core::XmlElement &root)
     if (!variables)
         return t;
     for (const core::XmlElement &var : variables->children()) {
-        // The status rows are marked by the text "0" exactly; "00" is a variable.
-        if (var.name() == QLatin1String("Var") && var.childText(QStringLiteral("FrameNumber")) != QLatin1String("0"))
-            t.Variables.append(readVar(var));
+        if (var.name() == QLatin1String("Var") && !isStatusRow(var))
+            t.Variables.append(readTemplateVar(var));
     }
     return t;
 }

@@ -68,6 +68,15 @@ struct TemplateVar
     QString Description;
 };
 
+// One "Var" row of a template: elements looked up by name, a missing element
+// an empty text, a number that is empty or not a whole number its default.
+TemplateVar readTemplateVar(const core::XmlElement &var);
+
+// A template's status rows (the node-state object, then the
+// identification-number objects) are the "Var" rows whose FrameNumber text
+// is exactly "0".
+bool isStatusRow(const core::XmlElement &var);
+
 // What a template gives a device.
 struct DeviceTemplate
 {

@@ -1,15 +1,15 @@
 #include "compiler/ui/UBootTCP.h"
 
+#include "compiler/ui/UpdateDialogParts.h"
+
 #include "platform/ProgramRunner.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -19,15 +19,6 @@ namespace compiler {
 
 namespace {
 
-QLabel *label(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
 QPushButton *button(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
     auto *b = new QPushButton(parent);
@@ -35,15 +26,6 @@ QPushButton *button(QWidget *parent, const char *name, int x, int y, int w, int 
     b->setAutoDefault(false);
     b->setGeometry(x, y, w, h);
     return b;
-}
-
-QCheckBox *checkBox(QWidget *parent, const char *name, int x, int y)
-{
-    auto *c = new QCheckBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setGeometry(x, y, 270, 21);
-    c->setChecked(true);
-    return c;
 }
 
 // A typed "." moves to the next address field instead of being entered.
@@ -74,14 +56,9 @@ TFBootTCP::TFBootTCP(core::AppContext &ctx, QWidget *parent) : QDialog(parent), 
     setObjectName(QStringLiteral("FBootTCP"));
     setFixedSize(350, 233);
 
-    P_Title = new platform::TitlePanel(ctx.Product_Code(), this, 50);
-    P_Title->setGeometry(0, 0, 350, 50);
-    P_Title->setFrameShape(QFrame::NoFrame);
-    P_Title->layout()->setContentsMargins(8, 4, 8, 4);
-    P_Title->layout()->setSpacing(4);
-    P_Title->L_SW_Code->setFont(P_Title->L_SW_Desc->font());
+    P_Title = updateTitlePanel(this, ctx.Product_Code());
 
-    L_IP_Address = label(this, "L_IP_Address", 16, 58, 320, 18);
+    L_IP_Address = updateLabel(this, "L_IP_Address", 16, 58, 320, 18);
     const auto edit = [this](const char *name, int x) {
         auto *e = new QLineEdit(QStringLiteral("0"), this);
         e->setObjectName(QLatin1String(name));
@@ -93,11 +70,11 @@ TFBootTCP::TFBootTCP(core::AppContext &ctx, QWidget *parent) : QDialog(parent), 
         return e;
     };
     E_IP1 = edit("E_IP1", 16);
-    Label2 = label(this, "Label2", 58, 82, 8, 18);
+    Label2 = updateLabel(this, "Label2", 58, 82, 8, 18);
     E_IP2 = edit("E_IP2", 66);
-    Label3 = label(this, "Label3", 108, 82, 8, 18);
+    Label3 = updateLabel(this, "Label3", 108, 82, 8, 18);
     E_IP3 = edit("E_IP3", 116);
-    Label4 = label(this, "Label4", 158, 82, 8, 18);
+    Label4 = updateLabel(this, "Label4", 158, 82, 8, 18);
     E_IP4 = edit("E_IP4", 166);
     for (QLabel *dot : {Label2, Label3, Label4})
         dot->setText(QStringLiteral("."));
@@ -105,26 +82,18 @@ TFBootTCP::TFBootTCP(core::AppContext &ctx, QWidget *parent) : QDialog(parent), 
     E_IP2->installEventFilter(new DotToNext(E_IP3, this));
     E_IP3->installEventFilter(new DotToNext(E_IP4, this));
 
-    L_Ping = label(this, "L_Ping", 16, 116, 320, 18);
+    L_Ping = updateLabel(this, "L_Ping", 16, 116, 320, 18);
     Btn_Ping = button(this, "Btn_Ping", 16, 138, 75, 25);
-    LPing = label(this, "LPing", 100, 142, 240, 18);
+    LPing = updateLabel(this, "LPing", 100, 142, 240, 18);
     LPing->setWordWrap(true);
     LPing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    L_Options = label(this, "L_Options", 16, 75, 320, 18);
-    CB_Firmware = checkBox(this, "CB_Firmware", 36, 96);
-    CB_Read_Firm = checkBox(this, "CB_Read_Firm", 56, 119);
-    CB_Conf = checkBox(this, "CB_Conf", 36, 142);
-    CB_Read_Conf = checkBox(this, "CB_Read_Conf", 56, 165);
-
-    // The first stage shows Cancel and Next, the second only Update.
-    P_Button = new platform::ButtonPanel(this);
-    P_Button->setGeometry(0, 193, 350, 40);
-    P_Button->layout()->setContentsMargins(16, 8, 16, 7);
-    Btn_Cancel = P_Button->addButton("Btn_Cancel", QSize(100, 25));
-    Btn_Update = P_Button->addButton("Btn_Update", QSize(318, 25));
-    P_Button->addStretch();
-    Btn_Next = P_Button->addButton("Btn_Next", QSize(100, 25));
+    m_options = std::make_unique<UpdateOptionBoxes>(this);
+    const UpdateButtons buttons(this);
+    P_Button = buttons.P_Button;
+    Btn_Cancel = buttons.Btn_Cancel;
+    Btn_Update = buttons.Btn_Update;
+    Btn_Next = buttons.Btn_Next;
 
     connect(Btn_Ping, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { LbButton1Click(); }); });
     connect(Btn_Next, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { LbButton2Click(); }); });
@@ -155,11 +124,11 @@ void TFBootTCP::Set_Lang()
     Btn_Ping->setText(m_ctx.lang(60));
     Btn_Cancel->setText(m_ctx.lang(61));
     Btn_Next->setText(m_ctx.lang(62));
-    L_Options->setText(m_ctx.lang(63));
-    CB_Firmware->setText(m_ctx.lang(64));
-    CB_Read_Firm->setText(m_ctx.lang(65));
-    CB_Conf->setText(m_ctx.lang(66));
-    CB_Read_Conf->setText(m_ctx.lang(67));
+    m_options->L_Options->setText(m_ctx.lang(63));
+    m_options->CB_Firmware->setText(m_ctx.lang(64));
+    m_options->CB_Read_Firm->setText(m_ctx.lang(65));
+    m_options->CB_Conf->setText(m_ctx.lang(66));
+    m_options->CB_Read_Conf->setText(m_ctx.lang(67));
     Btn_Update->setText(m_ctx.lang(68));
     L_IP_Address->setText(m_ctx.lang(58) + QLatin1Char(' ') + m_ctx.modelInfo().hardwareCode);
 }
@@ -196,24 +165,13 @@ void TFBootTCP::showStage(int stage)
     for (QWidget *w : std::initializer_list<QWidget *>{L_IP_Address, E_IP1, E_IP2, E_IP3, E_IP4, Label2, Label3,
                                                        Label4, L_Ping, Btn_Ping, LPing, Btn_Cancel, Btn_Next})
         w->setVisible(first);
-    for (QWidget *w : std::initializer_list<QWidget *>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf,
-                                                       Btn_Update})
-        w->setVisible(!first);
+    m_options->setVisible(!first);
+    Btn_Update->setVisible(!first);
 }
 
 std::optional<QString> TFBootTCP::typedAddress() const
 {
     return normalisedAddress(E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text());
-}
-
-UpdateOptions TFBootTCP::options() const
-{
-    UpdateOptions o;
-    o.firmware = CB_Firmware->isChecked();
-    o.readFirmware = CB_Read_Firm->isChecked();
-    o.configuration = CB_Conf->isChecked();
-    o.readConfiguration = CB_Read_Conf->isChecked();
-    return o;
 }
 
 void TFBootTCP::clearPingResult()
@@ -305,8 +263,8 @@ void TFBootTCP::LbButton4Click()
     QStringList arguments;
     if (path == UpdatePath::ParameterFile || path == UpdatePath::ParameterFile311) {
         const core::XmlDocument doc = path == UpdatePath::ParameterFile311
-            ? Compile_XML_Parameter_311(*address, options(), paths)
-            : Compile_XML_Parameter(model, BACnetType, *address, options(), paths);
+            ? Compile_XML_Parameter_311(*address, m_options->options(), paths)
+            : Compile_XML_Parameter(model, BACnetType, *address, m_options->options(), paths);
         QString error;
         if (!doc.save(parameterFilePath(paths.Exe_Dir), &error)) {
             platform::DialogService::instance().error(
@@ -314,7 +272,7 @@ void TFBootTCP::LbButton4Click()
             return;
         }
     } else {
-        arguments = updaterArguments(model, BACnetType, *address, options(), paths);
+        arguments = updaterArguments(model, BACnetType, *address, m_options->options(), paths);
     }
     const QString program = updaterProgram(model, paths.Exe_Dir);
     if (platform::Start_Program(program, arguments, 0) == platform::RunResult::NotStarted)

@@ -11,7 +11,6 @@
 
 #include <memory>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +21,8 @@ class TitlePanel;
 } // namespace platform
 
 namespace compiler {
+
+struct UpdateOptionBoxes;
 
 class TFBootTCP : public QDialog
 {
@@ -61,7 +62,6 @@ private:
     void clearPingResult();
     void showPingText(const QString &text, bool good);
     std::optional<QString> typedAddress() const;
-    UpdateOptions options() const;
 
     core::AppContext &m_ctx;
     int m_stage = 0;
@@ -84,11 +84,7 @@ private:
     QLabel *L_Ping;
     QPushButton *Btn_Ping;
     QLabel *LPing;
-    QLabel *L_Options;
-    QCheckBox *CB_Firmware;
-    QCheckBox *CB_Read_Firm;
-    QCheckBox *CB_Conf;
-    QCheckBox *CB_Read_Conf;
+    std::unique_ptr<UpdateOptionBoxes> m_options; // L_Options and the four CB_ boxes
     platform::ButtonPanel *P_Button;
     QPushButton *Btn_Cancel;
     QPushButton *Btn_Next;

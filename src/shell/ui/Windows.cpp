@@ -4,6 +4,7 @@
 #include "access/ui/UBACnetSetAccess_ModSlave.h"
 #include "access/ui/UBACnet_BDT.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
+#include "compiler/ui/UBootSer.h"
 #include "compiler/ui/UBootTCP.h"
 #include "mbus/ui/UMeter_Bus.h"
 #include "mbus/ui/UNewIDNode.h"
@@ -97,7 +98,7 @@ const Row kWindows[] = {
     {"TFTransmitJ1939", "FTransmitJ1939", placeholder, Lazy, "Send J1939 Frames", nullptr},
     {"TFReceiveNMEA", "FReceiveNMEA", placeholder, Lazy, "Receive NMEA 2000", nullptr},
     {"TFTransmitNMEA", "FTransmitNMEA", placeholder, Lazy, "Send NMEA 2000", nullptr},
-    {"TFBootSer", "FBootSer", placeholder, Lazy, "Update Device by Serial", nullptr},
+    {"TFBootSer", "FBootSer", real<compiler::TFBootSer>, Lazy, nullptr, nullptr},
     {"TFProfinetFileName", "FProfinetFileName", placeholder, Lazy, "PROFINET XML File Name", "Name_File_XML"},
     {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, Eager, nullptr, nullptr},
     {"TFKNXAccess", "FKNXAccess", placeholder, Lazy, "KNX Access", nullptr},

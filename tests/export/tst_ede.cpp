@@ -1,0 +1,437 @@
+// The EDE file: object lines of the three variants over small fixtures, the
+// header bytes, and the file read back by an independent reader.
+
+#include "export/UBACnet_EDE_File.h"
+
+#include "export_fixtures.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace {
+
+const QDateTime Moment(QDate(2024, 3, 7), QTime(9, 5, 3));
+
+QStringList objectLines(const std::vector<exports::TBACnet_EDE_Obj> &rows)
+{
+    QStringList lines;
+    for (const auto &o : rows)
+        lines << QStringList{o.Keyname, o.DevObjInstance, o.ObjectName, o.ObjectType, o.ObjectInstance,
+                             o.Description, o.UnitCode}
+                     .join(QLatin1Char(';'));
+    return lines;
+}
+
+void compareLines(const QStringList &actual, const QStringList &expected)
+{
+    for (qsizetype i = 0; i < qMin(actual.size(), expected.size()); ++i)
+        QCOMPARE(actual[i], expected[i]);
+    QCOMPARE(actual.size(), expected.size());
+}
+
+QStringList commandLines(const QString &dev)
+{
+    QStringList lines;
+    int i = 0;
+    for (const char *name : {"AppReset_SUBCODE", "Address", "Execute_Command", "Reset_Converter"}) {
+        const QString n = QLatin1String(name);
+        lines << QStringLiteral("%1_%2_%3;%1;%2;14;%3;%2;95").arg(dev, n).arg(i++);
+    }
+    return lines;
+}
+
+const QString Forty = QStringLiteral("0123456789012345678901234567890123456789");
+
+// Wireless nodes first in the file, wired ones after them.
+QByteArray mbusNetwork()
+{
+    return QStringLiteral(R"(<M-Bus_Network>
+  <Nodo Enable_Node="1" MBus_Type="0" wMBus_Add="0x1234ABCD" Descrizione="Radio" Node_State="1" NS_VarType="1">
+    <Variabile Enable="1" Desc="Temp" Type="19" Fun_Field="0" Dim="2" VIFE="38" BACnet_EngUnits="62"/>
+  </Nodo>
+  <Nodo Enable_Node="1" MBus_Type="1" Node_ID_Type="1" ID_Secondary="12345678" Descrizione="Water" Node_State="1" Ident_Num="1">
+    <Variabile Enable="1" Desc="%1" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="62"/>
+    <Variabile Enable="1" Desc="Stamp" Type="19" Fun_Field="0" Dim="2" VIFE="50" BACnet_EngUnits="95"/>
+    <Variabile Enable="1" Desc="No VIFE" Type="19" Fun_Field="0" Dim="2" VIFE="0" BACnet_EngUnits="95"/>
+    <Variabile Enable="1" Desc="Text" Type="0" Fun_Field="0" Dim="7" BACnet_EngUnits="95"/>
+  </Nodo>
+  <Nodo Enable_Node="1" ID_Primary="5" Descrizione="Power" Ident_Num="129">
+    <Variabile Enable="1" Desc="kW" Type="19" Fun_Field="0" Dim="2" VIFE="70" BACnet_EngUnits="48"/>
+  </Nodo>
+  <Nodo Enable_Node="1" MBus_Type="0" wMBus_Add="%2" Descrizione="Scanned">
+    <Variabile Enable="1" Desc="Flow" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="135"/>
+  </Nodo>
+</M-Bus_Network>)")
+        .arg(Forty, QString::number(qint32(0xABCD1234u)))
+        .toUtf8();
+}
+
+// A template with its two status rows first, then three variables.
+const char *const MeterTemplate = R"(<Template><Device_Type><Type>0</Type></Device_Type><List_Variables>
+  <Var><FrameNumber>0</FrameNumber><ObjectType>48</ObjectType><ON_Split1>NS</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Node state</Description><Units>95</Units></Var>
+  <Var><FrameNumber>0</FrameNumber><ObjectType>48</ObjectType><ON_Split1>IN</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Ident</Description><Units>95</Units></Var>
+  <Var><FrameNumber>1</FrameNumber><ObjectType>2</ObjectType><ON_Split1>M</ON_Split1><ON_Split2>'S</ON_Split2><ON_Split3>'T</ON_Split3><ON_Split4>'_Energy_of_the_whole_building_in_total</ON_Split4><Description>Energy</Description><Units>19</Units></Var>
+  <Var><FrameNumber>1</FrameNumber><ObjectType>47</ObjectType><ON_Split1>R</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Raw</Description><Units>95</Units></Var>
+  <Var><FrameNumber>2</FrameNumber><ObjectType>2</ObjectType><ON_Split1>V</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Volume</Description><Units>80</Units></Var>
+</List_Variables></Template>)";
+
+// The template directory with meter.xml.
+void writeTemplate(ExportProject &p, const QByteArray &meter)
+{
+    p.ctx.paths.Template_Dir = p.path(QStringLiteral("TEMPLATE"));
+    QVERIFY(QDir().mkpath(p.ctx.paths.Template_Dir));
+    ExportProject::write(p.ctx.paths.Template_Dir + QStringLiteral("/meter.xml"), meter);
+}
+
+QString device(const QString &templateName, int idType, const QString &id, int nodeState, int ident,
+               const QString &msb, const QString &sst, const QString &third)
+{
+    return QStringLiteral("<Device><Template>%1</Template><Description>d</Description><ID_Type>%2</ID_Type>"
+                          "<ID_MBus>%3</ID_MBus><Node_State>%4</Node_State><Identification_Number>%5"
+                          "</Identification_Number><MSB>%6</MSB><SST>%7</SST><Third_Field>%8</Third_Field></Device>")
+        .arg(templateName).arg(idType).arg(id).arg(nodeState).arg(ident).arg(msb, sst, third);
+}
+
+QByteArray deviceList(const QString &devices)
+{
+    return QStringLiteral("<Configuration_MBus_BACnet><Type_Converter><Index>0</Index></Type_Converter>"
+                          "<List_Devices>%1</List_Devices></Configuration_MBus_BACnet>")
+        .arg(devices)
+        .toUtf8();
+}
+
+const QString TwoDevices = device(QStringLiteral("meter.xml"), 1, QStringLiteral("12345678"), 1, 0,
+                                  QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"))
+    + device(QStringLiteral("missing.xml"), 0, QStringLiteral("9"), 1, 1, QStringLiteral("1"), QStringLiteral("1"),
+             QStringLiteral("1"))
+    + device(QStringLiteral("meter.xml"), 0, QStringLiteral("7"), 0, 1, QStringLiteral("10"), QStringLiteral("20"),
+             QStringLiteral("300"));
+
+const QByteArray AccessFile = QStringLiteral(R"(<Root>
+  <BACnet_in_Read>
+    <Row Data_Type="Analog Input" Eng_Unit="62" Mnemonic="Supply temperature sensor"/>
+    <Row Data_Type="MULTI STATE VALUE" Eng_Unit="95" Mnemonic="Mode"/>
+    <Row Data_Type=" multi state value " Eng_Unit="x" Mnemonic="Fan; speed"/>
+  </BACnet_in_Read>
+  <BACnet_in_Write>
+    <Row Data_Type="Something else" Eng_Unit="95" Mnemonic="été"/>
+    <Row Data_Type="OCTET STRING" Eng_Unit="95" Mnemonic="Raw"/>
+  </BACnet_in_Write>
+</Root>)").toUtf8();
+
+QByteArray parGen(const QString &children)
+{
+    return QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(children).toUtf8();
+}
+
+// Runs the independent reader over a file; its output, or why it did not run.
+QString checkEde(const QString &file, int *exitCode)
+{
+    QProcess checker;
+    checker.start(QStringLiteral("python3"),
+                  {QStringLiteral(MELVASTRIN_FIXTURES "/../export/check_ede.py"), file});
+    if (!checker.waitForFinished(30000) || checker.exitStatus() != QProcess::NormalExit) {
+        *exitCode = -1;
+        return QStringLiteral("python3 (scripts/install-deps.sh) did not run: ") + checker.errorString();
+    }
+    *exitCode = checker.exitCode();
+    return QString::fromLocal8Bit(checker.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class tst_ede : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mbusLines_data();
+    void mbusLines();
+    void vifeTable_data();
+    void vifeTable();
+    void editionLines_data();
+    void editionLines();
+    void editionStops_data();
+    void editionStops();
+    void accessLines_data();
+    void accessLines();
+    void headerBytes();
+    void independentReader_data();
+    void independentReader();
+};
+
+void tst_ede::mbusLines_data()
+{
+    QTest::addColumn<QByteArray>("parGen"); // empty: no ParGen.xml
+    QTest::addColumn<QByteArray>("network"); // empty: no M_Bus.xml
+    QTest::addColumn<QStringList>("expected");
+
+    const QString cut32 = Forty.left(32);
+    const QStringList wired{
+        "77_S-12345678_NS_Water_0;77;NS_Water;48;0;NS_Water;95",
+        "77_S-12345678_IN_Water_1;77;IN_Water;48;1;IN_Water;95",
+        QStringLiteral("77_S-12345678_%1_0;77;%1;0;0;%1;62").arg(cut32),
+        "77_S-12345678_Stamp_0;77;Stamp;44;0;Stamp;95",
+        "77_S-12345678_Text_0;77;Text;40;0;Text;95",
+        "77_P-5_kW_2;77;kW;48;2;kW;48",
+    };
+    const QStringList wireless{
+        "77_W-1234ABCD_NS_Radio_1;77;NS_Radio;0;1;NS_Radio;95",
+        "77_W-1234ABCD_Temp_2;77;Temp;0;2;Temp;62",
+        "77_W-ABCD1234_Flow_3;77;Flow;0;3;Flow;135",
+    };
+    QTest::newRow("wired pass, wireless pass, commands; 32 characters")
+        << parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>")
+        << mbusNetwork() << (wired + wireless + commandLines("77"));
+    QTest::newRow("no ParGen: empty instance, 16 characters")
+        << QByteArray() << mbusNetwork()
+        << QStringList{QStringLiteral("_S-12345678_%1_0;;%1;0;0;%1;62").arg(Forty.left(16))}
+               + commandLines(QString());
+    // The network reader takes a kind outside the editor's list as wired, as
+    // the editor shows it; the file lists such a node with the wired ones.
+    QTest::newRow("MBus_Type 2 reads as wired")
+        << parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE>")
+        << QByteArray(R"(<M-Bus_Network><Nodo Enable_Node="1" MBus_Type="2" wMBus_Add="0x1" ID_Primary="3">)"
+                      R"(<Variabile Enable="1" Desc="E" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="19"/>)"
+                      R"(</Nodo></M-Bus_Network>)")
+        << QStringList{"77_P-3_E_0;77;E;0;0;E;19"} + commandLines("77");
+    QTest::newRow("no network: the commands")
+        << parGen("<BACnet_Type>1</BACnet_Type><BACnet_Ser_DEV_IDE>8</BACnet_Ser_DEV_IDE>") << QByteArray()
+        << commandLines("8");
+}
+
+void tst_ede::mbusLines()
+{
+    QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, network);
+    QFETCH(QStringList, expected);
+    ExportProject p(21);
+    if (!parGen.isEmpty())
+        ExportProject::write(p.ctx.paths.File_ParGen, parGen);
+    if (!network.isEmpty())
+        ExportProject::write(p.ctx.paths.File_M_Bus, network);
+    exports::EdeParameters params;
+    std::vector<exports::TMBus_Nod> nodes;
+    QString error;
+    QVERIFY2(exports::Read_EDE_Parameters(p.ctx.paths.File_ParGen, params, &error), qPrintable(error));
+    QVERIFY2(exports::Read_MBus_Nodes(p.ctx.paths.File_M_Bus, 21, nodes, &error), qPrintable(error));
+    QStringList lines = objectLines(exports::Make_EDE_MBus_Objects(nodes, params));
+    if (parGen.isEmpty()) // one line is enough to show the cut and the empty instance
+        lines = lines.mid(2, 1) + lines.mid(lines.size() - 4);
+    compareLines(lines, expected);
+}
+
+void tst_ede::vifeTable_data()
+{
+    QTest::addColumn<int>("vife");
+    QTest::addColumn<int>("type"); // -1: no line
+    const QList<QPair<int, int>> rows{{0, -1},  {1, 48},   {37, 48},  {38, 0},   {50, 44},  {130, 48},
+                                      {131, 0}, {136, 48}, {137, 0},  {146, 0},  {147, -1}};
+    for (const auto &r : rows)
+        QTest::addRow("VIFE %d", r.first) << r.first << r.second;
+}
+
+void tst_ede::vifeTable()
+{
+    QFETCH(int, vife);
+    QFETCH(int, type);
+    exports::TMBus_Nod node;
+    exports::TMBus_Var v;
+    v.Type_Of_Data = 19;
+    v.VIFE = quint8(vife);
+    v.Desc = QStringLiteral("v");
+    node.Vars.push_back(v);
+    const auto rows = exports::Make_EDE_MBus_Objects({node}, {});
+    if (type < 0) {
+        QCOMPARE(rows.size(), size_t(4));
+    } else {
+        QCOMPARE(rows.size(), size_t(5));
+        QCOMPARE(rows[0].ObjectType, QString::number(type));
+    }
+}
+
+void tst_ede::editionLines_data()
+{
+    QTest::addColumn<QByteArray>("parGen"); // empty: no ParGen.xml
+    QTest::addColumn<QString>("devices");   // null: no device list
+    QTest::addColumn<QStringList>("expected");
+
+    const QString longName = QStringLiteral("M01'S02'T003'_Energy_of_the_whole_building_in_total");
+    const QString longName3 = QStringLiteral("M10'S20'T300'_Energy_of_the_whole_building_in_total");
+    QTest::newRow("status rows by the flags, type 47 at 0, names whole")
+        << parGen("<BACnet_DEV_IDE>4000</BACnet_DEV_IDE>") << TwoDevices
+        << QStringList{
+               "4000_KVL_Reset_Converter_0;4000;Device_4000_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95",
+               "4000_S-12345678_NS01'02'003'_0;4000;NS01'02'003';48;0;Node state;95",
+               QStringLiteral("4000_S-12345678_%1_0;4000;%1;2;0;Energy;19").arg(longName),
+               "4000_S-12345678_R01'02'003'_0;4000;R01'02'003';47;0;Raw;95",
+               "4000_S-12345678_V01'02'003'_1;4000;V01'02'003';2;1;Volume;80",
+               "4000_P-7_IN10'20'300'_1;4000;IN10'20'300';48;1;Ident;95",
+               QStringLiteral("4000_P-7_%1_2;4000;%1;2;2;Energy;19").arg(longName3),
+               "4000_P-7_R10'20'300'_0;4000;R10'20'300';47;0;Raw;95",
+               "4000_P-7_V10'20'300'_3;4000;V10'20'300';2;3;Volume;80",
+           };
+    QTest::newRow("no ParGen: the device the compiler writes, 0")
+        << QByteArray() << QString()
+        << QStringList{"_KVL_Reset_Converter_0;;Device_0_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95"};
+    QTest::newRow("key missing: 1")
+        << parGen("<BACnet_Type>1</BACnet_Type>") << QString()
+        << QStringList{"_KVL_Reset_Converter_0;;Device_1_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95"};
+    QTest::newRow("no number: 1")
+        << parGen("<BACnet_DEV_IDE>x</BACnet_DEV_IDE>") << QString()
+        << QStringList{"x_KVL_Reset_Converter_0;x;Device_1_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95"};
+}
+
+void tst_ede::editionLines()
+{
+    QFETCH(QByteArray, parGen);
+    QFETCH(QString, devices);
+    QFETCH(QStringList, expected);
+    ExportProject p(1001);
+    writeTemplate(p, MeterTemplate);
+    if (!parGen.isEmpty())
+        ExportProject::write(p.ctx.paths.File_ParGen, parGen);
+    if (!devices.isNull())
+        ExportProject::write(p.ctx.paths.File_M_Bus_Custom_DV, deviceList(devices));
+    std::vector<exports::TBACnet_EDE_Obj> rows;
+    QString error;
+    QVERIFY2(exports::Make_EDE_Edition_Objects(p.ctx, rows, &error), qPrintable(error));
+    compareLines(objectLines(rows), expected);
+}
+
+void tst_ede::editionStops_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QByteArray>("meter");
+    QTest::addColumn<QString>("named"); // file and element the message names
+
+    const QString second = device(QStringLiteral("meter.xml"), 0, QStringLiteral("7"), 0, 1, QStringLiteral("1"),
+                                  QStringLiteral("2"), QStringLiteral("3"));
+    QString withoutSst = second;
+    withoutSst.remove(QStringLiteral("<SST>2</SST>"));
+    QTest::newRow("device without SST") << deviceList(second + withoutSst) << QByteArray(MeterTemplate)
+                                        << "M_Bus_Custom_DV.xml: Device 2 has no element SST";
+    QTest::newRow("no List_Devices") << QByteArray("<Configuration_MBus_BACnet/>") << QByteArray(MeterTemplate)
+                                     << "M_Bus_Custom_DV.xml: the device list has no element List_Devices";
+    QTest::newRow("variable without Units")
+        << deviceList(second) << QByteArray(MeterTemplate).replace("<Units>80</Units>", "")
+        << "meter.xml: Var 5 has no element Units";
+    QTest::newRow("template without List_Variables") << deviceList(second) << QByteArray("<Template/>")
+                                                     << "meter.xml: the template has no element List_Variables";
+}
+
+void tst_ede::editionStops()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QByteArray, meter);
+    QFETCH(QString, named);
+    ExportProject p(1001);
+    writeTemplate(p, meter);
+    ExportProject::write(p.ctx.paths.File_M_Bus_Custom_DV, list);
+    const QString out = p.path(QStringLiteral("ede.csv"));
+    QString error;
+    QVERIFY(!exports::Build_EDE_File({p.ctx, Moment, out}, &error));
+    QVERIFY2(error.startsWith(named), qPrintable(error));
+    QVERIFY(!QFile::exists(out));
+}
+
+void tst_ede::accessLines_data()
+{
+    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QByteArray>("access"); // empty: no access file
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray ids = "<BACnet_Ser_DEV_IDE>55</BACnet_Ser_DEV_IDE><BACnet_DEV_IDE>66</BACnet_DEV_IDE>";
+    QTest::newRow("BACnet/IP, 16 characters, counters run on")
+        << parGen("<BACnet_Type>0</BACnet_Type>" + ids) << AccessFile
+        << QStringList{
+               "66_Supply temperature sensor_0;66;Supply temperatu;0;0;Supply temperatu;62",
+               "66_Mode_0;66;Mode;19;0;Mode;95",
+               "66_Fan; speed_1;66;Fan; speed;19;1;Fan; speed;x",
+               QStringLiteral("66_été_1;66;été;0;1;été;95"),
+               "66_Raw_0;66;Raw;47;0;Raw;95",
+           };
+    QTest::newRow("MS/TP takes the serial instance; 32 characters")
+        << parGen("<BACnet_Type>1</BACnet_Type><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>" + ids)
+        << QByteArray("<Root><BACnet_in_Write><Row Data_Type=\"Analog Input\" Eng_Unit=\"62\" "
+                      "Mnemonic=\"Supply temperature sensor\"/></BACnet_in_Write></Root>")
+        << QStringList{"55_Supply temperature sensor_0;55;Supply temperature sensor;0;0;Supply temperature sensor;62"};
+    QTest::newRow("no access file") << parGen(ids) << QByteArray() << QStringList();
+}
+
+void tst_ede::accessLines()
+{
+    QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, access);
+    QFETCH(QStringList, expected);
+    ExportProject p(12);
+    ExportProject::write(p.ctx.paths.File_ParGen, parGen);
+    if (!access.isEmpty())
+        ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, access);
+    exports::EdeParameters params;
+    std::vector<exports::TBACnet_EDE_Obj> rows;
+    QString error;
+    QVERIFY2(exports::Read_EDE_Parameters(p.ctx.paths.File_ParGen, params, &error), qPrintable(error));
+    QVERIFY2(exports::Make_EDE_Access_Objects(p.ctx, params, rows, &error), qPrintable(error));
+    compareLines(objectLines(rows), expected);
+}
+
+void tst_ede::headerBytes()
+{
+    const QByteArray rest = "VERSION_OF_REFERENCEFILE;1.0;;;;;;\r\n"
+                            "TIMESTAMP_OF_LAST_CHANGE;09:05:03 07/03/2024;;;;;;\r\n"
+                            "AUTHOR_OF_LAST_CHANGE;Kavrel;;;;;;\r\n"
+                            "VERSION_OF_LAYOUT;2;;;;;;\r\n"
+                            "# mandatory;mandatory;mandatory;mandatory;mandatory;optional;optional;\r\n"
+                            "# keyname;device obj.-instance;object-name;object-type;object-instance;description;"
+                            "unit-code;\r\n";
+    const std::vector<exports::TBACnet_EDE_Obj> rows{
+        {QStringLiteral("1_a;b_0"), QStringLiteral("1"), QStringLiteral("\u00e9t\u00e9"), QStringLiteral("0"),
+         QStringLiteral("0"), QStringLiteral("x\u20acy\u0416"), QStringLiteral("95")}};
+    QCOMPARE(exports::Write_EDE_File(12, QStringLiteral("Plant"), Moment, rows),
+             "PROJECT_NAME; Kavrel-QH52332-Plant;;;;;;\r\n" + rest
+                 + "1_a,b_0;1;\xe9t\xe9;0;0;x\x80y?;95;\r\n");
+    QCOMPARE(exports::Write_EDE_File(1001, QStringLiteral("Plant"), Moment, {}),
+             "PROJECT_NAME; Kavrel--Plant;;;;;;\r\n" + rest);
+}
+
+void tst_ede::independentReader_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("objects");
+    QTest::newRow("M-Bus") << 21 << 13;
+    QTest::newRow("edition") << 1001 << 9;
+    QTest::newRow("access") << 7 << 5;
+}
+
+void tst_ede::independentReader()
+{
+    QFETCH(int, model);
+    QFETCH(int, objects);
+    ExportProject p(model);
+    ExportProject::write(p.ctx.paths.File_ParGen,
+                         parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>"));
+    writeTemplate(p, MeterTemplate);
+    if (!p.ctx.paths.File_M_Bus.isEmpty())
+        ExportProject::write(p.ctx.paths.File_M_Bus, mbusNetwork());
+    if (!p.ctx.paths.File_M_Bus_Custom_DV.isEmpty())
+        ExportProject::write(p.ctx.paths.File_M_Bus_Custom_DV, deviceList(TwoDevices));
+    if (!p.ctx.paths.File_BACnet_SetAccess.isEmpty())
+        ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, AccessFile);
+
+    const QString out = p.path(QStringLiteral("ede.csv"));
+    QString error;
+    QVERIFY2(exports::Build_EDE_File({p.ctx, Moment, out}, &error), qPrintable(error));
+    int exitCode = 0;
+    QCOMPARE(checkEde(out, &exitCode), QStringLiteral("ok %1").arg(objects));
+    QCOMPARE(exitCode, 0);
+
+    // The reader refuses a file whose lines end in LF alone.
+    const QString broken = p.path(QStringLiteral("broken.csv"));
+    ExportProject::write(broken, ExportProject::read(out).replace("\r\n", "\n"));
+    QCOMPARE(checkEde(broken, &exitCode), QStringLiteral("a line end other than CR LF"));
+    QCOMPARE(exitCode, 1);
+}
+
+QTEST_GUILESS_MAIN(tst_ede)
+#include "tst_ede.moc"
