@@ -1514,7 +1514,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1504 */ u" ",
     /* 1505 */ u" ",
     /* 1506 */ u" ",
-    /* 1507 */ u" ",
+    /* 1507 */ u"Error!! The converter takes at most 1024 Modbus requests, read and write together. The tables hold ",
     /* 1508 */ u" ",
     /* 1509 */ u" ",
     /* 1510 */ u" ",

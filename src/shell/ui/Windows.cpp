@@ -3,6 +3,8 @@
 #include "access/ui/UBACnetSetAccess.h"
 #include "access/ui/UBACnetSetAccess_ModSlave.h"
 #include "access/ui/UBACnet_BDT.h"
+#include "access/ui/USetAccess.h"
+#include "access/ui/USetAccessTCP.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "compiler/ui/UBootSer.h"
 #include "compiler/ui/UBootTCP.h"
@@ -81,10 +83,10 @@ const Row kWindows[] = {
     {"TFMeter_Bus", "FMeter_Bus", real<mbus::TFMeter_Bus>, Lazy, nullptr, nullptr},
     {"TFNewIDNode", "FNewIDNode", real<mbus::TFNewIDNode>, Lazy, nullptr, nullptr},
     {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", real<access::TFBACnet_Eng_Unit>, Eager, nullptr, nullptr},
-    {"TFSetAccess", "FSetAccess", placeholder, Lazy, "Set Modbus Access", nullptr},
+    {"TFSetAccess", "FSetAccess", real<access::TFSetAccess>, Eager, nullptr, nullptr},
     {"TFBACnetSetAccess", "FBACnetSetAccess", real<access::TFBACnetSetAccess>, Eager, nullptr, nullptr},
     {"TFBACnetSetAccess_ModSlave", "FBACnetSetAccess_ModSlave", real<access::TFBACnetSetAccess_ModSlave>, Eager, nullptr, nullptr},
-    {"TFSetAccessTCP", "FSetAccessTCP", placeholder, Lazy, "Set Modbus TCP Access", nullptr},
+    {"TFSetAccessTCP", "FSetAccessTCP", real<access::TFSetAccessTCP>, Eager, nullptr, nullptr},
     {"TF_Rec_Info", "F_Rec_Info", placeholder, Lazy, "Info Receive", nullptr},
     {"TF_Sen_Info", "F_Sen_Info", placeholder, Lazy, "Info Send", nullptr},
     {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", placeholder, Lazy, "Receive Frames", nullptr},
