@@ -37,21 +37,6 @@ qint64 typedNumber(const QString &text)
     return core::tryParseInt(text).value_or(-1);
 }
 
-TDevice_DV deviceOf(const DeviceEntry &e)
-{
-    TDevice_DV d;
-    d.Template_File = e.Template;
-    d.Description = e.Description;
-    d.ID_Type = e.ID_Type;
-    d.ID_MBus = e.ID_MBus;
-    d.Node_State = e.Node_State;
-    d.Ide_Number = e.Ide_Number;
-    d.MSB = e.MSB;
-    d.SST = e.SST;
-    d.Third_Field = e.Third_Field;
-    return d;
-}
-
 bool inRange(const QString &text, qint64 max)
 {
     const qint64 n = typedNumber(text);
@@ -136,24 +121,17 @@ QVector<TDevice_DV> devicesWithTemplate(const QVector<DeviceRow> &rows)
     return devices;
 }
 
-DeviceEntry entryOf(const TDevice_DV &d)
+TDevice_DV newDeviceEntry(const QString &firstTemplate)
 {
-    DeviceEntry e;
-    e.Template = d.Template_File;
-    e.Description = d.Description;
-    e.ID_Type = d.ID_Type;
-    e.ID_MBus = d.ID_MBus;
-    e.Node_State = d.Node_State;
-    e.Ide_Number = d.Ide_Number;
-    e.MSB = d.MSB;
-    e.SST = d.SST;
-    e.Third_Field = d.Third_Field;
-    return e;
+    TDevice_DV d;
+    d.Template_File = firstTemplate;
+    d.ID_MBus = d.MSB = d.SST = d.Third_Field = QStringLiteral("1");
+    return d;
 }
 
-std::optional<access::CheckError> Controllo_dati(const DeviceEntry &e)
+std::optional<access::CheckError> Controllo_dati(const TDevice_DV &e)
 {
-    if (core::trimText(e.Template).isEmpty())
+    if (core::trimText(e.Template_File).isEmpty())
         return entryError(1215);
     if (e.ID_Type != 0 ? !inRange(e.ID_MBus, 99999999) : !inRange(e.ID_MBus, 255))
         return entryError(e.ID_Type != 0 ? 1217 : 1216);
@@ -166,19 +144,21 @@ std::optional<access::CheckError> Controllo_dati(const DeviceEntry &e)
     return std::nullopt;
 }
 
-std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const DeviceEntry &entry,
+std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const TDevice_DV &entry,
                                              const QString &templateDir)
 {
     if (auto error = Controllo_dati(entry))
         return error;
-    TDevice_DV device = deviceOf(entry);
+    TDevice_DV device = entry;
+    device.Device_Type = 0;
+    device.Delete_Vars_List();
     if (const auto tpl = loadDeviceTemplate(templateDir, device.Template_File))
         applyTemplate(device, *tpl);
     rows.append({device, std::nullopt});
     return std::nullopt;
 }
 
-std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int index, const DeviceEntry &entry,
+std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int index, const TDevice_DV &entry,
                                                 const QString &templateDir)
 {
     if (index < 0 || index >= rows.size())
@@ -186,7 +166,7 @@ std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int in
     if (auto error = Controllo_dati(entry))
         return error;
     DeviceRow &row = rows[index];
-    TDevice_DV modified = deviceOf(entry);
+    TDevice_DV modified = entry;
     modified.Device_Type = row.device.Device_Type;
     modified.Vars_List = row.device.Vars_List;
     if (const auto tpl = loadDeviceTemplate(templateDir, modified.Template_File)) {

@@ -51,40 +51,28 @@ bool saveDeviceRows(const QString &path, int converterIndex, const QVector<Devic
 // The devices counted in the output bytes: those with a template.
 QVector<TDevice_DV> devicesWithTemplate(const QVector<DeviceRow> &rows);
 
-// The entry fields as typed.
-struct DeviceEntry
-{
-    QString Template;
-    QString Description;
-    qint32 ID_Type = 0;     // 0 primary, 1 secondary
-    QString ID_MBus = QStringLiteral("1");
-    bool Node_State = false;
-    bool Ide_Number = false;
-    QString MSB = QStringLiteral("1");
-    QString SST = QStringLiteral("1");
-    QString Third_Field = QStringLiteral("1");
-};
-
-// The fields of a device (its template even when the list lacks it).
-DeviceEntry entryOf(const TDevice_DV &device);
+// The entry fields of a new device: the first template, ID type primary,
+// M-Bus ID, MSB, SST and third field "1", both switches off. The entry
+// fields are a TDevice_DV without type and variables.
+TDevice_DV newDeviceEntry(const QString &firstTemplate);
 
 // The entry check, first failing rule: no template (1215), the M-Bus ID
 // outside 0..255 as primary (1216) or 0..99999999 as secondary (1217), MSB
 // (1218), SST (1219) or third field (1220) outside its range. Numbers follow
 // the program's one rule; a text that is none counts as -1. Texts are not
 // changed.
-std::optional<access::CheckError> Controllo_dati(const DeviceEntry &entry);
+std::optional<access::CheckError> Controllo_dati(const TDevice_DV &entry);
 
 // Add: after the check, a device from the fields with its template's type
 // and variables (all enabled); without a usable template, none and type 0.
-std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const DeviceEntry &entry,
+std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const TDevice_DV &entry,
                                              const QString &templateDir);
 
 // Modify the row at index (0-based; nothing outside the list), after the
 // check: the fields are copied; with a usable template the type is set, the
 // first n variables are refreshed keeping their Enable, further ones are
 // appended enabled and surplus ones dropped. A modified row is a device.
-std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int index, const DeviceEntry &entry,
+std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int index, const TDevice_DV &entry,
                                                 const QString &templateDir);
 
 // Removes the row at index; false (nothing changed) outside the list.

@@ -8,18 +8,15 @@
 #include <QFileInfo>
 #include <QtTest>
 
-using mbus::DeviceEntry;
 using mbus::DeviceRow;
 
 Q_DECLARE_METATYPE(mbus::DeviceRow)
 
 namespace {
 
-DeviceEntry entryFor(const QString &templ)
+mbus::TDevice_DV entryFor(const QString &templ)
 {
-    DeviceEntry e;
-    e.Template = templ;
-    return e;
+    return mbus::newDeviceEntry(templ);
 }
 
 // n rows of one device type; the first `flagged` with Node State and
@@ -105,7 +102,7 @@ void TestGatewayConfiguration::entryCheck()
     QFETCH(QString, sst);
     QFETCH(QString, third);
     QFETCH(int, entry);
-    DeviceEntry e = entryFor(templ);
+    mbus::TDevice_DV e = entryFor(templ);
     e.ID_Type = idType;
     e.ID_MBus = id;
     e.MSB = msb;
@@ -119,7 +116,7 @@ void TestGatewayConfiguration::addComposesFromTypedTexts()
     mbus_test::TemplateDir dir;
     dir.add("Three.xml", mbus_test::templateXml(7, 3));
     QVector<DeviceRow> rows;
-    DeviceEntry e = entryFor("Three.xml");
+    mbus::TDevice_DV e = entryFor("Three.xml");
     e.MSB = "5";
     e.SST = "12";
     e.Third_Field = "7";
@@ -153,7 +150,7 @@ void TestGatewayConfiguration::modifyFollowsTheTemplate()
     rows[0].device.Vars_List[2].Enable = false;
 
     // More variables: the first three refreshed with their Enable kept, two appended.
-    DeviceEntry e = entryFor("Five.xml");
+    mbus::TDevice_DV e = entryFor("Five.xml");
     e.Description = "Boiler";
     e.MSB = "9";
     QCOMPARE(entryOf(mbus::Modify_Device(rows, 0, e, dir.path())), 0);

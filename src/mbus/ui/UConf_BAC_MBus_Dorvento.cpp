@@ -20,6 +20,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mbus {
 
 namespace {
@@ -215,7 +217,12 @@ void TFConf_BAC_MBus_Dorvento::buildControls()
     ACG1 = new access::AccessGrid(m_ctx, deviceGridDesc(), this);
     L_List_Vars = makeLabel(this, "L_List_Vars");
     ACG2 = new access::AccessGrid(m_ctx, variableGridDesc(), this);
-    ACG2->setColumnWidth(9, 145);
+    // Narrow columns for short values; the description of a variable is 145 wide.
+    for (auto [col, width] : {std::pair{0, 120}, {1, 70}, {2, 80}, {3, 30}, {4, 30}, {5, 40}, {6, 40}, {7, 70}})
+        ACG1->setColumnWidth(col, width);
+    for (auto [col, width] : {std::pair{0, 30}, {2, 70}, {3, 60}, {4, 75}, {5, 60}, {6, 100}, {7, 40}, {8, 120},
+                              {9, 145}})
+        ACG2->setColumnWidth(col, width);
     for (access::AccessGrid *grid : {ACG1, ACG2}) {
         grid->setMinimumHeight(120);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -251,15 +258,17 @@ void TFConf_BAC_MBus_Dorvento::buildControls()
     click(Btn_OK, &TFConf_BAC_MBus_Dorvento::Btn_OKClick);
     click(Btn_Template, &TFConf_BAC_MBus_Dorvento::Btn_TemplateClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    // Choosing a device shows its fields and variables.
-    connect(ACG1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    // A click or a move in the device grid shows the device's fields and variables.
+    auto showDevice = [this] {
         if (m_filling || Devices_List.isEmpty())
             return;
         platform::guarded(this, [this] {
             Update_Data_Node();
             Update_Vars_List();
         });
-    });
+    };
+    connect(ACG1, &QAbstractItemView::clicked, this, showDevice);
+    connect(ACG1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, showDevice);
     Set_Lang();
 }
 
@@ -398,19 +407,17 @@ void TFConf_BAC_MBus_Dorvento::Update_Data_Node()
 {
     const int index = selectedDevice();
     if (index < 0) {
-        DeviceEntry fresh;
-        fresh.Template = List_Template.value(0);
-        showEntry(fresh);
+        showEntry(newDeviceEntry(List_Template.value(0)));
         return;
     }
     // A device whose template is not listed shows its own fields with no
     // template chosen, so that Modify cannot give it another device's fields.
-    showEntry(entryOf(Devices_List.at(index).device));
+    showEntry(Devices_List.at(index).device);
 }
 
-void TFConf_BAC_MBus_Dorvento::showEntry(const DeviceEntry &e)
+void TFConf_BAC_MBus_Dorvento::showEntry(const TDevice_DV &e)
 {
-    CB_Sel_Template->setCurrentIndex(int(List_Template.indexOf(e.Template)));
+    CB_Sel_Template->setCurrentIndex(int(List_Template.indexOf(e.Template_File)));
     E_Description->setText(e.Description);
     CB_ID_Type->setCurrentIndex(e.ID_Type == 0 ? 0 : 1);
     E_ID_MBus->setText(e.ID_MBus);
@@ -421,10 +428,10 @@ void TFConf_BAC_MBus_Dorvento::showEntry(const DeviceEntry &e)
     E_Third_Field->setText(e.Third_Field);
 }
 
-DeviceEntry TFConf_BAC_MBus_Dorvento::entry() const
+TDevice_DV TFConf_BAC_MBus_Dorvento::entry() const
 {
-    DeviceEntry e;
-    e.Template = CB_Sel_Template->currentText();
+    TDevice_DV e;
+    e.Template_File = CB_Sel_Template->currentText();
     e.Description = E_Description->text();
     e.ID_Type = CB_ID_Type->currentIndex() == 1 ? 1 : 0;
     e.ID_MBus = E_ID_MBus->text();

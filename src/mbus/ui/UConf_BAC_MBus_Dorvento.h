@@ -41,7 +41,6 @@ public:
     void Set_Lang();
     void FormShow();
 
-    bool Template_Exists(const QString &name) const { return List_Template.contains(name); }
     void Add_Device();
     void Modify_Device();
     void Delete_Device();
@@ -57,7 +56,6 @@ public:
 
     const QVector<DeviceRow> &devices() const { return Devices_List; }
     const QStringList &templates() const { return List_Template; }
-    const ByteBudget &budget() const { return m_budget; }
 
 protected:
     void buildControls() override;
@@ -71,8 +69,8 @@ private:
     void Update_Data_Node();
     void Update_Vars_List();
     void Update_NumBytes_Used();
-    void showEntry(const DeviceEntry &entry);
-    DeviceEntry entry() const;
+    void showEntry(const TDevice_DV &entry);
+    TDevice_DV entry() const;
     void afterChange();
     bool report(const std::optional<access::CheckError> &error);
 
