@@ -41,4 +41,9 @@ ParGenDocument::ParGenDocument(const QString &path)
     m_loaded = !path.isEmpty() && XmlDocument::load(path, m_doc) == XmlDocument::LoadStatus::Ok && m_doc.hasRoot();
 }
 
+bool saveParGenFile(const XmlDocument &document, const QString &path, QString *error)
+{
+    return document.save(path, error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 } // namespace core

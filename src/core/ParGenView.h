@@ -52,4 +52,9 @@ private:
     bool m_loaded = false;
 };
 
+// Writes ParGen.xml readable by its owner only, since it holds pass phrases;
+// every writer of the file goes through it. False with a message naming the
+// file when it cannot be written.
+bool saveParGenFile(const XmlDocument &document, const QString &path, QString *error = nullptr);
+
 } // namespace core

@@ -1,6 +1,7 @@
 #include "parameters/ParGenFile.h"
 
 #include "core/ModelTable.h"
+#include "core/ParGenView.h"
 #include "core/TextRules.h"
 #include "core/UComon.h"
 #include "core/XmlDocument.h"
@@ -136,7 +137,7 @@ core::XmlDocument buildParGen(const ParGenValues &fields, int model)
 
 bool saveParGen(const QString &path, const ParGenValues &fields, int model, QString *error)
 {
-    return buildParGen(fields, model).save(path, error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return core::saveParGenFile(buildParGen(fields, model), path, error);
 }
 
 std::optional<int> usedBytesConfiguration(const QString &deviceListPath, const QString &templateDir,

@@ -8,6 +8,8 @@
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "compiler/ui/UBootSer.h"
 #include "compiler/ui/UBootTCP.h"
+#include "mbus/ui/UConf_BAC_MBus_Dorvento.h"
+#include "mbus/ui/UMBus_Custom.h"
 #include "mbus/ui/UMeter_Bus.h"
 #include "mbus/ui/UNewIDNode.h"
 #include "mbus/ui/UTemplate_Creation.h"
@@ -104,10 +106,10 @@ const Row kWindows[] = {
     {"TFProfinetFileName", "FProfinetFileName", placeholder, Lazy, "PROFINET XML File Name", "Name_File_XML"},
     {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, Eager, nullptr, nullptr},
     {"TFKNXAccess", "FKNXAccess", placeholder, Lazy, "KNX Access", nullptr},
-    {"TFMBus_Custom", "FMBus_Custom", placeholder, Lazy, "M-Bus Custom", nullptr},
+    {"TFMBus_Custom", "FMBus_Custom", realWithoutTexts<mbus::TFMBus_Custom>, Lazy, nullptr, nullptr},
     {"TFDMXDefVal", "FDMXDefVal", placeholder, Lazy, "DMX Default Value", nullptr},
     {"TFSNMPManagerAccess", "FSNMPManagerAccess", placeholder, Lazy, "SNMP Manager", nullptr},
-    {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", placeholder, Lazy, "M-Bus Configuration", nullptr},
+    {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", real<mbus::TFConf_BAC_MBus_Dorvento>, Lazy, nullptr, nullptr},
     {"TFScanDecode", "FScanDecode", placeholder, Lazy, "Scan & Decode", "XML_Code_Dev FileName_MBus Form_Type"},
     {"TFTemplate_Creation", "FTemplate_Creation", real<mbus::TFTemplate_Creation>, Eager, nullptr, nullptr},
     {"TFInsertKeyWireless", "FInsertKeyWireless", placeholder, Lazy, "Insert Key", nullptr},
@@ -140,6 +142,13 @@ void Windows::createAll(core::AppContext &ctx, QWidget *mainWindow)
     }
     if (auto *w = get<mbus::TFMeter_Bus>(QStringLiteral("TFMeter_Bus")))
         w->setNewIdDialog(get<mbus::TFNewIDNode>(QStringLiteral("TFNewIDNode")));
+    // The template editor asks for names through the new-configuration
+    // dialog; the gateway configuration opens the one template editor.
+    auto *editor = get<mbus::TFTemplate_Creation>(QStringLiteral("TFTemplate_Creation"));
+    if (auto *names = get<TFNew_Project>(QStringLiteral("TFNew_Project")); editor && names)
+        editor->setTemplateNameDialog([names] { return names->askTemplateName(); });
+    if (auto *w = get<mbus::TFConf_BAC_MBus_Dorvento>(QStringLiteral("TFConf_BAC_MBus_Dorvento")))
+        w->setTemplateEditor(editor);
 }
 
 const WindowEntry *Windows::find(const QString &className) const

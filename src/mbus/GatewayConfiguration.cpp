@@ -1,0 +1,236 @@
+#include "mbus/GatewayConfiguration.h"
+
+#include "core/ParGenKeyNames.h"
+#include "core/ParGenView.h"
+#include "core/TextRules.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace mbus {
+
+namespace {
+
+struct Variant
+{
+    const char *size;
+    ConverterLimits limits;
+};
+
+// Name suffix and limits of the five variants, by position.
+const Variant Variants[Converter_Count] = {
+    {"1-10", {1, 10}}, {"3-25", {3, 25}}, {"15-50", {15, 50}}, {"30-75", {30, 75}}, {"50-100", {50, 100}},
+};
+
+access::CheckError entryError(int entry, const QString &suffix = QString())
+{
+    access::CheckError e;
+    e.ruleEntry = entry;
+    e.suffix = suffix;
+    return e;
+}
+
+// A typed number by the program's one rule; -1 when it is none.
+qint64 typedNumber(const QString &text)
+{
+    return core::tryParseInt(text).value_or(-1);
+}
+
+bool inRange(const QString &text, qint64 max)
+{
+    const qint64 n = typedNumber(text);
+    return n >= 0 && n <= max;
+}
+
+} // namespace
+
+QStringList converterNames(int productType)
+{
+    const char *prefix = productType == 1002 ? "QH52339" : productType == 1003 ? "QH52338" : "QH52337";
+    QStringList names;
+    for (const Variant &v : Variants)
+        names.append(QLatin1String(prefix) + QStringLiteral("-IP-B2-") + QLatin1String(v.size));
+    return names;
+}
+
+ConverterLimits converterLimits(int converterIndex)
+{
+    return converterIndex >= 0 && converterIndex < Converter_Count ? Variants[converterIndex].limits
+                                                                    : Variants[0].limits;
+}
+
+bool isHeatingController(qint32 deviceType)
+{
+    return deviceType == 1 || deviceType > 5;
+}
+
+QStringList Load_Template(const QString &templateDir)
+{
+    QStringList names;
+    if (templateDir.isEmpty())
+        return names;
+    const QStringList entries = QDir(templateDir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : entries) {
+        if (name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) && !templatePath(templateDir, name).isEmpty())
+            names.append(name);
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+QVector<DeviceRow> deviceRows(const DeviceListFile &file)
+{
+    QVector<DeviceRow> rows;
+    qsizetype device = 0;
+    qsizetype apart = 0;
+    while (device < file.devices.size() || apart < file.apart.size()) {
+        if (apart < file.apart.size() && (file.apart.at(apart).position <= rows.size() || device >= file.devices.size())) {
+            const core::XmlElement &element = file.apart.at(apart++).element;
+            rows.append({readDevice(element), element});
+        } else {
+            rows.append({file.devices.at(device++), std::nullopt});
+        }
+    }
+    return rows;
+}
+
+bool saveDeviceRows(const QString &path, int converterIndex, const QVector<DeviceRow> &rows, QString *error)
+{
+    QVector<TDevice_DV> devices;
+    QVector<ApartDevice> kept;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).asRead)
+            kept.append({int(i), *rows.at(i).asRead, QString()});
+        else
+            devices.append(rows.at(i).device);
+    }
+    return Save_Configuration(path, converterIndex, devices, kept, error);
+}
+
+QVector<TDevice_DV> devicesWithTemplate(const QVector<DeviceRow> &rows)
+{
+    QVector<TDevice_DV> devices;
+    for (const DeviceRow &row : rows) {
+        if (!row.asRead)
+            devices.append(row.device);
+    }
+    return devices;
+}
+
+TDevice_DV newDeviceEntry(const QString &firstTemplate)
+{
+    TDevice_DV d;
+    d.Template_File = firstTemplate;
+    d.ID_MBus = d.MSB = d.SST = d.Third_Field = QStringLiteral("1");
+    return d;
+}
+
+std::optional<access::CheckError> Controllo_dati(const TDevice_DV &e)
+{
+    if (core::trimText(e.Template_File).isEmpty())
+        return entryError(1215);
+    if (e.ID_Type != 0 ? !inRange(e.ID_MBus, 99999999) : !inRange(e.ID_MBus, 255))
+        return entryError(e.ID_Type != 0 ? 1217 : 1216);
+    if (!inRange(e.MSB, 99))
+        return entryError(1218);
+    if (!inRange(e.SST, 99))
+        return entryError(1219);
+    if (!inRange(e.Third_Field, 999))
+        return entryError(1220);
+    return std::nullopt;
+}
+
+std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const TDevice_DV &entry,
+                                             const QString &templateDir)
+{
+    if (auto error = Controllo_dati(entry))
+        return error;
+    TDevice_DV device = entry;
+    device.Device_Type = 0;
+    device.Delete_Vars_List();
+    if (const auto tpl = loadDeviceTemplate(templateDir, device.Template_File))
+        applyTemplate(device, *tpl);
+    rows.append({device, std::nullopt});
+    return std::nullopt;
+}
+
+std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int index, const TDevice_DV &entry,
+                                                const QString &templateDir)
+{
+    if (index < 0 || index >= rows.size())
+        return std::nullopt;
+    if (auto error = Controllo_dati(entry))
+        return error;
+    DeviceRow &row = rows[index];
+    TDevice_DV modified = entry;
+    modified.Device_Type = row.device.Device_Type;
+    modified.Vars_List = row.device.Vars_List;
+    if (const auto tpl = loadDeviceTemplate(templateDir, modified.Template_File)) {
+        TDevice_DV fresh = modified;
+        applyTemplate(fresh, *tpl);
+        // The variables the device had keep their Enable.
+        for (qsizetype k = 0; k < fresh.Vars_List.size() && k < modified.Vars_List.size(); ++k)
+            fresh.Vars_List[k].Enable = modified.Vars_List.at(k).Enable;
+        modified = fresh;
+    }
+    row = {modified, std::nullopt};
+    return std::nullopt;
+}
+
+bool Delete_Device(QVector<DeviceRow> &rows, int index)
+{
+    if (index < 0 || index >= rows.size())
+        return false;
+    rows.removeAt(index);
+    return true;
+}
+
+std::optional<access::CheckError> Check_Configuration(const QVector<DeviceRow> &rows, int converterIndex,
+                                                      int productType, qint32 Num_Byte_Max)
+{
+    const ConverterLimits limits = converterLimits(converterIndex);
+    const auto heating = std::count_if(rows.begin(), rows.end(),
+                                       [](const DeviceRow &r) { return isHeatingController(r.device.Device_Type); });
+    if (heating > limits.heatingControllers)
+        return entryError(1280);
+    if (rows.size() > limits.devices)
+        return entryError(1281);
+    if (productType == 1002 && Used_Bytes(devicesWithTemplate(rows)) >= Num_Byte_Max)
+        return entryError(1927, QString::number(Num_Byte_Max));
+    return std::nullopt;
+}
+
+ByteBudget Load_Num_Byte_ParGen(const QString &parGenPath)
+{
+    const core::ParGenDocument document(parGenPath);
+    const core::ParGenView view = document.view();
+    ByteBudget budget;
+    budget.Auto_Calc_Byte = view.flag(QLatin1String(core::pargen::PROFINET_AUTO_CALC_BYTE_USED));
+    if (!budget.Auto_Calc_Byte)
+        budget.Num_Byte_Max = view.number(QLatin1String(core::pargen::PROFINET_NB_OUT), Default_Byte_Max);
+    return budget;
+}
+
+bool Save_Num_Byte_ParGen(const QString &parGenPath, int usedBytes, QString *error)
+{
+    core::XmlDocument document;
+    core::XmlError xmlError;
+    switch (core::XmlDocument::load(parGenPath, document, &xmlError)) {
+    case core::XmlDocument::LoadStatus::Ok:
+        break;
+    case core::XmlDocument::LoadStatus::Missing:
+        return true;
+    default:
+        if (error)
+            *error = QFileInfo(parGenPath).fileName() + QStringLiteral(": ") + xmlError.describe();
+        return false;
+    }
+    document.root().setChildText(QLatin1String(core::pargen::PROFINET_NB_OUT), QString::number(usedBytes));
+    return core::saveParGenFile(document, parGenPath, error);
+}
+
+} // namespace mbus

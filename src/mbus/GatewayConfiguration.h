@@ -1,0 +1,106 @@
+#pragma once
+// The rules of the gateway edition's configuration window (models 1001 to
+// 1003), without a window: the converter variants and their limits, the
+// template list, the entry check, Add, Modify and Delete over the device
+// list, the check at OK, and the PROFINET byte budget kept in ParGen.xml.
+
+#include "access/EditorDesc.h"
+#include "core/XmlDocument.h"
+#include "mbus/DeviceList.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace mbus {
+
+// The five converter variants of a model, in the order of the list whose
+// position the device list stores.
+QStringList converterNames(int productType);
+
+struct ConverterLimits
+{
+    int heatingControllers = 1;
+    int devices = 10;
+};
+// The limits of a position; a position outside 0..4 has those of the first.
+ConverterLimits converterLimits(int converterIndex);
+
+// A device of type 1 or above 5 is a heating controller.
+bool isHeatingController(qint32 deviceType);
+
+// The template names in a directory: what templatePath accepts (regular
+// files with a plain name) ending in ".xml" in any case, sorted without
+// regard to case.
+QStringList Load_Template(const QString &templateDir);
+
+// One row of the window's list: a device, or a device kept as read because
+// its template is missing or unusable (written back unchanged, no variables).
+struct DeviceRow
+{
+    TDevice_DV device;
+    std::optional<core::XmlElement> asRead;
+};
+
+// The rows of a read device list, the kept devices at their places.
+QVector<DeviceRow> deviceRows(const DeviceListFile &file);
+// Writes the rows, kept devices as they were read.
+bool saveDeviceRows(const QString &path, int converterIndex, const QVector<DeviceRow> &rows,
+                    QString *error = nullptr);
+// The devices counted in the output bytes: those with a template.
+QVector<TDevice_DV> devicesWithTemplate(const QVector<DeviceRow> &rows);
+
+// The entry fields of a new device: the first template, ID type primary,
+// M-Bus ID, MSB, SST and third field "1", both switches off. The entry
+// fields are a TDevice_DV without type and variables.
+TDevice_DV newDeviceEntry(const QString &firstTemplate);
+
+// The entry check, first failing rule: no template (1215), the M-Bus ID
+// outside 0..255 as primary (1216) or 0..99999999 as secondary (1217), MSB
+// (1218), SST (1219) or third field (1220) outside its range. Numbers follow
+// the program's one rule; a text that is none counts as -1. Texts are not
+// changed.
+std::optional<access::CheckError> Controllo_dati(const TDevice_DV &entry);
+
+// Add: after the check, a device from the fields with its template's type
+// and variables (all enabled); without a usable template, none and type 0.
+std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const TDevice_DV &entry,
+                                             const QString &templateDir);
+
+// Modify the row at index (0-based; nothing outside the list), after the
+// check: the fields are copied; with a usable template the type is set, the
+// first n variables are refreshed keeping their Enable, further ones are
+// appended enabled and surplus ones dropped. A modified row is a device.
+std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int index, const TDevice_DV &entry,
+                                                const QString &templateDir);
+
+// Removes the row at index; false (nothing changed) outside the list.
+bool Delete_Device(QVector<DeviceRow> &rows, int index);
+
+// The check at OK: heating controllers (1280) and devices (1281) within the
+// converter's limits, every row counted as a device; model 1002: the output
+// bytes below the budget (1927 followed by the budget).
+std::optional<access::CheckError> Check_Configuration(const QVector<DeviceRow> &rows, int converterIndex,
+                                                      int productType, qint32 Num_Byte_Max);
+
+// The PROFINET output budget of model 1002.
+constexpr qint32 Default_Byte_Max = 1439;
+struct ByteBudget
+{
+    qint32 Num_Byte_Max = Default_Byte_Max;
+    bool Auto_Calc_Byte = false;
+};
+
+// PROFINET_NB_OUT (1439 when missing or no number) and the automatic count
+// PROFINET_AUTO_CALC_BYTE_USED "1"; with the automatic count the budget is
+// 1439. A file that is missing or cannot be read has no keys.
+ByteBudget Load_Num_Byte_ParGen(const QString &parGenPath);
+
+// Sets PROFINET_NB_OUT (added as the root's last child when missing) to the
+// count, every other element and the comment unchanged, owner-only. A
+// missing file is left alone; false with a message naming the file when it
+// cannot be read or written.
+bool Save_Num_Byte_ParGen(const QString &parGenPath, int usedBytes, QString *error = nullptr);
+
+} // namespace mbus

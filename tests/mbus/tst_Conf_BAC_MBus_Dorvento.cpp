@@ -1,0 +1,372 @@
+// The gateway edition's configuration window offscreen, its dialogs scripted,
+// over temporary directories: showing, devices whose template is missing,
+// OK and Cancel with the files they leave, and the byte count that model
+// 1002 writes into ParGen.xml.
+
+#include "access/ui/AccessGrid.h"
+#include "core/AppContext.h"
+#include "core/XmlDocument.h"
+#include "mbus/ui/UConf_BAC_MBus_Dorvento.h"
+#include "mbus/ui/UTemplate_Creation.h"
+#include "platform/ui/DialogService.h"
+#include "shell/ui/Windows.h"
+#include "gateway_fixtures.h"
+#include "xmllint_check.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using Answer = platform::DialogService::Answer;
+using mbus_test::readFile;
+using mbus_test::writeFile;
+
+namespace {
+
+struct Context : core::AppContext
+{
+    explicit Context(int model) : core::AppContext(model) { Language_Table.Load_English_Texts(); }
+};
+
+QByteArray deviceXml(const QByteArray &templ, const QByteArray &description, int vars, bool flags = false)
+{
+    QByteArray xml = "<Device><Template>" + templ + "</Template><Description>" + description
+                     + "</Description><ID_Type>0</ID_Type><ID_MBus>007</ID_MBus><Node_State>" + (flags ? "1" : "0")
+                     + "</Node_State><Identification_Number>" + (flags ? "1" : "0")
+                     + "</Identification_Number><MSB>1</MSB><SST>2</SST><Third_Field>3</Third_Field>"
+                       "<Num_Variables>" + QByteArray::number(vars) + "</Num_Variables><List_Vars>";
+    for (int i = 0; i < vars; ++i)
+        xml += "<Var><Enable>1</Enable></Var>";
+    return xml + "</List_Vars></Device>";
+}
+
+QByteArray listXml(const QByteArray &devices, int index = 1)
+{
+    return "<Configuration_MBus_BACnet><Type_Converter><Index>" + QByteArray::number(index)
+           + "</Index></Type_Converter><List_Devices>" + devices
+           + "</List_Devices></Configuration_MBus_BACnet><!--SW_VERSION = 2.001-->";
+}
+
+// A file as its parsed tree, written out again; empty when it cannot be read.
+QByteArray tree(const QByteArray &bytes)
+{
+    const auto document = core::XmlDocument::parse(bytes);
+    return document ? document->toBytes() : QByteArray();
+}
+
+struct Window
+{
+    explicit Window(int model = 1001) : ctx(model), w(ctx)
+    {
+        ctx.paths.Template_Dir = templates.path();
+        ctx.paths.Project_Dir = templates.dir.filePath("P");
+        QDir().mkpath(ctx.paths.Project_Dir);
+        ctx.paths.File_M_Bus_Custom_DV = ctx.paths.Project_Dir + "/M_Bus_Custom_DV.xml";
+        ctx.paths.File_ParGen = ctx.paths.Project_Dir + "/ParGen.xml";
+        templates.add("A.xml", mbus_test::templateXml(0, 2));
+        templates.add("B.xml", mbus_test::templateXml(0, 3));
+    }
+
+    void show()
+    {
+        w.hide();
+        w.show();
+    }
+    void click(const char *name) { w.findChild<QPushButton *>(QLatin1String(name))->click(); }
+    template <class T>
+    T *get(const char *name) { return qobject_cast<T *>(w.control(QLatin1String(name))); }
+    QString cell(access::AccessGrid *grid, int row, int col) { return grid->tableModel()->cell(row, col); }
+    int deviceRows() { return w.deviceGrid()->tableModel()->gridRowCount(); }
+    QByteArray listFile() { return readFile(ctx.paths.File_M_Bus_Custom_DV); }
+    void writeList(const QByteArray &xml) { QVERIFY(writeFile(ctx.paths.File_M_Bus_Custom_DV, xml)); }
+
+    mbus_test::TemplateDir templates;
+    platform::ScriptedDialogs dialogs;
+    Context ctx;
+    mbus::TFConf_BAC_MBus_Dorvento w;
+};
+
+} // namespace
+
+class TestConfDorvento : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showing();
+    void emptyTemplateDirectory();
+    void missingTemplates_data();
+    void missingTemplates();
+    void cancelWritesNothing();
+    void malformedDeviceList();
+    void profinetByteCount_data();
+    void profinetByteCount();
+    void profinetBudgetAndUnreadableParGen();
+    void templateButtonOpensTheProgramsEditor();
+};
+
+void TestConfDorvento::showing()
+{
+    Window f;
+    f.templates.add("b2.XML", mbus_test::templateXml(0, 1));
+    f.templates.add("a.txt", "<Template/>");
+    QDir(f.templates.path()).mkdir("d.xml");
+    f.writeList(listXml(deviceXml("B.xml", "boiler", 3) + deviceXml("A.xml", "flow", 2), 3));
+    f.show();
+
+    QCOMPARE(f.w.windowTitle(), QStringLiteral("BACnet / M-Bus Configuration (DV)"));
+    auto *list = f.get<QComboBox>("CB_Sel_Template");
+    QVERIFY(list->isEnabled());
+    QCOMPARE(f.w.templates(), (QStringList{"A.xml", "B.xml", "b2.XML"}));
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(f.get<QComboBox>("CB_Select_Conv")->currentText(), QStringLiteral("QH52337-IP-B2-30-75"));
+    QVERIFY(f.get<QLabel>("L_Bytes_Used")->isHidden());
+
+    // The device grid, row 1 chosen: its fields and its variables.
+    access::AccessGrid *devices = f.w.deviceGrid();
+    QCOMPARE(f.deviceRows(), 2);
+    QCOMPARE(f.cell(devices, 1, 0), QStringLiteral("B.xml"));
+    QCOMPARE(devices->tableModel()->table().rowTexts(1),
+             (QStringList{"Primary", "007", "N", "N", "1", "2", "3", "boiler"}));
+    QCOMPARE(devices->tableModel()->hint(0), QStringLiteral("FileName of Template Select"));
+    QCOMPARE(list->currentText(), QStringLiteral("B.xml"));
+    QCOMPARE(f.get<QLineEdit>("E_ID_MBus")->text(), QStringLiteral("007"));
+    access::AccessGrid *vars = f.w.variableGrid();
+    QVERIFY(vars->isColumnHidden(1));
+    QCOMPARE(vars->tableModel()->hint(2), QStringLiteral("M-Bus Frame where is present the Variable (read only)"));
+    QCOMPARE(vars->tableModel()->gridRowCount(), 3);
+    QCOMPARE(f.cell(vars, 3, 0), QStringLiteral("3"));
+    QCOMPARE(f.cell(vars, 3, 8), QStringLiteral("V01'02'003'"));
+
+    // Choosing row 2 shows that device; Delete removes it without a question.
+    devices->setCurrentCell(2, 0);
+    QCOMPARE(list->currentText(), QStringLiteral("A.xml"));
+    QCOMPARE(vars->tableModel()->gridRowCount(), 2);
+    f.click("Btn_Delete");
+    QCOMPARE(f.w.devices().size(), 1);
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+void TestConfDorvento::emptyTemplateDirectory()
+{
+    Window f;
+    QFile::remove(f.templates.path() + "/A.xml");
+    QFile::remove(f.templates.path() + "/B.xml");
+    f.show();
+    QVERIFY(!f.get<QComboBox>("CB_Sel_Template")->isEnabled());
+    // The empty list still shows one row with its check boxes cleared.
+    QCOMPARE(f.deviceRows(), 1);
+    QCOMPARE(f.cell(f.w.deviceGrid(), 1, 3), QStringLiteral("N"));
+    f.click("Btn_Add");
+    QCOMPARE(f.dialogs.texts("error"), QStringList{"Error!! Select a Template"});
+    QVERIFY(f.w.devices().isEmpty());
+}
+
+void TestConfDorvento::missingTemplates_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("removed") << Answer::Yes;
+    QTest::newRow("kept") << Answer::No;
+}
+
+void TestConfDorvento::missingTemplates()
+{
+    QFETCH(Answer, answer);
+    Window f;
+    f.templates.add("Bad.xml", "<Template><List_Variables>");
+    const QByteArray gone = deviceXml("Gone.xml", "old meter", 4, true);
+    const QByteArray bad = deviceXml("Bad.xml", "bad one", 1);
+    const QByteArray path = deviceXml("../A.xml", "outside", 0);
+    const QByteArray a = deviceXml("A.xml", "flow", 2);
+    const QByteArray b = deviceXml("B.xml", "boiler", 3);
+    f.writeList(listXml(a + gone + b + bad + path));
+    f.dialogs.answers.push_back(answer);
+    f.show();
+
+    const QStringList asked = f.dialogs.texts("confirm");
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first(), QStringLiteral("The templates of these devices are missing:\nGone.xml - old meter\n"
+                                           "Bad.xml - bad one\n../A.xml - outside\n"
+                                           "Remove these devices from the configuration?"));
+    const bool kept = answer == Answer::No;
+    QCOMPARE(f.deviceRows(), kept ? 5 : 2);
+    if (kept) {
+        // A kept device shows its own fields with no template chosen, so
+        // Modify refuses it until a template is picked.
+        f.w.deviceGrid()->setCurrentCell(2, 0);
+        QCOMPARE(f.get<QComboBox>("CB_Sel_Template")->currentIndex(), -1);
+        QCOMPARE(f.get<QLineEdit>("E_Description")->text(), QStringLiteral("old meter"));
+        QCOMPARE(f.w.variableGrid()->tableModel()->gridRowCount(), 1);
+        f.click("Btn_Modify");
+        QCOMPARE(f.dialogs.texts("error"), QStringList{"Error!! Select a Template"});
+    }
+    f.click("Btn_OK");
+    QCOMPARE(f.w.result(), int(QDialog::Accepted));
+    QCOMPARE(tree(f.listFile()), tree(listXml(kept ? a + gone + b + bad + path : a + b)));
+    QString error;
+    QCOMPARE(mbus_test::xmllintXPath(f.ctx.paths.File_M_Bus_Custom_DV, "count(//Device)", &error),
+             kept ? QStringLiteral("5") : QStringLiteral("2"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestConfDorvento::cancelWritesNothing()
+{
+    Window f(1002);
+    const QByteArray list = listXml(deviceXml("A.xml", "flow", 2));
+    const QByteArray parGen = "<Par_Gen><PROFINET_NB_OUT>100</PROFINET_NB_OUT>"
+                              "<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED></Par_Gen>";
+    f.writeList(list);
+    QVERIFY(writeFile(f.ctx.paths.File_ParGen, parGen));
+    f.show();
+    f.click("Btn_Add");
+    f.click("Btn_Modify");
+    QCOMPARE(f.w.devices().size(), 2);
+    f.click("Btn_Cancel");
+    QCOMPARE(f.w.result(), int(QDialog::Rejected));
+    QCOMPARE(f.listFile(), list);
+    QCOMPARE(readFile(f.ctx.paths.File_ParGen), parGen);
+    QCOMPARE(QDir(f.ctx.paths.Project_Dir).entryList(QDir::Files).size(), 2);
+
+    // The next showing reloads the file.
+    f.show();
+    QCOMPARE(f.w.devices().size(), 1);
+}
+
+void TestConfDorvento::malformedDeviceList()
+{
+    Window f;
+    const QByteArray broken = "<Configuration_MBus_BACnet><List_Devices>";
+    f.writeList(broken);
+    f.show();
+    const QStringList errors = f.dialogs.texts("error");
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(f.ctx.paths.File_M_Bus_Custom_DV), qPrintable(errors.first()));
+    QVERIFY(f.w.devices().isEmpty());
+
+    f.dialogs.answers.push_back(Answer::No);
+    f.click("Btn_OK");
+    QCOMPARE(f.dialogs.texts("confirm").size(), 1);
+    QCOMPARE(f.listFile(), broken);
+    QVERIFY(f.w.isVisible());
+
+    f.dialogs.answers.push_back(Answer::Yes);
+    f.click("Btn_OK");
+    QCOMPARE(tree(f.listFile()), tree(listXml("", 0)));
+}
+
+void TestConfDorvento::profinetByteCount_data()
+{
+    QTest::addColumn<QByteArray>("keys");      // ParGen.xml's keys before the count
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<bool>("hasCount");
+    QTest::newRow("automatic") << QByteArray("<PROFINET_NB_IN>10</PROFINET_NB_IN><PROFINET_NB_OUT>5</PROFINET_NB_OUT>")
+                               << true << true;
+    QTest::newRow("automatic, count missing") << QByteArray("<PROFINET_NB_IN>10</PROFINET_NB_IN>") << true << false;
+    QTest::newRow("fixed budget") << QByteArray("<PROFINET_NB_OUT>500</PROFINET_NB_OUT>") << false << true;
+}
+
+void TestConfDorvento::profinetByteCount()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(bool, automatic);
+    QFETCH(bool, hasCount);
+    Window f(1002);
+    f.templates.add("Out.xml", mbus_test::templateXml(0, 3, 13));
+    const QByteArray parGen = "<Par_Gen>" + keys + "<PROFINET_AUTO_CALC_BYTE_USED>" + (automatic ? "1" : "0")
+                              + "</PROFINET_AUTO_CALC_BYTE_USED><BACnet_NAME_STA>x</BACnet_NAME_STA></Par_Gen>"
+                                "<!--SW_VERSION = 1.000-->";
+    QVERIFY(writeFile(f.ctx.paths.File_ParGen, parGen));
+    QFile::setPermissions(f.ctx.paths.File_ParGen, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                           | QFile::ReadOther);
+    f.writeList(listXml(deviceXml("Out.xml", "three outputs", 3, true)));
+    f.show();
+
+    // 4 + 4 for the two switches, 4 for each of the three output variables.
+    QCOMPARE(f.w.windowTitle(), QStringLiteral("PROFINET / M-Bus Configuration "));
+    QVERIFY(!f.get<QLabel>("L_Bytes_Used")->isHidden());
+    QCOMPARE(f.get<QLabel>("L_Bytes_Used")->text(), QStringLiteral("Bytes Used : 20"));
+    f.get<QCheckBox>("CkB_Node_State")->setChecked(false);
+    f.click("Btn_Modify");
+    QCOMPARE(f.get<QLabel>("L_Bytes_Used")->text(), QStringLiteral("Bytes Used : 16"));
+    f.click("Btn_OK");
+    QVERIFY(f.dialogs.messages.empty());
+    QCOMPARE(f.w.result(), int(QDialog::Accepted));
+
+    const QByteArray written = readFile(f.ctx.paths.File_ParGen);
+    if (!automatic) {
+        QCOMPARE(written, parGen);
+        return;
+    }
+    auto expected = core::XmlDocument::parse(parGen);
+    QVERIFY(expected);
+    expected->root().setChildText("PROFINET_NB_OUT", "16");
+    QCOMPARE(tree(written), expected->toBytes());
+    if (!hasCount)
+        QCOMPARE(core::XmlDocument::parse(written)->root().children().back().name(), QStringLiteral("PROFINET_NB_OUT"));
+    // Owner, group and others: readable and writable by the owner only.
+    QCOMPARE(int(QFile::permissions(f.ctx.paths.File_ParGen) & 0x7077), int(QFile::ReadOwner | QFile::WriteOwner));
+    QString error;
+    QCOMPARE(mbus_test::xmllintXPath(f.ctx.paths.File_ParGen, "string(/Par_Gen/PROFINET_NB_OUT)", &error),
+             QStringLiteral("16"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestConfDorvento::profinetBudgetAndUnreadableParGen()
+{
+    Window f(1002);
+    const QByteArray parGen = "<Par_Gen><PROFINET_NB_OUT>8</PROFINET_NB_OUT></Par_Gen>";
+    QVERIFY(writeFile(f.ctx.paths.File_ParGen, parGen));
+    f.writeList(listXml(deviceXml("Gone.xml", "kept", 0, true) + deviceXml("A.xml", "flow", 0, true)));
+    f.dialogs.answers.push_back(Answer::No);
+    f.show();
+    // The kept device adds no bytes: 8 of a budget of 8 is refused.
+    f.click("Btn_OK");
+    QCOMPARE(f.dialogs.texts("error"),
+             QStringList{"Error!! Too many Bytes used. The Number bytes must be between 0 and 8"});
+    QVERIFY(f.w.isVisible());
+    QCOMPARE(f.w.devices().size(), 2);
+
+    // With the automatic count, a ParGen.xml broken before OK is named and
+    // left as it is; the device list is saved all the same.
+    QVERIFY(writeFile(f.ctx.paths.File_ParGen, "<Par_Gen><PROFINET_NB_OUT>8</PROFINET_NB_OUT>"
+                                               "<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED></Par_Gen>"));
+    f.dialogs.answers.push_back(Answer::No);
+    f.show();
+    const QByteArray broken = "<Par_Gen><PROFINET_NB_OUT>";
+    QVERIFY(writeFile(f.ctx.paths.File_ParGen, broken));
+    f.dialogs.messages.clear();
+    f.click("Btn_OK");
+    const QStringList errors = f.dialogs.texts("error");
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith("ParGen.xml: "), qPrintable(errors.first()));
+    QCOMPARE(readFile(f.ctx.paths.File_ParGen), broken);
+    QCOMPARE(tree(f.listFile()), tree(listXml(deviceXml("Gone.xml", "kept", 0, true)
+                                              + deviceXml("A.xml", "flow", 2, true))));
+}
+
+void TestConfDorvento::templateButtonOpensTheProgramsEditor()
+{
+    platform::ScriptedDialogs dialogs;
+    Context ctx(1001);
+    QWidget main;
+    shell::ui::Windows windows;
+    windows.createAll(ctx, &main);
+    QDialog *shown = nullptr;
+    dialogs.onExec = [&](QDialog *d) {
+        shown = d;
+        return int(QDialog::Rejected);
+    };
+    auto *w = windows.get<mbus::TFConf_BAC_MBus_Dorvento>("TFConf_BAC_MBus_Dorvento");
+    QVERIFY(w);
+    w->control("Btn_Template");
+    w->findChild<QPushButton *>("Btn_Template")->click();
+    QVERIFY(shown);
+    QCOMPARE(shown, windows.dialog("TFTemplate_Creation"));
+}
+
+QTEST_MAIN(TestConfDorvento)
+#include "tst_Conf_BAC_MBus_Dorvento.moc"

@@ -1,0 +1,316 @@
+// The rules of the gateway edition's configuration window without a window:
+// the entry check, Add, Modify and Delete over the device list, the check at
+// OK, the template list and the PROFINET byte budget.
+
+#include "mbus/GatewayConfiguration.h"
+#include "gateway_fixtures.h"
+
+#include <QFileInfo>
+#include <QtTest>
+
+using mbus::DeviceRow;
+
+Q_DECLARE_METATYPE(mbus::DeviceRow)
+
+namespace {
+
+mbus::TDevice_DV entryFor(const QString &templ)
+{
+    return mbus::newDeviceEntry(templ);
+}
+
+// n rows of one device type; the first `flagged` with Node State and
+// Identification Number on.
+QVector<DeviceRow> rowsOf(int n, qint32 type = 0, int flagged = 0)
+{
+    QVector<DeviceRow> rows(n);
+    for (int i = 0; i < n; ++i) {
+        rows[i].device.Device_Type = type;
+        rows[i].device.Node_State = rows[i].device.Ide_Number = i < flagged;
+    }
+    return rows;
+}
+
+int entryOf(const std::optional<access::CheckError> &error)
+{
+    return error ? error->ruleEntry : 0;
+}
+
+} // namespace
+
+class TestGatewayConfiguration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void converters();
+    void entryCheck_data();
+    void entryCheck();
+    void addComposesFromTypedTexts();
+    void modifyFollowsTheTemplate();
+    void deleteNeedsARow();
+    void checkConfiguration_data();
+    void checkConfiguration();
+    void templateList();
+    void budget_data();
+    void budget();
+    void budgetSaveRefusesUnreadableFile();
+};
+
+void TestGatewayConfiguration::converters()
+{
+    QCOMPARE(mbus::converterNames(1002).at(2), QStringLiteral("QH52339-IP-B2-15-50"));
+    QCOMPARE(mbus::converterNames(1003).at(4), QStringLiteral("QH52338-IP-B2-50-100"));
+    QCOMPARE(mbus::converterNames(1001).at(0), QStringLiteral("QH52337-IP-B2-1-10"));
+    QCOMPARE(mbus::converterNames(12).size(), 5);
+}
+
+void TestGatewayConfiguration::entryCheck_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<int>("idType");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("msb");
+    QTest::addColumn<QString>("sst");
+    QTest::addColumn<QString>("third");
+    QTest::addColumn<int>("entry");   // 0: accepted
+    QTest::newRow("defaults") << "A.xml" << 0 << "1" << "1" << "1" << "1" << 0;
+    QTest::newRow("no template") << " " << 0 << "1" << "1" << "1" << "1" << 1215;
+    QTest::newRow("template first") << "" << 0 << "x" << "x" << "1" << "1" << 1215;
+    QTest::newRow("primary 255") << "A.xml" << 0 << "255" << "1" << "1" << "1" << 0;
+    QTest::newRow("primary 256") << "A.xml" << 0 << "256" << "1" << "1" << "1" << 1216;
+    QTest::newRow("secondary 256") << "A.xml" << 1 << "256" << "1" << "1" << "1" << 0;
+    QTest::newRow("secondary max") << "A.xml" << 1 << "99999999" << "1" << "1" << "1" << 0;
+    QTest::newRow("secondary over") << "A.xml" << 1 << "100000000" << "1" << "1" << "1" << 1217;
+    QTest::newRow("empty id") << "A.xml" << 0 << "" << "1" << "1" << "1" << 1216;
+    QTest::newRow("id trailing blank") << "A.xml" << 0 << "7 " << "1" << "1" << "1" << 1216;
+    QTest::newRow("hex id") << "A.xml" << 0 << "$FF" << "1" << "1" << "1" << 0;
+    QTest::newRow("negative id") << "A.xml" << 1 << "-1" << "1" << "1" << "1" << 1217;
+    QTest::newRow("msb 100") << "A.xml" << 0 << "1" << "100" << "1" << "1" << 1218;
+    QTest::newRow("msb 05") << "A.xml" << 0 << "1" << "05" << "99" << "999" << 0;
+    QTest::newRow("sst 100") << "A.xml" << 0 << "1" << "1" << "100" << "1" << 1219;
+    QTest::newRow("third 1000") << "A.xml" << 0 << "1" << "1" << "1" << "1000" << 1220;
+    QTest::newRow("third empty") << "A.xml" << 0 << "1" << "1" << "1" << "" << 1220;
+}
+
+void TestGatewayConfiguration::entryCheck()
+{
+    QFETCH(QString, templ);
+    QFETCH(int, idType);
+    QFETCH(QString, id);
+    QFETCH(QString, msb);
+    QFETCH(QString, sst);
+    QFETCH(QString, third);
+    QFETCH(int, entry);
+    mbus::TDevice_DV e = entryFor(templ);
+    e.ID_Type = idType;
+    e.ID_MBus = id;
+    e.MSB = msb;
+    e.SST = sst;
+    e.Third_Field = third;
+    QCOMPARE(entryOf(mbus::Controllo_dati(e)), entry);
+}
+
+void TestGatewayConfiguration::addComposesFromTypedTexts()
+{
+    mbus_test::TemplateDir dir;
+    dir.add("Three.xml", mbus_test::templateXml(7, 3));
+    QVector<DeviceRow> rows;
+    mbus::TDevice_DV e = entryFor("Three.xml");
+    e.MSB = "5";
+    e.SST = "12";
+    e.Third_Field = "7";
+    QCOMPARE(entryOf(mbus::Add_Device(rows, e, dir.path())), 0);
+    // A refused entry adds nothing.
+    e.MSB = "100";
+    QCOMPARE(entryOf(mbus::Add_Device(rows, e, dir.path())), 1218);
+    // A template that is not there gives a device without variables.
+    QCOMPARE(entryOf(mbus::Add_Device(rows, entryFor("Gone.xml"), dir.path())), 0);
+
+    QCOMPARE(rows.size(), 2);
+    const mbus::TDevice_DV &d = rows.at(0).device;
+    QCOMPARE(d.MSB, QStringLiteral("5"));
+    QCOMPARE(d.Device_Type, 7);
+    QCOMPARE(d.Vars_List.size(), 3);
+    QCOMPARE(d.Vars_List.at(2).ObjectName, QStringLiteral("V05'12'007'"));
+    QVERIFY(d.Vars_List.at(2).Enable);
+    QCOMPARE(rows.at(1).device.Vars_List.size(), 0);
+    QCOMPARE(rows.at(1).device.Device_Type, 0);
+}
+
+void TestGatewayConfiguration::modifyFollowsTheTemplate()
+{
+    mbus_test::TemplateDir dir;
+    dir.add("Three.xml", mbus_test::templateXml(0, 3));
+    dir.add("Five.xml", mbus_test::templateXml(6, 5, 13));
+    dir.add("One.xml", mbus_test::templateXml(1, 1));
+    QVector<DeviceRow> rows;
+    QCOMPARE(entryOf(mbus::Add_Device(rows, entryFor("Three.xml"), dir.path())), 0);
+    rows[0].device.Vars_List[0].Enable = false;
+    rows[0].device.Vars_List[2].Enable = false;
+
+    // More variables: the first three refreshed with their Enable kept, two appended.
+    mbus::TDevice_DV e = entryFor("Five.xml");
+    e.Description = "Boiler";
+    e.MSB = "9";
+    QCOMPARE(entryOf(mbus::Modify_Device(rows, 0, e, dir.path())), 0);
+    const mbus::TDevice_DV *d = &rows.at(0).device;
+    QCOMPARE(d->Description, QStringLiteral("Boiler"));
+    QCOMPARE(d->Device_Type, 6);
+    QCOMPARE(d->Vars_List.size(), 5);
+    QCOMPARE(d->Vars_List.at(0).Enable, false);
+    QCOMPARE(d->Vars_List.at(1).Enable, true);
+    QCOMPARE(d->Vars_List.at(2).Enable, false);
+    QCOMPARE(d->Vars_List.at(4).Enable, true);
+    QCOMPARE(d->Vars_List.at(0).Object_Type, 13);
+    QCOMPARE(d->Vars_List.at(0).ObjectName, QStringLiteral("V09'01'001'"));
+
+    // Fewer variables: the surplus is dropped.
+    QCOMPARE(entryOf(mbus::Modify_Device(rows, 0, entryFor("One.xml"), dir.path())), 0);
+    d = &rows.at(0).device;
+    QCOMPARE(d->Device_Type, 1);
+    QCOMPARE(d->Vars_List.size(), 1);
+    QCOMPARE(d->Vars_List.at(0).Enable, false);
+
+    // A missing template changes only the fields; a refused entry nothing.
+    e = entryFor("Gone.xml");
+    e.Description = "Other";
+    QCOMPARE(entryOf(mbus::Modify_Device(rows, 0, e, dir.path())), 0);
+    QCOMPARE(rows.at(0).device.Template_File, QStringLiteral("Gone.xml"));
+    QCOMPARE(rows.at(0).device.Device_Type, 1);
+    QCOMPARE(rows.at(0).device.Vars_List.size(), 1);
+    e.ID_MBus = "256";
+    e.Description = "Refused";
+    QCOMPARE(entryOf(mbus::Modify_Device(rows, 0, e, dir.path())), 1216);
+    QCOMPARE(rows.at(0).device.Description, QStringLiteral("Other"));
+
+    // No row selected: nothing happens, not even the check.
+    QCOMPARE(entryOf(mbus::Modify_Device(rows, 1, e, dir.path())), 0);
+    QCOMPARE(entryOf(mbus::Modify_Device(rows, -1, e, dir.path())), 0);
+    QCOMPARE(rows.size(), 1);
+}
+
+void TestGatewayConfiguration::deleteNeedsARow()
+{
+    QVector<DeviceRow> rows = rowsOf(2);
+    rows[1].device.Description = "second";
+    QVERIFY(!mbus::Delete_Device(rows, -1));
+    QVERIFY(!mbus::Delete_Device(rows, 2));
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(mbus::Delete_Device(rows, 0));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).device.Description, QStringLiteral("second"));
+}
+
+void TestGatewayConfiguration::checkConfiguration_data()
+{
+    QTest::addColumn<QVector<DeviceRow>>("rows");
+    QTest::addColumn<int>("converter");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("budget");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("suffix");
+
+    QVector<DeviceRow> types16 = rowsOf(1, 1) + rowsOf(1, 6);
+    QVector<DeviceRow> types13 = rowsOf(1, 1) + rowsOf(1, 3);
+    QTest::newRow("0: types 1 and 6") << types16 << 0 << 1001 << 1439 << 1280 << "";
+    QTest::newRow("0: types 1 and 3") << types13 << 0 << 1001 << 1439 << 0 << "";
+    QTest::newRow("1: 26 devices") << rowsOf(26) << 1 << 1001 << 1439 << 1281 << "";
+    QTest::newRow("1: 25 devices") << rowsOf(25) << 1 << 1001 << 1439 << 0 << "";
+    QTest::newRow("1: 4 controllers") << rowsOf(4, 9) << 1 << 1003 << 1439 << 1280 << "";
+    QTest::newRow("4: 100 devices, 50 controllers") << rowsOf(50, 1) + rowsOf(50) << 4 << 1001 << 1439 << 0 << "";
+    QTest::newRow("none: 11 devices") << rowsOf(11) << -1 << 1001 << 1439 << 1281 << "";
+    QTest::newRow("none: 10 devices") << rowsOf(10) << -1 << 1001 << 1439 << 0 << "";
+    QTest::newRow("none: 2 controllers") << rowsOf(2, 1) << -1 << 1001 << 1439 << 1280 << "";
+
+    QVector<DeviceRow> kept = rowsOf(10);
+    kept.append(DeviceRow{{}, core::XmlElement("Device")});
+    QTest::newRow("kept device counted") << kept << 0 << 1001 << 1439 << 1281 << "";
+
+    QTest::newRow("1002: 8 bytes, budget 8") << rowsOf(1, 0, 1) << 0 << 1002 << 8 << 1927 << "8";
+    QTest::newRow("1002: 8 bytes, budget 9") << rowsOf(1, 0, 1) << 0 << 1002 << 9 << 0 << "";
+    QTest::newRow("1001: no budget") << rowsOf(1, 0, 1) << 0 << 1001 << 8 << 0 << "";
+    QVector<DeviceRow> keptFlags = rowsOf(1, 0, 1);
+    keptFlags[0].asRead = core::XmlElement("Device");
+    QTest::newRow("1002: kept device has no bytes") << keptFlags << 0 << 1002 << 8 << 0 << "";
+    QTest::newRow("1002: limits first") << rowsOf(11, 0, 11) << 0 << 1002 << 8 << 1281 << "";
+}
+
+void TestGatewayConfiguration::checkConfiguration()
+{
+    QFETCH(QVector<DeviceRow>, rows);
+    QFETCH(int, converter);
+    QFETCH(int, model);
+    QFETCH(int, budget);
+    QFETCH(int, entry);
+    QFETCH(QString, suffix);
+    const auto error = mbus::Check_Configuration(rows, converter, model, budget);
+    QCOMPARE(entryOf(error), entry);
+    QCOMPARE(error ? error->suffix : QString(), suffix);
+}
+
+void TestGatewayConfiguration::templateList()
+{
+    mbus_test::TemplateDir dir;
+    for (const char *name : {"b.xml", "A.XML", "c.Xml", "a.txt", "xml", "B.xml"})
+        dir.add(name, "<Template/>");
+    QDir(dir.path()).mkdir("d.xml");
+    QCOMPARE(mbus::Load_Template(dir.path()), (QStringList{"A.XML", "B.xml", "b.xml", "c.Xml"}));
+
+    mbus_test::TemplateDir empty;
+    QDir(empty.path()).mkdir("d.xml");
+    QVERIFY(mbus::Load_Template(empty.path()).isEmpty());
+    QVERIFY(mbus::Load_Template(empty.dir.filePath("missing")).isEmpty());
+    QVERIFY(mbus::Load_Template(QString()).isEmpty());
+}
+
+void TestGatewayConfiguration::budget_data()
+{
+    QTest::addColumn<QByteArray>("parGen");   // empty: no file
+    QTest::addColumn<int>("max");
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("no file") << QByteArray() << 1439 << false;
+    QTest::newRow("stored") << QByteArray("<Par_Gen><PROFINET_NB_OUT>100</PROFINET_NB_OUT></Par_Gen>") << 100 << false;
+    QTest::newRow("hexadecimal") << QByteArray("<Par_Gen><PROFINET_NB_OUT>0x20</PROFINET_NB_OUT></Par_Gen>") << 32 << false;
+    QTest::newRow("no number") << QByteArray("<Par_Gen><PROFINET_NB_OUT>many</PROFINET_NB_OUT></Par_Gen>") << 1439 << false;
+    QTest::newRow("missing key") << QByteArray("<Par_Gen/>") << 1439 << false;
+    QTest::newRow("automatic") << QByteArray("<Par_Gen><PROFINET_NB_OUT>100</PROFINET_NB_OUT>"
+                                             "<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED></Par_Gen>")
+                               << 1439 << true;
+    QTest::newRow("automatic only for 1") << QByteArray("<Par_Gen><PROFINET_NB_OUT>100</PROFINET_NB_OUT>"
+                                             "<PROFINET_AUTO_CALC_BYTE_USED>yes</PROFINET_AUTO_CALC_BYTE_USED></Par_Gen>")
+                               << 100 << false;
+    QTest::newRow("malformed") << QByteArray("<Par_Gen><PROFINET_NB_OUT>100</Par_Gen>") << 1439 << false;
+}
+
+void TestGatewayConfiguration::budget()
+{
+    QFETCH(QByteArray, parGen);
+    QFETCH(int, max);
+    QFETCH(bool, automatic);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    if (!parGen.isEmpty())
+        QVERIFY(mbus_test::writeFile(path, parGen));
+    const mbus::ByteBudget b = mbus::Load_Num_Byte_ParGen(path);
+    QCOMPARE(b.Num_Byte_Max, max);
+    QCOMPARE(b.Auto_Calc_Byte, automatic);
+}
+
+void TestGatewayConfiguration::budgetSaveRefusesUnreadableFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    QString error;
+    QVERIFY(mbus::Save_Num_Byte_ParGen(path, 5, &error));
+    QVERIFY(!QFileInfo::exists(path));
+
+    const QByteArray malformed = "<Par_Gen><PROFINET_NB_OUT>1</Par_Gen>";
+    QVERIFY(mbus_test::writeFile(path, malformed));
+    QVERIFY(!mbus::Save_Num_Byte_ParGen(path, 5, &error));
+    QVERIFY2(error.startsWith("ParGen.xml: "), qPrintable(error));
+    QCOMPARE(mbus_test::readFile(path), malformed);
+}
+
+QTEST_MAIN(TestGatewayConfiguration)
+#include "tst_GatewayConfiguration.moc"
