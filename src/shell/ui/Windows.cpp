@@ -4,6 +4,8 @@
 #include "access/ui/UBACnetSetAccess_ModSlave.h"
 #include "access/ui/UBACnet_BDT.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
+#include "access/ui/UDMXDefVal.h"
+#include "access/ui/UKNXAccess.h"
 #include "compiler/ui/UBootTCP.h"
 #include "mbus/ui/UMeter_Bus.h"
 #include "mbus/ui/UNewIDNode.h"
@@ -100,9 +102,9 @@ const Row kWindows[] = {
     {"TFBootSer", "FBootSer", placeholder, Lazy, "Update Device by Serial", nullptr},
     {"TFProfinetFileName", "FProfinetFileName", placeholder, Lazy, "PROFINET XML File Name", "Name_File_XML"},
     {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, Eager, nullptr, nullptr},
-    {"TFKNXAccess", "FKNXAccess", placeholder, Lazy, "KNX Access", nullptr},
+    {"TFKNXAccess", "FKNXAccess", real<access::TFKNXAccess>, Eager, nullptr, nullptr},
     {"TFMBus_Custom", "FMBus_Custom", placeholder, Lazy, "M-Bus Custom", nullptr},
-    {"TFDMXDefVal", "FDMXDefVal", placeholder, Lazy, "DMX Default Value", nullptr},
+    {"TFDMXDefVal", "FDMXDefVal", realWithoutTexts<access::TFDMXDefVal>, Eager, nullptr, nullptr},
     {"TFSNMPManagerAccess", "FSNMPManagerAccess", placeholder, Lazy, "SNMP Manager", nullptr},
     {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", placeholder, Lazy, "M-Bus Configuration", nullptr},
     {"TFScanDecode", "FScanDecode", placeholder, Lazy, "Scan & Decode", "XML_Code_Dev FileName_MBus Form_Type"},
