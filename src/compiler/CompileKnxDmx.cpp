@@ -68,12 +68,6 @@ enum KnxFlag : quint16 {
     BitMode = 0x0040,
 };
 
-QString where(const RowPlace &place)
-{
-    return place.group.isEmpty() ? QStringLiteral("%1, row %2").arg(place.file).arg(place.row)
-                                 : QStringLiteral("%1, group %2, row %3").arg(place.file, place.group).arg(place.row);
-}
-
 // An attribute with a default for a missing or non-numeric text; a number
 // outside [min, max] stops the compile instead of being cut to its field.
 qint64 rangedOr(const core::XmlElement &row, const QString &attribute, const RowPlace &place, qint64 fallback,
@@ -97,7 +91,7 @@ quint16 knxAddress(const core::XmlElement &row, const char *attribute, bool grou
     const QString text = core::trimText(row.attribute(QLatin1String(attribute)));
     if (core::Check_KNX_Address(text, group, true) != 0)
         throw CompileError(QStringLiteral("%1: attribute %2 \"%3\" is no valid KNX %4 address")
-                               .arg(where(place), QLatin1String(attribute), text,
+                               .arg(describePlace(place), QLatin1String(attribute), text,
                                     group ? QStringLiteral("group") : QStringLiteral("individual")));
     return Str_To_KNX_Address(text, group);
 }
@@ -131,7 +125,7 @@ KnxRecord knxRecord(const core::XmlElement &row, const RowPlace &place)
         const qint64 bitPosition = position * 8 + bit;
         if (bitPosition < 0 || bitPosition > 65535)
             throw CompileError(QStringLiteral("%1: Position %2 with start bit %3 gives bit %4, outside 0 to 65535")
-                                   .arg(where(place)).arg(position).arg(bit).arg(bitPosition));
+                                   .arg(describePlace(place)).arg(position).arg(bit).arg(bitPosition));
         r.position = quint16(bitPosition);
     }
     r.length = quint8(rangedOr(row, QStringLiteral("Length"), place, 1, 0, 255));

@@ -355,17 +355,7 @@ void TestCompileKnxDmx::stops()
 
     TempProject project;
     writeProject(project, model, QString(), {fileName, fileText});
-    project.write(QStringLiteral("bin/bank1.bin"), "old bank");
-
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
-    QVERIFY(!result.ok());
-    QVERIFY(result.files.empty());
-    for (const QString &m : mentions)
-        QVERIFY2(result.error.contains(m), qPrintable(result.error + QStringLiteral(" lacks ") + m));
-    QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
-    QFile old(project.file(QStringLiteral("bin/bank1.bin")));
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("old bank"));
+    checkCompileStops(project, model, mentions);
 }
 
 void TestCompileKnxDmx::independentChecker_data()
