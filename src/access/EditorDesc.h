@@ -156,6 +156,7 @@ struct EditorDesc
     // The file.
     QString root;
     QString rowName = QStringLiteral("row");
+    QStringList emptyGroups;            // groups written empty before the grids' groups
     QMap<int, QString> versions;        // model -> version of the comment
     QVector<int> modelVersions;         // models whose comment is their version in the model table
     QString otherVersion;               // version of every other model; empty: no comment

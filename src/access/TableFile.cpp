@@ -74,6 +74,8 @@ core::XmlDocument buildTableDocument(const EditorDesc &desc, int productType,
     const QString version = desc.versionFor(productType);
     if (!version.isEmpty())
         doc.setVersionComment(version);
+    for (const QString &name : desc.emptyGroups)
+        doc.root().addChild(name);
     for (int g = 0; g < desc.grids.size() && g < tables.size(); ++g) {
         const GridDesc &grid = desc.grids.at(g);
         const TableData &table = *tables.at(g);

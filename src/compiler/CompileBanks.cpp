@@ -1,6 +1,7 @@
 #include "compiler/CompileBanks.h"
 
 #include "compiler/CompileBlockA.h"
+#include "compiler/CompileKnxDmx.h"
 #include "compiler/CompileError.h"
 #include "core/XmlDocument.h"
 
@@ -32,6 +33,9 @@ const RegistryRow Registry[] = {
     {13, nullptr},  // J1939
     {14, nullptr},  // NMEA 2000
     {15, nullptr},  // Ethernet
+    {16, Compile_KNX},
+    {18, Compile_DMX},
+    {2016, Compile_KNX},
 };
 
 const RegistryRow *findRow(int productType)

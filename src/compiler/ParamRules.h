@@ -19,6 +19,7 @@ struct ReaderState
 {
     int bacnetType = 0;
     bool longNames = false;
+    qint32 dmxDirection = 1;  // DMX_DMX: 0 reads, any other value writes
 };
 
 // Which values of BACnet_Type a rule applies to.

@@ -26,6 +26,12 @@ std::optional<core::XmlDocument> loadProjectFile(const QString &path)
     throw CompileError(QStringLiteral("%1: the file cannot be read").arg(QFileInfo(path).fileName()));
 }
 
+QString describePlace(const RowPlace &place)
+{
+    return place.group.isEmpty() ? QStringLiteral("%1, row %2").arg(place.file).arg(place.row)
+                                 : QStringLiteral("%1, group %2, row %3").arg(place.file, place.group).arg(place.row);
+}
+
 qint64 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,
                        qint64 min, qint64 max)
 {
@@ -33,9 +39,7 @@ qint64 strictAttribute(const core::XmlElement &row, const QString &attribute, co
     const std::optional<qint64> n = value ? core::tryParseInt64(*value) : std::nullopt;
     if (n && *n >= min && *n <= max)
         return *n;
-    const QString where = place.group.isEmpty()
-        ? QStringLiteral("%1, row %2").arg(place.file).arg(place.row)
-        : QStringLiteral("%1, group %2, row %3").arg(place.file, place.group).arg(place.row);
+    const QString where = describePlace(place);
     if (!value)
         throw CompileError(QStringLiteral("%1: attribute %2 is missing").arg(where, attribute));
     if (!n)

@@ -29,6 +29,9 @@ struct RowPlace
     int row = 0;    // from 1
 };
 
+// "file, group G, row N" (the group left out when empty), for messages.
+QString describePlace(const RowPlace &place);
+
 // A row attribute that must hold an integer within [min, max]; throws
 // CompileError naming the file, group, row and attribute when it is missing,
 // no integer, or outside the range. Nothing is cut to fit.

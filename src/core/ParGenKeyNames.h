@@ -50,6 +50,7 @@
     X(DNETS_NB_OUT) \
     X(EtherNetIP_NB_IN) \
     X(EtherNetIP_NB_OUT) \
+    X(KNX_ID_DEV) \
     X(DMX_DMX) \
     X(DMX_Num_Channels)
 

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "compiler/CompileBanks.h"
+
 namespace compiler_test {
 
 class TempProject
@@ -92,6 +94,22 @@ inline bool blockSumHolds(const QByteArray &block)
     const quint32 stored = quint32(quint8(block.at(2044))) | quint32(quint8(block.at(2045))) << 8
         | quint32(quint8(block.at(2046))) << 16 | quint32(quint8(block.at(2047))) << 24;
     return sum == stored;
+}
+
+// The compile of the project stops with a message naming every mention,
+// and the bank1.bin of an earlier compile stays as it was.
+inline void checkCompileStops(const TempProject &project, int model, const QStringList &mentions)
+{
+    project.write(QStringLiteral("bin/bank1.bin"), "old bank");
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    QVERIFY(!result.ok());
+    QVERIFY(result.files.empty());
+    for (const QString &m : mentions)
+        QVERIFY2(result.error.contains(m), qPrintable(result.error + QStringLiteral(" lacks ") + m));
+    QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
+    QFile old(project.file(QStringLiteral("bin/bank1.bin")));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old bank"));
 }
 
 } // namespace compiler_test

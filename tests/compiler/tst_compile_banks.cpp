@@ -241,18 +241,7 @@ void TestCompileBanks::stops()
     TempProject project;
     project.parGen(parGen);
     project.access(kAccess, access);
-    project.write(QStringLiteral("bin/bank1.bin"), "old bank");
-
-    const compiler::CompileResult result = compiler::Compile_Banks(12, project.path());
-    QVERIFY(!result.ok());
-    QVERIFY(result.files.empty());
-    for (const QString &m : mentions)
-        QVERIFY2(result.error.contains(m), qPrintable(result.error + QStringLiteral(" lacks ") + m));
-    // Nothing to save: the old bank stays as it was.
-    QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
-    QFile old(project.file(QStringLiteral("bin/bank1.bin")));
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("old bank"));
+    checkCompileStops(project, 12, mentions);
 }
 
 void TestCompileBanks::capacity_data()

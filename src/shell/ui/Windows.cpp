@@ -6,6 +6,8 @@
 #include "access/ui/USetAccess.h"
 #include "access/ui/USetAccessTCP.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
+#include "access/ui/UDMXDefVal.h"
+#include "access/ui/UKNXAccess.h"
 #include "compiler/ui/UBootSer.h"
 #include "compiler/ui/UBootTCP.h"
 #include "mbus/ui/UConf_BAC_MBus_Dorvento.h"
@@ -105,9 +107,9 @@ const Row kWindows[] = {
     {"TFBootSer", "FBootSer", real<compiler::TFBootSer>, Lazy, nullptr, nullptr},
     {"TFProfinetFileName", "FProfinetFileName", placeholder, Lazy, "PROFINET XML File Name", "Name_File_XML"},
     {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, Eager, nullptr, nullptr},
-    {"TFKNXAccess", "FKNXAccess", placeholder, Lazy, "KNX Access", nullptr},
+    {"TFKNXAccess", "FKNXAccess", real<access::TFKNXAccess>, Eager, nullptr, nullptr},
     {"TFMBus_Custom", "FMBus_Custom", realWithoutTexts<mbus::TFMBus_Custom>, Lazy, nullptr, nullptr},
-    {"TFDMXDefVal", "FDMXDefVal", placeholder, Lazy, "DMX Default Value", nullptr},
+    {"TFDMXDefVal", "FDMXDefVal", realWithoutTexts<access::TFDMXDefVal>, Eager, nullptr, nullptr},
     {"TFSNMPManagerAccess", "FSNMPManagerAccess", placeholder, Lazy, "SNMP Manager", nullptr},
     {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", real<mbus::TFConf_BAC_MBus_Dorvento>, Lazy, nullptr, nullptr},
     {"TFScanDecode", "FScanDecode", placeholder, Lazy, "Scan & Decode", "XML_Code_Dev FileName_MBus Form_Type"},

@@ -1,0 +1,37 @@
+#pragma once
+// Parameter block B: the general and communication parameters of the KNX
+// converters (models 16 and 2016) and of the DMX converter (model 18), with
+// the object counts of the BACnet object table.
+
+#include "compiler/ParamBlock.h"
+#include "compiler/ParamRules.h"
+
+namespace compiler {
+
+// Field offsets of block B that the compile paths name.
+namespace blockB {
+constexpr int KnxAlwaysZero = 452;
+constexpr int KnxRecordCount = 456;
+constexpr int KnxDeviceAddress = 462;
+constexpr int CountOfType18 = 1792;
+} // namespace blockB
+
+class ParamBlockB : public ParamBlock
+{
+public:
+    // Init_Param_Block_B: every field at its initial value.
+    ParamBlockB();
+
+    void setObjectCounts(const ObjectCounts &counts) { ParamBlock::setObjectCounts(BlockBCounts, counts); }
+};
+
+// Read_ParGen_KNX and Read_ParGen_DMX.
+const ParamReader &knxBlockBReader();
+const ParamReader &dmxBlockBReader();
+
+// The KNX individual address of the converter from its ParGen.xml text:
+// "a.b.c" as a x 4096 + b x 256 + c (parts default to 1, 1 and 20), a text
+// without "." as a number (4372, the address 1.1.20, when it is none).
+quint16 Str_To_KNX_Device_Address(const QString &text);
+
+} // namespace compiler
