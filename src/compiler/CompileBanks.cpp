@@ -2,6 +2,7 @@
 
 #include "compiler/CompileBlockA.h"
 #include "compiler/CompileError.h"
+#include "compiler/CompileGateway.h"
 #include "core/XmlDocument.h"
 
 #include <QDir>
@@ -28,6 +29,9 @@ const RegistryRow Registry[] = {
     {13, nullptr},  // J1939
     {14, nullptr},  // NMEA 2000
     {15, nullptr},  // Ethernet
+    {1001, Compile_Banks_DV},
+    {1002, Compile_Banks_DV},
+    {1003, Compile_Banks_DV},
 };
 
 const RegistryRow *findRow(int productType)
@@ -47,7 +51,7 @@ bool hasNoCompilePath(int productType)
     return row && !row->path;
 }
 
-CompileResult Compile_Banks(int productType, const QString &projectDir)
+CompileResult Compile_Banks(int productType, const QString &projectDir, const QString &templateDir)
 {
     CompileResult result;
     const RegistryRow *row = findRow(productType);
@@ -58,7 +62,7 @@ CompileResult Compile_Banks(int productType, const QString &projectDir)
         return result;
     }
     try {
-        result.files = row->path(CompileJob(productType, projectDir));
+        result.files = row->path(CompileJob(productType, projectDir, templateDir));
     } catch (const CompileError &e) {
         result.files.clear();
         result.error = e.message();
