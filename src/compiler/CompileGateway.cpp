@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace compiler {
 
@@ -362,6 +363,16 @@ QByteArray nameField(const QString &text)
     return bytes;
 }
 
+// An address as one number, first part most significant; nothing unless
+// Split_IP_Address accepts the text (it answers true for a bad one).
+std::optional<quint32> addressNumber(const QString &text)
+{
+    quint8 b[4] = {0, 0, 0, 0};
+    if (text.isEmpty() || core::Split_IP_Address(text, b[0], b[1], b[2], b[3]))
+        return std::nullopt;
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | b[3];
+}
+
 std::array<BdtEntry, BdtEntries> readBdt(const QString &path)
 {
     std::array<BdtEntry, BdtEntries> table{};
@@ -374,11 +385,8 @@ std::array<BdtEntry, BdtEntries> readBdt(const QString &path)
             break;
         BdtEntry &e = table[i++];
         e.Enable = core::upperAscii(row.attribute(QStringLiteral("Enable"))) == QLatin1String("Y") ? 1 : 0;
-        quint8 b[4];
-        if (core::Split_IP_Address(row.attribute(QStringLiteral("IP_Address")), b[0], b[1], b[2], b[3]))
-            e.IP = (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | b[3];
-        if (core::Split_IP_Address(row.attribute(QStringLiteral("SubNet_Mask")), b[0], b[1], b[2], b[3]))
-            e.Mask = (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | b[3];
+        e.IP = addressNumber(row.attribute(QStringLiteral("IP_Address"))).value_or(0);
+        e.Mask = addressNumber(row.attribute(QStringLiteral("SubNet_Mask"))).value_or(0);
         e.Port = quint16(core::parseInt(row.attribute(QStringLiteral("Port")), 0));
     }
     return table;
