@@ -22,6 +22,10 @@ struct RegistryRow
 };
 
 const RegistryRow Registry[] = {
+    {0, Compile_ModbusM},
+    {2, Compile_ModbusS},
+    {3, Compile_ModbusTCPM},
+    {4, Compile_ModbusTCPS},
     {6, Compile_PROFIBUSs},
     {10, nullptr},  // DeviceNet master
     {11, nullptr},  // DeviceNet slave

@@ -1,30 +1,44 @@
 #include "compiler/CompileBlockA.h"
 
 #include "compiler/BacnetObjects.h"
+#include "compiler/BroadcastTable.h"
+#include "compiler/ModbusRequestTable.h"
 #include "compiler/ParamBlockA.h"
 
 namespace compiler {
 
 namespace {
 
-// Offsets of the plain layout: object table, an empty model table, block A.
-constexpr int ModelTableSize = 32768;
+// Offsets of the layout: object table, the model's table, block A, and the
+// broadcast distribution table where the model carries one.
+constexpr int ModelTableOffset = 0x10800;
 constexpr int BlockAOffset = 0x18800;
-constexpr int PlainLength = 0x19000;
+constexpr int BlockAEnd = 0x19000;
 
-// Write_Layout_Plain: object table, 32,768 bytes of 0, block A.
-void writeLayoutPlain(ByteImage &bank1, const BacnetObjectTable &objects, const ParamBlockA &block)
+// What goes into an image of this family besides objects and block A.
+struct FamilyParts
+{
+    QString requestFile;   // empty: the model table stays 0
+    bool broadcastTable = false;
+};
+
+// Write_Layout_Plain and Write_Layout_Modbus (the plain layout's model table
+// is an empty request table), then Write_BDT where the model has the table.
+void writeLayout(ByteImage &bank1, const BacnetObjectTable &objects, const ModbusRequestTable &requests,
+                 const ParamBlockA &block, const BroadcastTable *bdt)
 {
     bank1.setLength(0);
-    const int next = objects.write(bank1, 0);
-    bank1.fill(next, ModelTableSize, 0);
+    objects.write(bank1, 0);
+    requests.write(bank1, ModelTableOffset);
     block.writeInto(bank1, BlockAOffset);
-    bank1.setLength(PlainLength);
+    bank1.setLength(BlockAEnd);
+    if (bdt)
+        bank1.setLength(bdt->write(bank1, BlockAEnd));
 }
 
-// The paths whose image is the plain layout: block A, the object table, the
-// model's parameter reader.
-std::vector<BankFile> compilePlain(const CompileJob &job)
+// The paths of the family: block A from the model's parameter reader, the
+// object table, the model's requests, the broadcast distribution table.
+std::vector<BankFile> compileFamily(const CompileJob &job, const FamilyParts &parts)
 {
     ParamBlockA block(job.productType);
     const ReaderState state = readParGen(*blockAReader(job.productType), job.paths.File_ParGen, block);
@@ -32,14 +46,35 @@ std::vector<BankFile> compilePlain(const CompileJob &job)
     objects.load(job.paths.File_BACnet_SetAccess);
     block.setObjectCounts(objects.counts());
 
+    ModbusRequestTable requests;
+    if (!parts.requestFile.isEmpty()) {
+        requests.load(parts.requestFile, job.productType);
+        block.u32(blockA::ModbusRequests, quint32(requests.count()));
+    }
+    BroadcastTable bdt;
+    if (parts.broadcastTable) {
+        bdt = BroadcastTable::read(job.paths.File_BACnet_BDT, bbmdEnabled(block));
+        block.u32(blockA::BdtAddress, BroadcastTable::DeviceAddress);
+    }
+
     ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
-    writeLayoutPlain(bank1, objects, block);
+    writeLayout(bank1, objects, requests, block, parts.broadcastTable ? &bdt : nullptr);
     return {bankFile(QStringLiteral("bank1.bin"), bank1)};
 }
 
 } // namespace
 
-std::vector<BankFile> Compile_PROFIBUSs(const CompileJob &job) { return compilePlain(job); }
-std::vector<BankFile> Compile_EtherNetIP(const CompileJob &job) { return compilePlain(job); }
+std::vector<BankFile> Compile_ModbusM(const CompileJob &job)
+{
+    return compileFamily(job, {job.paths.File_ModbusM_SetAccess, true});
+}
+std::vector<BankFile> Compile_ModbusS(const CompileJob &job) { return compileFamily(job, {QString(), true}); }
+std::vector<BankFile> Compile_ModbusTCPM(const CompileJob &job)
+{
+    return compileFamily(job, {job.paths.File_ModbusTCPM_SetAccess, false});
+}
+std::vector<BankFile> Compile_ModbusTCPS(const CompileJob &job) { return compileFamily(job, {}); }
+std::vector<BankFile> Compile_PROFIBUSs(const CompileJob &job) { return compileFamily(job, {}); }
+std::vector<BankFile> Compile_EtherNetIP(const CompileJob &job) { return compileFamily(job, {}); }
 
 } // namespace compiler

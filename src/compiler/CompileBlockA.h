@@ -1,11 +1,16 @@
 #pragma once
-// Compile paths of the models whose bank carries parameter block A behind
-// the BACnet object table.
+// Compile paths of the models whose bank carries the BACnet object table, a
+// 32,768-byte model table (the Modbus masters' requests, else 0) and
+// parameter block A.
 
 #include "compiler/CompilePath.h"
 
 namespace compiler {
 
+std::vector<BankFile> Compile_ModbusM(const CompileJob &job);     // model 0
+std::vector<BankFile> Compile_ModbusS(const CompileJob &job);     // model 2
+std::vector<BankFile> Compile_ModbusTCPM(const CompileJob &job);  // model 3
+std::vector<BankFile> Compile_ModbusTCPS(const CompileJob &job);  // model 4
 std::vector<BankFile> Compile_PROFIBUSs(const CompileJob &job);   // model 6
 std::vector<BankFile> Compile_EtherNetIP(const CompileJob &job);  // model 12
 

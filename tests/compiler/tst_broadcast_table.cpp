@@ -1,0 +1,102 @@
+// The broadcast distribution table: BACnet_BDT.xml rows into 12-byte entries.
+
+#include "compiler/BroadcastTable.h"
+#include "compiler/CompileError.h"
+#include "compiler_fixtures.h"
+
+#include <QtTest>
+
+using namespace compiler;
+using namespace compiler_test;
+
+namespace {
+
+QByteArray tableBytes(const BroadcastTable &table)
+{
+    ByteImage image(BroadcastTable::Size + 4, QStringLiteral("test"));
+    image.fill(0, image.capacity(), 0xAA);
+    const int end = table.write(image, 2);
+    return end == 2 + BroadcastTable::Size ? image.bytes() : QByteArray();
+}
+
+QString bdtRow(const QString &attributes) { return QStringLiteral("<row %1/>").arg(attributes); }
+
+} // namespace
+
+class TestBroadcastTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entries_data();
+    void entries();
+    void notLoaded();
+    void elevenRowsStop();
+};
+
+void TestBroadcastTable::entries_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QString>("entry"); // the 12 bytes, hex
+
+    QTest::newRow("full row") << QStringLiteral(R"(Enable="y" IP_Address="10.1.2.3" SubNet_Mask="255.255.255.0" Port="47808")")
+                              << QStringLiteral("0100c0ba030201 0a00ffffff");
+    QTest::newRow("address part over 255")
+        << QStringLiteral(R"(Enable="Y" IP_Address="10.1.2.300" SubNet_Mask="255.0.0.0" Port="1")")
+        << QStringLiteral("010001000000000000 0000ff");
+    QTest::newRow("no attributes") << QString() << QStringLiteral("000000000000000000000000");
+    QTest::newRow("port out of range, enable other text")
+        << QStringLiteral(R"(Enable="N" IP_Address="1.2.3" SubNet_Mask="x" Port="65536")")
+        << QStringLiteral("000000000000000000000000");
+    QTest::newRow("port in hex") << QStringLiteral(R"(Port="$FFFF")") << QStringLiteral("0000ffff0000000000000000");
+    QTest::newRow("negative port") << QStringLiteral(R"(Port="-1")") << QStringLiteral("000000000000000000000000");
+}
+
+void TestBroadcastTable::entries()
+{
+    QFETCH(QString, attributes);
+    QFETCH(QString, entry);
+    TempProject project;
+    // The row under test is the second: row i fills entry i.
+    project.write(QStringLiteral("BACnet_BDT.xml"),
+                  QStringLiteral("<BACnet_BDT>%1%2</BACnet_BDT><!--SW_VERSION = 1.0-->")
+                      .arg(bdtRow(QStringLiteral(R"(Enable="Y" IP_Address="1.1.1.1" SubNet_Mask="0.0.0.0" Port="2")")),
+                           bdtRow(attributes))
+                      .toUtf8());
+    const QByteArray bytes = tableBytes(BroadcastTable::read(project.file(QStringLiteral("BACnet_BDT.xml"))));
+    const QByteArray expected = QByteArray::fromHex(entry.remove(QLatin1Char(' ')).toLatin1());
+    QCOMPARE(bytes.mid(2, 12).toHex(' '), QByteArray::fromHex("010002000101010100000000").toHex(' '));
+    QCOMPARE(bytes.mid(14, 12).toHex(' '), expected.toHex(' '));
+    QCOMPARE(bytes.mid(26, 96), QByteArray(96, '\0'));
+    QCOMPARE(bytes.left(2), QByteArray(2, char(0xAA)));
+    QCOMPARE(bytes.right(2), QByteArray(2, char(0xAA)));
+}
+
+// Without the switch, or without the file, the table is ten zero entries.
+void TestBroadcastTable::notLoaded()
+{
+    TempProject project;
+    const QString path = project.file(QStringLiteral("BACnet_BDT.xml"));
+    QCOMPARE(tableBytes(BroadcastTable::read(path)).mid(2, 120), QByteArray(120, '\0'));
+    project.write(QStringLiteral("BACnet_BDT.xml"),
+                  QByteArray("<BACnet_BDT><row Enable=\"Y\" IP_Address=\"1.2.3.4\" Port=\"5\"/></BACnet_BDT>"));
+    QCOMPARE(tableBytes(BroadcastTable::read(path, false)).mid(2, 120), QByteArray(120, '\0'));
+    QCOMPARE(BroadcastTable::read(path, true).entries().size(), std::size_t(1));
+}
+
+void TestBroadcastTable::elevenRowsStop()
+{
+    TempProject project;
+    project.write(QStringLiteral("BACnet_BDT.xml"),
+                  "<BACnet_BDT>" + QByteArray("<row Enable=\"Y\"/>").repeated(11) + "</BACnet_BDT>");
+    try {
+        BroadcastTable::read(project.file(QStringLiteral("BACnet_BDT.xml")));
+        QFAIL("eleven rows were read");
+    } catch (const CompileError &e) {
+        QCOMPARE(e.message(), QStringLiteral("BACnet_BDT.xml holds 11 broadcast distribution entries; "
+                                             "the bank carries at most 10."));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBroadcastTable)
+#include "tst_broadcast_table.moc"
