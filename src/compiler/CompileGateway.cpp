@@ -1,5 +1,6 @@
 #include "compiler/CompileGateway.h"
 
+#include "compiler/BroadcastTable.h"
 #include "compiler/CompileError.h"
 #include "compiler/GeneralBlockDV.h"
 #include "core/TextRules.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <array>
 #include <limits>
-#include <optional>
 
 namespace compiler {
 
@@ -174,24 +174,6 @@ struct Script
     QString name;
     std::vector<RequestRecord> steps;
 };
-
-// One broadcast distribution entry.
-struct BdtEntry
-{
-    static constexpr int Size = 12;
-    quint8 Enable = 0;
-    quint16 Port = 0;
-    quint32 IP = 0, Mask = 0;
-
-    void write(ByteImage &image, int at) const
-    {
-        image.u8(at, Enable);
-        image.u16(at + 2, Port);
-        image.u32(at + 4, IP);
-        image.u32(at + 8, Mask);
-    }
-};
-constexpr int BdtEntries = 10;
 
 // Dimension of an object in the data array: 1 byte for binary types, 4 for the rest.
 quint8 dimensionOf(int type)
@@ -363,35 +345,6 @@ QByteArray nameField(const QString &text)
     return bytes;
 }
 
-// An address as one number, first part most significant; nothing unless
-// Split_IP_Address accepts the text (it answers true for a bad one).
-std::optional<quint32> addressNumber(const QString &text)
-{
-    quint8 b[4] = {0, 0, 0, 0};
-    if (text.isEmpty() || core::Split_IP_Address(text, b[0], b[1], b[2], b[3]))
-        return std::nullopt;
-    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | b[3];
-}
-
-std::array<BdtEntry, BdtEntries> readBdt(const QString &path)
-{
-    std::array<BdtEntry, BdtEntries> table{};
-    const auto document = loadProjectFile(path);
-    if (!document)
-        return table;
-    std::size_t i = 0;
-    for (const core::XmlElement &row : document->root().children()) {
-        if (i == table.size())
-            break;
-        BdtEntry &e = table[i++];
-        e.Enable = core::upperAscii(row.attribute(QStringLiteral("Enable"))) == QLatin1String("Y") ? 1 : 0;
-        e.IP = addressNumber(row.attribute(QStringLiteral("IP_Address"))).value_or(0);
-        e.Mask = addressNumber(row.attribute(QStringLiteral("SubNet_Mask"))).value_or(0);
-        e.Port = quint16(core::parseInt(row.attribute(QStringLiteral("Port")), 0));
-    }
-    return table;
-}
-
 // A table's records one after the other; returns the offset after them.
 template <typename Record>
 int writeRecords(ByteImage &image, int at, const std::vector<Record> &records)
@@ -426,7 +379,8 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     const QString file = QFileInfo(job.paths.File_M_Bus_Custom_DV).fileName();
     for (const mbus::GatewayDevice &d : devices)
         build.addDevice(d, file);
-    const auto bdt = readBdt(job.paths.File_BACnet_BDT);
+    // The edition reads the table whatever the BBMD flag.
+    const BroadcastTable bdt = BroadcastTable::read(job.paths.File_BACnet_BDT);
 
     for (std::size_t h = 0; h < build.objects.size(); ++h) {
         build.objects[h].PointerObjName = quint32(NamesBase + 128 * h);
@@ -464,7 +418,7 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     const qint64 objectTable = at;
     const qint64 bdtTable = objectTable + ObjectRecord::Size * qint64(table.size());
 
-    const qint64 bank3Length = (bacnet ? bdtTable + BdtEntry::Size * BdtEntries : objectTable) - TablesBase + ParamBlock::Size;
+    const qint64 bank3Length = (bacnet ? bdtTable + BroadcastTable::Size : objectTable) - TablesBase + ParamBlock::Size;
     const qint64 bank4Length = 2 * NameField * qint64(build.objects.size());
     requireCapacity(bank3Length, GatewayBank3Capacity, QStringLiteral("bank3.bin"));
     requireCapacity(bank4Length, GatewayBank4Capacity, QStringLiteral("bank4.bin"));
@@ -487,11 +441,7 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     if (!bacnet)
         return {bankFile(QStringLiteral("bank3.bin"), bank3)};
     pos = writeRecords(bank3, pos, table);
-    for (const BdtEntry &e : bdt) {
-        e.write(bank3, pos);
-        pos += BdtEntry::Size;
-    }
-    bank3.setLength(pos);
+    bank3.setLength(bdt.write(bank3, pos));
 
     ByteImage bank4(int(bank4Length), QStringLiteral("bank4.bin"));
     int name = 0;

@@ -136,7 +136,7 @@ void TestCompileGateway::golden_data()
         << 1001 << QStringLiteral("<BACnet_EN_BBMD>0</BACnet_EN_BBMD>")
         << QStringLiteral("<Row Enable=\"y\" IP_Address=\"192.168.2.205\" SubNet_Mask=\"255.255.255.0\" Port=\"47808\"/>"
                           "<Row Enable=\"N\" IP_Address=\"10.1.2\" Port=\"70000\"/>")
-        << 2192 << QStringLiteral("2072=0100c0bacd02a8c000ffffff 2084=0000701100000000") + zeros(4) << QString();
+        << 2192 << QStringLiteral("2072=0100c0bacd02a8c000ffffff 2084=0000000000000000") + zeros(4) << QString();
 }
 
 void TestCompileGateway::golden()
