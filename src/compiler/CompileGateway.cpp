@@ -336,15 +336,6 @@ void GatewayBuild::addDevice(const mbus::GatewayDevice &d, const QString &file)
     nodes.push_back(std::move(node));
 }
 
-// Low bytes of at most 64 characters, zero-filled.
-QByteArray nameField(const QString &text)
-{
-    QByteArray bytes(NameField, '\0');
-    for (int i = 0; i < NameField && i < text.size(); ++i)
-        bytes[i] = char(text.at(i).unicode() & 0xFF);
-    return bytes;
-}
-
 // A table's records one after the other; returns the offset after them.
 template <typename Record>
 int writeRecords(ByteImage &image, int at, const std::vector<Record> &records)
@@ -361,6 +352,73 @@ void requireCapacity(qint64 bytes, int capacity, const QString &bank)
     if (bytes > capacity)
         throw CompileError(QStringLiteral("%1 would take %2 bytes; the bank holds at most %3.")
                                .arg(bank).arg(bytes).arg(capacity));
+}
+
+// The device addresses of the tables; returns the object table's address.
+quint32 assignAddresses(GatewayBuild &build)
+{
+    qint64 at = TablesBase + qint64(NodeRecord::Size) * qint64(build.nodes.size());
+    for (NodeRecord &n : build.nodes) {
+        n.Add_Vars = quint32(at);
+        at += MBusVarRecord::Size * qint64(n.vars.size());
+    }
+    for (NodeRecord &n : build.nodes) {
+        n.Add_W_Vars = quint32(at);
+        at += WriteVarRecord::Size * qint64(n.writeVars.size());
+    }
+    std::vector<quint32> scriptAddress;
+    for (const Script &s : build.scripts) {
+        scriptAddress.push_back(quint32(at));
+        at += RequestRecord::Size * qint64(s.steps.size());
+    }
+    for (NodeRecord &n : build.nodes) {
+        n.Add_Reqs = scriptAddress[std::size_t(n.script)];
+        n.Num_Reqs = quint8(build.scripts[std::size_t(n.script)].steps.size());
+    }
+    for (std::size_t h = 0; h < build.objects.size(); ++h) {
+        build.objects[h].PointerObjName = quint32(NamesBase + 2 * NameField * h);
+        build.objects[h].PointerDesc = quint32(NamesBase + 2 * NameField * h + NameField);
+    }
+    return quint32(at);
+}
+
+// The object table groups the counted types, each in list order; other
+// types have no record but keep their names' slots in bank4.bin.
+std::vector<ObjectRecord> objectTable(const std::vector<ObjectRecord> &objects)
+{
+    std::vector<ObjectRecord> table;
+    for (int type : GatewayObjectTypes) {
+        for (const ObjectRecord &o : objects) {
+            if (o.type == type)
+                table.push_back(o);
+        }
+    }
+    return table;
+}
+
+// Node, M-Bus variable, write variable and request tables from offset.
+int writeTables(ByteImage &bank3, int offset, const GatewayBuild &build)
+{
+    int pos = writeRecords(bank3, offset, build.nodes);
+    for (const NodeRecord &n : build.nodes)
+        pos = writeRecords(bank3, pos, n.vars);
+    for (const NodeRecord &n : build.nodes)
+        pos = writeRecords(bank3, pos, n.writeVars);
+    for (const Script &s : build.scripts)
+        pos = writeRecords(bank3, pos, s.steps);
+    return pos;
+}
+
+ByteImage namesImage(const std::vector<ObjectRecord> &objects, int length)
+{
+    ByteImage bank4(length, QStringLiteral("bank4.bin"));
+    int at = 0;
+    for (const ObjectRecord &o : objects) {
+        bank4.text(at, NameField, o.ObjectName);
+        bank4.text(at + NameField, NameField, o.Description);
+        at += 2 * NameField;
+    }
+    return bank4;
 }
 
 } // namespace
@@ -382,75 +440,30 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     // The edition reads the table whatever the BBMD flag.
     const BroadcastTable bdt = BroadcastTable::read(job.paths.File_BACnet_BDT);
 
-    for (std::size_t h = 0; h < build.objects.size(); ++h) {
-        build.objects[h].PointerObjName = quint32(NamesBase + 128 * h);
-        build.objects[h].PointerDesc = quint32(NamesBase + 128 * h + NameField);
-    }
-    // The object table groups the counted types; other types have no record
-    // but keep their names' slots.
-    std::vector<ObjectRecord> table;
-    for (int type : GatewayObjectTypes) {
-        for (const ObjectRecord &o : build.objects) {
-            if (o.type == type)
-                table.push_back(o);
-        }
-    }
-
-    // Addresses.
-    qint64 at = TablesBase + qint64(NodeRecord::Size) * qint64(build.nodes.size());
-    for (NodeRecord &n : build.nodes) {
-        n.Add_Vars = quint32(at);
-        at += MBusVarRecord::Size * qint64(n.vars.size());
-    }
-    for (NodeRecord &n : build.nodes) {
-        n.Add_W_Vars = quint32(at);
-        at += WriteVarRecord::Size * qint64(n.writeVars.size());
-    }
-    std::vector<quint32> scriptAddress;
-    for (const Script &s : build.scripts) {
-        scriptAddress.push_back(quint32(at));
-        at += RequestRecord::Size * qint64(s.steps.size());
-    }
-    for (NodeRecord &n : build.nodes) {
-        n.Add_Reqs = scriptAddress[std::size_t(n.script)];
-        n.Num_Reqs = quint8(build.scripts[std::size_t(n.script)].steps.size());
-    }
-    const qint64 objectTable = at;
-    const qint64 bdtTable = objectTable + ObjectRecord::Size * qint64(table.size());
-
-    const qint64 bank3Length = (bacnet ? bdtTable + BroadcastTable::Size : objectTable) - TablesBase + ParamBlock::Size;
+    const quint32 objectsAt = assignAddresses(build);
+    const std::vector<ObjectRecord> table = objectTable(build.objects);
+    // The broadcast table follows the object records written.
+    const qint64 bdtAt = objectsAt + qint64(ObjectRecord::Size) * qint64(table.size());
+    const qint64 tablesEnd = bacnet ? bdtAt + BroadcastTable::Size : qint64(objectsAt);
+    const qint64 bank3Length = ParamBlock::Size + tablesEnd - qint64(TablesBase);
     const qint64 bank4Length = 2 * NameField * qint64(build.objects.size());
     requireCapacity(bank3Length, GatewayBank3Capacity, QStringLiteral("bank3.bin"));
     requireCapacity(bank4Length, GatewayBank4Capacity, QStringLiteral("bank4.bin"));
 
     block.setObjectCounts(build.counters());
     block.u32(generalDV::NodeTableAddress, TablesBase);
-    block.u32(generalDV::ObjectTableAddress, quint32(objectTable));
+    block.u32(generalDV::ObjectTableAddress, objectsAt);
     block.u32(generalDV::NodeCount, quint32(build.nodes.size()));
-    block.u32(generalDV::BdtAddress, quint32(bdtTable));
+    block.u32(generalDV::BdtAddress, quint32(bdtAt));
 
     ByteImage bank3(int(bank3Length), QStringLiteral("bank3.bin"));
     block.writeInto(bank3, 0);
-    int pos = writeRecords(bank3, ParamBlock::Size, build.nodes);
-    for (const NodeRecord &n : build.nodes)
-        pos = writeRecords(bank3, pos, n.vars);
-    for (const NodeRecord &n : build.nodes)
-        pos = writeRecords(bank3, pos, n.writeVars);
-    for (const Script &s : build.scripts)
-        pos = writeRecords(bank3, pos, s.steps);
+    const int requestsEnd = writeTables(bank3, ParamBlock::Size, build);
     if (!bacnet)
         return {bankFile(QStringLiteral("bank3.bin"), bank3)};
-    pos = writeRecords(bank3, pos, table);
-    bank3.setLength(bdt.write(bank3, pos));
-
-    ByteImage bank4(int(bank4Length), QStringLiteral("bank4.bin"));
-    int name = 0;
-    for (const ObjectRecord &o : build.objects) {
-        bank4.put(name, nameField(o.ObjectName));
-        bank4.put(name + NameField, nameField(o.Description));
-        name += 2 * NameField;
-    }
-    return {bankFile(QStringLiteral("bank3.bin"), bank3), bankFile(QStringLiteral("bank4.bin"), bank4)};
+    bdt.write(bank3, writeRecords(bank3, requestsEnd, table));
+    return {bankFile(QStringLiteral("bank3.bin"), bank3),
+            bankFile(QStringLiteral("bank4.bin"), namesImage(build.objects, int(bank4Length)))};
 }
 
 } // namespace compiler
