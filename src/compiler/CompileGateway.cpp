@@ -448,7 +448,8 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     const qint64 bank3Length = ParamBlock::Size + tablesEnd - qint64(TablesBase);
     const qint64 bank4Length = 2 * NameField * qint64(build.objects.size());
     requireCapacity(bank3Length, GatewayBank3Capacity, QStringLiteral("bank3.bin"));
-    requireCapacity(bank4Length, GatewayBank4Capacity, QStringLiteral("bank4.bin"));
+    if (bacnet)
+        requireCapacity(bank4Length, GatewayBank4Capacity, QStringLiteral("bank4.bin"));
 
     block.setObjectCounts(build.counters());
     block.u32(generalDV::NodeTableAddress, TablesBase);
