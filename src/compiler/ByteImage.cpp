@@ -64,6 +64,14 @@ void ByteImage::fill(int offset, int count, quint8 value)
     touch(offset + count);
 }
 
+void ByteImage::text(int offset, int maxChars, const QString &value)
+{
+    fill(offset, maxChars, 0);
+    const int n = qMin(maxChars, int(value.size()));
+    for (int i = 0; i < n; ++i)
+        u8(offset + i, value.at(i).unicode());
+}
+
 quint8 ByteImage::at(int offset) const
 {
     check(offset, 1);

@@ -39,6 +39,9 @@ public:
     void u32(int offset, quint32 value);
     void put(int offset, const QByteArray &bytes);
     void fill(int offset, int count, quint8 value);
+    // The low bytes of at most maxChars characters of the text; the rest of
+    // the field is 0 (no terminator when the text fills the field).
+    void text(int offset, int maxChars, const QString &value);
     // Four bytes in text order (inside parameter blocks).
     void ipv4Bytes(int offset, const Ipv4 &address) { u32Raw(offset, address.b); }
     // The address as a number, least significant byte first (inside tables).

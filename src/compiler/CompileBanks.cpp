@@ -3,6 +3,7 @@
 #include "compiler/CompileBlockA.h"
 #include "compiler/CompileKnxDmx.h"
 #include "compiler/CompileError.h"
+#include "compiler/CompileGateway.h"
 #include "core/XmlDocument.h"
 
 #include <QDir>
@@ -36,6 +37,9 @@ const RegistryRow Registry[] = {
     {16, Compile_KNX},
     {18, Compile_DMX},
     {2016, Compile_KNX},
+    {1001, Compile_Banks_DV},
+    {1002, Compile_Banks_DV},
+    {1003, Compile_Banks_DV},
 };
 
 const RegistryRow *findRow(int productType)
@@ -55,7 +59,7 @@ bool hasNoCompilePath(int productType)
     return row && !row->path;
 }
 
-CompileResult Compile_Banks(int productType, const QString &projectDir)
+CompileResult Compile_Banks(int productType, const QString &projectDir, const QString &templateDir)
 {
     CompileResult result;
     const RegistryRow *row = findRow(productType);
@@ -66,7 +70,7 @@ CompileResult Compile_Banks(int productType, const QString &projectDir)
         return result;
     }
     try {
-        result.files = row->path(CompileJob(productType, projectDir));
+        result.files = row->path(CompileJob(productType, projectDir, templateDir));
     } catch (const CompileError &e) {
         result.files.clear();
         result.error = e.message();

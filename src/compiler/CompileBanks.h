@@ -32,10 +32,11 @@ constexpr int Bank2Capacity = 0x30001;
 constexpr int Bank3Capacity = 0x300001;
 
 // Compiles the project of that directory for the model through the path the
-// registry names. A project file that is not well-formed, a row attribute
+// registry names; the gateway edition takes its device templates from
+// templateDir. A project file that is not well-formed, a row attribute
 // that must be an integer and is not (or lies outside its field), or a table
 // that does not fit its bank stops the compile with a message.
-CompileResult Compile_Banks(int productType, const QString &projectDir);
+CompileResult Compile_Banks(int productType, const QString &projectDir, const QString &templateDir);
 
 // Writes the files into projectDir/bin, creating the directory when it is
 // missing; each file is replaced whole or left as it was. Returns one message

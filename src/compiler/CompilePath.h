@@ -13,9 +13,10 @@ namespace compiler {
 // One compile's inputs, made afresh for every compile.
 struct CompileJob
 {
-    CompileJob(int model, const QString &projectDir) : productType(model)
+    CompileJob(int model, const QString &projectDir, const QString &templateDir = QString()) : productType(model)
     {
         paths.Project_Dir = projectDir;
+        paths.Template_Dir = templateDir;
         paths.Set_Files(model);
     }
 

@@ -23,14 +23,6 @@ void ParamBlock::setObjectCounts(const CountOffsets &offsets, const ObjectCounts
     }
 }
 
-void ParamBlock::text(int offset, int maxChars, const QString &value)
-{
-    fill(offset, maxChars, 0);
-    const int n = qMin(maxChars, int(value.size()));
-    for (int i = 0; i < n; ++i)
-        u8(offset + i, value.at(i).unicode());
-}
-
 QByteArray ParamBlock::sealed() const
 {
     QByteArray block = bytes().left(Size);

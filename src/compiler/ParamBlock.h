@@ -28,10 +28,6 @@ public:
 
     explicit ParamBlock(const QString &name) : ByteImage(Size, name) { setLength(Size); }
 
-    // The low bytes of at most maxChars characters of the text; the rest of
-    // the field is 0 (no terminator when the text fills the field).
-    void text(int offset, int maxChars, const QString &value);
-
     // Each count as u32 at its block's offset.
     void setObjectCounts(const CountOffsets &offsets, const ObjectCounts &counts);
 

@@ -29,6 +29,10 @@ ParamRule oneAsTwo(unsigned types, const QString &key, int offset, int width, qi
 {
     return make(types, ParamRule::Op::OneAsTwo, key, offset, width, fallback);
 }
+ParamRule parityCode(unsigned types, const QString &key, int offset, int width, qint64 fallback)
+{
+    return make(types, ParamRule::Op::ParityCode, key, offset, width, fallback);
+}
 ParamRule rate(unsigned types, const QString &key, int offset, RateMap map, int defaultIndex)
 {
     return make(types, ParamRule::Op::Rate, key, offset, 4, defaultIndex, QString(), QString(), qint64(map));
@@ -83,6 +87,7 @@ quint32 rateOf(RateMap map, qint32 index)
     static const std::array<quint32, 8> modbus = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
     static const std::array<quint32, 11> can = {10000, 20000, 50000, 62500, 100000, 125000,
                                                 250000, 500000, 800000, 1000000, 90909};
+    static const std::array<quint32, 8> mbus = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
     const auto pick = [index](const auto &list, quint32 other) {
         return (index >= 0 && index < int(list.size())) ? list[std::size_t(index)] : other;
     };
@@ -90,6 +95,7 @@ quint32 rateOf(RateMap map, qint32 index)
     case RateMap::Mstp: return pick(mstp, 9600);
     case RateMap::Modbus: return pick(modbus, 9600);
     case RateMap::Can: return pick(can, 1000000);
+    case RateMap::MBus: return pick(mbus, 2400);
     }
     return 0;
 }
@@ -148,6 +154,11 @@ void applyRules(const std::vector<ParamRule> &rules, const ProjectValues *values
         case Op::OneAsTwo: {
             const qint32 v = values->number(key, qint32(r.value));
             store(block, r.offset, r.width, v == 1 ? 2 : v);
+            break;
+        }
+        case Op::ParityCode: {
+            const qint32 index = values->number(key, qint32(r.value));
+            store(block, r.offset, r.width, index == 0 ? 0 : index == 1 ? 3 : 2);
             break;
         }
         case Op::Rate:

@@ -32,7 +32,7 @@ enum TypeMask : unsigned {
     NotType0 = Type1 | Type2 | TypeOther,
 };
 
-enum class RateMap { Mstp, Modbus, Can };
+enum class RateMap { Mstp, Modbus, Can, MBus };
 
 struct ParamRule
 {
@@ -40,6 +40,7 @@ struct ParamRule
         Set,        // the fixed value
         Number,     // key's number (default value), cut to width
         OneAsTwo,   // as Number, but 1 is stored as 2
+        ParityCode, // key's parity index (default value) as code: 0 none, 1 odd as 3, other even as 2
         Rate,       // key's list index through a rate map (default index value), u32
         Text,       // key's text (default text), at most width characters
         Address,    // keys key+"1".."4", one byte each (defaults packed in value, first part high)
@@ -69,6 +70,7 @@ namespace rule {
 ParamRule set(int offset, int width, qint64 value);
 ParamRule number(unsigned types, const QString &key, int offset, int width, qint64 fallback);
 ParamRule oneAsTwo(unsigned types, const QString &key, int offset, int width, qint64 fallback);
+ParamRule parityCode(unsigned types, const QString &key, int offset, int width, qint64 fallback);
 ParamRule rate(unsigned types, const QString &key, int offset, RateMap map, int defaultIndex);
 ParamRule text(unsigned types, const QString &key, int offset, int maxChars, const QString &fallback);
 ParamRule address(unsigned types, const QString &keyPrefix, int offset, quint8 a, quint8 b, quint8 c, quint8 d);

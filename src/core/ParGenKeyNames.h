@@ -52,13 +52,21 @@
     X(EtherNetIP_NB_OUT) \
     X(KNX_ID_DEV) \
     X(DMX_DMX) \
-    X(DMX_Num_Channels)
+    X(DMX_Num_Channels) \
+    X(Meter_Baud) \
+    X(Meter_Par) \
+    X(Meter_Req_Delay) \
+    X(Enable_Wait_Answer) \
+    X(Wait_Answer) \
+    X(Enable_Idle_Time) \
+    X(Idle_Time)
 
 // Address groups: prefix + "IP1".."IP4", "SM1".."SM4", "GAT1".."GAT4" and
 // the gateway switch prefix + "EN_GAT".
 #define MELVASTRIN_PARGEN_ADDRESS_GROUPS(X) \
     X(BACnet) \
     X(Modbus_TCP_Master) \
+    X(Modbus_TCP_Slave) \
     X(PROFINET) \
     X(EtherNetIP)
 

@@ -169,7 +169,7 @@ private slots:
         f.table().setRowTexts(1, texts);
         f.editor.Btn_OKClick();
         QCOMPARE(f.editor.result(), int(QDialog::Accepted));
-        const compiler::CompileResult result = compiler::Compile_Banks(16, f.dir.path());
+        const compiler::CompileResult result = compiler::Compile_Banks(16, f.dir.path(), QString());
         QVERIFY2(result.ok(), qPrintable(result.error));
         const QByteArray record = result.files.at(0).bytes.mid(0x10800, 20);
         const auto cell = [&](int col) { return texts[col - 1]; };

@@ -181,7 +181,7 @@ void tst_SetAccess::check()
     const int model = tcp ? 3 : 0;
     tables_test::Project project(model);
     QVERIFY(writeTableFile(desc, model, desc.path(project.ctx.paths), input.tables));
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.dir.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.dir.path(), QString());
     QVERIFY2(result.ok(), qPrintable(result.error));
     const QByteArray r = result.files.at(0).bytes.mid(67584, 32);
     const auto cell = [&](const char *attribute) { return t.cell(1, columnOf(g, QLatin1String(attribute))); };

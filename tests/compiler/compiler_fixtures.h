@@ -101,7 +101,7 @@ inline bool blockSumHolds(const QByteArray &block)
 inline void checkCompileStops(const TempProject &project, int model, const QStringList &mentions)
 {
     project.write(QStringLiteral("bin/bank1.bin"), "old bank");
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QVERIFY(!result.ok());
     QVERIFY(result.files.empty());
     for (const QString &m : mentions)

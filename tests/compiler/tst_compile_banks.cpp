@@ -156,7 +156,7 @@ void TestCompileBanks::golden()
     project.parGen(parGen);
     project.access(model == 6 ? QStringLiteral("PROFIBUSs_BACnet_SetAccess.xml") : kAccess, access);
 
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(int(result.files.size()), 1);
     QCOMPARE(result.files[0].name, QStringLiteral("bank1.bin"));
@@ -171,7 +171,7 @@ void TestCompileBanks::golden()
 void TestCompileBanks::emptyProjectHoldsOnlyInitialValues()
 {
     TempProject project;
-    const compiler::CompileResult result = compiler::Compile_Banks(12, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(12, project.path(), QString());
     QVERIFY2(result.ok(), qPrintable(result.error));
     const QByteArray bank = result.files.at(0).bytes;
     QCOMPARE(bank.size(), 102400);
@@ -274,7 +274,7 @@ void TestCompileBanks::capacity()
     project.parGen(longNames ? QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>") : QString());
     project.access(kAccess, readGroup(read) + writeGroup(write));
 
-    const compiler::CompileResult result = compiler::Compile_Banks(12, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(12, project.path(), QString());
     if (!error.isEmpty()) {
         QVERIFY(!result.ok());
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
@@ -305,7 +305,7 @@ void TestCompileBanks::noCompilePath()
 {
     TempProject project;
     for (int model : {10, 11, 13, 14, 15}) {
-        const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+        const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
         QVERIFY(result.ok());
         QVERIFY(result.files.empty());
     }
@@ -348,9 +348,9 @@ void TestCompileBanks::repeatableAndIndependent()
     withObjects.access(kAccess, readGroup(row(QStringLiteral("ANALOG INPUT"), 1, 1, 0, QStringLiteral("x"))) + writeGroup(QString()));
     TempProject empty;
 
-    const QByteArray first = compiler::Compile_Banks(12, withObjects.path()).files.at(0).bytes;
-    const QByteArray emptyBank = compiler::Compile_Banks(12, empty.path()).files.at(0).bytes;
-    QCOMPARE(compiler::Compile_Banks(12, withObjects.path()).files.at(0).bytes, first);
+    const QByteArray first = compiler::Compile_Banks(12, withObjects.path(), QString()).files.at(0).bytes;
+    const QByteArray emptyBank = compiler::Compile_Banks(12, empty.path(), QString()).files.at(0).bytes;
+    QCOMPARE(compiler::Compile_Banks(12, withObjects.path(), QString()).files.at(0).bytes, first);
     // Nothing of the earlier compile (objects, long names) reaches the next one.
     QCOMPARE(emptyBank.left(67584), QByteArray(67584, '\0'));
     checkBytes(emptyBank, QStringLiteral("A+132=00000000"), kBlockA);

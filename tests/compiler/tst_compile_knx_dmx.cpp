@@ -212,7 +212,7 @@ void TestCompileKnxDmx::golden()
 
     TempProject project;
     writeProject(project, model, parGen, {fileName, fileText});
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(int(result.files.size()), 1);
     const QByteArray bank = result.files[0].bytes;
@@ -240,7 +240,7 @@ void TestCompileKnxDmx::emptyProjects()
     QFETCH(QString, block);
 
     TempProject project;
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QVERIFY2(result.ok(), qPrintable(result.error));
     const QByteArray bank = result.files.at(0).bytes;
     QCOMPARE(bank.size(), sizeOf(model));
@@ -272,8 +272,8 @@ void TestCompileKnxDmx::models16And2016DifferOnlyInSwap()
                       .arg(readGroup(row(QStringLiteral("ANALOG INPUT"), 3, 2, 0, QStringLiteral("s"), QStringLiteral("Swap=\"Y\""))))
                       .toUtf8());
     project.write(kKnxName, knxFile(knxRow()).toUtf8());
-    const compiler::CompileResult a = compiler::Compile_Banks(16, project.path());
-    const compiler::CompileResult b = compiler::Compile_Banks(2016, project.path());
+    const compiler::CompileResult a = compiler::Compile_Banks(16, project.path(), QString());
+    const compiler::CompileResult b = compiler::Compile_Banks(2016, project.path(), QString());
     QVERIFY2(a.ok() && b.ok(), qPrintable(a.error + b.error));
     QByteArray x = a.files[0].bytes, y = b.files[0].bytes;
     QCOMPARE(quint8(x[7]), quint8(2));
@@ -382,7 +382,7 @@ void TestCompileKnxDmx::independentChecker()
 
     TempProject project;
     writeProject(project, model, QStringLiteral("<BACnet_Type>0</BACnet_Type>"), {fileName, fileText});
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QVERIFY2(result.ok(), qPrintable(result.error));
     QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
     QCOMPARE(checkerVerdict(model == 18 ? QStringLiteral("dmx") : QStringLiteral("knx"),

@@ -61,7 +61,7 @@ const QString kBbmdOn = QStringLiteral("<BACnet_EN_BBMD>1</BACnet_EN_BBMD>");
 
 QByteArray compile(int model, const TempProject &project, QString *error = nullptr)
 {
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     if (error)
         *error = result.error;
     return result.ok() && result.files.size() == 1 ? result.files[0].bytes : QByteArray();
@@ -254,7 +254,7 @@ void TestCompileModbus::stops()
         project.write(QStringLiteral("BACnet_BDT.xml"), bdt.toUtf8());
     project.write(QStringLiteral("bin/bank1.bin"), "old bank");
 
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QVERIFY(!result.ok());
     for (const QString &m : mentions)
         QVERIFY2(result.error.contains(m), qPrintable(result.error + QStringLiteral(" lacks ") + m));

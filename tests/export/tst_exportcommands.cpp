@@ -279,6 +279,7 @@ void tst_exportcommands::missingWriter()
     platform::ScriptedDialogs dialogs;
     dialogs.fileNames.push_back(p.path(QStringLiteral("map")));
     exports::ExportCommands commands(p.ctx);
+    commands.writers[exports::ExportKind::Register_Map] = exports::FileWriter(); // as before it was built
     commands.PROFINET_Map_339(nullptr);
     QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
     QVERIFY(QDir(p.dir.path()).entryList(QDir::Files).isEmpty());

@@ -305,6 +305,7 @@ void TestStepCommands::updateDeviceOrder_data()
     QTest::newRow("12, MS/TP") << 12 << parGenWithType("1") << "FBootTCP" << 1;
     QTest::newRow("12, no ParGen") << 12 << QByteArray() << "FBootTCP" << 0;
     QTest::newRow("13") << 13 << parGenWithType("1") << "FBootTCP" << 99;
+    QTest::newRow("1001, templates handed") << 1001 << QByteArray() << "FBootTCP" << 99;
 }
 
 void TestStepCommands::updateDeviceOrder()
@@ -318,9 +319,11 @@ void TestStepCommands::updateDeviceOrder()
     shell::ui::TFMelvastrineFirmWare &w = *program.main;
     QStringList steps;
     int typeAtShow = -1;
+    QString handedTemplates;
     shell::ui::setBootTcpBACnetType(w.windows().dialog("TFBootTCP"), 99);
-    w.bankSteps.compile = [&](int m, const QString &dir) {
+    w.bankSteps.compile = [&](int m, const QString &dir, const QString &templateDir) {
         steps.append(QStringLiteral("compile %1 %2").arg(m).arg(QFileInfo(dir).fileName()));
+        handedTemplates = templateDir;
         return compiler::CompileResult{{{"bank1.bin", "x"}}, {}};
     };
     w.bankSteps.save = [&](const QString &, const std::vector<compiler::BankFile> &files) {
@@ -336,6 +339,7 @@ void TestStepCommands::updateDeviceOrder()
     w.button("Btn_CreateBin")->click();
     QCOMPARE(steps, (QStringList{QStringLiteral("compile %1 P").arg(model), "save 1", dialog}));
     QCOMPARE(typeAtShow, handed);
+    QCOMPARE(handedTemplates, w.context().paths.Template_Dir);
     QVERIFY(dialogs.messages.empty());
 
     // Each press compiles and writes again.

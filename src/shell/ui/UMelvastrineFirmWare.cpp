@@ -311,7 +311,8 @@ void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
 void TFMelvastrineFirmWare::Update_Device()
 {
     auto &dialogs = platform::DialogService::instance();
-    const compiler::CompileResult compiled = bankSteps.compile(m_ctx.Product_Type, m_ctx.paths.Project_Dir);
+    const compiler::CompileResult compiled = bankSteps.compile(m_ctx.Product_Type, m_ctx.paths.Project_Dir,
+                                                                m_ctx.paths.Template_Dir);
     if (!compiled.ok()) {
         dialogs.error(this, compiled.error);
         return;

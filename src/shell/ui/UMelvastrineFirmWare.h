@@ -70,7 +70,7 @@ public:
     // The compile and write steps of Update_Device; tests put fakes here.
     struct BankSteps
     {
-        std::function<compiler::CompileResult(int, const QString &)> compile = compiler::Compile_Banks;
+        std::function<compiler::CompileResult(int, const QString &, const QString &)> compile = compiler::Compile_Banks;
         std::function<QStringList(const QString &, const std::vector<compiler::BankFile> &)> save =
             compiler::Save_Banks;
     };

@@ -1,0 +1,309 @@
+// The gateway edition's compile end to end: ParGen.xml, the device list and
+// the templates in, bank3.bin and bank4.bin out, compared byte by byte with
+// worked examples and walked by an independent checker.
+
+#include "compiler/CompileBanks.h"
+#include "gateway_fixtures.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace compiler_test;
+
+namespace {
+
+QString hexOf(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex()); }
+QString zeros(int n) { return hexOf(QByteArray(n, '\0')); }
+// Text in a 64-byte name field.
+QString nameHex(const QByteArray &text) { return hexOf(text + QByteArray(64 - text.size(), '\0')); }
+
+const QByteArray *bank(const compiler::CompileResult &result, const QString &name)
+{
+    for (const compiler::BankFile &f : result.files) {
+        if (f.name == name)
+            return &f.bytes;
+    }
+    return nullptr;
+}
+
+// The independent checker's summary of a bank3.bin; fails when it cannot run.
+QString checkerSummary(const QByteArray &bank3, int model)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bank3.bin"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bank3) != bank3.size())
+        return QStringLiteral("cannot write ") + path;
+    f.close();
+    QProcess checker;
+    checker.start(QStringLiteral("python3"), {QStringLiteral(MELVASTRIN_FIXTURES "/checkers/gateway_bank3.py"), path,
+                                             QString::number(model)});
+    if (!checker.waitForFinished(30000) || checker.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("python3 did not run: ") + checker.errorString();
+    return QString::fromUtf8(checker.readAllStandardOutput() + checker.readAllStandardError()).trimmed();
+}
+
+// A template of six rows (Node State, four data rows, Identification
+// Number) and a two-step script.
+void writeMeterTemplate(const GatewayProject &project)
+{
+    mbus::TStruct_BACnet flow = templateVar(1, 10, 2, QStringLiteral("Boiler"), QStringLiteral("flow"), 62);
+    flow.Split.ON_Split4 = QStringLiteral("' Flow");
+    mbus::TStruct_BACnet setpoint = templateVar(2, 3, 2, QStringLiteral("Set"), QStringLiteral("setpoint"));
+    setpoint.LengthWriteFrame = 10;
+    setpoint.WriteFrame = QByteArray::fromHex("0102030405060708090a0b0c");
+    const QString longText = QStringLiteral("D").repeated(70);
+    project.writeTemplate(QStringLiteral("meter.xml"),
+                          {templateVar(0, 1, 2, QStringLiteral("NS"), QStringLiteral("state")), flow,
+                           templateVar(1, 10, 0, QStringLiteral("Same"), QStringLiteral("again")), setpoint,
+                           templateVar(3, 1, 47, QStringLiteral("Other"), longText),
+                           templateVar(0, 2, 2, QStringLiteral("IN"), QStringLiteral("ident"))},
+                          {templateStep(1, 1, QByteArray::fromHex("105bfe5916")),
+                           templateStep(2, 2, QByteArray::fromHex("107bfe7916"))});
+}
+
+} // namespace
+
+class TestCompileGateway : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void golden_data();
+    void golden();
+    void devicesOnOneTemplate();
+    void stops_data();
+    void stops();
+};
+
+void TestCompileGateway::golden_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("parGen");   // null: no ParGen.xml
+    QTest::addColumn<QString>("bdt");      // null: no BACnet_BDT.xml
+    QTest::addColumn<int>("size");         // bank3.bin
+    QTest::addColumn<QString>("expected"); // offset=bytes in bank3.bin
+    QTest::addColumn<QString>("names");    // bank4.bin; null: none written
+
+    const QString none;
+    const QString resetRecord = QStringLiteral("2048=00000000000000005f000103000400004004000000000000");
+    QTest::newRow("1001 without devices")
+        << 1001 << QStringLiteral("<BACnet_DEV_IDE>7</BACnet_DEV_IDE>") << none << 2192
+        << resetRecord + QStringLiteral(" 2072=") + zeros(120)
+               + QStringLiteral(" 40=c0a80005ffffff00ffffffff 60=2c010000 66=0200 80=6465766963656e616d6531000000000020"
+                                " 104=c0ba 132=") + zeros(52)
+               + QStringLiteral("01000000 192=07000000 248=00100500 252=00100500 264=00000000 280=18100500")
+        << nameHex("Device_7_KVL_Reset_Converter") + nameHex("KVL_Reset_Converter");
+    QTest::newRow("1002 without ParGen.xml: initial values")
+        << 1002 << none << none << 2048
+        << QStringLiteral("0=") + zeros(40)
+               + QStringLiteral(" 40=c0a802cdffffff00ffffffff10271127112720006009000008000200 68=") + zeros(28)
+               + QStringLiteral("20 97=") + zeros(7)
+               + QStringLiteral("c0ba 106=") + zeros(26)
+               + QStringLiteral(" 184=01000000 192=00000000 248=00100500 252=00100500 256=3c00000005000000"
+                                "000000000000000000000000000000001810050000000000")
+        << none;
+    QTest::newRow("1003 reads its Modbus TCP keys")
+        << 1003 << QStringLiteral("<ModbusTCPS_PORT>1502</ModbusTCPS_PORT><BACnet_DEV_IDE>7</BACnet_DEV_IDE>"
+                                  "<Modbus_TCP_Slave_EN_GAT>1</Modbus_TCP_Slave_EN_GAT>")
+        << none << 2048 << QStringLiteral("40=c0a8000affffff00c0a80001 54=de05de05 80=00 192=00000000") << none;
+    QTest::newRow("gateway switch off")
+        << 1001 << QStringLiteral("<BACnet_EN_GAT>0</BACnet_EN_GAT><BACnet_GAT4>9</BACnet_GAT4>") << none << 2192
+        << QStringLiteral("48=ffffffff") << QString();
+    QTest::newRow("parity index 0") << 1001 << QStringLiteral("<Meter_Par>0</Meter_Par>") << none << 2192
+                                    << QStringLiteral("66=0000") << QString();
+    QTest::newRow("parity index 1") << 1001 << QStringLiteral("<Meter_Par>1</Meter_Par>") << none << 2192
+                                    << QStringLiteral("66=0300") << QString();
+    QTest::newRow("parity index 2") << 1001 << QStringLiteral("<Meter_Par>2</Meter_Par>") << none << 2192
+                                    << QStringLiteral("66=0200") << QString();
+    QTest::newRow("baud rate index 5")
+        << 1003 << QStringLiteral("<Meter_Baud>5</Meter_Baud>") << none << 2048 << QStringLiteral("60=80250000")
+        << none;
+    QTest::newRow("baud rate outside the list") << 1003 << QStringLiteral("<Meter_Baud>9</Meter_Baud>") << none
+                                                << 2048 << QStringLiteral("60=60090000") << none;
+    QTest::newRow("a 20-character station name")
+        << 1002 << QStringLiteral("<PROFINET_NAME_STA>ABCDEFGHIJKLMNOPQRST</PROFINET_NAME_STA>") << none << 2048
+        << QStringLiteral("80=%1 96=20").arg(hexOf("ABCDEFGHIJKLMNOP")) << none;
+    QTest::newRow("one data size for both directions")
+        << 1002 << QStringLiteral("<PROFINET_NB_OUT>800</PROFINET_NB_OUT><PROFINET_NB_IN>5</PROFINET_NB_IN>") << none
+        << 2048 << QStringLiteral("116=2003000020030000") << none;
+    QTest::newRow("M-Bus timings and flags")
+        << 1001 << QStringLiteral("<Meter_Req_Delay>30</Meter_Req_Delay><Enable_Wait_Answer>1</Enable_Wait_Answer>"
+                                  "<Wait_Answer>250</Wait_Answer><Idle_Time>40</Idle_Time>"
+                                  "<BACnet_EN_BBMD>1</BACnet_EN_BBMD><BACnet_EN_FDR>1</BACnet_EN_FDR>")
+        << none << 2192 << QStringLiteral("256=1e000000 268=fa0000000000000003000000") << QString();
+    QTest::newRow("broadcast entries whatever the BBMD flag")
+        << 1001 << QStringLiteral("<BACnet_EN_BBMD>0</BACnet_EN_BBMD>")
+        << QStringLiteral("<Row Enable=\"y\" IP_Address=\"192.168.2.205\" SubNet_Mask=\"255.255.255.0\" Port=\"47808\"/>"
+                          "<Row Enable=\"N\" IP_Address=\"10.1.2\" Port=\"70000\"/>")
+        << 2192 << QStringLiteral("2072=0100c0bacd02a8c000ffffff 2084=0000000000000000") + zeros(4) << QString();
+}
+
+void TestCompileGateway::golden()
+{
+    QFETCH(int, model);
+    QFETCH(QString, parGen);
+    QFETCH(QString, bdt);
+    QFETCH(int, size);
+    QFETCH(QString, expected);
+    QFETCH(QString, names);
+
+    GatewayProject project;
+    project.parGen(parGen);
+    if (!bdt.isNull())
+        project.write(QStringLiteral("BACnet_BDT.xml"), QStringLiteral("<BDT>%1</BDT>").arg(bdt).toUtf8());
+
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), project.templateDir());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const QByteArray *bank3 = bank(result, QStringLiteral("bank3.bin"));
+    QVERIFY(bank3);
+    QCOMPARE(bank3->size(), size);
+    QVERIFY(blockSumHolds(*bank3));
+    checkBytes(*bank3, expected);
+    const QByteArray *bank4 = bank(result, QStringLiteral("bank4.bin"));
+    QCOMPARE(bank4 != nullptr, model == 1001);
+    if (!names.isEmpty())
+        QCOMPARE(hexOf(*bank4), names);
+}
+
+// Three devices: two on one template, one whose template is missing.
+void TestCompileGateway::devicesOnOneTemplate()
+{
+    GatewayProject project;
+    writeMeterTemplate(project);
+    project.write(QStringLiteral("BACnet_BDT.xml"),
+                  "<BDT><Row Enable=\"Y\" IP_Address=\"127.0.0.1\" SubNet_Mask=\"255.0.0.0\" Port=\"47808\"/></BDT>");
+    DeviceXml first;
+    first.ID_MBus = QStringLiteral("12345678");
+    first.Node_State = QStringLiteral("1");
+    first.MSB = QStringLiteral("5");
+    first.SST = QStringLiteral("12");
+    first.Third_Field = QStringLiteral("7");
+    first.enables = QStringList{"1", "1", "1", "1"};
+    DeviceXml gone;
+    gone.Template = QStringLiteral("gone.xml");
+    DeviceXml second;
+    second.ID_Type = QStringLiteral("1");
+    second.ID_MBus = QStringLiteral("87654321");
+    second.Identification_Number = QStringLiteral("1");
+    second.enables = QStringList{"0", "1", "1", "1"};
+    project.devices({first, gone, second});
+
+    const compiler::CompileResult result = compiler::Compile_Banks(1001, project.path(), project.templateDir());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const QByteArray bank3 = *bank(result, QStringLiteral("bank3.bin"));
+    const QByteArray bank4 = *bank(result, QStringLiteral("bank4.bin"));
+
+    // Objects in list order: reset; NS, Boiler, Same, Set, Other of the
+    // first device; Same, Set, Other and IN of the second (its Boiler row is
+    // disabled). Array positions 0, 0, 4, 8, 12, 16, 20, 24, 28, 32.
+    QCOMPARE(bank3.size(), 2048 + 434 + 120);
+    QCOMPARE(bank4.size(), 10 * 128);
+    const QString expected = QStringList{
+        // counts: type 0 twice, type 2 five times, the reset object; type 47 not counted
+        QStringLiteral("132=02000000") + zeros(44) + QStringLiteral("050000000100000000000000"),
+        QStringLiteral("248=00100500f2100500 264=02000000 280=b2110500"),
+        // nodes: one script for both at 0x510b0; the second has the Identification Number at 32
+        QStringLiteral("2048=0000004e61bc00030044100500010080100500" "02b0100500" "0100000000" "0000000000"),
+        QStringLiteral("2082=000001b17f3905030062100500010098100500" "02b0100500" "0000000000" "0120000000"),
+        // the first device's variables: the repeated frame and position made none
+        QStringLiteral("2116=010a0400040000000200" "02030400" "0c0000000200" "03010400100000002f00"),
+        // the second device's first variable comes from the repeated row (its first row is disabled)
+        QStringLiteral("2146=010a0400140000000000" "02030400180000000200" "030104001c0000002f00"),
+        // write variables: ten of twelve frame bytes, instances 2 and 3 of type 2
+        QStringLiteral("2176=02030a02" "0102030405060708090a" "02000000" "0c000000" "0004"),
+        QStringLiteral("2200=02030a02" "0102030405060708090a" "03000000" "18000000" "0004"),
+        // the script's two steps
+        QStringLiteral("2224=010105105bfe5916") + zeros(21) + QStringLiteral("00000201"),
+        QStringLiteral("2257=020205107bfe7916") + zeros(21) + QStringLiteral("00000301"),
+        // object table: type 0 (Same, Same), type 2 (NS, Boiler, Set, Set, IN), type 5 (reset)
+        QStringLiteral("2290=010a0000080000005f00040080050000c005000000000000"),
+        QStringLiteral("2362=010a0000040000003e000400000500004005000000000000"),
+        QStringLiteral("2458=00000000000000005f000103000400004004000000000000"),
+        // the broadcast table at its stored address
+        QStringLiteral("2482=0100c0ba0100007f000000ff"),
+    }.join(QLatin1Char(' '));
+    checkBytes(bank3, expected);
+    // Names: composed from the device's fields, cut at 64, every object in its slot.
+    checkBytes(bank4, QStringLiteral("256=%1 704=%2 768=%3")
+                          .arg(hexOf("Boiler05'12'007' Flow") + QStringLiteral("00"), hexOf(QByteArray(64, 'D')),
+                               hexOf("Same00'00'000'") + QStringLiteral("00")));
+    QCOMPARE(checkerSummary(bank3, 1001), QStringLiteral("ok nodes=2 vars=6 writes=2 steps=2 objects=8"));
+}
+
+void TestCompileGateway::stops_data()
+{
+    QTest::addColumn<QString>("breakWhat");
+    QTest::addColumn<QStringList>("mentions");
+
+    QTest::newRow("device without SST")
+        << "SST" << QStringList{"M_Bus_Custom_DV.xml", "device 1 (meter.xml)", "SST"};
+    QTest::newRow("List_Vars shorter than the data rows")
+        << "List_Vars" << QStringList{"M_Bus_Custom_DV.xml", "device 1 (meter.xml)", "List_Vars"};
+    QTest::newRow("template row without Units")
+        << "Units" << QStringList{"meter.xml", "device 1", "Var 2", "Units"};
+    QTest::newRow("object type beyond a byte")
+        << "ObjectType" << QStringList{"meter.xml", "Var 3", "ObjectType 300", "0 to 255"};
+    QTest::newRow("write frame length beyond its field")
+        << "LengthWriteFrame" << QStringList{"meter.xml", "Var 4", "LengthWriteFrame 11", "0 to 10"};
+    QTest::newRow("negative M-Bus address")
+        << "ID_MBus" << QStringList{"device 1 (meter.xml)", "ID_MBus -5"};
+    QTest::newRow("template not well-formed") << "malformed" << QStringList{"meter.xml", "line"};
+    QTest::newRow("too many objects for bank4.bin") << "objects" << QStringList{"bank4.bin", "4194432", "4194304"};
+}
+
+void TestCompileGateway::stops()
+{
+    QFETCH(QString, breakWhat);
+    QFETCH(QStringList, mentions);
+
+    GatewayProject project;
+    writeMeterTemplate(project);
+    DeviceXml device;
+    device.enables = QStringList{"1", "1", "1", "1"};
+    QVector<DeviceXml> devices{device};
+    if (breakWhat == QLatin1String("SST")) {
+        devices[0].leaveOut << QStringLiteral("SST");
+    } else if (breakWhat == QLatin1String("List_Vars")) {
+        devices[0].enables.removeLast();
+    } else if (breakWhat == QLatin1String("Units")) {
+        project.editTemplate(QStringLiteral("meter.xml"), QStringLiteral("<Units>62</Units>"), QString());
+    } else if (breakWhat == QLatin1String("ObjectType")) {
+        project.editTemplate(QStringLiteral("meter.xml"), QStringLiteral("<ObjectType>0</ObjectType>"),
+                             QStringLiteral("<ObjectType>300</ObjectType>"));
+    } else if (breakWhat == QLatin1String("LengthWriteFrame")) {
+        project.editTemplate(QStringLiteral("meter.xml"), QStringLiteral("<LengthWriteFrame>10</LengthWriteFrame>"),
+                             QStringLiteral("<LengthWriteFrame>11</LengthWriteFrame>"));
+    } else if (breakWhat == QLatin1String("ID_MBus")) {
+        devices[0].ID_MBus = QStringLiteral("-5");
+    } else if (breakWhat == QLatin1String("malformed")) {
+        project.editTemplate(QStringLiteral("meter.xml"), QStringLiteral("</List_Requests>"), QString());
+    } else if (breakWhat == QLatin1String("objects")) {
+        // 32,768 names fill bank4.bin: the reset object and 128 devices of
+        // 256 objects give one more.
+        QVector<mbus::TStruct_BACnet> vars;
+        for (int i = 0; i < 256; ++i)
+            vars.append(templateVar(1, i % 200, 0, QStringLiteral("v"), QString()));
+        project.writeTemplate(QStringLiteral("meter.xml"), vars, {});
+        devices[0].enables = QStringList(256, QStringLiteral("1"));
+        devices = QVector<DeviceXml>(128, devices[0]);
+    }
+    project.devices(devices);
+    project.write(QStringLiteral("bin/bank3.bin"), "old bank3");
+    project.write(QStringLiteral("bin/bank4.bin"), "old bank4");
+
+    const compiler::CompileResult result = compiler::Compile_Banks(1001, project.path(), project.templateDir());
+    QVERIFY(!result.ok());
+    QVERIFY(result.files.empty());
+    for (const QString &m : mentions)
+        QVERIFY2(result.error.contains(m), qPrintable(result.error + QStringLiteral(" lacks ") + m));
+    QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
+    for (const char *name : {"bank3", "bank4"}) {
+        QFile old(project.file(QStringLiteral("bin/%1.bin").arg(QLatin1String(name))));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old ") + name);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCompileGateway)
+#include "tst_compile_gateway.moc"
