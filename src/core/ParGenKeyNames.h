@@ -57,6 +57,7 @@
 #define MELVASTRIN_PARGEN_ADDRESS_GROUPS(X) \
     X(BACnet) \
     X(Modbus_TCP_Master) \
+    X(Modbus_TCP_Slave) \
     X(PROFINET) \
     X(EtherNetIP)
 

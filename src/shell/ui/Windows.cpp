@@ -5,8 +5,12 @@
 #include "access/ui/UBACnet_BDT.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "compiler/ui/UBootTCP.h"
+#include "mbus/ui/UInsertKeyWireless.h"
 #include "mbus/ui/UMeter_Bus.h"
+#include "mbus/ui/UModbusStartAdd_SD.h"
 #include "mbus/ui/UNewIDNode.h"
+#include "mbus/ui/UScanDecode.h"
+#include "mbus/ui/UScanModbusStart.h"
 #include "mbus/ui/UTemplate_Creation.h"
 #include "parameters/ui/UParGen.h"
 #include "shell/ui/Placeholder.h"
@@ -105,13 +109,13 @@ const Row kWindows[] = {
     {"TFDMXDefVal", "FDMXDefVal", placeholder, Lazy, "DMX Default Value", nullptr},
     {"TFSNMPManagerAccess", "FSNMPManagerAccess", placeholder, Lazy, "SNMP Manager", nullptr},
     {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", placeholder, Lazy, "M-Bus Configuration", nullptr},
-    {"TFScanDecode", "FScanDecode", placeholder, Lazy, "Scan & Decode", "XML_Code_Dev FileName_MBus Form_Type"},
+    {"TFScanDecode", "FScanDecode", real<mbus::TFScanDecode>, Lazy, nullptr, nullptr},
     {"TFTemplate_Creation", "FTemplate_Creation", real<mbus::TFTemplate_Creation>, Eager, nullptr, nullptr},
-    {"TFInsertKeyWireless", "FInsertKeyWireless", placeholder, Lazy, "Insert Key", nullptr},
-    {"TFScanModbusStart", "FScanModbusStart", placeholder, Lazy, "Modbus Start Register", nullptr},
+    {"TFInsertKeyWireless", "FInsertKeyWireless", real<mbus::TFInsertKeyWireless>, Lazy, nullptr, nullptr},
+    {"TFScanModbusStart", "FScanModbusStart", real<mbus::TFScanModbusStart>, Lazy, nullptr, nullptr},
     {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", placeholder, Lazy, "Set SNMP Access", nullptr},
     {"TFBACnet_BDT", "FBACnet_BDT", real<access::TFBACnet_BDT>, Eager, nullptr, nullptr},
-    {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", placeholder, Lazy, "Modbus Start Address", nullptr},
+    {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", real<mbus::TFModbusStartAdd_SD>, Lazy, nullptr, nullptr},
 };
 
 } // namespace
@@ -137,6 +141,10 @@ void Windows::createAll(core::AppContext &ctx, QWidget *mainWindow)
     }
     if (auto *w = get<mbus::TFMeter_Bus>(QStringLiteral("TFMeter_Bus")))
         w->setNewIdDialog(get<mbus::TFNewIDNode>(QStringLiteral("TFNewIDNode")));
+    if (auto *w = get<mbus::TFScanDecode>(QStringLiteral("TFScanDecode")))
+        w->setOptionDialogs(get<mbus::TFInsertKeyWireless>(QStringLiteral("TFInsertKeyWireless")),
+                            get<mbus::TFScanModbusStart>(QStringLiteral("TFScanModbusStart")),
+                            get<mbus::TFModbusStartAdd_SD>(QStringLiteral("TFModbusStartAdd_SD")));
 }
 
 const WindowEntry *Windows::find(const QString &className) const
