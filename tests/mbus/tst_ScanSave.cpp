@@ -54,13 +54,9 @@ TSlave_MBus exampleSlave()
 // The public wireless meter as heard once the radio module holds its key.
 TSlaveWList exampleMeter()
 {
-    const QByteArray oms = hex("2E 44 93 15 78 56 34 12 33 03 7A 2A 00 20 25 59 23 C9 5A AA 26 D1 B2 E7 49 3B 01 "
-                               "3E C4 A6 F6 D3 52 9B 52 0E DF F0 EA 6D EF C9 9D 6D 69 EB F3");
-    const decoder_fixtures::Aes128 aes(hex("01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 11"));
-    QByteArray t = oms;
-    t.replace(15, 32, aes.decryptCbc(oms.mid(15, 32), oms.mid(2, 8) + QByteArray(8, char(0x2A))));
     TSlaveWList list;
-    Decode_wMBus_Telegram(list, t + hex("00 50"), rmTelit, decoder_fixtures::pinnedContext());
+    Decode_wMBus_Telegram(list, decoder_fixtures::omsExampleDecrypted() + hex("00 50"), rmTelit,
+                          decoder_fixtures::pinnedContext());
     return list;
 }
 
