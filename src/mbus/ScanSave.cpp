@@ -5,7 +5,6 @@
 #include "mbus/MBusNetwork.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace mbus {
 
@@ -238,23 +237,33 @@ private:
     core::XmlElement *m_group = nullptr;
 };
 
-} // namespace
-
-bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, QString *error)
+// The frame of both writers: nothing for an empty list, the document to
+// add to, one node per slave with the register counter at its start, the save.
+template <class List, class WriteNode>
+bool saveNodes(const List &slaves, const TSaveConfXML &in, QString *error, WriteNode writeNode)
 {
     if (error)
         error->clear();
     if (slaves.isEmpty())
         return false;
-    Writer w(DataIn);
+    Writer w(in);
     if (!w.open(error))
         return false;
-    const Dialect &d = w.dialect();
+    for (int i = 0; i < slaves.size(); ++i) {
+        w.startNode(i);
+        writeNode(w, slaves.at(i));
+    }
+    return w.save(error);
+}
+
+} // namespace
+
+bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, QString *error)
+{
     // The file stores a position in the "1".."250" frames list: p reads p + 1 frames.
     const int cutAfter = std::clamp(DataIn.Cut_After - 1, 0, 249);
-    for (int i = 0; i < slaves.size(); ++i) {
-        const TSlave_MBus &s = slaves.at(i);
-        w.startNode(i);
+    return saveNodes(slaves, DataIn, error, [&](Writer &w, const TSlave_MBus &s) {
+        const Dialect &d = w.dialect();
         core::XmlElement &e = w.parent(true).addChild(QStringLiteral("Nodo"));
         e.setAttribute(QStringLiteral("Enable_Node"), flag(s.Enable));
         w.addresses(e, num(s.Primary_Addresss), s.Secondary_Addresss);
@@ -272,23 +281,12 @@ bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, Q
         w.nodeRegisters(e);
         for (int r = 0; r < s.List_Var.size(); ++r)
             w.variable(e, s.List_Var.at(r), r + 1, s.List_Var.at(r).Enable);
-    }
-    return w.save(error);
+    });
 }
 
 bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataIn, QString *error)
 {
-    if (error)
-        error->clear();
-    if (slaves.isEmpty())
-        return false;
-    Writer w(DataIn);
-    if (!w.open(error))
-        return false;
-    const Dialect &d = w.dialect();
-    for (int i = 0; i < slaves.size(); ++i) {
-        const TSlave_wMBus &s = slaves.at(i);
-        w.startNode(i);
+    return saveNodes(slaves, DataIn, error, [&](Writer &w, const TSlave_wMBus &s) {
         core::XmlElement &e = w.parent(false).addChild(QStringLiteral("Nodo"));
         e.setAttribute(QStringLiteral("Enable_Node"), flag(s.Enable));
         w.addresses(e, QStringLiteral("1"), QStringLiteral("1"));
@@ -297,7 +295,7 @@ bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataI
         e.setAttribute(QStringLiteral("Send_SND_NKE"), QStringLiteral("0"));
         e.setAttribute(QStringLiteral("Reset_App"), QStringLiteral("0"));
         e.setAttribute(QStringLiteral("Cut_After"), QStringLiteral("3"));
-        if (d.bacnet)
+        if (w.dialect().bacnet)
             w.bacnetNodeZeros(e);
         w.nodeRegisters(e);
         e.setAttribute(QStringLiteral("MBus_Type"), QStringLiteral("0"));
@@ -314,8 +312,7 @@ bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataI
             if (v.Real_Wireless_Var)
                 w.variable(e, v, r + 1, v.Enable);
         }
-    }
-    return w.save(error);
+    });
 }
 
 } // namespace mbus
