@@ -189,9 +189,7 @@ std::optional<TMBus_Nod> MBus_Node_Of(const mbus::TNodo &n)
     node.Swap_IN = quint8(n.Swap_Ident);
     node.Cut_After = quint8(n.Cut_After + 1); // list position p means p + 1 frames
     node.MBus_Type = n.MBus_Type;
-    // The scan writes the address as a signed 32-bit number, the editor unsigned.
-    const auto address = core::tryParseInt64(n.wMBus_Add);
-    node.wMBus_Add = address && *address >= -0x80000000LL && *address <= 0xFFFFFFFFLL ? quint32(*address) : 0;
+    node.wMBus_Add = mbus::wMBusAddressValue(n.wMBus_Add).value_or(0);
 
     for (const mbus::TVariabile &var : n.Var_List) {
         if (!var.Enable)

@@ -204,6 +204,14 @@ bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int product
     return mbusNetworkDocument(nodes, productType).save(path, error, mbusFilePermissions(productType));
 }
 
+std::optional<quint32> wMBusAddressValue(const QString &text)
+{
+    const auto value = core::tryParseInt64(text);
+    if (!value || *value < std::numeric_limits<qint32>::min() || *value > 0xFFFFFFFFLL)
+        return std::nullopt;
+    return quint32(*value);
+}
+
 bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNetwork &nodes,
                       QString *error)
 {

@@ -81,6 +81,10 @@ bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int product
 // The permissions M_Bus.xml is written with: owner only for model 21.
 std::optional<QFileDevice::Permissions> mbusFilePermissions(int productType);
 
+// A wireless node's address as its 32 bits: the unsigned number the editor
+// accepts, or the signed form older scans wrote; nothing for any other text.
+std::optional<quint32> wMBusAddressValue(const QString &text);
+
 enum class MBusReadStatus { Read, Missing, Failed };
 
 // Reads a network. Every child element of the root is a node, every child of

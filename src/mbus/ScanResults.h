@@ -27,6 +27,7 @@ struct TSlave_MBus {
     QString descmedium;
     QString description;
     TVariableList List_Var;      // the records of every telegram read from the slave
+    bool Enable = true;          // ticked in the scan window's tree
     void *Node = nullptr;        // the slave's node in the scan window's tree
 };
 

@@ -158,4 +158,20 @@ private:
     }
 };
 
+// The public encrypted example telegram of a wireless meter (security mode 5).
+inline QByteArray omsExample()
+{
+    return hex("2E 44 93 15 78 56 34 12 33 03 7A 2A 00 20 25 59 23 C9 5A AA 26 D1 B2 E7 49 3B 01 "
+               "3E C4 A6 F6 D3 52 9B 52 0E DF F0 EA 6D EF C9 9D 6D 69 EB F3");
+}
+
+// The example as the radio module delivers it once it holds the meter's key.
+inline QByteArray omsExampleDecrypted()
+{
+    const Aes128 aes(hex("01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 11"));
+    QByteArray t = omsExample();
+    t.replace(15, 32, aes.decryptCbc(t.mid(15, 32), t.mid(2, 8) + QByteArray(8, char(0x2A))));
+    return t;
+}
+
 } // namespace decoder_fixtures

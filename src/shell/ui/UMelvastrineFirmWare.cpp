@@ -1,5 +1,6 @@
 #include "shell/ui/UMelvastrineFirmWare.h"
 
+#include "mbus/ui/UScanDecode.h"
 #include "platform/ui/DialogService.h"
 #include "shell/MainLayout.h"
 #include "shell/ProductPage.h"
@@ -176,6 +177,8 @@ void TFMelvastrineFirmWare::applyModelLayout()
 void TFMelvastrineFirmWare::createWindows()
 {
     m_windows.createAll(m_ctx, this);
+    if (auto *scan = m_windows.get<mbus::TFScanDecode>(QStringLiteral("TFScanDecode")))
+        scan->setScanResults(Scan_Results);
     if (auto *options = m_windows.get<TFSoftOptions>(QStringLiteral("TFSoftOptions"))) {
         options->setChangeLanguage([this] { Change_Language(); });
         options->setTimerUpdate(Timer_Update);

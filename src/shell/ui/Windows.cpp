@@ -11,9 +11,13 @@
 #include "compiler/ui/UBootSer.h"
 #include "compiler/ui/UBootTCP.h"
 #include "mbus/ui/UConf_BAC_MBus_Dorvento.h"
+#include "mbus/ui/UInsertKeyWireless.h"
 #include "mbus/ui/UMBus_Custom.h"
 #include "mbus/ui/UMeter_Bus.h"
+#include "mbus/ui/UModbusStartAdd_SD.h"
 #include "mbus/ui/UNewIDNode.h"
+#include "mbus/ui/UScanDecode.h"
+#include "mbus/ui/UScanModbusStart.h"
 #include "mbus/ui/UTemplate_Creation.h"
 #include "parameters/ui/UParGen.h"
 #include "shell/ui/Placeholder.h"
@@ -112,13 +116,13 @@ const Row kWindows[] = {
     {"TFDMXDefVal", "FDMXDefVal", realWithoutTexts<access::TFDMXDefVal>, Eager, nullptr, nullptr},
     {"TFSNMPManagerAccess", "FSNMPManagerAccess", placeholder, Lazy, "SNMP Manager", nullptr},
     {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", real<mbus::TFConf_BAC_MBus_Dorvento>, Lazy, nullptr, nullptr},
-    {"TFScanDecode", "FScanDecode", placeholder, Lazy, "Scan & Decode", "XML_Code_Dev FileName_MBus Form_Type"},
+    {"TFScanDecode", "FScanDecode", real<mbus::TFScanDecode>, Lazy, nullptr, nullptr},
     {"TFTemplate_Creation", "FTemplate_Creation", real<mbus::TFTemplate_Creation>, Eager, nullptr, nullptr},
-    {"TFInsertKeyWireless", "FInsertKeyWireless", placeholder, Lazy, "Insert Key", nullptr},
-    {"TFScanModbusStart", "FScanModbusStart", placeholder, Lazy, "Modbus Start Register", nullptr},
+    {"TFInsertKeyWireless", "FInsertKeyWireless", real<mbus::TFInsertKeyWireless>, Lazy, nullptr, nullptr},
+    {"TFScanModbusStart", "FScanModbusStart", real<mbus::TFScanModbusStart>, Lazy, nullptr, nullptr},
     {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", placeholder, Lazy, "Set SNMP Access", nullptr},
     {"TFBACnet_BDT", "FBACnet_BDT", real<access::TFBACnet_BDT>, Eager, nullptr, nullptr},
-    {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", placeholder, Lazy, "Modbus Start Address", nullptr},
+    {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", real<mbus::TFModbusStartAdd_SD>, Lazy, nullptr, nullptr},
 };
 
 } // namespace
@@ -151,6 +155,10 @@ void Windows::createAll(core::AppContext &ctx, QWidget *mainWindow)
         editor->setTemplateNameDialog([names] { return names->askTemplateName(); });
     if (auto *w = get<mbus::TFConf_BAC_MBus_Dorvento>(QStringLiteral("TFConf_BAC_MBus_Dorvento")))
         w->setTemplateEditor(editor);
+    if (auto *w = get<mbus::TFScanDecode>(QStringLiteral("TFScanDecode")))
+        w->setOptionDialogs(get<mbus::TFInsertKeyWireless>(QStringLiteral("TFInsertKeyWireless")),
+                            get<mbus::TFScanModbusStart>(QStringLiteral("TFScanModbusStart")),
+                            get<mbus::TFModbusStartAdd_SD>(QStringLiteral("TFModbusStartAdd_SD")));
 }
 
 const WindowEntry *Windows::find(const QString &className) const

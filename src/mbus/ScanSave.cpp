@@ -1,0 +1,318 @@
+#include "mbus/ScanSave.h"
+
+#include "core/BACnetUnits.h"
+#include "core/XmlDocument.h"
+#include "mbus/MBusNetwork.h"
+
+#include <algorithm>
+
+namespace mbus {
+
+namespace {
+
+// What each dialect writes beyond the common attributes. Dialects 0, 6 and
+// 12 are the ones this program's models use; the others serve other members
+// of the family. An unknown code writes the common attributes only.
+struct Dialect {
+    int code;
+    bool id;        // "ID": the primary address (wired) or "1" (wireless)
+    bool secondary; // "Secondary_address"
+    bool group;     // wired nodes under one "Group" element with baud and parity
+    bool modbus;    // node-state and identification registers of a node with its own start
+    bool wiredType; // "MBus_Type" "1" on wired nodes
+    bool bacnet;    // the BACnet gateway's node and variable attributes, no registers
+};
+
+constexpr Dialect Dialects[] = {
+    {0, false, false, false, true, false, false},  {1, false, false, false, true, false, false},
+    {2, true, false, false, false, false, false},  {4, true, true, true, false, false, false},
+    {5, true, false, false, false, false, false},  {6, false, false, false, false, false, false},
+    {7, true, true, true, false, false, false},    {8, true, false, false, false, false, false},
+    {9, false, false, false, true, false, false},  {10, true, false, false, false, false, false},
+    {12, false, false, false, false, false, true}, {13, false, false, false, true, true, false},
+    {14, false, false, false, true, true, false},
+};
+
+Dialect dialectOf(int code)
+{
+    for (const Dialect &d : Dialects) {
+        if (d.code == code)
+            return d;
+    }
+    return {code, false, false, false, false, false, false};
+}
+
+QString num(qint64 v)
+{
+    return QString::number(v);
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Characters that XML cannot hold (control characters, lone surrogates,
+// U+FFFE/U+FFFF) as "?", so that texts off the bus never stop a save.
+QString xmlText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        const ushort u = c.unicode();
+        const bool ok = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u < 0xD800) || (u >= 0xE000 && u < 0xFFFE);
+        out += ok ? c : QChar(u'?');
+    }
+    return out;
+}
+
+// (nbyte + 1) / 2 rounded to the nearest whole number, halves to the even one.
+int variableRegisters(int nbyte)
+{
+    const int n = std::max(nbyte, 0);
+    if (n % 2)
+        return (n + 1) / 2;
+    const int half = n / 2;
+    return half % 2 ? half + 1 : half;
+}
+
+// The Dimension list position of a DIF data field and the registers it takes.
+std::pair<int, int> dimensionOf(const TVariable_MBus &r)
+{
+    switch (r.dimension) {
+    case 1: case 9: return {0, 1};
+    case 2: case 10: return {1, 1};
+    case 3: case 11: return {4, 2};
+    case 4: case 12: return {2, 2};
+    case 5: return {6, 2};
+    case 6: case 14: return {5, 3};
+    case 7: return {3, 4};
+    case 13: return {7, variableRegisters(r.nbyte)};
+    default: return {255, 0};
+    }
+}
+
+// The network editor's Function Field list swaps the bus's maximum (1) and minimum (2).
+int functionField(int busField)
+{
+    return busField == 1 ? 2 : busField == 2 ? 1 : busField;
+}
+
+class Writer {
+public:
+    explicit Writer(const TSaveConfXML &in) : m_in(in), m_d(dialectOf(in.XML_Code_Dev)), m_counter(in.Mod_Start) {}
+
+    // The document to add to: the file's (its first element as root, its
+    // comment and nodes kept) or a new one.
+    bool open(QString *error)
+    {
+        if (m_in.Append != 1) {
+            m_doc = core::XmlDocument(QStringLiteral("M-Bus_Network"));
+            return true;
+        }
+        core::XmlError xmlError;
+        const auto status = core::XmlDocument::load(m_in.File_Name, m_doc, &xmlError);
+        if (status == core::XmlDocument::LoadStatus::Ok)
+            return true;
+        if (error) {
+            const QString why = status == core::XmlDocument::LoadStatus::Missing ? QStringLiteral("the file is missing")
+                                : xmlError.message.isEmpty() ? QStringLiteral("not a readable file")
+                                                             : xmlError.describe();
+            *error = QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2").arg(m_in.File_Name, why);
+        }
+        return false;
+    }
+
+    core::XmlElement &parent(bool wired)
+    {
+        if (!wired || !m_d.group)
+            return m_doc.root();
+        if (!m_group) {
+            m_group = &m_doc.root().addChild(QStringLiteral("Group"));
+            m_group->setAttribute(QStringLiteral("Baudrate"), num(m_in.Index_Baud));
+            m_group->setAttribute(QStringLiteral("Parity"), num(m_in.Index_Par));
+        }
+        return *m_group;
+    }
+
+    // A node's start: its own first register when each node has one.
+    void startNode(int index)
+    {
+        if (m_in.StartModnode == 1)
+            m_counter = index < m_in.SMN_Array.size() ? m_in.SMN_Array.at(index) : 1;
+    }
+
+    // "ID", "Secondary_address", "ID_Primary", "ID_Secondary".
+    void addresses(core::XmlElement &e, const QString &primary, const QString &secondary)
+    {
+        if (m_d.id)
+            e.setAttribute(QStringLiteral("ID"), primary);
+        if (m_d.secondary)
+            e.setAttribute(QStringLiteral("Secondary_address"), secondary);
+        e.setAttribute(QStringLiteral("ID_Primary"), primary);
+        e.setAttribute(QStringLiteral("ID_Secondary"), secondary);
+    }
+
+    void bacnetNodeZeros(core::XmlElement &e)
+    {
+        for (const char *name : {"Node_State", "Ident_Num", "BCDtoINT_IN", "Swap_IN", "Var_List_Type", "NS_VarType",
+                                 "IN_VarType"})
+            e.setAttribute(QLatin1String(name), QStringLiteral("0"));
+    }
+
+    // Node state and identification number registers (Modbus dialects, each
+    // node with its own start).
+    void nodeRegisters(core::XmlElement &e)
+    {
+        if (m_d.bacnet || m_in.StartModnode != 1 || !m_d.modbus)
+            return;
+        e.setAttribute(QStringLiteral("Node_State"), m_in.En_NodeState ? num(take(2)) : QStringLiteral("0"));
+        e.setAttribute(QStringLiteral("Ident_Num"), m_in.En_IdeNum ? num(take(1)) : QStringLiteral("0"));
+    }
+
+    void variable(core::XmlElement &node, const TVariable_MBus &r, int position, bool enabled)
+    {
+        core::XmlElement &v = node.addChild(QStringLiteral("Variabile"));
+        const auto [dim, registers] = dimensionOf(r);
+        v.setAttribute(QStringLiteral("Enable"), flag(enabled));
+        v.setAttribute(QStringLiteral("Position"), num(position));
+        v.setAttribute(QStringLiteral("Desc"), xmlText(QStringLiteral("%1 (U%2S%3T%4)")
+                                                          .arg(r.Desc_Type_Data)
+                                                          .arg(r.device)
+                                                          .arg(r.storage_number)
+                                                          .arg(r.tarif)));
+        v.setAttribute(QStringLiteral("Type"), num(r.type_data));
+        v.setAttribute(QStringLiteral("VIF_ASCII"), r.type_data == 21 ? xmlText(r.VIF_ASCII) : QString());
+        v.setAttribute(QStringLiteral("Fun_Field"), num(functionField(r.function_fild)));
+        v.setAttribute(QStringLiteral("Length"), num(r.dimension == 13 ? r.nbyte : 0));
+        if (!m_d.bacnet)
+            v.setAttribute(QStringLiteral("ModReg"), num(m_counter));
+        v.setAttribute(QStringLiteral("Dim"), num(dim));
+        // With a start per node, a cleared record takes no registers.
+        if (enabled || m_in.StartModnode != 1)
+            m_counter += registers;
+        v.setAttribute(QStringLiteral("Unit"), num(r.device));
+        v.setAttribute(QStringLiteral("StoNumber"), num(r.storage_number));
+        v.setAttribute(QStringLiteral("Tariff"), num(r.tarif));
+        v.setAttribute(QStringLiteral("VIFE"), num(r.Type_Data_Vife));
+        if (m_d.bacnet) {
+            v.setAttribute(QStringLiteral("BACnet_EngUnits"),
+                           num(core::Found_BACnet_EngUnits(r.type_data, r.Type_Data_Vife)));
+            v.setAttribute(QStringLiteral("BACnet_DataType"), QStringLiteral("0"));
+            v.setAttribute(QStringLiteral("Post_Operation"), QStringLiteral("0"));
+        } else {
+            v.setAttribute(QStringLiteral("ModScale"), QStringLiteral("0"));
+        }
+        v.setAttribute(QStringLiteral("BCDtoINT"), QStringLiteral("0"));
+        v.setAttribute(QStringLiteral("SWAP"), QStringLiteral("0"));
+    }
+
+    bool save(QString *error) const
+    {
+        // The wireless gateway's file holds the meters' keys.
+        return m_doc.save(m_in.File_Name, error, mbusFilePermissions(m_in.XML_Code_Dev == 12 ? 21 : 0));
+    }
+
+    const TSaveConfXML &in() const { return m_in; }
+    const Dialect &dialect() const { return m_d; }
+
+private:
+    qint64 take(int registers)
+    {
+        const qint64 at = m_counter;
+        m_counter += registers;
+        return at;
+    }
+
+    const TSaveConfXML &m_in;
+    Dialect m_d;
+    qint64 m_counter;
+    core::XmlDocument m_doc;
+    core::XmlElement *m_group = nullptr;
+};
+
+// The frame of both writers: nothing for an empty list, the document to
+// add to, one node per slave with the register counter at its start, the save.
+template <class List, class WriteNode>
+bool saveNodes(const List &slaves, const TSaveConfXML &in, QString *error, WriteNode writeNode)
+{
+    if (error)
+        error->clear();
+    if (slaves.isEmpty())
+        return false;
+    Writer w(in);
+    if (!w.open(error))
+        return false;
+    for (int i = 0; i < slaves.size(); ++i) {
+        w.startNode(i);
+        writeNode(w, slaves.at(i));
+    }
+    return w.save(error);
+}
+
+} // namespace
+
+bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, QString *error)
+{
+    // The file stores a position in the "1".."250" frames list: p reads p + 1 frames.
+    const int cutAfter = std::clamp(DataIn.Cut_After - 1, 0, 249);
+    return saveNodes(slaves, DataIn, error, [&](Writer &w, const TSlave_MBus &s) {
+        const Dialect &d = w.dialect();
+        core::XmlElement &e = w.parent(true).addChild(QStringLiteral("Nodo"));
+        e.setAttribute(QStringLiteral("Enable_Node"), flag(s.Enable));
+        w.addresses(e, num(s.Primary_Addresss), s.Secondary_Addresss);
+        e.setAttribute(QStringLiteral("Node_ID_Type"), num(DataIn.Node_ID_Type));
+        e.setAttribute(QStringLiteral("Descrizione"), xmlText(s.descManufacture));
+        e.setAttribute(QStringLiteral("Send_SND_NKE"), flag(DataIn.SND_NKE == 1));
+        e.setAttribute(QStringLiteral("Reset_App"), flag(DataIn.Reset_App == 1));
+        e.setAttribute(QStringLiteral("Cut_After"), num(cutAfter));
+        if (d.bacnet) {
+            e.setAttribute(QStringLiteral("MBus_Type"), QStringLiteral("1"));
+            w.bacnetNodeZeros(e);
+        } else if (d.wiredType) {
+            e.setAttribute(QStringLiteral("MBus_Type"), QStringLiteral("1"));
+        }
+        w.nodeRegisters(e);
+        for (int r = 0; r < s.List_Var.size(); ++r)
+            w.variable(e, s.List_Var.at(r), r + 1, s.List_Var.at(r).Enable);
+    });
+}
+
+bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataIn, QString *error)
+{
+    return saveNodes(slaves, DataIn, error, [&](Writer &w, const TSlave_wMBus &s) {
+        core::XmlElement &e = w.parent(false).addChild(QStringLiteral("Nodo"));
+        e.setAttribute(QStringLiteral("Enable_Node"), flag(s.Enable));
+        w.addresses(e, QStringLiteral("1"), QStringLiteral("1"));
+        e.setAttribute(QStringLiteral("Node_ID_Type"), QStringLiteral("0"));
+        e.setAttribute(QStringLiteral("Descrizione"), xmlText(s.ALA_Manu_str));
+        e.setAttribute(QStringLiteral("Send_SND_NKE"), QStringLiteral("0"));
+        e.setAttribute(QStringLiteral("Reset_App"), QStringLiteral("0"));
+        e.setAttribute(QStringLiteral("Cut_After"), QStringLiteral("3"));
+        if (w.dialect().bacnet)
+            w.bacnetNodeZeros(e);
+        w.nodeRegisters(e);
+        e.setAttribute(QStringLiteral("MBus_Type"), QStringLiteral("0"));
+        e.setAttribute(QStringLiteral("wMBus_ManID"), num(s.ALA_Manufacturer));
+        // The address's 32 bits as an unsigned number, the range the editor accepts.
+        e.setAttribute(QStringLiteral("wMBus_Add"), num(quint32(s.ALA_Address)));
+        e.setAttribute(QStringLiteral("wMBus_Ver"), num(s.ALA_Version));
+        e.setAttribute(QStringLiteral("wMBus_DevType"), num(s.ALA_DeviceType));
+        e.setAttribute(QStringLiteral("wMBus_En_Key"), flag(s.Enable_Key));
+        for (int k = 0; k < 16; ++k)
+            e.setAttribute(QStringLiteral("wMBus_Key_%1").arg(k + 1), num(s.Key[size_t(k)]));
+        for (int r = 0; r < s.List_Var.size(); ++r) {
+            const TVariable_MBus &v = s.List_Var.at(r);
+            if (v.Real_Wireless_Var)
+                w.variable(e, v, r + 1, v.Enable);
+        }
+    });
+}
+
+} // namespace mbus

@@ -1,0 +1,44 @@
+#pragma once
+// The key of an enciphered wireless meter: 32 hexadecimal characters, typed
+// in upper case. The key is shown only while it is typed, handed on at OK
+// and cleared at every show, OK and Cancel, so the dialog keeps none.
+
+#include "core/AppContext.h"
+#include "mbus/WirelessScan.h"
+#include "platform/ui/LazyDialog.h"
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace mbus {
+
+class TFInsertKeyWireless : public platform::LazyDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFInsertKeyWireless(core::AppContext &ctx, QWidget *parent = nullptr);
+
+    void Set_Lang();
+    // Checks the key; on success hands its 16 bytes to OnKey and closes with OK.
+    void Check_Data();
+    // Receives the accepted key (byte i from characters 2i+1 and 2i+2).
+    std::function<void(const WirelessKey &)> OnKey;
+
+protected:
+    void buildControls() override;
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    core::AppContext &m_ctx;
+    QLabel *L_Key = nullptr;
+    QLineEdit *E_Key = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+};
+
+} // namespace mbus

@@ -1,0 +1,317 @@
+// The scan results writers: register counting per dialect, the wired and
+// wireless node forms, appending to an editor's file, and every output read
+// back by the network reader (and once by xmllint).
+#include "decoder_fixtures.h"
+#include "file_fixtures.h"
+#include "mbus/MBusNetwork.h"
+#include "mbus/ScanSave.h"
+#include "mbus/WirelessDecoder.h"
+#include "xmllint_check.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mbus;
+using decoder_fixtures::hex;
+
+namespace {
+
+TVariable_MBus record(int dataField, int nbyte = 0, int typeData = 0)
+{
+    TVariable_MBus r;
+    r.dimension = quint8(dataField);
+    r.nbyte = nbyte;
+    r.type_data = quint16(typeData);
+    r.Desc_Type_Data = QStringLiteral("Energy Wh");
+    return r;
+}
+
+TSlave_MBus slave(int primary, const QList<int> &dataFields)
+{
+    TSlave_MBus s;
+    s.Primary_Addresss = quint16(primary);
+    s.Secondary_Addresss = QStringLiteral("12345678");
+    s.descManufacture = QStringLiteral("ELS");
+    for (int f : dataFields)
+        s.List_Var << record(f, f == 13 ? 4 : 0);
+    return s;
+}
+
+// The wired example frame of the public meter, as the scan stores it.
+TSlave_MBus exampleSlave()
+{
+    const QByteArray frame = hex("68 20 20 68 08 01 72 78 56 34 12 93 15 33 03 2A 00 00 00 0C 14 27 04 85 02 "
+                                 "04 6D 32 37 1F 15 02 FD 17 00 00 8D 16");
+    TSlave_MBus s;
+    s.Primary_Addresss = 1;
+    s.Secondary_Addresss = QStringLiteral("12345678");
+    s.descManufacture = Trova_Man(0x1593);
+    Decode_Records(s.List_Var, int(frame.size()) - 3 - 19, QByteArrayView(frame).sliced(19),
+                   decoder_fixtures::pinnedContext(), Fillers::Skip);
+    return s;
+}
+
+// The public wireless meter as heard once the radio module holds its key.
+TSlaveWList exampleMeter()
+{
+    TSlaveWList list;
+    Decode_wMBus_Telegram(list, decoder_fixtures::omsExampleDecrypted() + hex("00 50"), rmTelit,
+                          decoder_fixtures::pinnedContext());
+    return list;
+}
+
+QStringList attributeOf(const core::XmlElement &node, const QString &name)
+{
+    QStringList out;
+    for (const core::XmlElement &v : node.children())
+        out << v.attribute(name, QStringLiteral("-"));
+    return out;
+}
+
+core::XmlDocument load(const QString &path)
+{
+    core::XmlDocument doc;
+    core::XmlDocument::load(path, doc);
+    return doc;
+}
+
+} // namespace
+
+class TestScanSave : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); m_file = m_dir.filePath(QStringLiteral("M_Bus.xml")); }
+
+    void registers_data();
+    void registers();
+    void bacnetDialectWithExampleSlave();
+    void wirelessExampleMeter();
+    void cutAfterAndAddresses_data();
+    void cutAfterAndAddresses();
+    void appendKeepsTheEditorsFile();
+    void nothingWritten();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+void TestScanSave::registers_data()
+{
+    QTest::addColumn<TSlaveList>("slaves");
+    QTest::addColumn<int>("startModnode");
+    QTest::addColumn<QStringList>("modRegs"); // per node
+    QTest::addColumn<QStringList>("dims");    // per node
+    QTest::addColumn<QStringList>("nodeRegisters"); // Node_State/Ident_Num per node
+
+    QTest::newRow("fixed sizes") << TSlaveList{slave(5, {4, 4, 4, 4, 4, 2, 2, 4, 4, 2, 1, 4})} << 0
+                                 << QStringList{"1 3 5 7 9 11 12 13 15 17 18 19"}
+                                 << QStringList{"2 2 2 2 2 1 1 2 2 1 0 2"} << QStringList{"-/-"};
+    TSlave_MBus variable = slave(5, {13, 13, 13, 1, 3, 5, 6, 7, 9, 10, 11, 12, 14, 15});
+    variable.List_Var[0].nbyte = 3;
+    variable.List_Var[2].nbyte = 5;
+    QTest::newRow("variable and BCD sizes")
+            << TSlaveList{variable} << 0 << QStringList{"1 3 5 8 9 11 13 16 20 21 22 24 26 29"}
+            << QStringList{"7 7 7 0 4 6 5 3 0 1 4 2 5 255"} << QStringList{"-/-"};
+    TSlave_MBus cleared = slave(6, {4, 4});
+    cleared.List_Var[0].Enable = false;
+    QTest::newRow("a start per node") << TSlaveList{slave(5, {4, 2}), cleared} << 1
+                                      << QStringList{"103 105", "203 203"} << QStringList{"2 1", "2 2"}
+                                      << QStringList{"100/102", "200/202"};
+    // A node past the list of starts starts at 1.
+    QTest::newRow("a start missing") << TSlaveList{slave(5, {4}), slave(6, {4}), slave(7, {4})} << 1
+                                     << QStringList{"103", "203", "4"} << QStringList{"2", "2", "2"}
+                                     << QStringList{"100/102", "200/202", "1/3"};
+}
+
+void TestScanSave::registers()
+{
+    QFETCH(TSlaveList, slaves);
+    QFETCH(int, startModnode);
+    QFETCH(QStringList, modRegs);
+    QFETCH(QStringList, dims);
+    QFETCH(QStringList, nodeRegisters);
+
+    TSaveConfXML in;
+    in.XML_Code_Dev = 0;
+    in.Mod_Start = 1;
+    in.StartModnode = startModnode;
+    in.SMN_Array = {100, 200};
+    in.En_NodeState = in.En_IdeNum = true;
+    in.File_Name = m_file;
+    QString error;
+    QVERIFY(Save_XML_Conf_Wired(slaves, in, &error));
+    QVERIFY(error.isEmpty());
+
+    const core::XmlDocument doc = load(m_file);
+    QCOMPARE(int(doc.root().children().size()), slaves.size());
+    for (int i = 0; i < slaves.size(); ++i) {
+        const core::XmlElement &node = doc.root().children().at(size_t(i));
+        QCOMPARE(attributeOf(node, "ModReg").join(' '), modRegs.at(i));
+        QCOMPARE(attributeOf(node, "Dim").join(' '), dims.at(i));
+        QCOMPARE(node.attribute("Node_State", "-") + "/" + node.attribute("Ident_Num", "-"), nodeRegisters.at(i));
+    }
+    MBusNetwork read;
+    QCOMPARE(readMBusNetwork(m_file, 20, read), MBusReadStatus::Read);
+    QCOMPARE(read.front().Node_ID_Primary, 5);
+    QCOMPARE(read.front().Node_ID_Secondary, 12345678);
+    QCOMPARE(read.front().Description, QStringLiteral("ELS"));
+}
+
+void TestScanSave::bacnetDialectWithExampleSlave()
+{
+    TSlave_MBus s = exampleSlave();
+    s.List_Var[1].Enable = false;
+    TSlave_MBus off = exampleSlave();
+    off.Enable = false;
+    TSaveConfXML in;
+    in.XML_Code_Dev = 12;
+    in.File_Name = m_file;
+    QVERIFY(Save_XML_Conf_Wired({s, off}, in));
+
+    const QByteArray bytes = mbus_test::readFile(m_file);
+    QVERIFY(!bytes.contains("ModReg"));
+    QVERIFY(!bytes.contains("SW_VERSION"));
+    QCOMPARE(QFile::permissions(m_file) & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    MBusNetwork read;
+    QCOMPARE(readMBusNetwork(m_file, 21, read), MBusReadStatus::Read);
+    QCOMPARE(read.size(), size_t(2));
+    const TNodo &n = read.front();
+    QVERIFY(n.Enable);
+    QVERIFY(!read.back().Enable);
+    QCOMPARE(n.Node_ID_Secondary, 12345678);
+    QCOMPARE(n.Description, QStringLiteral("ELS"));
+    QCOMPARE(n.MBus_Type, quint8(1));
+    QCOMPARE(n.Cut_After, quint8(2));
+    QCOMPARE(n.Var_List.size(), size_t(3));
+    const TVariabile &volume = n.Var_List.front();
+    QCOMPARE(volume.Type_Of_Data, 2);
+    QCOMPARE(volume.BACnet_EngUnit, quint16(80));
+    QCOMPARE(volume.Dimension, 2); // 8 BCD digits: 32 bits
+    QVERIFY(volume.Enable);
+    QVERIFY(!n.Var_List[1].Enable);
+    QCOMPARE(volume.Description, QStringLiteral("Volume m3 (U0S0T0)"));
+}
+
+void TestScanSave::wirelessExampleMeter()
+{
+    TSlaveWList meters = exampleMeter();
+    QCOMPARE(meters.size(), 1);
+    meters[0].Enable_Key = true;
+    meters[0].Key[0] = 1;
+    meters[0].Key[15] = 0x11;
+    TSaveConfXML in;
+    in.XML_Code_Dev = 12;
+    in.File_Name = m_file;
+    QVERIFY(Save_XML_Conf_Wireless(meters, in));
+
+    MBusNetwork read;
+    QCOMPARE(readMBusNetwork(m_file, 21, read), MBusReadStatus::Read);
+    const TNodo &n = read.front();
+    QCOMPARE(n.MBus_Type, quint8(0));
+    QCOMPARE(n.wMBus_ManID, QStringLiteral("5523"));
+    QCOMPARE(n.wMBus_Add, QStringLiteral("305419896"));
+    QCOMPARE(n.wMBus_Ver, QStringLiteral("51"));
+    QCOMPARE(n.wMBus_En_Key, quint8(1));
+    QCOMPARE(n.wMBus_Key[0], QStringLiteral("1"));
+    QCOMPARE(n.wMBus_Key[15], QStringLiteral("17"));
+    QCOMPARE(n.Cut_After, quint8(3));
+    QCOMPARE(n.Description, QStringLiteral("ELS"));
+    QStringList positions;
+    for (const TVariabile &v : n.Var_List)
+        positions << QString::number(v.Position);
+    QCOMPARE(positions, QStringList({"3", "4", "5"})); // after two idle fillers
+    QCOMPARE(QFile::permissions(m_file) & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+    QString error;
+    QCOMPARE(mbus_test::xmllintXPath(m_file, "count(//Nodo/Variabile)", &error), QStringLiteral("3"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(mbus_test::xmllintXPath(m_file, "string(//Nodo/@wMBus_Add)", &error), QStringLiteral("305419896"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestScanSave::cutAfterAndAddresses_data()
+{
+    QTest::addColumn<int>("cutAfter");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("3 frames") << 3 << 2;
+    QTest::newRow("0 frames reads one") << 0 << 0;
+    QTest::newRow("300 frames: all 250") << 300 << 249;
+}
+
+// Cut After is a frame count on the scan window and a list position in the file.
+void TestScanSave::cutAfterAndAddresses()
+{
+    QFETCH(int, cutAfter);
+    QFETCH(int, stored);
+    TSlave_MBus s = slave(5, {4});
+    s.List_Var[0].type_data = 21;
+    s.List_Var[0].VIF_ASCII = QStringLiteral("k\x01W");
+    TSaveConfXML in;
+    in.Cut_After = cutAfter;
+    in.File_Name = m_file;
+    QVERIFY(Save_XML_Conf_Wired({s}, in));
+    MBusNetwork read;
+    QCOMPARE(readMBusNetwork(m_file, 20, read), MBusReadStatus::Read);
+    QCOMPARE(int(read.front().Cut_After), stored);
+    QCOMPARE(read.front().Var_List.front().VIF_ASCII, QStringLiteral("k?W"));
+
+    // A meter address with its top bit set is written unsigned; older
+    // signed forms still read as the same 32 bits.
+    TSlaveWList meters = exampleMeter();
+    meters[0].ALA_Address = qint32(0x80000000u);
+    QVERIFY(Save_XML_Conf_Wireless(meters, in));
+    QCOMPARE(load(m_file).root().children().front().attribute("wMBus_Add"), QStringLiteral("2147483648"));
+    QCOMPARE(wMBusAddressValue("2147483648"), std::optional<quint32>(0x80000000u));
+    QCOMPARE(wMBusAddressValue("-2147483648"), std::optional<quint32>(0x80000000u));
+    QCOMPARE(wMBusAddressValue("4294967296"), std::nullopt);
+}
+
+void TestScanSave::appendKeepsTheEditorsFile()
+{
+    TNodo manual;
+    manual.Enable = true;
+    manual.Description = QStringLiteral("Heat");
+    manual.Node_ID_Primary = 9;
+    manual.Var_List.resize(1);
+    QVERIFY(writeMBusNetwork(m_file, {manual}, 20));
+    TSaveConfXML in;
+    in.Append = 1;
+    in.File_Name = m_file;
+    QVERIFY(Save_XML_Conf_Wired({slave(5, {4})}, in));
+
+    QVERIFY(mbus_test::readFile(m_file).contains("<!--SW_VERSION = 1.508-->"));
+    MBusNetwork read;
+    QCOMPARE(readMBusNetwork(m_file, 20, read), MBusReadStatus::Read);
+    QCOMPARE(read.size(), size_t(2));
+    QCOMPARE(read[0].Description, QStringLiteral("Heat"));
+    QCOMPARE(read[0].Node_ID_Primary, 9);
+    QCOMPARE(read[1].Node_ID_Primary, 5);
+}
+
+void TestScanSave::nothingWritten()
+{
+    const QByteArray before = "<M-Bus_Network/>";
+    QVERIFY(mbus_test::writeFile(m_file, before));
+    TSaveConfXML in;
+    in.File_Name = m_file;
+    QString error = QStringLiteral("x");
+    QVERIFY(!Save_XML_Conf_Wired({}, in, &error));
+    QVERIFY(!Save_XML_Conf_Wireless({}, in, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(mbus_test::readFile(m_file), before);
+
+    // A file to add to that cannot be read stops the save with a message.
+    const QByteArray broken = "<M-Bus_Network><Nodo>";
+    QVERIFY(mbus_test::writeFile(m_file, broken));
+    in.Append = 1;
+    QVERIFY(!Save_XML_Conf_Wired({slave(5, {4})}, in, &error));
+    QVERIFY(error.contains(m_file));
+    QCOMPARE(mbus_test::readFile(m_file), broken);
+    in.File_Name = m_dir.filePath("missing.xml");
+    QVERIFY(!Save_XML_Conf_Wireless(exampleMeter(), in, &error));
+    QVERIFY(!QFile::exists(in.File_Name));
+}
+
+QTEST_GUILESS_MAIN(TestScanSave)
+#include "tst_ScanSave.moc"
