@@ -3,6 +3,7 @@
 #include "access/ui/UBACnetSetAccess.h"
 #include "access/ui/UBACnetSetAccess_ModSlave.h"
 #include "access/ui/UBACnet_BDT.h"
+#include "access/ui/USNMP_Trap_Access.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "compiler/ui/UBootTCP.h"
 #include "mbus/ui/UMeter_Bus.h"
@@ -109,7 +110,7 @@ const Row kWindows[] = {
     {"TFTemplate_Creation", "FTemplate_Creation", real<mbus::TFTemplate_Creation>, Eager, nullptr, nullptr},
     {"TFInsertKeyWireless", "FInsertKeyWireless", placeholder, Lazy, "Insert Key", nullptr},
     {"TFScanModbusStart", "FScanModbusStart", placeholder, Lazy, "Modbus Start Register", nullptr},
-    {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", placeholder, Lazy, "Set SNMP Access", nullptr},
+    {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", real<access::TFSNMP_Trap_Access>, Eager, nullptr, nullptr},
     {"TFBACnet_BDT", "FBACnet_BDT", real<access::TFBACnet_BDT>, Eager, nullptr, nullptr},
     {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", placeholder, Lazy, "Modbus Start Address", nullptr},
 };
