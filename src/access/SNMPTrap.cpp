@@ -272,15 +272,17 @@ QString trapGroupName(Group group)
     return group == Read ? QStringLiteral("SNMP_Trap_Read") : QStringLiteral("SNMP_Trap_Write");
 }
 
-std::vector<const core::XmlElement *> takenTrapRows(const core::XmlDocument &doc, Group group)
+std::vector<TakenRow> takenTrapRows(const core::XmlDocument &doc, Group group)
 {
-    std::vector<const core::XmlElement *> rows;
+    std::vector<TakenRow> rows;
     if (!doc.hasRoot())
         return rows;
     if (const core::XmlElement *g = doc.root().child(trapGroupName(group))) {
+        int n = 0;
         for (const core::XmlElement &row : g->children()) {
+            ++n;
             if (isY(row.attribute(QStringLiteral("Enable"))))
-                rows.push_back(&row);
+                rows.push_back({n, &row});
         }
     }
     return rows;

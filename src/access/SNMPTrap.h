@@ -50,7 +50,12 @@ std::optional<CheckError> Check_SNMP_Trap(const CheckInput &input);
 
 // The rows of a group of a loaded SNMP_Trap.xml that the agent takes: those
 // whose Enable, upper-cased, is "Y", in file order.
-std::vector<const core::XmlElement *> takenTrapRows(const core::XmlDocument &doc, SnmpTrap::Group group);
+struct TakenRow
+{
+    int row; // from 1, in the group
+    const core::XmlElement *element;
+};
+std::vector<TakenRow> takenTrapRows(const core::XmlDocument &doc, SnmpTrap::Group group);
 QString trapGroupName(SnmpTrap::Group group);
 
 } // namespace access

@@ -50,7 +50,19 @@
     X(EtherNetIP_NB_IN) \
     X(EtherNetIP_NB_OUT) \
     X(DMX_DMX) \
-    X(DMX_Num_Channels)
+    X(DMX_Num_Channels) \
+    X(SNMP_Name_of_Station) \
+    X(SNMP_Contact) \
+    X(SNMP_Location) \
+    X(SNMP_VERSION1) \
+    X(SNMP_VERSION2) \
+    X(SNMP_VERSION3) \
+    X(SNMP_VER3_USER) \
+    X(SNMP_VER3_SECURITY_LEVEL) \
+    X(SNMP_VER3_AUTHORITY) \
+    X(SNMP_VER3_AUTHORITY_MODE) \
+    X(SNMP_VER3_PRIVACY) \
+    X(SNMP_VER3_PRIVACY_MODE)
 
 // Address groups: prefix + "IP1".."IP4", "SM1".."SM4", "GAT1".."GAT4" and
 // the gateway switch prefix + "EN_GAT".
@@ -58,7 +70,8 @@
     X(BACnet) \
     X(Modbus_TCP_Master) \
     X(PROFINET) \
-    X(EtherNetIP)
+    X(EtherNetIP) \
+    X(SNMP_Agent)
 
 namespace core::pargen {
 

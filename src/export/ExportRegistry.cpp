@@ -1,6 +1,7 @@
 #include "export/ExportRegistry.h"
 
 #include "export/UBACnet_Objects_Map.h"
+#include "export/USNMP_MIB.h"
 
 namespace exports {
 
@@ -14,7 +15,7 @@ const std::vector<ExportEntry> kExports = {
     {ExportKind::EDS_File, "Build_EDS_File", nullptr},
     {ExportKind::GSD_File, "Build_GSD_File", nullptr},
     {ExportKind::GSDML_File, "PROFINET_XML", nullptr},
-    {ExportKind::MIB_File, "Build_MIB_File", nullptr},
+    {ExportKind::MIB_File, "Build_MIB_File", Build_MIB_File},
 };
 
 } // namespace

@@ -1,0 +1,167 @@
+#include "compiler/CompileSNMP.h"
+
+#include "access/SNMPTrap.h"
+#include "compiler/BacnetObjects.h"
+#include "compiler/ParamBlockC.h"
+#include "compiler/ProjectValues.h"
+#include "core/TextRules.h"
+#include "core/UComon.h"
+
+#include <QFileInfo>
+
+namespace compiler {
+
+namespace {
+
+constexpr int TablesOffset = 0x11000;
+
+bool isWord(const QString &text, const char *word) { return core::upperAscii(text) == QLatin1String(word); }
+
+// The low byte of each character, as the records store texts.
+QByteArray lowBytes(const QString &text)
+{
+    QByteArray bytes;
+    for (QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF));
+    return bytes;
+}
+
+// The address of a row: 0.0.0.0 when empty, else as Split_IP_Address reads it.
+quint32 addressOf(const QString &text)
+{
+    Ipv4 address;
+    if (!text.isEmpty())
+        core::Split_IP_Address(text, address.b[0], address.b[1], address.b[2], address.b[3]);
+    return address.number();
+}
+
+// One object of the agent's read or write table.
+struct TrapRecord
+{
+    static constexpr int Size = 48;
+
+    quint16 position = 0;
+    quint16 bit = 0;
+    quint16 size = 0;  // in bits
+    quint8 flags = 0;  // 1 On_Change, 2 On_Command, 4 On_Timer, 8 INT
+    quint32 time = 0;
+    QByteArray community;
+    QByteArray description;
+    quint32 address = 0;
+
+    void write(ByteImage &image, int offset) const
+    {
+        image.u16(offset, position);
+        image.u16(offset + 2, bit);
+        image.u16(offset + 4, size);
+        image.u8(offset + 7, flags);
+        image.u32(offset + 8, time);
+        image.put(offset + 12, community);
+        image.put(offset + 28, description);
+        image.u32(offset + 44, address);
+    }
+};
+
+TrapRecord trapRecord(const core::XmlElement &row, const RowPlace &place, bool read)
+{
+    const auto attr = [&row](const char *name) { return row.attribute(QLatin1String(name)); };
+    const auto ranged = [&](const char *name, qint64 fallback, qint64 max) {
+        return rangedAttribute(row, QLatin1String(name), place, fallback, 0, max);
+    };
+    TrapRecord r;
+    r.community = lowBytes(fittedText(row, QStringLiteral("Community_Name"), place, access::SnmpTrap::TextField));
+    const bool isInt = isWord(attr("Type"), "INT");
+    if (isInt)
+        r.flags |= 0x8;
+    r.position = quint16(ranged("Position", 0, 0xFFFF));
+    r.bit = quint16(ranged("Bit", 0, 0xFFFF));
+    const qint64 bits = ranged("NumBits", 1, 0xFFFF) * (isInt ? 1 : 8);
+    if (bits > 0xFFFF)
+        throw CompileError(QStringLiteral("%1: attribute NumBits gives a size outside 0 to 65535 bits")
+                               .arg(describePlace(place)));
+    r.size = quint16(bits);
+    r.description = lowBytes(fittedText(row, QStringLiteral("Description"), place, access::SnmpTrap::TextField));
+    if (read) {
+        if (isWord(attr("On_Change"), "Y"))
+            r.flags |= 0x1;
+        if (isWord(attr("On_Command"), "Y"))
+            r.flags |= 0x2;
+        if (isWord(attr("On_Timer"), "Y"))
+            r.flags |= 0x4;
+        r.time = quint32(ranged("Time", 0, 0xFFFFFFFF));
+        r.address = addressOf(attr("IP_Address"));
+    }
+    return r;
+}
+
+// Load_SNMP_Traps: the taken rows of both groups into the tables, their
+// counts and addresses into block C.
+void loadTraps(const QString &path, RecordTable<TrapRecord> *tables[2], ParamBlockC &block)
+{
+    block.u32(blockC::ReadTrapTable, 0x68800);
+    block.u32(blockC::WriteTrapTable, 0x6B800);
+    const std::optional<core::XmlDocument> doc = loadProjectFile(path);
+    if (!doc)
+        return;
+    const QString file = QFileInfo(path).fileName();
+    for (int g = 0; g < 2; ++g) {
+        const auto group = access::SnmpTrap::Group(g);
+        const std::vector<access::TakenRow> rows = access::takenTrapRows(*doc, group);
+        const QString name = access::trapGroupName(group);
+        tables[g]->requireRoom(int(rows.size()), QStringLiteral("%1, group %2").arg(file, name));
+        for (const access::TakenRow &row : rows)
+            tables[g]->add(trapRecord(*row.element, RowPlace{file, name, row.row}, g == 0), file);
+    }
+    block.u32(blockC::ReadTraps, quint32(tables[0]->count()));
+    block.u32(blockC::WriteTraps, quint32(tables[1]->count()));
+}
+
+// The object table and block C of both SNMP paths, the block filled by the
+// model's reader and the object counts.
+struct SnmpCommon
+{
+    ParamBlockC block;
+    ReaderState state;
+    BacnetObjectTable objects;
+
+    SnmpCommon(const CompileJob &job, const ParamReader &reader)
+        : state(readParGen(reader, job.paths.File_ParGen, block)), objects(job.productType, state.longNames)
+    {
+        objects.load(job.paths.File_BACnet_SetAccess);
+        block.setObjectCounts(objects.counts());
+    }
+
+    // Object table, then block C; returns the offset after them.
+    int writeHead(ByteImage &bank1) const
+    {
+        const int next = objects.write(bank1, 0);
+        block.writeInto(bank1, next);
+        return next + ParamBlock::Size;
+    }
+};
+
+BankFile ownerOnlyBank(const ByteImage &bank1)
+{
+    BankFile file = bankFile(QStringLiteral("bank1.bin"), bank1);
+    file.ownerOnly = true;
+    return file;
+}
+
+} // namespace
+
+std::vector<BankFile> Compile_SNMP(const CompileJob &job)
+{
+    SnmpCommon common(job, snmpAgentReader());
+    RecordTable<TrapRecord> readTable(256, QStringLiteral("enabled read rows"));
+    RecordTable<TrapRecord> writeTable(256, QStringLiteral("enabled write rows"));
+    RecordTable<TrapRecord> *tables[2] = {&readTable, &writeTable};
+    loadTraps(job.paths.File_SNMP_Trap, tables, common.block);
+
+    ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
+    const int next = common.writeHead(bank1);
+    Q_ASSERT(next == TablesOffset);
+    writeTable.write(bank1, readTable.write(bank1, next));
+    return {ownerOnlyBank(bank1)};
+}
+
+} // namespace compiler
