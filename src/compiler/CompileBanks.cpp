@@ -27,6 +27,7 @@ const RegistryRow Registry[] = {
     {11, nullptr},  // DeviceNet slave
     {12, Compile_EtherNetIP},
     {17, Compile_SNMP},
+    {19, Compile_SNMP_Manager},
     {13, nullptr},  // J1939
     {14, nullptr},  // NMEA 2000
     {15, nullptr},  // Ethernet

@@ -1,5 +1,6 @@
 #include "compiler/CompileSNMP.h"
 
+#include "access/SNMPManager.h"
 #include "access/SNMPTrap.h"
 #include "compiler/BacnetObjects.h"
 #include "compiler/ParamBlockC.h"
@@ -116,6 +117,101 @@ void loadTraps(const QString &path, RecordTable<TrapRecord> *tables[2], ParamBlo
     block.u32(blockC::WriteTraps, quint32(tables[1]->count()));
 }
 
+// One request of the manager's table.
+struct RequestRecord
+{
+    static constexpr int Size = 128;
+    static constexpr int OidLength = 62;
+
+    quint32 time = 0;
+    quint32 address = 0;
+    quint32 flags = 0;
+    QByteArray name;     // community (versions 1 and 2) or user (version 3)
+    QByteArray authPass;
+    QByteArray privPass;
+    quint16 position = 0;
+    quint8 conversion = 0;
+    quint8 mode = 0;
+    quint8 numberBytes = 0;
+    QByteArray oid;
+
+    void write(ByteImage &image, int offset) const
+    {
+        image.u32(offset, time);
+        image.u32(offset + 4, address);
+        image.u32(offset + 8, flags);
+        image.put(offset + 12, name);
+        image.put(offset + 28, authPass);
+        image.put(offset + 44, privPass);
+        image.u16(offset + 60, position);
+        image.u8(offset + 62, conversion);
+        image.u8(offset + 63, mode);
+        image.u8(offset + 64, numberBytes);
+        image.put(offset + 66, oid);
+    }
+};
+
+RequestRecord requestRecord(const core::XmlElement &row, const RowPlace &place)
+{
+    const auto attr = [&row](const char *name) { return row.attribute(QLatin1String(name)); };
+    const auto text = [&](const char *name, int max) { return lowBytes(fittedText(row, QLatin1String(name), place, max)); };
+    RequestRecord r;
+    r.address = addressOf(attr("IP_Address"));
+    const int version = attributeOr(row, QStringLiteral("Version"), 1);
+    r.flags = version == 1 ? 0x10 : version == 2 ? 0x20 : 0x40;
+    r.oid = text("OID", RequestRecord::OidLength);
+    if (isWord(attr("Type"), "INT"))
+        r.flags |= 0x8;
+    r.mode = isWord(attr("Mode"), "GET") ? 0 : isWord(attr("Mode"), "SET") ? 1 : 2;
+    if (isWord(attr("On_Change"), "Y"))
+        r.flags |= 0x1;
+    if (isWord(attr("On_Command"), "Y"))
+        r.flags |= 0x2;
+    if (isWord(attr("On_Timer"), "Y"))
+        r.flags |= 0x4;
+    r.time = quint32(rangedAttribute(row, QStringLiteral("Time"), place, 1000, 0, 0xFFFFFFFF));
+    r.position = quint16(rangedAttribute(row, QStringLiteral("Position"), place, 0, 0, 0xFFFF));
+    r.numberBytes = quint8(rangedAttribute(row, QStringLiteral("Number_Bytes"), place, 1, 0, 0xFF));
+    r.conversion = quint8(core::Str_To_Float_Conversion(attr("ConvertFrom")));
+    if (!(r.flags & 0x40)) {
+        r.name = text("Community_String", access::SnmpManager::TextField);
+        return r;
+    }
+    // Version 3: the user in place of the community, both pass phrases
+    // whatever the level, and the security bits.
+    r.name = text("User", access::SnmpManager::TextField);
+    r.authPass = text("Auth_Pass", access::SnmpManager::TextField);
+    r.privPass = text("Priv_Pass", access::SnmpManager::TextField);
+    const int level = core::Str_To_SNMP_Security_Bits(attr("Security_Level"));
+    if (level > 0 && (level & 1))
+        r.flags |= 0x1000 | (core::Str_To_SNMP_Auth(attr("Auth_Mode")) == 1 ? 0x4000 : 0x8000);
+    if (level > 0 && (level & 2))
+        r.flags |= 0x2000 | (core::Str_To_SNMP_Priv(attr("Priv_Mode")) == 1 ? 0x10000 : 0x20000);
+    return r;
+}
+
+// Load_SNMP_Manager_Requests: the enabled rows into the table, the count and
+// address into block C.
+void loadRequests(const QString &path, RecordTable<RequestRecord> &table, ParamBlockC &block)
+{
+    block.u32(blockC::ManagerTable, 0x68800);
+    const std::optional<core::XmlDocument> doc = loadProjectFile(path);
+    if (!doc || !doc->hasRoot())
+        return;
+    const QString file = QFileInfo(path).fileName();
+    std::vector<std::pair<int, const core::XmlElement *>> rows;
+    int n = 0;
+    for (const core::XmlElement &row : doc->root().children()) {
+        ++n;
+        if (access::requestEnabled(row.attribute(QStringLiteral("Enable"))))
+            rows.emplace_back(n, &row);
+    }
+    table.requireRoom(int(rows.size()), file);
+    for (const auto &row : rows)
+        table.add(requestRecord(*row.second, RowPlace{file, QString(), row.first}), file);
+    block.u32(blockC::ManagerRequests, quint32(table.count()));
+}
+
 // The object table and block C of both SNMP paths, the block filled by the
 // model's reader and the object counts.
 struct SnmpCommon
@@ -160,7 +256,20 @@ std::vector<BankFile> Compile_SNMP(const CompileJob &job)
     ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
     const int next = common.writeHead(bank1);
     Q_ASSERT(next == TablesOffset);
-    writeTable.write(bank1, readTable.write(bank1, next));
+    bank1.setLength(writeTable.write(bank1, readTable.write(bank1, next)));
+    return {ownerOnlyBank(bank1)};
+}
+
+std::vector<BankFile> Compile_SNMP_Manager(const CompileJob &job)
+{
+    SnmpCommon common(job, snmpManagerReader());
+    RecordTable<RequestRecord> requests(access::SnmpManager::Rows, QStringLiteral("enabled requests"));
+    loadRequests(job.paths.File_SNMP_Manager, requests, common.block);
+    common.block.u32(blockC::LoadAddress, 0x57800);
+
+    ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
+    // The last record's unused bytes belong to the image as well.
+    bank1.setLength(requests.write(bank1, common.writeHead(bank1)));
     return {ownerOnlyBank(bank1)};
 }
 

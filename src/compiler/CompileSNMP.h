@@ -8,5 +8,6 @@
 namespace compiler {
 
 std::vector<BankFile> Compile_SNMP(const CompileJob &job);         // model 17, SNMP agent
+std::vector<BankFile> Compile_SNMP_Manager(const CompileJob &job); // model 19, SNMP manager
 
 } // namespace compiler

@@ -37,6 +37,29 @@ const QString kPartRow = QStringLiteral(
     "Enable=\"Y\" Community_Name=\"pub\" Position=\"10\" Bit=\"0\" NumBits=\"2\" Type=\"String\" On_Timer=\"Y\" "
     "Time=\"5000\" IP_Address=\"192.168.0.20\" Description=\"temp\"");
 
+constexpr int kRequests = 69632;
+constexpr int kManagerSize = 133120;
+
+QString managerFile(const QString &rows) { return QStringLiteral("<SNMP_Agent_Access>%1</SNMP_Agent_Access>").arg(rows); }
+
+const QString kV2Row = QStringLiteral(
+    "Enable=\"Y\" Version=\"2\" IP_Address=\"10.0.0.7\" OID=\"1.3.6.1.2.1.1.3.0\" Mode=\"Get\" Type=\"INT\" "
+    "On_Timer=\"Y\" Time=\"2000\" Position=\"4\" Number_Bytes=\"4\" Community_String=\"public\"");
+const QString kV3 = QStringLiteral("Enable=\"Y\" Version=\"3\" Community_String=\"longcommunity1\" User=\"u1\" "
+                                   "Auth_Pass=\"authpass1\" Priv_Pass=\"privpass1\" ");
+
+// Compiles model 19 with that SNMP_Manager.xml (null: none) and checks the bytes.
+QByteArray compileManager(const QString &file)
+{
+    TempProject project;
+    if (!file.isNull())
+        project.write(QStringLiteral("SNMP_Manager.xml"), file.toUtf8());
+    const compiler::CompileResult result = compiler::Compile_Banks(19, project.path());
+    if (!result.ok() || result.files.size() != 1)
+        return result.error.toUtf8();
+    return result.files[0].bytes;
+}
+
 } // namespace
 
 class TestCompileSnmp : public QObject
@@ -51,6 +74,11 @@ private slots:
     void agentStops_data();
     void agentStops();
     void agentBankIsOwnerOnlyAndChecked();
+    void managerImage_data();
+    void managerImage();
+    void managerStops_data();
+    void managerStops();
+    void managerBankIsOwnerOnlyAndChecked();
 };
 
 void TestCompileSnmp::blockC_data()
@@ -211,6 +239,114 @@ void TestCompileSnmp::agentBankIsOwnerOnlyAndChecked()
     const QString bank = project.file(QStringLiteral("bin/bank1.bin"));
     QVERIFY(ownerOnly(bank));
     checkSnmpBank(bank, 17);
+}
+
+void TestCompileSnmp::managerImage_data()
+{
+    QTest::addColumn<QString>("file");     // null: no SNMP_Manager.xml
+    QTest::addColumn<QString>("expected"); // offset=bytes in the first record; A+n in block C
+
+    QTest::newRow("no file") << QString() << "A+364=0000000000880600 A+248=00780500 A+116=00000000 0=00";
+    QTest::newRow("version 2")
+        << managerFile(trapRow(kV2Row))
+        << "0=d00700000700000a2c000000 12=" + hexText("public", 16) + " 60=040000000400 66="
+               + QString::fromLatin1(QByteArray("1.3.6.1.2.1.1.3.0").toHex()) + "00 A+364=0100000000880600";
+    QTest::newRow("version 3, long community, short user")
+        << managerFile(trapRow(kV3 + "Security_Level=\"NoAuth NoPriv\""))
+        << "8=40000000 12=" + hexText("u1", 16) + " 28=" + hexText("authpass1", 16) + " 44=" + hexText("privpass1", 16);
+    QTest::newRow("auth priv, MD5 and AES")
+        << managerFile(trapRow(kV3 + "Security_Level=\"auth priv\" Auth_Mode=\"MD5\" Priv_Mode=\"AES\""))
+        << QStringLiteral("8=40700200");
+    QTest::newRow("auth nopriv keeps the privacy pass phrase")
+        << managerFile(trapRow(kV3 + "Security_Level=\"AUTH NOPRIV\" Auth_Mode=\"SHA\" Priv_Mode=\"DES\""))
+        << "8=40900000 44=" + hexText("privpass1", 16);
+    QTest::newRow("version 1 leaves pass phrases out")
+        << managerFile(trapRow("Enable=\"Y\" Version=\"1\" Community_String=\"c\" Auth_Pass=\"authpass1\""))
+        << "8=10000000 12=" + hexText("c", 16) + " 28=" + QString(64, QLatin1Char('0'));
+    QTest::newRow("version missing: version 1 and defaults")
+        << managerFile(trapRow("Enable=\"Y\""))
+        << QStringLiteral("0=e803000000000000100000 60=0000000201");
+    QTest::newRow("set, then an empty mode; N skipped")
+        << managerFile(trapRow("Enable=\"N\" Mode=\"Get\"") + trapRow("Enable=\" y \" Mode=\"set\"")
+                       + trapRow("Enable=\"Y\" Mode=\"\""))
+        << QStringLiteral("63=01 %1=02 A+364=02000000").arg(128 + 63);
+    const QString oid62 = QStringLiteral("1.").repeated(30) + QStringLiteral("12");
+    QTest::newRow("OID of 62 without terminator")
+        << managerFile(trapRow(QStringLiteral("Enable=\"Y\" OID=\"%1\"").arg(oid62)))
+        << QStringLiteral("66=%1 128=00").arg(QString::fromLatin1(oid62.toLatin1().toHex()));
+}
+
+void TestCompileSnmp::managerImage()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    const QByteArray bank = compileManager(file);
+    QCOMPARE(bank.size(), kManagerSize);
+    // Offsets without "A+" lie in the request table.
+    QString spec;
+    for (const QString &item : expected.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (item.startsWith(QLatin1String("A+"))) {
+            spec += item + QLatin1Char(' ');
+            continue;
+        }
+        const int eq = item.indexOf(QLatin1Char('='));
+        spec += QString::number(kRequests + item.left(eq).toInt()) + item.mid(eq) + QLatin1Char(' ');
+    }
+    checkBytes(bank, spec, kBlockC);
+    QVERIFY(blockSumHolds(bank.mid(kBlockC, 2048)));
+}
+
+void TestCompileSnmp::managerStops_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("mentions");
+    QTest::newRow("497 enabled rows") << managerFile(trapRow("Enable=\"Y\"").repeated(497))
+                                      << QStringList{"SNMP_Manager.xml", "497", "496"};
+    QTest::newRow("community of 16")
+        << managerFile(trapRow("Enable=\"Y\" Version=\"2\" Community_String=\"s3cretCommunity1\""))
+        << QStringList{"row 1", "Community_String"};
+    QTest::newRow("pass phrase of 16")
+        << managerFile(trapRow("Enable=\"N\"") + trapRow("Enable=\"Y\" Version=\"3\" Auth_Pass=\"s3cretPassPhrase\""))
+        << QStringList{"row 2", "Auth_Pass"};
+    QTest::newRow("OID of 63")
+        << managerFile(trapRow(QStringLiteral("Enable=\"Y\" OID=\"%1\"").arg(QString(63, QLatin1Char('1')))))
+        << QStringList{"OID"};
+    QTest::newRow("256 bytes") << managerFile(trapRow("Enable=\"Y\" Number_Bytes=\"256\""))
+                               << QStringList{"Number_Bytes"};
+    QTest::newRow("position 70000") << managerFile(trapRow("Enable=\"Y\" Position=\"70000\""))
+                                    << QStringList{"Position"};
+    QTest::newRow("negative time") << managerFile(trapRow("Enable=\"Y\" Time=\"-1\"")) << QStringList{"Time"};
+}
+
+void TestCompileSnmp::managerStops()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, mentions);
+    TempProject project;
+    project.write(QStringLiteral("SNMP_Manager.xml"), file.toUtf8());
+    project.write(QStringLiteral("bin/bank1.bin"), "old bank");
+    const compiler::CompileResult result = compiler::Compile_Banks(19, project.path());
+    QVERIFY(!result.ok());
+    QVERIFY(result.files.empty());
+    for (const QString &m : mentions)
+        QVERIFY2(result.error.contains(m), qPrintable(result.error + QStringLiteral(" lacks ") + m));
+    QVERIFY(!result.error.contains(QStringLiteral("s3cret")));
+    QVERIFY(!result.error.contains(QStringLiteral("70000")));
+    QFile old(project.file(QStringLiteral("bin/bank1.bin")));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old bank"));
+}
+
+void TestCompileSnmp::managerBankIsOwnerOnlyAndChecked()
+{
+    TempProject project;
+    project.write(QStringLiteral("SNMP_Manager.xml"), managerFile(trapRow(kV2Row).repeated(5)).toUtf8());
+    const compiler::CompileResult result = compiler::Compile_Banks(19, project.path());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
+    const QString bank = project.file(QStringLiteral("bin/bank1.bin"));
+    QVERIFY(ownerOnly(bank));
+    checkSnmpBank(bank, 19);
 }
 
 QTEST_MAIN(TestCompileSnmp)

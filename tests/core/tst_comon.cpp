@@ -161,6 +161,11 @@ private Q_SLOTS:
         QCOMPARE(Str_To_SNMP_Priv("des "), 1);
         QCOMPARE(Str_To_SNMP_Priv("AES"), 2);
         QCOMPARE(Str_To_SNMP_Priv("3DES"), 0);
+        QCOMPARE(Str_To_Float_Conversion(" float * 10 "), 2);
+        QCOMPARE(Str_To_Float_Conversion("Float * 100"), 3);
+        QCOMPARE(Str_To_Float_Conversion("FLOAT"), 1);
+        QCOMPARE(Str_To_Float_Conversion("None"), 0);
+        QCOMPARE(Str_To_Float_Conversion("Float*10"), 0);
     }
 
     void objectCountersPerInstance()

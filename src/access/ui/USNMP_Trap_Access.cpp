@@ -2,8 +2,8 @@
 
 #include "access/SNMPTrap.h"
 #include "access/ui/AccessGrid.h"
+#include "access/ui/GridRows.h"
 #include "core/AppContext.h"
-#include "core/TextRules.h"
 
 namespace access {
 
@@ -13,26 +13,10 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(core::AppContext &ctx, QWidget *parent)
     setObjectName(QStringLiteral("FSNMP_Trap_Access"));
 }
 
-void normaliseCheckBoxes(AccessGrid *grid, bool trimmed)
-{
-    TableModel *model = grid->tableModel();
-    TableData &table = model->table();
-    for (int c = 1; c < model->colCount(); ++c) {
-        if (model->kind(c) != CellKind::CheckBox)
-            continue;
-        for (int r = 1; r <= table.rowCount(); ++r) {
-            const QString &text = table.cell(r, c);
-            if (core::upperAscii(trimmed ? core::trimText(text) : text) == QLatin1String("Y"))
-                table.setCell(r, c, QStringLiteral("Y"));
-        }
-    }
-    model->tableChanged();
-}
-
 void TFSNMP_Trap_Access::afterLoad()
 {
     for (AccessGrid *g : {ACG_SNMP_Read(), ACG_SNMP_Write()}) {
-        normaliseCheckBoxes(g, false);
+        normaliseCheckBoxes(*g);
         Index_Row_Build(g);
     }
 }

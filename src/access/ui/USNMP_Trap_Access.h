@@ -23,8 +23,4 @@ private:
     void Index_Row_Build(AccessGrid *app_SGA);
 };
 
-// Sets every check-box cell whose text, upper-cased, is "Y" to "Y", so that
-// the grid shows what the compiler takes.
-void normaliseCheckBoxes(AccessGrid *grid, bool trimmed);
-
 } // namespace access

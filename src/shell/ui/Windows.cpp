@@ -3,6 +3,7 @@
 #include "access/ui/UBACnetSetAccess.h"
 #include "access/ui/UBACnetSetAccess_ModSlave.h"
 #include "access/ui/UBACnet_BDT.h"
+#include "access/ui/USNMPManagerAccess.h"
 #include "access/ui/USNMP_Trap_Access.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "compiler/ui/UBootTCP.h"
@@ -104,7 +105,7 @@ const Row kWindows[] = {
     {"TFKNXAccess", "FKNXAccess", placeholder, Lazy, "KNX Access", nullptr},
     {"TFMBus_Custom", "FMBus_Custom", placeholder, Lazy, "M-Bus Custom", nullptr},
     {"TFDMXDefVal", "FDMXDefVal", placeholder, Lazy, "DMX Default Value", nullptr},
-    {"TFSNMPManagerAccess", "FSNMPManagerAccess", placeholder, Lazy, "SNMP Manager", nullptr},
+    {"TFSNMPManagerAccess", "FSNMPManagerAccess", real<access::TFSNMPManagerAccess>, Eager, nullptr, nullptr},
     {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", placeholder, Lazy, "M-Bus Configuration", nullptr},
     {"TFScanDecode", "FScanDecode", placeholder, Lazy, "Scan & Decode", "XML_Code_Dev FileName_MBus Form_Type"},
     {"TFTemplate_Creation", "FTemplate_Creation", real<mbus::TFTemplate_Creation>, Eager, nullptr, nullptr},
