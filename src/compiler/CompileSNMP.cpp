@@ -36,6 +36,18 @@ quint32 addressOf(const QString &text)
     return address.number();
 }
 
+// Bits 0, 1 and 2 for On_Change, On_Command and On_Timer set to "Y" (any case).
+quint8 triggerFlags(const core::XmlElement &row)
+{
+    quint8 flags = 0;
+    const char *names[] = {"On_Change", "On_Command", "On_Timer"};
+    for (int bit = 0; bit < 3; ++bit) {
+        if (isWord(row.attribute(QLatin1String(names[bit])), "Y"))
+            flags |= quint8(1u << bit);
+    }
+    return flags;
+}
+
 // One object of the agent's read or write table.
 struct TrapRecord
 {
@@ -83,12 +95,7 @@ TrapRecord trapRecord(const core::XmlElement &row, const RowPlace &place, bool r
     r.size = quint16(bits);
     r.description = lowBytes(fittedText(row, QStringLiteral("Description"), place, access::SnmpTrap::TextField));
     if (read) {
-        if (isWord(attr("On_Change"), "Y"))
-            r.flags |= 0x1;
-        if (isWord(attr("On_Command"), "Y"))
-            r.flags |= 0x2;
-        if (isWord(attr("On_Timer"), "Y"))
-            r.flags |= 0x4;
+        r.flags |= triggerFlags(row);
         r.time = quint32(ranged("Time", 0, 0xFFFFFFFF));
         r.address = addressOf(attr("IP_Address"));
     }
@@ -163,12 +170,7 @@ RequestRecord requestRecord(const core::XmlElement &row, const RowPlace &place)
     if (isWord(attr("Type"), "INT"))
         r.flags |= 0x8;
     r.mode = isWord(attr("Mode"), "GET") ? 0 : isWord(attr("Mode"), "SET") ? 1 : 2;
-    if (isWord(attr("On_Change"), "Y"))
-        r.flags |= 0x1;
-    if (isWord(attr("On_Command"), "Y"))
-        r.flags |= 0x2;
-    if (isWord(attr("On_Timer"), "Y"))
-        r.flags |= 0x4;
+    r.flags |= triggerFlags(row);
     r.time = quint32(rangedAttribute(row, QStringLiteral("Time"), place, 1000, 0, 0xFFFFFFFF));
     r.position = quint16(rangedAttribute(row, QStringLiteral("Position"), place, 0, 0, 0xFFFF));
     r.numberBytes = quint8(rangedAttribute(row, QStringLiteral("Number_Bytes"), place, 1, 0, 0xFF));

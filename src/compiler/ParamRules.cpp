@@ -79,6 +79,7 @@ std::vector<ParamRule> interfaceGroup(unsigned types, const QString &prefix, int
         gateway(types, prefix + QLatin1String("EN_GAT"), offset + 8),
     };
 }
+
 ParamRule custom(unsigned types, std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> read)
 {
     ParamRule r = make(types, ParamRule::Op::Custom, QString(), 0, 0, 0);

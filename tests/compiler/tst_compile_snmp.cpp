@@ -60,6 +60,26 @@ QByteArray compileManager(const QString &file)
     return result.files[0].bytes;
 }
 
+// The compile stops naming what the mentions say, never a secret ("s3cret")
+// or the value (70000); the old bank stays as it was.
+void checkStop(int model, const QString &fileName, const QString &content, const QStringList &mentions)
+{
+    TempProject project;
+    project.write(fileName, content.toUtf8());
+    project.write(QStringLiteral("bin/bank1.bin"), "old bank");
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    QVERIFY(!result.ok());
+    QVERIFY(result.files.empty());
+    for (const QString &m : mentions)
+        QVERIFY2(result.error.contains(m), qPrintable(result.error + QStringLiteral(" lacks ") + m));
+    QVERIFY(!result.error.contains(QStringLiteral("s3cret")));
+    QVERIFY(!result.error.contains(QStringLiteral("70000")));
+    QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
+    QFile old(project.file(QStringLiteral("bin/bank1.bin")));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old bank"));
+}
+
 } // namespace
 
 class TestCompileSnmp : public QObject
@@ -73,12 +93,12 @@ private slots:
     void agentImage();
     void agentStops_data();
     void agentStops();
-    void agentBankIsOwnerOnlyAndChecked();
     void managerImage_data();
     void managerImage();
     void managerStops_data();
     void managerStops();
-    void managerBankIsOwnerOnlyAndChecked();
+    void bankIsOwnerOnlyAndChecked_data();
+    void bankIsOwnerOnlyAndChecked();
 };
 
 void TestCompileSnmp::blockC_data()
@@ -210,35 +230,7 @@ void TestCompileSnmp::agentStops()
 {
     QFETCH(QString, trap);
     QFETCH(QStringList, mentions);
-    TempProject project;
-    project.write(QStringLiteral("SNMP_Trap.xml"), trap.toUtf8());
-    project.write(QStringLiteral("bin/bank1.bin"), "old bank");
-    const compiler::CompileResult result = compiler::Compile_Banks(17, project.path());
-    QVERIFY(!result.ok());
-    QVERIFY(result.files.empty());
-    for (const QString &m : mentions)
-        QVERIFY2(result.error.contains(m), qPrintable(result.error + QStringLiteral(" lacks ") + m));
-    // Neither the secret nor the value is shown.
-    QVERIFY(!result.error.contains(QStringLiteral("s3cret")));
-    QVERIFY(!result.error.contains(QStringLiteral("70000")));
-    QFile old(project.file(QStringLiteral("bin/bank1.bin")));
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("old bank"));
-}
-
-void TestCompileSnmp::agentBankIsOwnerOnlyAndChecked()
-{
-    TempProject project;
-    QString rows;
-    for (int i = 0; i < 3; ++i)
-        rows += trapRow(kPartRow);
-    project.write(QStringLiteral("SNMP_Trap.xml"), trapFile(rows, trapRow(kPartRow)).toUtf8());
-    const compiler::CompileResult result = compiler::Compile_Banks(17, project.path());
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
-    const QString bank = project.file(QStringLiteral("bin/bank1.bin"));
-    QVERIFY(ownerOnly(bank));
-    checkSnmpBank(bank, 17);
+    checkStop(17, QStringLiteral("SNMP_Trap.xml"), trap, mentions);
 }
 
 void TestCompileSnmp::managerImage_data()
@@ -322,31 +314,32 @@ void TestCompileSnmp::managerStops()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, mentions);
-    TempProject project;
-    project.write(QStringLiteral("SNMP_Manager.xml"), file.toUtf8());
-    project.write(QStringLiteral("bin/bank1.bin"), "old bank");
-    const compiler::CompileResult result = compiler::Compile_Banks(19, project.path());
-    QVERIFY(!result.ok());
-    QVERIFY(result.files.empty());
-    for (const QString &m : mentions)
-        QVERIFY2(result.error.contains(m), qPrintable(result.error + QStringLiteral(" lacks ") + m));
-    QVERIFY(!result.error.contains(QStringLiteral("s3cret")));
-    QVERIFY(!result.error.contains(QStringLiteral("70000")));
-    QFile old(project.file(QStringLiteral("bin/bank1.bin")));
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("old bank"));
+    checkStop(19, QStringLiteral("SNMP_Manager.xml"), file, mentions);
 }
 
-void TestCompileSnmp::managerBankIsOwnerOnlyAndChecked()
+// Saved banks are owner-only and pass the independent bank checker.
+void TestCompileSnmp::bankIsOwnerOnlyAndChecked_data()
 {
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("agent") << 17 << "SNMP_Trap.xml" << trapFile(trapRow(kPartRow).repeated(3), trapRow(kPartRow));
+    QTest::newRow("manager") << 19 << "SNMP_Manager.xml" << managerFile(trapRow(kV2Row).repeated(5));
+}
+
+void TestCompileSnmp::bankIsOwnerOnlyAndChecked()
+{
+    QFETCH(int, model);
+    QFETCH(QString, fileName);
+    QFETCH(QString, content);
     TempProject project;
-    project.write(QStringLiteral("SNMP_Manager.xml"), managerFile(trapRow(kV2Row).repeated(5)).toUtf8());
-    const compiler::CompileResult result = compiler::Compile_Banks(19, project.path());
+    project.write(fileName, content.toUtf8());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
     QVERIFY2(result.ok(), qPrintable(result.error));
     QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
     const QString bank = project.file(QStringLiteral("bin/bank1.bin"));
     QVERIFY(ownerOnly(bank));
-    checkSnmpBank(bank, 19);
+    checkSnmpBank(bank, model);
 }
 
 QTEST_MAIN(TestCompileSnmp)

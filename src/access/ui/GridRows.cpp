@@ -66,7 +66,8 @@ void Grid_Paste_Row(AccessGrid &Grid, int Row, bool Copied)
 
 void Grid_DblClick_AutoSize(AccessGrid &Grid, int ARow, int ACol)
 {
-    if (Grid.tableModel()->desc().gridOptions && Grid.ctx().settings.Double_Click_Auto_Size && ARow == 0 && ACol >= 0 && ACol < Grid.ColCount())
+    if (Grid.tableModel()->desc().gridOptions && Grid.ctx().settings.Double_Click_Auto_Size && ARow == 0
+        && ACol >= 0 && ACol < Grid.ColCount())
         Grid.resizeColumnToContents(ACol);
 }
 
