@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core
   libxml2-utils
   python3
+  smitools
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -69,6 +69,9 @@ struct GridDesc
     int keyColumn = 1;
     KeyRule keyRule = KeyRule::Trimmed;
     QVector<ColumnDesc> columns; // column 0 first
+    // Enter jumps to the next cell and a double click sizes a column as the
+    // user's options say; false: the grid's own behaviour only.
+    bool gridOptions = true;
     // Text of column 0 for a row; empty: the row number.
     std::function<QString(int row)> rowLabel;
 };

@@ -2,6 +2,7 @@
 
 #include "compiler/CompileBlockA.h"
 #include "compiler/CompileKnxDmx.h"
+#include "compiler/CompileSNMP.h"
 #include "compiler/CompileError.h"
 #include "compiler/CompileGateway.h"
 #include "core/XmlDocument.h"
@@ -31,6 +32,8 @@ const RegistryRow Registry[] = {
     {10, nullptr},  // DeviceNet master
     {11, nullptr},  // DeviceNet slave
     {12, Compile_EtherNetIP},
+    {17, Compile_SNMP},
+    {19, Compile_SNMP_Manager},
     {13, nullptr},  // J1939
     {14, nullptr},  // NMEA 2000
     {15, nullptr},  // Ethernet
@@ -91,7 +94,10 @@ QStringList Save_Banks(const QString &projectDir, const std::vector<BankFile> &f
     }
     for (const BankFile &f : files) {
         QString error;
-        if (!core::saveFileAtomically(binDir + QLatin1Char('/') + f.name, f.bytes, &error))
+        std::optional<QFileDevice::Permissions> mode;
+        if (f.ownerOnly)
+            mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (!core::saveFileAtomically(binDir + QLatin1Char('/') + f.name, f.bytes, &error, mode))
             failed << error;
     }
     return failed;

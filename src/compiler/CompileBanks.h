@@ -17,6 +17,7 @@ struct BankFile
 {
     QString name;       // file name inside the project's "bin" directory
     QByteArray bytes;
+    bool ownerOnly = false; // holds secrets: readable by its owner only
 };
 
 struct CompileResult

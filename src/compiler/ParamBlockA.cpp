@@ -29,11 +29,6 @@ namespace {
 
 using Rules = std::vector<ParamRule>;
 
-QString addressKey(const char *prefix, const char *part)
-{
-    return QLatin1String(prefix) + QLatin1String(part);
-}
-
 Rules operator+(Rules a, const Rules &b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -69,12 +64,7 @@ const Rules &ipStationRules()
 
 Rules bacnetInterface(unsigned types)
 {
-    return {
-        address(types, addressKey(group::BACnet, "IP"), 40, 192, 168, 0, 5),
-        address(types, addressKey(group::BACnet, "SM"), 44, 255, 255, 255, 0),
-        address(types, addressKey(group::BACnet, "GAT"), 48, 192, 168, 0, 1),
-        gateway(types, addressKey(group::BACnet, "EN_GAT"), 48),
-    };
+    return interfaceGroup(types, QLatin1String(group::BACnet), 40, 192, 168, 0, 5);
 }
 
 // The BACnet section that the readers of models 0, 2, 3, 4, 6, 7 and 9 share;
@@ -92,12 +82,7 @@ const Rules &bacnetSection(bool withBdtFlags)
 // Address, mask and gateway of another interface, keys named prefix + "IP1" and so on.
 Rules secondInterface(unsigned types, const char *prefix, int offset, quint8 a, quint8 b, quint8 c, quint8 d)
 {
-    return {
-        address(types, addressKey(prefix, "IP"), offset, a, b, c, d),
-        address(types, addressKey(prefix, "SM"), offset + 4, 255, 255, 255, 0),
-        address(types, addressKey(prefix, "GAT"), offset + 8, 192, 168, 0, 1),
-        gateway(types, addressKey(prefix, "EN_GAT"), offset + 8),
-    };
+    return interfaceGroup(types, QLatin1String(prefix), offset, a, b, c, d);
 }
 
 Rules modelFixed(int code)

@@ -72,6 +72,18 @@ ParamRule longNames()
 {
     return make(AnyType, ParamRule::Op::LongNames, QLatin1String(core::pargen::BACnet_Desc_Chars_Limit), 0, 0, 0);
 }
+
+std::vector<ParamRule> interfaceGroup(unsigned types, const QString &prefix, int offset, quint8 a, quint8 b,
+                                      quint8 c, quint8 d)
+{
+    return {
+        address(types, prefix + QLatin1String("IP"), offset, a, b, c, d),
+        address(types, prefix + QLatin1String("SM"), offset + 4, 255, 255, 255, 0),
+        address(types, prefix + QLatin1String("GAT"), offset + 8, 192, 168, 0, 1),
+        gateway(types, prefix + QLatin1String("EN_GAT"), offset + 8),
+    };
+}
+
 ParamRule custom(unsigned types, std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> read)
 {
     ParamRule r = make(types, ParamRule::Op::Custom, QString(), 0, 0, 0);

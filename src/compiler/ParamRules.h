@@ -82,6 +82,11 @@ ParamRule flagNumber(unsigned types, const QString &flagKey, const QString &numb
                      qint64 fallback, qint64 otherwise);
 ParamRule copy(unsigned types, int from, int to, int width);
 ParamRule longNames();
+// Address, mask and gateway of an interface: keys prefix + "IP1".."IP4",
+// "SM1".."SM4", "GAT1".."GAT4" from offset, the gateway kept only when
+// prefix + "EN_GAT" is "1".
+std::vector<ParamRule> interfaceGroup(unsigned types, const QString &prefix, int offset, quint8 a, quint8 b,
+                                      quint8 c, quint8 d);
 // A rule of the model's own for what the other rules cannot say; it runs in
 // its place in the table, only when the file exists.
 ParamRule custom(unsigned types,

@@ -48,6 +48,34 @@ qint64 strictAttribute(const core::XmlElement &row, const QString &attribute, co
                            .arg(where, attribute).arg(*n).arg(min).arg(max));
 }
 
+QString describePlace(const RowPlace &place)
+{
+    return place.group.isEmpty() ? QStringLiteral("%1, row %2").arg(place.file).arg(place.row)
+                                 : QStringLiteral("%1, group %2, row %3").arg(place.file, place.group).arg(place.row);
+}
+
+qint64 rangedAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,
+                       qint64 fallback, qint64 min, qint64 max)
+{
+    const std::optional<QString> value = row.findAttribute(attribute);
+    const std::optional<qint64> n = value ? core::tryParseInt64(*value) : std::nullopt;
+    if (!n)
+        return fallback;
+    if (*n < min || *n > max)
+        throw CompileError(QStringLiteral("%1: attribute %2 lies outside %3 to %4")
+                               .arg(describePlace(place), attribute).arg(min).arg(max));
+    return *n;
+}
+
+QString fittedText(const core::XmlElement &row, const QString &attribute, const RowPlace &place, int maxChars)
+{
+    const QString text = row.attribute(attribute);
+    if (text.size() > maxChars)
+        throw CompileError(QStringLiteral("%1: attribute %2 is longer than %3 characters")
+                               .arg(describePlace(place), attribute).arg(maxChars));
+    return text;
+}
+
 qint32 attributeOr(const core::XmlElement &row, const QString &attribute, qint32 fallback)
 {
     const std::optional<QString> value = row.findAttribute(attribute);

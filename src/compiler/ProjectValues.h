@@ -48,6 +48,16 @@ Field strictField(const core::XmlElement &row, const QString &attribute, const R
     return Field(strictAttribute(row, attribute, place, std::numeric_limits<Field>::min(),
                                  std::numeric_limits<Field>::max()));
 }
+// A row attribute with a default for a missing or non-numeric value; a
+// number outside [min, max] throws CompileError naming the file, group, row
+// and attribute, never the value.
+qint64 rangedAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,
+                       qint64 fallback, qint64 min, qint64 max);
+// A row text that a field of maxChars carries; a longer one throws
+// CompileError naming the place and attribute, never the text.
+QString fittedText(const core::XmlElement &row, const QString &attribute, const RowPlace &place, int maxChars);
+// Where a row lies, for messages: "file, group G, row N".
+QString describePlace(const RowPlace &place);
 // A row attribute with a default for a missing or non-numeric value.
 qint32 attributeOr(const core::XmlElement &row, const QString &attribute, qint32 fallback);
 

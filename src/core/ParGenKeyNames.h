@@ -59,7 +59,19 @@
     X(Enable_Wait_Answer) \
     X(Wait_Answer) \
     X(Enable_Idle_Time) \
-    X(Idle_Time)
+    X(Idle_Time) \
+    X(SNMP_Name_of_Station) \
+    X(SNMP_Contact) \
+    X(SNMP_Location) \
+    X(SNMP_VERSION1) \
+    X(SNMP_VERSION2) \
+    X(SNMP_VERSION3) \
+    X(SNMP_VER3_USER) \
+    X(SNMP_VER3_SECURITY_LEVEL) \
+    X(SNMP_VER3_AUTHORITY) \
+    X(SNMP_VER3_AUTHORITY_MODE) \
+    X(SNMP_VER3_PRIVACY) \
+    X(SNMP_VER3_PRIVACY_MODE)
 
 // Address groups: prefix + "IP1".."IP4", "SM1".."SM4", "GAT1".."GAT4" and
 // the gateway switch prefix + "EN_GAT".
@@ -68,7 +80,8 @@
     X(Modbus_TCP_Master) \
     X(Modbus_TCP_Slave) \
     X(PROFINET) \
-    X(EtherNetIP)
+    X(EtherNetIP) \
+    X(SNMP_Agent)
 
 namespace core::pargen {
 

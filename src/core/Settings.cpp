@@ -36,6 +36,10 @@ Settings Settings::read(const QString &path)
     s.Enable_Update = keyFlag(root, "lastinternet", "enable_update");
     s.Enable_Jump_Field_Tables = keyFlag(root, "lastinternet", "enable_jump_field_tables");
     s.Double_Click_Auto_Size = keyFlag(root, "lastinternet", "Double_Click_Auto_Size");
+    // Words are letters and digits only, so a comma separates them.
+    const QString words = keyText(root, "lastsnmp", "community_words", QString());
+    if (!words.isNull())
+        s.SNMP_Community_Words = words.split(QLatin1Char(','), Qt::SkipEmptyParts);
     return s;
 }
 
@@ -51,6 +55,8 @@ bool Settings::write(const QString &path, QString *error) const
     options.addTextChild(QStringLiteral("enable_update"), flagText(Enable_Update));
     options.addTextChild(QStringLiteral("enable_jump_field_tables"), flagText(Enable_Jump_Field_Tables));
     options.addTextChild(QStringLiteral("Double_Click_Auto_Size"), flagText(Double_Click_Auto_Size));
+    root.addChild(QStringLiteral("lastsnmp"))
+        .addTextChild(QStringLiteral("community_words"), SNMP_Community_Words.join(QLatin1Char(',')));
     return doc.save(path, error);
 }
 

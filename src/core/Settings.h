@@ -2,6 +2,7 @@
 // The settings file Melvastrin.xml beside the program.
 
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
@@ -14,6 +15,8 @@ struct Settings
     bool Enable_Update = false;
     bool Enable_Jump_Field_Tables = false;
     bool Double_Click_Auto_Size = false;
+    // Community words offered by the SNMP editors' Community Name lists.
+    QStringList SNMP_Community_Words = defaultCommunityWords();
 
     // Reads the file; a missing or broken file gives the defaults, a missing
     // group or key that value's default. An option is on only for "1".
@@ -21,6 +24,8 @@ struct Settings
 
     // Rewrites the whole file; false with a message on failure.
     bool write(const QString &path, QString *error = nullptr) const;
+
+    static QStringList defaultCommunityWords() { return {QStringLiteral("Vendax"), QStringLiteral("Kestrum")}; }
 
     static QString fileName() { return QStringLiteral("Melvastrin.xml"); }
 };

@@ -231,6 +231,11 @@ int Str_To_SNMP_Priv(const QString &text)
     return lookupWord<int>(trimText(upperAscii(text)), {{"DES", 1}, {"AES", 2}}, 0);
 }
 
+int Str_To_Float_Conversion(const QString &text)
+{
+    return lookupWord<int>(trimText(upperAscii(text)), {{"FLOAT", 1}, {"FLOAT * 10", 2}, {"FLOAT * 100", 3}}, 0);
+}
+
 int Get_XML_Code_Dev(int productType)
 {
     return productType == 1 ? 6 : productType == 21 ? 12 : 0;

@@ -34,6 +34,9 @@ bool Is_SHA(const QString &text);
 bool Is_AES(const QString &text);
 int Str_To_SNMP_Auth(const QString &text);
 int Str_To_SNMP_Priv(const QString &text);
+// Conversion code of a request's value: "FLOAT" 1, "FLOAT * 10" 2,
+// "FLOAT * 100" 3, any other text 0 (trimmed, upper-cased).
+int Str_To_Float_Conversion(const QString &text);
 
 // Dialect of M_Bus.xml that the scan writes: 6 for model 1, 12 for 21, else 0.
 int Get_XML_Code_Dev(int productType);

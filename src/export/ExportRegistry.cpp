@@ -3,6 +3,7 @@
 #include "export/UBACnet_EDE_File.h"
 #include "export/UBACnet_Objects_Map.h"
 #include "export/UPROFINET_Map_File_339.h"
+#include "export/USNMP_MIB.h"
 
 namespace exports {
 
@@ -16,7 +17,7 @@ const std::vector<ExportEntry> kExports = {
     {ExportKind::EDS_File, "Build_EDS_File", nullptr},
     {ExportKind::GSD_File, "Build_GSD_File", nullptr},
     {ExportKind::GSDML_File, "PROFINET_XML", nullptr},
-    {ExportKind::MIB_File, "Build_MIB_File", nullptr},
+    {ExportKind::MIB_File, "Build_MIB_File", Build_MIB_File},
 };
 
 } // namespace

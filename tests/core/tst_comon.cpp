@@ -161,6 +161,11 @@ private Q_SLOTS:
         QCOMPARE(Str_To_SNMP_Priv("des "), 1);
         QCOMPARE(Str_To_SNMP_Priv("AES"), 2);
         QCOMPARE(Str_To_SNMP_Priv("3DES"), 0);
+        QCOMPARE(Str_To_Float_Conversion(" float * 10 "), 2);
+        QCOMPARE(Str_To_Float_Conversion("Float * 100"), 3);
+        QCOMPARE(Str_To_Float_Conversion("FLOAT"), 1);
+        QCOMPARE(Str_To_Float_Conversion("None"), 0);
+        QCOMPARE(Str_To_Float_Conversion("Float*10"), 0);
     }
 
     void objectCountersPerInstance()
@@ -294,6 +299,7 @@ private Q_SLOTS:
         QCOMPARE(missing.Last_IP_Address, QStringLiteral("192.168.2.205"));
         QCOMPARE(missing.Language_Name, QStringLiteral("English"));
         QVERIFY(!missing.Enable_Internet);
+        QCOMPARE(missing.SNMP_Community_Words, (QStringList{"Vendax", "Kestrum"}));
 
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -322,9 +328,11 @@ private Q_SLOTS:
         Settings s;
         s.Project_Name = QString::fromUtf8("Anlage M\u00fcller ");
         s.Enable_Update = true;
+        s.SNMP_Community_Words = {QStringLiteral("site1"), QStringLiteral("Vendax")};
         QVERIFY(s.write(path));
         const Settings back = Settings::read(path);
         QCOMPARE(back.Project_Name, s.Project_Name);
+        QCOMPARE(back.SNMP_Community_Words, s.SNMP_Community_Words);
         QVERIFY(back.Enable_Update);
         QVERIFY(!back.Enable_Internet);
 
@@ -335,7 +343,7 @@ private Q_SLOTS:
             for (const XmlElement &k : g.children())
                 order << k.name();
         QCOMPARE(order, (QStringList{"projectname", "ipaddress", "language", "enable_internet", "enable_update",
-                                     "enable_jump_field_tables", "Double_Click_Auto_Size"}));
+                                     "enable_jump_field_tables", "Double_Click_Auto_Size", "community_words"}));
         QVERIFY(!doc.trailingComment());
     }
 };

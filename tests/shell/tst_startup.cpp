@@ -260,7 +260,7 @@ void TestStartup::settingsRoundTrip()
     QStringList groups;
     for (const core::XmlElement &g : doc.root().children())
         groups.append(g.name());
-    QCOMPARE(groups, (QStringList{"lastproj", "lastipadd", "lastlang", "lastinternet"}));
+    QCOMPARE(groups, (QStringList{"lastproj", "lastipadd", "lastlang", "lastinternet", "lastsnmp"}));
     QStringList options;
     for (const core::XmlElement &o : doc.root().child("lastinternet")->children())
         options.append(o.name() + "=" + o.text());

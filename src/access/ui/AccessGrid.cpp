@@ -5,6 +5,7 @@
 #include "core/TextRules.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -74,6 +75,12 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         edit->setFrame(false);
         if (desc.maxLength > 0)
             edit->setValidator(new LengthValidator(desc.maxLength, edit));
+        // A masked cell offers its items as a pop-up list under the editor.
+        if (desc.kind == CellKind::Masked && !desc.items.isEmpty()) {
+            auto *completer = new QCompleter(desc.items, edit);
+            completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+            edit->setCompleter(completer);
+        }
         return edit;
     }
     default:

@@ -66,13 +66,15 @@ void Grid_Paste_Row(AccessGrid &Grid, int Row, bool Copied)
 
 void Grid_DblClick_AutoSize(AccessGrid &Grid, int ARow, int ACol)
 {
-    if (Grid.ctx().settings.Double_Click_Auto_Size && ARow == 0 && ACol >= 0 && ACol < Grid.ColCount())
+    if (Grid.tableModel()->desc().gridOptions && Grid.ctx().settings.Double_Click_Auto_Size && ARow == 0
+        && ACol >= 0 && ACol < Grid.ColCount())
         Grid.resizeColumnToContents(ACol);
 }
 
 void Grid_Enter_Next_Cell(AccessGrid &Grid, QChar &Key)
 {
-    if (!Grid.ctx().settings.Enable_Jump_Field_Tables || Key != QChar(13))
+    if (!Grid.tableModel()->desc().gridOptions || !Grid.ctx().settings.Enable_Jump_Field_Tables
+        || Key != QChar(13))
         return;
     const QModelIndex current = Grid.currentIndex();
     if (current.isValid() && current.column() > 0) {
@@ -88,6 +90,22 @@ void Grid_Enter_Next_Cell(AccessGrid &Grid, QChar &Key)
             Grid.setCurrentCell(row < last ? row + 1 : 1, 1);
     }
     Key = QChar(0);
+}
+
+void normaliseCheckBoxes(AccessGrid &Grid, int trimmedColumn)
+{
+    TableModel *model = Grid.tableModel();
+    TableData &table = model->table();
+    for (int c = 1; c < model->colCount(); ++c) {
+        if (model->kind(c) != CellKind::CheckBox)
+            continue;
+        for (int r = 1; r <= table.rowCount(); ++r) {
+            const QString &text = table.cell(r, c);
+            if (core::upperAscii(c == trimmedColumn ? core::trimText(text) : text) == QLatin1String("Y"))
+                table.setCell(r, c, QStringLiteral("Y"));
+        }
+    }
+    model->tableChanged();
 }
 
 } // namespace access

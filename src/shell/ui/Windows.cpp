@@ -3,6 +3,8 @@
 #include "access/ui/UBACnetSetAccess.h"
 #include "access/ui/UBACnetSetAccess_ModSlave.h"
 #include "access/ui/UBACnet_BDT.h"
+#include "access/ui/USNMPManagerAccess.h"
+#include "access/ui/USNMP_Trap_Access.h"
 #include "access/ui/USetAccess.h"
 #include "access/ui/USetAccessTCP.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
@@ -114,13 +116,13 @@ const Row kWindows[] = {
     {"TFKNXAccess", "FKNXAccess", real<access::TFKNXAccess>, Eager, nullptr, nullptr},
     {"TFMBus_Custom", "FMBus_Custom", realWithoutTexts<mbus::TFMBus_Custom>, Lazy, nullptr, nullptr},
     {"TFDMXDefVal", "FDMXDefVal", realWithoutTexts<access::TFDMXDefVal>, Eager, nullptr, nullptr},
-    {"TFSNMPManagerAccess", "FSNMPManagerAccess", placeholder, Lazy, "SNMP Manager", nullptr},
+    {"TFSNMPManagerAccess", "FSNMPManagerAccess", real<access::TFSNMPManagerAccess>, Eager, nullptr, nullptr},
     {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", real<mbus::TFConf_BAC_MBus_Dorvento>, Lazy, nullptr, nullptr},
     {"TFScanDecode", "FScanDecode", real<mbus::TFScanDecode>, Lazy, nullptr, nullptr},
     {"TFTemplate_Creation", "FTemplate_Creation", real<mbus::TFTemplate_Creation>, Eager, nullptr, nullptr},
     {"TFInsertKeyWireless", "FInsertKeyWireless", real<mbus::TFInsertKeyWireless>, Lazy, nullptr, nullptr},
     {"TFScanModbusStart", "FScanModbusStart", real<mbus::TFScanModbusStart>, Lazy, nullptr, nullptr},
-    {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", placeholder, Lazy, "Set SNMP Access", nullptr},
+    {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", real<access::TFSNMP_Trap_Access>, Eager, nullptr, nullptr},
     {"TFBACnet_BDT", "FBACnet_BDT", real<access::TFBACnet_BDT>, Eager, nullptr, nullptr},
     {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", real<mbus::TFModbusStartAdd_SD>, Lazy, nullptr, nullptr},
 };

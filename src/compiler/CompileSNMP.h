@@ -1,0 +1,13 @@
+#pragma once
+// Compile paths of the SNMP converters: the BACnet object table, parameter
+// block C and the model's SNMP table. Their bank files hold community names
+// and pass phrases and are written owner-only.
+
+#include "compiler/CompilePath.h"
+
+namespace compiler {
+
+std::vector<BankFile> Compile_SNMP(const CompileJob &job);         // model 17, SNMP agent
+std::vector<BankFile> Compile_SNMP_Manager(const CompileJob &job); // model 19, SNMP manager
+
+} // namespace compiler
