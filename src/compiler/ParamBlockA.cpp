@@ -29,11 +29,6 @@ namespace {
 
 using Rules = std::vector<ParamRule>;
 
-QString addressKey(const char *prefix, const char *part)
-{
-    return QLatin1String(prefix) + QLatin1String(part);
-}
-
 Rules operator+(Rules a, const Rules &b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -69,12 +64,7 @@ const Rules &ipStationRules()
 
 Rules bacnetInterface(unsigned types)
 {
-    return {
-        address(types, addressKey(group::BACnet, "IP"), 40, 192, 168, 0, 5),
-        address(types, addressKey(group::BACnet, "SM"), 44, 255, 255, 255, 0),
-        address(types, addressKey(group::BACnet, "GAT"), 48, 192, 168, 0, 1),
-        gateway(types, addressKey(group::BACnet, "EN_GAT"), 48),
-    };
+    return interfaceRules(types, QLatin1String(group::BACnet), blockA::BacnetAddress, 192, 168, 0, 5);
 }
 
 // The BACnet section that the readers of models 0, 2, 3, 4, 6, 7 and 9 share;
@@ -92,12 +82,7 @@ const Rules &bacnetSection(bool withBdtFlags)
 // Address, mask and gateway of another interface, keys named prefix + "IP1" and so on.
 Rules secondInterface(unsigned types, const char *prefix, int offset, quint8 a, quint8 b, quint8 c, quint8 d)
 {
-    return {
-        address(types, addressKey(prefix, "IP"), offset, a, b, c, d),
-        address(types, addressKey(prefix, "SM"), offset + 4, 255, 255, 255, 0),
-        address(types, addressKey(prefix, "GAT"), offset + 8, 192, 168, 0, 1),
-        gateway(types, addressKey(prefix, "EN_GAT"), offset + 8),
-    };
+    return interfaceRules(types, QLatin1String(prefix), offset, a, b, c, d);
 }
 
 Rules modelFixed(int code)
@@ -196,6 +181,19 @@ std::map<int, BlockAReader> makeReaders()
                 number(AnyType, key::EtherNetIP_NB_IN, blockA::InputSize, 4, 496),
                 number(AnyType, key::EtherNetIP_NB_OUT, blockA::OutputSize, 4, 500),
             }};
+    // Models 1 and 20: the classic M-Bus image (BACnet/IP only) with the
+    // meter line. Block A's offset 66 holds a parity code: 0 none, 3 odd, 2 even.
+    const BlockAReader mbusClassic = {
+        Rules{set(blockA::ModelCode, 1, 32), set(58, 2, 32), set(blockA::OtherPort, 2, 10001),
+              set(blockA::SecondPort, 2, 10001)},
+        Rules{longNames()} + bacnetInterface(AnyType) + ipStationRules()
+            + Rules{rate(AnyType, key::Meter_Baud, blockA::Serial2Rate, RateMap::MBus, 0),
+                    custom(AnyType, [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+                        const qint32 parity = values.number(QLatin1String(key::Meter_Par), 2);
+                        block.u16(blockA::Serial2Parity, parity == 0 ? 0 : parity == 1 ? 3 : 2);
+                    })}};
+    readers[1] = mbusClassic;
+    readers[20] = mbusClassic;
     return readers;
 }
 

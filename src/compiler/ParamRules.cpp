@@ -64,6 +64,20 @@ ParamRule copy(unsigned types, int from, int to, int width)
 {
     return make(types, ParamRule::Op::Copy, QString(), to, width, 0, QString(), QString(), from);
 }
+ParamRule setFor(unsigned types, int offset, int width, qint64 value)
+{
+    return make(types, ParamRule::Op::Set, QString(), offset, width, value);
+}
+std::vector<ParamRule> interfaceRules(unsigned types, const QString &prefix, int offset, quint8 a, quint8 b,
+                                      quint8 c, quint8 d)
+{
+    return {
+        address(types, prefix + QLatin1String("IP"), offset, a, b, c, d),
+        address(types, prefix + QLatin1String("SM"), offset + 4, 255, 255, 255, 0),
+        address(types, prefix + QLatin1String("GAT"), offset + 8, 192, 168, 0, 1),
+        gateway(types, prefix + QLatin1String("EN_GAT"), offset + 8),
+    };
+}
 ParamRule longNames()
 {
     return make(AnyType, ParamRule::Op::LongNames, QLatin1String(core::pargen::BACnet_Desc_Chars_Limit), 0, 0, 0);
@@ -83,6 +97,8 @@ quint32 rateOf(RateMap map, qint32 index)
     static const std::array<quint32, 8> modbus = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
     static const std::array<quint32, 11> can = {10000, 20000, 50000, 62500, 100000, 125000,
                                                 250000, 500000, 800000, 1000000, 90909};
+    static const std::array<quint32, 9> mstpModel1 = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 76800};
+    static const std::array<quint32, 8> mbus = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
     const auto pick = [index](const auto &list, quint32 other) {
         return (index >= 0 && index < int(list.size())) ? list[std::size_t(index)] : other;
     };
@@ -90,6 +106,8 @@ quint32 rateOf(RateMap map, qint32 index)
     case RateMap::Mstp: return pick(mstp, 9600);
     case RateMap::Modbus: return pick(modbus, 9600);
     case RateMap::Can: return pick(can, 1000000);
+    case RateMap::MstpModel1: return pick(mstpModel1, 9600);
+    case RateMap::MBus: return pick(mbus, 2400);
     }
     return 0;
 }

@@ -50,7 +50,16 @@
     X(EtherNetIP_NB_IN) \
     X(EtherNetIP_NB_OUT) \
     X(DMX_DMX) \
-    X(DMX_Num_Channels)
+    X(DMX_Num_Channels) \
+    X(Meter_Baud) \
+    X(Meter_Par) \
+    X(Meter_Req_Delay) \
+    X(Meter_NS_Error_Code) \
+    X(Enable_Use_Fix_C_Field) \
+    X(Use_Fix_C_Field_Value) \
+    X(Sel_Dev_MBus_Present) \
+    X(wMBus_Mode) \
+    X(wMBus_Radio_Channel)
 
 // Address groups: prefix + "IP1".."IP4", "SM1".."SM4", "GAT1".."GAT4" and
 // the gateway switch prefix + "EN_GAT".
@@ -58,7 +67,8 @@
     X(BACnet) \
     X(Modbus_TCP_Master) \
     X(PROFINET) \
-    X(EtherNetIP)
+    X(EtherNetIP) \
+    X(Eth2)
 
 namespace core::pargen {
 
