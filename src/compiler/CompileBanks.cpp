@@ -1,6 +1,7 @@
 #include "compiler/CompileBanks.h"
 
 #include "compiler/CompileBlockA.h"
+#include "compiler/CompileMBus.h"
 #include "compiler/CompileError.h"
 #include "core/XmlDocument.h"
 
@@ -21,6 +22,7 @@ struct RegistryRow
 };
 
 const RegistryRow Registry[] = {
+    {1, Compile_MBus},
     {6, Compile_PROFIBUSs},
     {10, nullptr},  // DeviceNet master
     {11, nullptr},  // DeviceNet slave
@@ -28,6 +30,8 @@ const RegistryRow Registry[] = {
     {13, nullptr},  // J1939
     {14, nullptr},  // NMEA 2000
     {15, nullptr},  // Ethernet
+    {20, Compile_MBus},
+    {21, Compile_wMBus_Banks},
 };
 
 const RegistryRow *findRow(int productType)
@@ -79,7 +83,10 @@ QStringList Save_Banks(const QString &projectDir, const std::vector<BankFile> &f
     }
     for (const BankFile &f : files) {
         QString error;
-        if (!core::saveFileAtomically(binDir + QLatin1Char('/') + f.name, f.bytes, &error))
+        const auto permissions = f.ownerOnly
+            ? std::optional<QFileDevice::Permissions>(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            : std::nullopt;
+        if (!core::saveFileAtomically(binDir + QLatin1Char('/') + f.name, f.bytes, &error, permissions))
             failed << error;
     }
     return failed;

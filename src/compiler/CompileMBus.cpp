@@ -2,9 +2,12 @@
 
 #include "compiler/CompileError.h"
 #include "compiler/ParamBlockA.h"
+#include "compiler/ParamBlockD.h"
 #include "core/ParGenKeyNames.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace compiler {
 
@@ -30,6 +33,16 @@ constexpr int MstpRecords = 12;
 
 const QString kMBusFile = QStringLiteral("M_Bus.xml");
 
+// The combined image: offsets in the file, table blocks and their limits.
+constexpr quint32 CombinedLoadBase = 0x4F800;
+constexpr int WirelessBlockOffset = 0x10800;
+constexpr int WirelessBlockSize = 0x7C00;
+constexpr int DeviceTableOffset = 0x18400;
+constexpr int BlockDOffset = 0x18800;
+constexpr int WiredBlockOffset = 0x19000;
+constexpr int WiredBlockLimit = 0xF800;
+constexpr quint32 WiredAddressBase = 0x8800;  // the wired block lies 0x8800 above the wireless one
+constexpr int CombinedHeader = 13;
 
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
@@ -96,10 +109,22 @@ void addVariableObjects(BacnetObjectTable &objects, const TMBus_Nodo &node, cons
     }
 }
 
-ProjectValues valuesOf(const std::optional<core::XmlDocument> &document)
+// The project files of an M-Bus compile, each parsed once for both builds.
+struct MBusSources
 {
-    return document ? ProjectValues(document->root()) : ProjectValues();
-}
+    explicit MBusSources(const CompileJob &job)
+        : parGen(loadProjectFile(job.paths.File_ParGen)), network(loadProjectFile(job.paths.File_M_Bus))
+    {
+    }
+    ProjectValues values() const { return parGen ? ProjectValues(parGen->root()) : ProjectValues(); }
+    MBusNetworkTables read(MBusReaderKind kind, bool wiredPresent = true) const
+    {
+        return readMBusNodes(network, kMBusFile, kind, wiredPresent);
+    }
+
+    std::optional<core::XmlDocument> parGen;
+    std::optional<core::XmlDocument> network;
+};
 
 // Stops the compile when an image needs more bytes than its bank carries.
 void requireBytes(int length, int limit, const QString &what)
@@ -137,9 +162,9 @@ int writeLineParameters(ByteImage &bank, int at, const ProjectValues &values, in
 
 // Compile_MBus_MSTP: node tables from offset 12, the object records at the
 // next multiple of 4, the name pool, the line parameters.
-QByteArray compileMstp(const CompileJob &job, const ProjectValues &values, int bacnetType)
+QByteArray compileMstp(const MBusSources &sources, const ProjectValues &values, int bacnetType)
 {
-    const MBusNetworkTables tables = readMBusNodes(job.paths.File_M_Bus, MBusReaderKind::Mstp);
+    const MBusNetworkTables tables = sources.read(MBusReaderKind::Mstp);
     const std::vector<const MBusNodeList *> lists{&tables.wired};
     const bool longNames = values.flag(QLatin1String(key::BACnet_Desc_Chars_Limit));
     const int objectCount = Count_MBus_Objects(lists, MBusReaderKind::Mstp);
@@ -214,17 +239,18 @@ QByteArray Merge_Banks_20(const QByteArray &bank1, const QByteArray &objectBank)
     return merged;
 }
 
-std::vector<BankFile> Compile_MBus_Classic(const CompileJob &job)
+namespace {
+
+std::vector<BankFile> compileClassic(const CompileJob &job, const MBusSources &sources)
 {
-    const auto parGen = loadProjectFile(job.paths.File_ParGen);
-    const ProjectValues values = valuesOf(parGen);
+    const ProjectValues values = sources.values();
     const int bacnetType = values.number(QLatin1String(key::BACnet_Type), 0);
     if (bacnetType != 0)
-        return {BankFile{QStringLiteral("bank1.bin"), compileMstp(job, values, bacnetType)}};
+        return {BankFile{QStringLiteral("bank1.bin"), compileMstp(sources, values, bacnetType)}};
 
     ParamBlockA block(job.productType);
-    const ReaderState state = readParGen(*blockAReader(job.productType), job.paths.File_ParGen, block);
-    const MBusNetworkTables tables = readMBusNodes(job.paths.File_M_Bus, MBusReaderKind::Classic);
+    const ReaderState state = readParGen(*blockAReader(job.productType), values, block);
+    const MBusNetworkTables tables = sources.read(MBusReaderKind::Classic);
     const std::vector<const MBusNodeList *> lists{&tables.wired};
 
     const int records = mbusObjectLimit(state.longNames);
@@ -245,6 +271,76 @@ std::vector<BankFile> Compile_MBus_Classic(const CompileJob &job)
     if (job.productType == 20)
         files.push_back({QStringLiteral("bank3.bin"), Merge_Banks_20(files[0].bytes, files[1].bytes)});
     return files;
+}
+
+CombinedImage compileCombined(const CompileJob &job, const MBusSources &sources)
+{
+    const ProjectValues values = sources.values();
+    ParamBlockD block;
+    const ReaderState state = readParGen(blockDReader(job.productType), values, block);
+    const bool wiredPresent =
+        job.productType != 21 || values.number(QLatin1String(key::Sel_Dev_MBus_Present), 0) == 1;
+    const MBusNetworkTables tables = sources.read(MBusReaderKind::Combined, wiredPresent);
+
+    // A table cut at its block's end would end inside a record: stop instead.
+    const int wirelessLength = recordsLength(tables.wireless);
+    const int wiredLength = CombinedHeader + recordsLength(tables.wired) + (values.exists() ? WiredTrailerSize : 0);
+    if (wirelessLength > WirelessBlockSize)
+        throw CompileError(QStringLiteral("Error!!! Too many varaibles selected for wM-Bus"));
+    if (wiredLength > WiredBlockLimit)
+        throw CompileError(QStringLiteral("Error!!! Too many varaibles selected for M-Bus"));
+
+    ByteImage wireless(WirelessBlockSize, QStringLiteral("wireless table"));
+    wireless.setLength(writeNodeRecords(wireless, 0, 0, tables.wireless));
+    ByteImage wired(WiredBlockLimit, QStringLiteral("wired table"));
+    wired.setLength(writeWiredBlock(wired, 0, WiredAddressBase, true, tables.wired, values));
+
+    const int records = mbusObjectLimit(state.longNames);
+    BacnetObjectTable objects(records, state.longNames ? 32 : 16,
+                              CombinedLoadBase + quint32(records * BacnetObject::Size));
+    Build_MBus_Objects(objects, {&tables.wired, &tables.wireless}, MBusReaderKind::Combined);
+    block.setObjectCounts(objects.counts());
+    block.u8(blockD::WirelessDevices, quint32(tables.devices.count()));
+
+    ByteImage image(Bank3Capacity, QStringLiteral("combined image"));
+    objects.write(image, 0);
+    image.put(WirelessBlockOffset, wireless.result());
+    image.fill(WirelessBlockOffset + wireless.length(), WirelessBlockSize - wireless.length(), 0);
+    tables.devices.write(image, DeviceTableOffset);
+    block.writeInto(image, BlockDOffset);
+    image.put(WiredBlockOffset, wired.result());
+    image.setLength(WiredBlockOffset + wired.length());
+    return CombinedImage{image.result(), wireless.result()};
+}
+
+} // namespace
+
+std::vector<BankFile> Compile_MBus_Classic(const CompileJob &job) { return compileClassic(job, MBusSources(job)); }
+
+CombinedImage Compile_wMBus(const CompileJob &job) { return compileCombined(job, MBusSources(job)); }
+
+std::vector<BankFile> Compile_MBus(const CompileJob &job)
+{
+    const MBusSources sources(job);
+    const CombinedImage combined = compileCombined(job, sources);
+    std::vector<BankFile> files = compileClassic(job, sources);
+    const auto has = [&files](const char *name) {
+        return std::any_of(files.begin(), files.end(), [name](const BankFile &f) { return f.name == QLatin1String(name); });
+    };
+    // Model 20 on MS/TP sends the wireless table as bank 2.
+    if (job.productType == 20 && !has("bank2.bin"))
+        files.push_back({QStringLiteral("bank2.bin"), combined.wirelessBlock});
+    if (!has("bank3.bin"))
+        files.push_back({QStringLiteral("bank3.bin"), combined.image, true});
+    return files;
+}
+
+std::vector<BankFile> Compile_wMBus_Banks(const CompileJob &job)
+{
+    // bank_T.bin is written as the converter's tools expect it, though no
+    // update operation sends it.
+    return {{QStringLiteral("bank1.bin"), Compile_wMBus(job).image, true},
+            {QStringLiteral("bank_T.bin"), QByteArray::fromHex("01000000")}};
 }
 
 } // namespace compiler

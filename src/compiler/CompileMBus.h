@@ -27,6 +27,26 @@ int Count_MBus_Objects(const std::vector<const MBusNodeList *> &lists, MBusReade
 // merged bank).
 std::vector<BankFile> Compile_MBus_Classic(const CompileJob &job);
 
+// The combined wired and wireless image, and the wireless table block it
+// holds (bank2.bin of model 20 on MS/TP).
+struct CombinedImage
+{
+    QByteArray image;
+    QByteArray wirelessBlock;
+};
+
+// Compile_wMBus: objects, wireless table, device table, block D and wired
+// table at their fixed offsets. A table beyond its block stops the compile
+// with the converter's own text, the wireless one first.
+CombinedImage Compile_wMBus(const CompileJob &job);
+
+// Compile_MBus, models 1 and 20: the combined image as bank3.bin unless the
+// merged bank takes its place, then the classic image.
+std::vector<BankFile> Compile_MBus(const CompileJob &job);
+
+// Model 21: the combined image as bank1.bin, and bank_T.bin.
+std::vector<BankFile> Compile_wMBus_Banks(const CompileJob &job);
+
 // Merge_Banks_20: classic bank 1, 0 bytes up to 0xF800, the object bank.
 QByteArray Merge_Banks_20(const QByteArray &bank1, const QByteArray &objectBank);
 

@@ -189,11 +189,15 @@ int valueSize(const TMBus_Variabile &v, quint8 varType, MBusReaderKind kind)
 
 MBusNetworkTables readMBusNodes(const QString &path, MBusReaderKind kind, bool wiredPresent)
 {
+    return readMBusNodes(loadProjectFile(path), QFileInfo(path).fileName(), kind, wiredPresent);
+}
+
+MBusNetworkTables readMBusNodes(const std::optional<core::XmlDocument> &document, const QString &fileName,
+                                MBusReaderKind kind, bool wiredPresent)
+{
     MBusNetworkTables tables;
-    const auto document = loadProjectFile(path);
     if (!document)
         return tables;
-    const QString fileName = QFileInfo(path).fileName();
     for (const XmlElement &node : document->root().children()) {
         if (integer(node, "Enable_Node", 1) != 1)
             continue;

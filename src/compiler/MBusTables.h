@@ -108,6 +108,9 @@ int valueSize(const TMBus_Variabile &v, quint8 varType, MBusReaderKind kind);
 // wired nodes, more than 32 wireless devices or a position beyond the 16 bits
 // of the records.
 MBusNetworkTables readMBusNodes(const QString &path, MBusReaderKind kind, bool wiredPresent = true);
+// The same on a network file already loaded (nothing: the file is missing).
+MBusNetworkTables readMBusNodes(const std::optional<core::XmlDocument> &document, const QString &fileName,
+                                MBusReaderKind kind, bool wiredPresent = true);
 
 // Bytes of the node records, variable records and texts of a list.
 int recordsLength(const MBusNodeList &list);

@@ -209,17 +209,21 @@ void applyRules(const std::vector<ParamRule> &rules, const ProjectValues *values
     }
 }
 
-ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, ParamBlock &block)
+ReaderState readParGen(const ParamReader &reader, const ProjectValues &values, ParamBlock &block)
 {
     ReaderState state;
     applyRules(reader.fixed, nullptr, block, state);
-    const auto document = loadProjectFile(parGenPath);
-    if (!document)
+    if (!values.exists())
         return state;
-    const ProjectValues values(document->root());
     state.bacnetType = values.number(QLatin1String(core::pargen::BACnet_Type), 0);
     applyRules(reader.fromFile, &values, block, state);
     return state;
+}
+
+ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, ParamBlock &block)
+{
+    const auto document = loadProjectFile(parGenPath);
+    return readParGen(reader, document ? ProjectValues(document->root()) : ProjectValues(), block);
 }
 
 } // namespace compiler

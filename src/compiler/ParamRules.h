@@ -111,5 +111,7 @@ struct ParamReader
 // Runs a reader on ParGen.xml (a missing file: only the fixed values). The
 // BACnet type is read first (default 0) and selects the typed rules.
 ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, ParamBlock &block);
+// The same on the values of a ParGen.xml already loaded (a view without a file: only the fixed values).
+ReaderState readParGen(const ParamReader &reader, const ProjectValues &values, ParamBlock &block);
 
 } // namespace compiler

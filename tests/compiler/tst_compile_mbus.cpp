@@ -19,6 +19,19 @@ namespace {
 const QString none;
 const QString ipType = QStringLiteral("<BACnet_Type>0</BACnet_Type>");
 
+// The files of "Update Device" (Compile_Banks), by name; fails on an error.
+std::map<QString, QByteArray> compileAll(int model, const TempProject &project)
+{
+    std::map<QString, QByteArray> files;
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    if (!result.ok())
+        qWarning("%s", qPrintable(result.error));
+    for (const compiler::BankFile &f : result.files)
+        files[f.name] = f.bytes;
+    return files;
+}
+
+// The classic build alone.
 std::map<QString, QByteArray> compileFiles(int model, const TempProject &project)
 {
     std::map<QString, QByteArray> files;
@@ -63,6 +76,12 @@ private slots:
     void golden_data();
     void golden();
     void independentChecks();
+    void fileSets_data();
+    void fileSets();
+    void combined_data();
+    void combined();
+    void combinedStops_data();
+    void combinedStops();
     void limits_data();
     void limits();
 };
@@ -211,7 +230,9 @@ void TestCompileMBus::golden_data()
         << QStringLiteral("2048=20 2104=00026400ff01 2110=00 63487=00 63488=040000005f00040001800600");
 }
 
-void TestCompileMBus::golden()
+// Compiles the fragments through "Update Device"'s compile and checks one
+// file's size and bytes; A+n is n bytes into block D of the combined image.
+static void checkCompiled()
 {
     QFETCH(int, model);
     QFETCH(QString, parGen);
@@ -224,22 +245,26 @@ void TestCompileMBus::golden()
     project.parGen(parGen);
     if (!nodes.isNull())
         project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
-    const auto files = compileFiles(model, project);
+    const auto files = compileAll(model, project);
     QVERIFY2(files.count(file), qPrintable(file));
     const QByteArray bank = files.at(file);
     QCOMPARE(bank.size(), size);
-    checkBytes(bank, expected);
+    checkBytes(bank, expected, 0x18800);
+    if (model == 21)
+        QCOMPARE(files.at(QStringLiteral("bank_T.bin")), QByteArray::fromHex("01000000"));
 }
+
+void TestCompileMBus::golden() { checkCompiled(); }
 
 // Block A closed by its own sum; the merged bank carries the object bank
 // unchanged after zeros; the files of each BACnet type.
 void TestCompileMBus::independentChecks()
 {
     TempProject project;
-    project.parGen(QStringLiteral("<BACnet_NAME_STA>meters</BACnet_NAME_STA>"));
-    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(exampleNode() + exampleNode()).toUtf8());
-    const auto files = compileFiles(20, project);
-    QCOMPARE(int(files.size()), 3);
+    project.parGen(QStringLiteral("<BACnet_NAME_STA>meters</BACnet_NAME_STA><Meter_Par>1</Meter_Par>"));
+    project.write(QStringLiteral("M_Bus.xml"),
+                  mbusNetwork(exampleNode() + exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"7\""))).toUtf8());
+    auto files = compileAll(20, project);
     const QByteArray bank1 = files.at(QStringLiteral("bank1.bin"));
     QVERIFY(blockSumHolds(bank1.left(2048)));
     const QByteArray merged = files.at(QStringLiteral("bank3.bin"));
@@ -247,10 +272,190 @@ void TestCompileMBus::independentChecks()
     QCOMPARE(merged.mid(bank1.size(), 0xF800 - bank1.size()), QByteArray(0xF800 - bank1.size(), '\0'));
     QCOMPARE(merged.mid(0xF800), files.at(QStringLiteral("bank2.bin")));
 
-    TempProject mstp;
-    mstp.parGen(QStringLiteral("<BACnet_Type>1</BACnet_Type>"));
-    QCOMPARE(int(compileFiles(20, mstp).size()), 1);
-    QCOMPARE(int(compileFiles(1, project).size()), 2);
+    // Block D of the combined image closed by the sum of its bytes.
+    const QByteArray combined = compileAll(21, project).at(QStringLiteral("bank1.bin"));
+    quint32 sum = 0;
+    for (int i = 100352; i < 102396; ++i)
+        sum += quint8(combined.at(i));
+    QByteArray stored(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        stored[i] = char((sum >> (8 * i)) & 0xFF);
+    QCOMPARE(combined.mid(102396, 4).toHex(), stored.toHex());
+}
+
+void TestCompileMBus::fileSets_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("parGen");
+    QTest::addColumn<QStringList>("files");  // name, with ":keys" when readable by the owner only
+
+    const QString mstp = QStringLiteral("<BACnet_Type>2</BACnet_Type>");
+    QTest::newRow("model 1, BACnet/IP") << 1 << ipType << QStringList{"bank1.bin", "bank2.bin", "bank3.bin:keys"};
+    QTest::newRow("model 1, MS/TP") << 1 << mstp << QStringList{"bank1.bin", "bank3.bin:keys"};
+    QTest::newRow("model 20, BACnet/IP") << 20 << ipType << QStringList{"bank1.bin", "bank2.bin", "bank3.bin"};
+    QTest::newRow("model 20, MS/TP") << 20 << mstp << QStringList{"bank1.bin", "bank2.bin", "bank3.bin:keys"};
+    QTest::newRow("model 21") << 21 << none << QStringList{"bank1.bin:keys", "bank_T.bin"};
+}
+
+// The files each model writes, and which of them carry the device table.
+void TestCompileMBus::fileSets()
+{
+    QFETCH(int, model);
+    QFETCH(QString, parGen);
+    QFETCH(QStringList, files);
+
+    TempProject project;
+    project.parGen(parGen);
+    project.write(QStringLiteral("M_Bus.xml"),
+                  mbusNetwork(exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_En_Key=\"1\" wMBus_Key_1=\"171\""))).toUtf8());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
+    QStringList written;
+    for (const compiler::BankFile &f : result.files) {
+        const QFileInfo info(project.file(QStringLiteral("bin/") + f.name));
+        const bool ownerOnly = (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) == 0;
+        written << f.name + (ownerOnly ? QStringLiteral(":keys") : QString());
+        QCOMPARE(f.ownerOnly, ownerOnly);
+        // The key travels only in the device table of the combined image.
+        QCOMPARE(f.bytes.contains(QByteArray::fromHex("ab000000000000000000000000000000")), ownerOnly);
+    }
+    written.sort();
+    QCOMPARE(written, files);
+    // model 20 on MS/TP sends the wireless table as bank 2
+    if (model == 20 && parGen != ipType)
+        QCOMPARE(result.files[1].bytes.size(), 23 + 24);
+}
+
+void TestCompileMBus::combined_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("parGen");
+    QTest::addColumn<QString>("nodes");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("expected");  // A+n: block D
+
+    const QString bank1 = QStringLiteral("bank1.bin");
+    const QString bank3 = QStringLiteral("bank3.bin");
+    QTest::newRow("model 21, empty project")
+        << 21 << none << QString() << bank1 << 102413
+        << QStringLiteral("0=000000005f00040101780500 16=000000005f0004011278050000000000 64=00000000 "
+                          "A+0=48e8010048e8010080250000 A+40=c0a802cdffffff00ffffffff A+52=102711271127 A+58=0a00 "
+                          "A+60=80250000 A+76=0000 A+496=00000000 A+504=0000000060090000 A+520=00000000 A+528=00010000 "
+                          "A+532=0808080808080808 A+559=01010101 A+564=00 A+568=00 A+570=bf A+584=000000 A+590=01 "
+                          "A+596=007c0600 A+636=00000000 A+640=00000000 A+684=04000000 A+728=00000000 "
+                          "0x19000=200d8800000d88000000000000");
+    const QString present = QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>");
+    QTest::newRow("model 21: the wired header and its addresses")
+        << 21 << present << exampleNode() << bank1 << 102400 + 13 + 23 + 24 + 6
+        << QStringLiteral("0x19000=200d8800003c88000000000000 0x1900d=00000000050100248800000000010000000400000000fa "
+                          "0x19024=000004040000 0x19036=3c880000 0x1903c=00026400ff01 A+59=20 A+504=004b0000 A+528=01 "
+                          "A+584=030505");
+    QTest::newRow("model 21 without wired meters present: the wired node is left out")
+        << 21 << QStringLiteral("<Sel_Dev_MBus_Present>0</Sel_Dev_MBus_Present>") << exampleNode() << bank1
+        << 102400 + 19 << QStringLiteral("0x19000=200d8800000d8800 0x1900d=000264");
+    const QString wireless = QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"0x12345678\" wMBus_ManID=\"0x2C2D\" wMBus_Ver=\"3\" "
+                                            "wMBus_DevType=\"7\" wMBus_En_Key=\"1\" wMBus_Key_1=\"$AA\" wMBus_Key_16=\"255\"");
+    QTest::newRow("a wireless node and its device record")
+        << 21 << none << exampleNode(wireless) << bank1 << 102413
+        << QStringLiteral("0x18400=2d2c785634120307aa%1ff0100000000000000 "
+                          "0x18420=0000000000000000 0x10800=00123456780100170000000000010000000400000000 "
+                          "0x10817=0000040400 A+564=01 0x19000=200d8800000d8800").arg(QStringLiteral("00").repeated(14));
+    QTest::newRow("wireless addresses: $FFFFFFFF and a signed value")
+        << 21 << none
+        << exampleNode(QStringLiteral("MBus_Type=\"2\" wMBus_Add=\"$FFFFFFFF\""))
+               + exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"-2\" wMBus_Key_1=\"5\""))
+        << bank1 << 102413 << QStringLiteral("0x18400=0000ffffffff 0x18420=0000feffffff000000 A+564=02 0x10801=ffffffff 0x10818=fffffffe");
+    QTest::newRow("model 1, BACnet_Type 2, rate index 8")
+        << 1 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_Baudrate>8</BACnet_Ser_Baudrate>") << none << bank3
+        << 102419 << QStringLiteral("A+8=002c0100 A+496=002c0100 A+59=20 A+532=08");
+    QTest::newRow("model 21, BACnet_Type 2, rate index 8")
+        << 21 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_Baudrate>8</BACnet_Ser_Baudrate>") << none << bank1
+        << 102419 << QStringLiteral("A+8=80250000 A+496=80250000");
+    QTest::newRow("MS/TP keys of block D, Eth2 over the BACnet interface on model 20")
+        << 20 << QStringLiteral("<BACnet_Type>1</BACnet_Type><BACnet_Ser_Baudrate>2</BACnet_Ser_Baudrate><BACnet_Ser_Parity>2</BACnet_Ser_Parity>"
+                                "<BACnet_Ser_ID>9</BACnet_Ser_ID><BACnet_Ser_DEV_IDE>1234</BACnet_Ser_DEV_IDE><BACnet_IP1>1</BACnet_IP1>"
+                                "<Eth2_IP1>10</Eth2_IP1><Eth2_EN_GAT>1</Eth2_EN_GAT><BACnet_Ser_NAME_STA>mstp</BACnet_Ser_NAME_STA>")
+        << none << bank3 << 102419
+        << QStringLiteral("A+8=0096000002000000 A+40=0aa80005ffffff00c0a80001 A+496=00960000 A+520=02 A+716=090101 "
+                          "A+712=d2040000 A+720=0100 A+344=6d737470000000 A+76=0000 A+636=00000000 A+59=00");
+    QTest::newRow("model 21, BACnet/IP keys and the meter line")
+        << 21 << QStringLiteral("<BACnet_PORT>47809</BACnet_PORT><BACnet_DEV_IDE>77</BACnet_DEV_IDE><Meter_Baud>7</Meter_Baud>"
+                                "<Meter_Par>1</Meter_Par><wMBus_Radio_Channel>4</wMBus_Radio_Channel><Eth2_IP1>9</Eth2_IP1>")
+        << none << bank1 << 102419
+        << QStringLiteral("A+76=c1ba A+636=4d000000 A+508=00960000 A+520=00000001 A+582=04 A+8=80250000 A+40=c0a80005");
+    QTest::newRow("C field 1 and 1, wireless mode 3")
+        << 21 << QStringLiteral("<Enable_Use_Fix_C_Field>1</Enable_Use_Fix_C_Field><Use_Fix_C_Field_Value>1</Use_Fix_C_Field_Value>"
+                                "<wMBus_Mode>3</wMBus_Mode>")
+        << none << bank1 << 102419 << QStringLiteral("A+728=fb000000 A+568=11");
+    QTest::newRow("C field 0 and 0, an unknown wireless mode")
+        << 21 << QStringLiteral("<Enable_Use_Fix_C_Field>0</Enable_Use_Fix_C_Field><Use_Fix_C_Field_Value>0</Use_Fix_C_Field_Value>"
+                                "<wMBus_Mode>9</wMBus_Mode>")
+        << none << bank1 << 102419 << QStringLiteral("A+728=5b000000 A+568=01");
+    const QString vife131 = mbusNode(QStringLiteral("Descrizione=\"M\""), mbusVar(QStringLiteral("Type=\"19\" VIFE=\"131\" Desc=\"E\"")));
+    QTest::newRow("Type 19 VIFE 131: analog in the combined image")
+        << 1 << ipType << vife131 << bank3 << 102400 + 13 + 47 + 6
+        << QStringLiteral("0=000000005f00040001780500 A+640=01000000 A+684=04000000");
+    QTest::newRow("Type 19 VIFE 131: no object in the classic image")
+        << 1 << ipType << vife131 << QStringLiteral("bank2.bin") << 67584 << QStringLiteral("0=000000005f000401");
+    QTest::newRow("long names: name base 0x53800")
+        << 21 << QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>") << none << bank1 << 102419
+        << QStringLiteral("8=01380500 16384=00%1").arg(hexOf("AppReset_SUBCODE"));
+}
+
+void TestCompileMBus::combined() { checkCompiled(); }
+
+void TestCompileMBus::combinedStops_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("nodes");
+    QTest::addColumn<QString>("error");  // empty: compiles
+
+    // One wireless node of 1321 variables: 23 + 1321 x 24 bytes, then the text bytes.
+    const auto wirelessNode = [](int textLength) {
+        return mbusNode(QStringLiteral("MBus_Type=\"0\""),
+                        mbusVars(1320, QStringLiteral("Type=\"26\""))
+                            + mbusVar(QStringLiteral("Type=\"21\" VIF_ASCII=\"%1\"").arg(QString(textLength, QLatin1Char('t')))));
+    };
+    const QString wiredOver = mbusNode(QString(), mbusVars(2700, QStringLiteral("Type=\"26\"")));
+    const QString wirelessText = QStringLiteral("Error!!! Too many varaibles selected for wM-Bus");
+    QTest::newRow("a wireless table of 31,744 bytes") << 21 << wirelessNode(17) << QString();
+    QTest::newRow("a wireless table of 31,745 bytes") << 21 << wirelessNode(18) << wirelessText;
+    QTest::newRow("a wired table over its block") << 1 << wiredOver << QStringLiteral("Error!!! Too many varaibles selected for M-Bus");
+    QTest::newRow("both over: the wireless text") << 1 << wiredOver + wirelessNode(18) << wirelessText;
+    QTest::newRow("33 wireless devices")
+        << 21 << mbusNode(QStringLiteral("MBus_Type=\"0\""), mbusVar(QString())).repeated(33)
+        << QStringLiteral("M_Bus.xml holds 33 wireless devices; the bank carries at most 32.");
+    QTest::newRow("2049 object records")
+        << 21 << mbusNode(QString(), mbusVars(2045, QStringLiteral("Type=\"0\"")))
+        << QStringLiteral("M_Bus.xml holds 2049 BACnet objects; the bank carries at most 2048.");
+}
+
+// A stopped compile returns no file, so the old banks stay and "Update Device"
+// starts no updater.
+void TestCompileMBus::combinedStops()
+{
+    QFETCH(int, model);
+    QFETCH(QString, nodes);
+    QFETCH(QString, error);
+
+    TempProject project;
+    project.parGen(QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>"));
+    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
+    project.write(QStringLiteral("bin/bank1.bin"), "old bank");
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    if (error.isEmpty()) {
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.files[0].bytes.size(), 102400 + 13 + 6);
+        return;
+    }
+    QCOMPARE(result.error, error);
+    QVERIFY(result.files.empty());
+    QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
+    QFile old(project.file(QStringLiteral("bin/bank1.bin")));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old bank"));
 }
 
 void TestCompileMBus::limits_data()
