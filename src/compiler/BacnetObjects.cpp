@@ -64,9 +64,40 @@ quint32 BacnetObjectTable::loadBase(int productType)
 }
 
 BacnetObjectTable::BacnetObjectTable(int productType, bool longNames)
-    : m_productType(productType), m_longNames(longNames),
+    : m_productType(productType), m_nameLength(longNames ? 32 : 16),
+      m_nameBase(loadBase(productType) + quint32(longNames ? 1023 : 2047) * BacnetObject::Size),
       m_table(longNames ? 1023 : 2047, QStringLiteral("BACnet objects")), m_pool(PoolSize, '\0')
 {
+}
+
+BacnetObjectTable::BacnetObjectTable(int capacity, int nameLength, quint32 nameBase)
+    : m_nameLength(nameLength), m_nameBase(nameBase), m_table(capacity, QStringLiteral("BACnet objects")),
+      m_pool(PoolSize, '\0')
+{
+}
+
+quint32 BacnetObjectTable::storeName(const QString &fullName, const QString &source, int objects)
+{
+    const QString name = fullName.left(nameLength());
+    if (name.isEmpty())
+        return m_nameBase;
+    if (m_poolOffset + name.size() + 1 > PoolSize)
+        throw CompileError(QStringLiteral("%1: the names of its %2 BACnet objects need more than "
+                                          "the %3 bytes of the name pool.")
+                               .arg(source).arg(objects).arg(PoolSize));
+    const quint32 address = m_nameBase + quint32(m_poolOffset);
+    for (QChar c : name)
+        m_pool[m_poolOffset++] = char(c.unicode() & 0xFF);
+    m_pool[m_poolOffset++] = '\0';
+    return address;
+}
+
+void BacnetObjectTable::add(int type, BacnetObject object, const QString &name, const QString &source)
+{
+    m_table.requireRoom(m_table.count() + 1, source);
+    object.nameAddress = storeName(name, source, m_table.count() + 1);
+    m_table.add(object, source);
+    ++m_counts[std::size_t(type)];
 }
 
 void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
@@ -107,7 +138,6 @@ void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
         total += int(rows.size());
     m_table.requireRoom(m_table.count() + total, fileName);
 
-    const quint32 nameBase = loadBase(m_productType) + tableSize();
     const bool swap = core::hasSwapColumn(m_productType);
     for (int type = 0; type < TypeCount; ++type) {
         for (const Pending &p : byType[std::size_t(type)]) {
@@ -124,20 +154,7 @@ void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
             o.flags = p.flags;
             if (swap && p.row->attribute(QStringLiteral("Swap")) == QLatin1String("Y"))
                 o.flags |= 2;
-
-            const QString name = p.row->attribute(QStringLiteral("Mnemonic")).left(nameLength());
-            if (name.isEmpty()) {
-                o.nameAddress = nameBase;
-            } else {
-                if (m_poolOffset + name.size() + 1 > PoolSize)
-                    throw CompileError(QStringLiteral("%1: the names of its %2 BACnet objects need more than "
-                                                      "the %3 bytes of the name pool.")
-                                           .arg(fileName).arg(total).arg(PoolSize));
-                o.nameAddress = nameBase + quint32(m_poolOffset);
-                for (QChar c : name)
-                    m_pool[m_poolOffset++] = char(c.unicode() & 0xFF);
-                m_pool[m_poolOffset++] = '\0';
-            }
+            o.nameAddress = storeName(p.row->attribute(QStringLiteral("Mnemonic")), fileName, total);
             m_table.add(o, fileName);
             ++m_counts[std::size_t(type)];
         }
@@ -151,6 +168,16 @@ int BacnetObjectTable::write(ByteImage &image, int offset) const
     const int used = end + PoolSize - offset;
     image.fill(end + PoolSize, BlockSize - used, 0);
     return offset + BlockSize;
+}
+
+int BacnetObjectTable::writeRecordsAndPool(ByteImage &image, int offset, int records) const
+{
+    const BacnetObject cleared{};
+    for (int i = 0; i < records; ++i)
+        (i < count() ? m_table.records()[std::size_t(i)] : cleared).write(image, offset + i * BacnetObject::Size);
+    const int poolAt = offset + records * BacnetObject::Size;
+    image.put(poolAt, m_pool);
+    return poolAt + PoolSize;
 }
 
 } // namespace compiler

@@ -45,9 +45,13 @@ public:
     // An empty table (Clear_Objects). Long names: 32 characters and 1023
     // records in the image, else 16 characters and 2047.
     BacnetObjectTable(int productType, bool longNames);
+    // An empty table of capacity records whose names are cut to nameLength
+    // characters and addressed from nameBase, the device address of the pool.
+    BacnetObjectTable(int capacity, int nameLength, quint32 nameBase);
 
-    int imageRecords() const { return m_longNames ? 1023 : 2047; }
-    int nameLength() const { return m_longNames ? 32 : 16; }
+    int imageRecords() const { return m_table.capacity(); }
+    int nameLength() const { return m_nameLength; }
+    int count() const { return m_table.count(); }
     quint32 tableSize() const { return quint32(imageRecords()) * BacnetObject::Size; }
 
     // Load_BACnet_Objects: fills records, pool and counts from the access
@@ -56,16 +60,27 @@ public:
     // or names than the image carries.
     void load(const QString &path, ObjectGroups groups = ObjectGroups::Both);
 
+    // Appends one object of a type (callers add in type order) and stores its
+    // name in the pool; source names the file in the messages of the limits.
+    void add(int type, BacnetObject object, const QString &name, const QString &source);
+
     // Write_Objects_Table: the block at offset; returns offset + 67,584.
     int write(ByteImage &image, int offset) const;
+    // The first `records` slots (the unused ones cleared), then the pool;
+    // returns the offset after the pool.
+    int writeRecordsAndPool(ByteImage &image, int offset, int records) const;
 
     const std::array<quint32, TypeCount> &counts() const { return m_counts; }
     const std::vector<BacnetObject> &records() const { return m_table.records(); }
     const QByteArray &pool() const { return m_pool; }
 
 private:
-    int m_productType;
-    bool m_longNames;
+    // Stores a name in the pool and returns its address.
+    quint32 storeName(const QString &name, const QString &source, int objects);
+
+    int m_productType = 0;
+    int m_nameLength;
+    quint32 m_nameBase;
     RecordTable<BacnetObject> m_table;
     QByteArray m_pool;
     int m_poolOffset = 1;

@@ -3,6 +3,7 @@
 #include "compiler/CompileBlockA.h"
 #include "compiler/CompileKnxDmx.h"
 #include "compiler/CompileSNMP.h"
+#include "compiler/CompileMBus.h"
 #include "compiler/CompileError.h"
 #include "compiler/CompileGateway.h"
 #include "core/XmlDocument.h"
@@ -25,6 +26,7 @@ struct RegistryRow
 
 const RegistryRow Registry[] = {
     {0, Compile_ModbusM},
+    {1, Compile_MBus},
     {2, Compile_ModbusS},
     {3, Compile_ModbusTCPM},
     {4, Compile_ModbusTCPS},
@@ -43,6 +45,8 @@ const RegistryRow Registry[] = {
     {1001, Compile_Banks_DV},
     {1002, Compile_Banks_DV},
     {1003, Compile_Banks_DV},
+    {20, Compile_MBus},
+    {21, Compile_wMBus_Banks},
 };
 
 const RegistryRow *findRow(int productType)

@@ -40,7 +40,8 @@ constexpr int Bank3Capacity = 0x300001;
 CompileResult Compile_Banks(int productType, const QString &projectDir, const QString &templateDir);
 
 // Writes the files into projectDir/bin, creating the directory when it is
-// missing; each file is replaced whole or left as it was. Returns one message
+// missing; each file is replaced whole or left as it was, and a file that
+// holds keys is readable by its owner only. Returns one message
 // per file (or directory) that could not be written; empty when all were.
 QStringList Save_Banks(const QString &projectDir, const std::vector<BankFile> &files);
 

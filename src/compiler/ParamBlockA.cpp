@@ -64,7 +64,7 @@ const Rules &ipStationRules()
 
 Rules bacnetInterface(unsigned types)
 {
-    return interfaceGroup(types, QLatin1String(group::BACnet), 40, 192, 168, 0, 5);
+    return interfaceRules(types, QLatin1String(group::BACnet), blockA::BacnetAddress, 192, 168, 0, 5);
 }
 
 // The BACnet section that the readers of models 0, 2, 3, 4, 6, 7 and 9 share;
@@ -82,7 +82,7 @@ const Rules &bacnetSection(bool withBdtFlags)
 // Address, mask and gateway of another interface, keys named prefix + "IP1" and so on.
 Rules secondInterface(unsigned types, const char *prefix, int offset, quint8 a, quint8 b, quint8 c, quint8 d)
 {
-    return interfaceGroup(types, QLatin1String(prefix), offset, a, b, c, d);
+    return interfaceRules(types, QLatin1String(prefix), offset, a, b, c, d);
 }
 
 Rules modelFixed(int code)
@@ -181,6 +181,19 @@ std::map<int, BlockAReader> makeReaders()
                 number(AnyType, key::EtherNetIP_NB_IN, blockA::InputSize, 4, 496),
                 number(AnyType, key::EtherNetIP_NB_OUT, blockA::OutputSize, 4, 500),
             }};
+    // Models 1 and 20: the classic M-Bus image (BACnet/IP only) with the
+    // meter line. Block A's offset 66 holds a parity code: 0 none, 3 odd, 2 even.
+    const BlockAReader mbusClassic = {
+        Rules{set(blockA::ModelCode, 1, 32), set(58, 2, 32), set(blockA::OtherPort, 2, 10001),
+              set(blockA::SecondPort, 2, 10001)},
+        Rules{longNames()} + bacnetInterface(AnyType) + ipStationRules()
+            + Rules{rate(AnyType, key::Meter_Baud, blockA::Serial2Rate, RateMap::MBus, 0),
+                    custom(AnyType, [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+                        const qint32 parity = values.number(QLatin1String(key::Meter_Par), 2);
+                        block.u16(blockA::Serial2Parity, parity == 0 ? 0 : parity == 1 ? 3 : 2);
+                    })}};
+    readers[1] = mbusClassic;
+    readers[20] = mbusClassic;
     return readers;
 }
 

@@ -98,7 +98,7 @@ ParamReader makeAgentReader()
 {
     const QString bacnet = QLatin1String(group::BACnet);
     return {Rules{set(96, 1, 38), set(58, 2, 0), set(blockC::LoadAddress, 4, 0x57800)},
-            Rules{longNames()} + interfaceGroup(AnyType, bacnet, 40, 192, 168, 0, 5) + stationRules(Side::Agent)
+            Rules{longNames()} + interfaceRules(AnyType, bacnet, 40, 192, 168, 0, 5) + stationRules(Side::Agent)
                 + dataSizes(1024)
                 + Rules{set(356, 4, 0),
                         text(AnyType, key::SNMP_Name_of_Station, 440, 15, "SNMPdevice1"),
@@ -117,9 +117,9 @@ ParamReader makeManagerReader()
     // With BACnet/IP the SNMP side is the second interface; otherwise it is
     // the only one and takes the first place.
     return {Rules{set(96, 1, 38), set(58, 2, 0)},
-            Rules{longNames()} + interfaceGroup(Type0, bacnet, 40, 192, 168, 0, 5) + stationRules(Side::Manager)
-                + dataSizes(1440) + interfaceGroup(Type0, agent, 304, 192, 168, 0, 10)
-                + interfaceGroup(NotType0, agent, 40, 192, 168, 0, 10) + Rules{set(356, 4, 0)}};
+            Rules{longNames()} + interfaceRules(Type0, bacnet, 40, 192, 168, 0, 5) + stationRules(Side::Manager)
+                + dataSizes(1440) + interfaceRules(Type0, agent, 304, 192, 168, 0, 10)
+                + interfaceRules(NotType0, agent, 40, 192, 168, 0, 10) + Rules{set(356, 4, 0)}};
 }
 
 } // namespace

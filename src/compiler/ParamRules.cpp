@@ -68,12 +68,11 @@ ParamRule copy(unsigned types, int from, int to, int width)
 {
     return make(types, ParamRule::Op::Copy, QString(), to, width, 0, QString(), QString(), from);
 }
-ParamRule longNames()
+ParamRule setFor(unsigned types, int offset, int width, qint64 value)
 {
-    return make(AnyType, ParamRule::Op::LongNames, QLatin1String(core::pargen::BACnet_Desc_Chars_Limit), 0, 0, 0);
+    return make(types, ParamRule::Op::Set, QString(), offset, width, value);
 }
-
-std::vector<ParamRule> interfaceGroup(unsigned types, const QString &prefix, int offset, quint8 a, quint8 b,
+std::vector<ParamRule> interfaceRules(unsigned types, const QString &prefix, int offset, quint8 a, quint8 b,
                                       quint8 c, quint8 d)
 {
     return {
@@ -83,6 +82,11 @@ std::vector<ParamRule> interfaceGroup(unsigned types, const QString &prefix, int
         gateway(types, prefix + QLatin1String("EN_GAT"), offset + 8),
     };
 }
+ParamRule longNames()
+{
+    return make(AnyType, ParamRule::Op::LongNames, QLatin1String(core::pargen::BACnet_Desc_Chars_Limit), 0, 0, 0);
+}
+
 
 ParamRule custom(unsigned types, std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> read)
 {
@@ -99,6 +103,7 @@ quint32 rateOf(RateMap map, qint32 index)
     static const std::array<quint32, 8> modbus = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
     static const std::array<quint32, 11> can = {10000, 20000, 50000, 62500, 100000, 125000,
                                                 250000, 500000, 800000, 1000000, 90909};
+    static const std::array<quint32, 9> mstpModel1 = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 76800};
     static const std::array<quint32, 8> mbus = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
     const auto pick = [index](const auto &list, quint32 other) {
         return (index >= 0 && index < int(list.size())) ? list[std::size_t(index)] : other;
@@ -107,6 +112,7 @@ quint32 rateOf(RateMap map, qint32 index)
     case RateMap::Mstp: return pick(mstp, 9600);
     case RateMap::Modbus: return pick(modbus, 9600);
     case RateMap::Can: return pick(can, 1000000);
+    case RateMap::MstpModel1: return pick(mstpModel1, 9600);
     case RateMap::MBus: return pick(mbus, 2400);
     }
     return 0;
@@ -214,17 +220,21 @@ void applyRules(const std::vector<ParamRule> &rules, const ProjectValues *values
     }
 }
 
-ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, ParamBlock &block)
+ReaderState readParGen(const ParamReader &reader, const ProjectValues &values, ParamBlock &block)
 {
     ReaderState state;
     applyRules(reader.fixed, nullptr, block, state);
-    const auto document = loadProjectFile(parGenPath);
-    if (!document)
+    if (!values.exists())
         return state;
-    const ProjectValues values(document->root());
     state.bacnetType = values.number(QLatin1String(core::pargen::BACnet_Type), 0);
     applyRules(reader.fromFile, &values, block, state);
     return state;
+}
+
+ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, ParamBlock &block)
+{
+    const auto document = loadProjectFile(parGenPath);
+    return readParGen(reader, document ? ProjectValues(document->root()) : ProjectValues(), block);
 }
 
 } // namespace compiler

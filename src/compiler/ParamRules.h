@@ -32,7 +32,9 @@ enum TypeMask : unsigned {
     NotType0 = Type1 | Type2 | TypeOther,
 };
 
-enum class RateMap { Mstp, Modbus, Can, MBus };
+// Mstp: the MS/TP rates; MstpModel1: model 1's list of serial rates, which
+// the combined image keeps (76800 at index 8); MBus: the meter line.
+enum class RateMap { Mstp, Modbus, Can, MstpModel1, MBus };
 
 struct ParamRule
 {
@@ -81,12 +83,12 @@ ParamRule flagChoice(unsigned types, const QString &key, const QString &setText,
 ParamRule flagNumber(unsigned types, const QString &flagKey, const QString &numberKey, int offset,
                      qint64 fallback, qint64 otherwise);
 ParamRule copy(unsigned types, int from, int to, int width);
-ParamRule longNames();
-// Address, mask and gateway of an interface: keys prefix + "IP1".."IP4",
-// "SM1".."SM4", "GAT1".."GAT4" from offset, the gateway kept only when
-// prefix + "EN_GAT" is "1".
-std::vector<ParamRule> interfaceGroup(unsigned types, const QString &prefix, int offset, quint8 a, quint8 b,
+ParamRule setFor(unsigned types, int offset, int width, qint64 value);
+// Address, mask and gateway of an interface whose keys are prefix + "IP1"
+// and so on, from offset; the gateway is all 255 unless prefix + "EN_GAT" is "1".
+std::vector<ParamRule> interfaceRules(unsigned types, const QString &prefix, int offset, quint8 a, quint8 b,
                                       quint8 c, quint8 d);
+ParamRule longNames();
 // A rule of the model's own for what the other rules cannot say; it runs in
 // its place in the table, only when the file exists.
 ParamRule custom(unsigned types,
@@ -112,5 +114,7 @@ struct ParamReader
 // Runs a reader on ParGen.xml (a missing file: only the fixed values). The
 // BACnet type is read first (default 0) and selects the typed rules.
 ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, ParamBlock &block);
+// The same on the values of a ParGen.xml already loaded (a view without a file: only the fixed values).
+ReaderState readParGen(const ParamReader &reader, const ProjectValues &values, ParamBlock &block);
 
 } // namespace compiler

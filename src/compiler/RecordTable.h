@@ -15,6 +15,14 @@
 
 namespace compiler {
 
+// Stops the compile when a source holds more items than the bank carries.
+inline void requireCapacity(int total, int capacity, const QString &what, const QString &source)
+{
+    if (total > capacity)
+        throw CompileError(QStringLiteral("%1 holds %2 %3; the bank carries at most %4.")
+                               .arg(source).arg(total).arg(what).arg(capacity));
+}
+
 template <typename Record>
 class RecordTable
 {
@@ -29,9 +37,7 @@ public:
     // Stops the compile when a source holds more records than fit.
     void requireRoom(int total, const QString &source) const
     {
-        if (total > m_capacity)
-            throw CompileError(QStringLiteral("%1 holds %2 %3; the bank carries at most %4.")
-                                   .arg(source).arg(total).arg(m_what).arg(m_capacity));
+        requireCapacity(total, m_capacity, m_what, source);
     }
 
     void add(const Record &record, const QString &source)

@@ -71,7 +71,13 @@
     X(SNMP_VER3_AUTHORITY) \
     X(SNMP_VER3_AUTHORITY_MODE) \
     X(SNMP_VER3_PRIVACY) \
-    X(SNMP_VER3_PRIVACY_MODE)
+    X(SNMP_VER3_PRIVACY_MODE) \
+    X(Meter_NS_Error_Code) \
+    X(Enable_Use_Fix_C_Field) \
+    X(Use_Fix_C_Field_Value) \
+    X(Sel_Dev_MBus_Present) \
+    X(wMBus_Mode) \
+    X(wMBus_Radio_Channel)
 
 // Address groups: prefix + "IP1".."IP4", "SM1".."SM4", "GAT1".."GAT4" and
 // the gateway switch prefix + "EN_GAT".
@@ -81,7 +87,8 @@
     X(Modbus_TCP_Slave) \
     X(PROFINET) \
     X(EtherNetIP) \
-    X(SNMP_Agent)
+    X(SNMP_Agent) \
+    X(Eth2)
 
 namespace core::pargen {
 

@@ -1,0 +1,111 @@
+// Compiles a model-1 project with an M-Bus network of 250 nodes and 2000
+// variables (2029 objects) and, in the same run, reads the same M_Bus.xml with the stream
+// reader alone; prints both times and their ratio.
+
+#include "compiler/CompileBanks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QByteArray network(int nodes, int variables)
+{
+    QByteArray xml = "<M_Bus>\n";
+    int made = 0;
+    for (int n = 0; n < nodes; ++n) {
+        xml += QStringLiteral("  <Nodo Enable_Node=\"1\" Node_ID_Type=\"1\" ID_Primary=\"%1\" ID_Secondary=\"%2\" "
+                              "Send_SND_NKE=\"1\" Node_State=\"%3\" NS_VarType=\"%4\" Ident_Num=\"0\" Var_List_Type=\"0\" "
+                              "Cut_After=\"2\" Descrizione=\"Meter %1\">\n")
+                   .arg(n + 1).arg(10000000 + n).arg(n % 10 == 0 ? 1 : 0).arg(n % 2)
+                   .toUtf8();
+        const int here = (variables - made) / (nodes - n);
+        for (int v = 0; v < here; ++v, ++made) {
+            xml += QStringLiteral("    <Variabile Enable=\"1\" Type=\"%1\" Fun_Field=\"%2\" Dim=\"2\" Unit=\"%3\" "
+                                  "StoNumber=\"0\" Tariff=\"0\" VIFE=\"0\" BCDtoINT=\"0\" VIF_ASCII=\"\" Length=\"0\" "
+                                  "Position=\"1\" BACnet_EngUnits=\"95\" BACnet_DataType=\"0\" Post_Operation=\"0\" "
+                                  "Desc=\"N%4_V%5\"/>\n")
+                       .arg(v % 19).arg(v % 4).arg(v % 8).arg(n).arg(v)
+                       .toUtf8();
+        }
+        xml += "  </Nodo>\n";
+    }
+    return xml + "</M_Bus>\n<!--SW_VERSION = 1.004-->\n";
+}
+
+// Reads the file and touches every attribute, as the least a reader must do.
+qint64 plainRead(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QXmlStreamReader reader(&file);
+    qint64 seen = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                seen += a.value().size();
+        }
+    }
+    return seen;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int nodes = 250;
+    const int variables = 2000;
+    const int runs = 11;
+
+    QTemporaryDir dir;
+    const QString mbusPath = dir.filePath(QStringLiteral("M_Bus.xml"));
+    {
+        QFile f(mbusPath);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(network(nodes, variables));
+        QFile p(dir.filePath(QStringLiteral("ParGen.xml")));
+        if (!p.open(QIODevice::WriteOnly))
+            return 1;
+        p.write("<Par_Gen><BACnet_Type>0</BACnet_Type><Meter_Baud>3</Meter_Baud></Par_Gen>\n");
+    }
+
+    std::vector<double> compileMs, readMs;
+    QElapsedTimer t;
+    for (int i = 0; i < runs; ++i) {
+        t.start();
+        const compiler::CompileResult r = compiler::Compile_Banks(1, dir.path());
+        compileMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!r.ok() || r.files.empty()) {
+            out << "compile failed: " << r.error << "\n";
+            return 1;
+        }
+        t.start();
+        if (plainRead(mbusPath) < 0)
+            return 1;
+        readMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    const double c = median(compileMs);
+    const double r = median(readMs);
+    out << "nodes: " << nodes << ", variables: " << variables << ", runs: " << runs << " (medians)\n";
+    out << "compile model 1 (combined and classic): " << QString::number(c, 'f', 3) << " ms\n";
+    out << "stream read of M_Bus.xml:               " << QString::number(r, 'f', 3) << " ms\n";
+    out << "ratio compile / read:                   " << QString::number(c / r, 'f', 2) << " (aim: at most 3)\n";
+    return 0;
+}

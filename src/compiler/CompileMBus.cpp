@@ -1,0 +1,346 @@
+#include "compiler/CompileMBus.h"
+
+#include "compiler/CompileError.h"
+#include "compiler/ParamBlockA.h"
+#include "compiler/ParamBlockD.h"
+#include "core/ParGenKeyNames.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace compiler {
+
+namespace {
+
+namespace key = core::pargen;
+
+// Object types (indices of the type order) that the M-Bus paths produce.
+constexpr int Analog = 0;
+constexpr int DateTime = 5;
+constexpr int Integer = 6;
+constexpr int Text = 7;
+constexpr int Reset = 11;
+constexpr int NoObject = -1;
+constexpr int ResetObjects = 4;
+constexpr quint16 NoUnits = 95;
+
+constexpr int ClassicBlockOffset = 2048;
+constexpr int MergedObjectBank = 0xF800;
+constexpr quint32 ObjectBankAddress = 0x60000;
+constexpr quint32 MstpBankAddress = 0x124000;
+constexpr int MstpRecords = 12;
+
+const QString kMBusFile = QStringLiteral("M_Bus.xml");
+
+// The combined image: offsets in the file, table blocks and their limits.
+constexpr quint32 CombinedLoadBase = 0x4F800;
+constexpr int WirelessBlockOffset = 0x10800;
+constexpr int WirelessBlockSize = 0x7C00;
+constexpr int DeviceTableOffset = 0x18400;
+constexpr int BlockDOffset = 0x18800;
+constexpr int WiredBlockOffset = 0x19000;
+constexpr int WiredBlockLimit = 0xF800;
+constexpr quint32 WiredAddressBase = 0x8800;  // the wired block lies 0x8800 above the wireless one
+constexpr int CombinedHeader = 13;
+
+bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// The object type of a Type 19 variable by its VIFE.
+int vifeObjectType(int vife, MBusReaderKind kind)
+{
+    const bool combined = kind == MBusReaderKind::Combined;
+    if (vife == 38 || vife == 39 || inRange(vife, 51, 69) || (combined && (vife == 131 || inRange(vife, 137, 146))))
+        return Analog;
+    if (vife == 50)
+        return DateTime;
+    if (inRange(vife, 1, 37) || inRange(vife, 40, 49) || inRange(vife, 70, 125)
+        || (combined && (inRange(vife, 126, 130) || inRange(vife, 132, 136))))
+        return Integer;
+    return NoObject;
+}
+
+int objectType(const TMBus_Variabile &v, quint8 varType, MBusReaderKind kind)
+{
+    if (v.Dimension == 7)
+        return Text;
+    if (valueSize(v, varType, kind) == 0)
+        return NoObject;
+    if (varType != 0)
+        return v.BACnet_DataType == 0 ? Analog : v.BACnet_DataType == 1 ? DateTime : Integer;
+    const int t = v.Type_Of_Data;
+    if (t <= 18)
+        return Analog;
+    if (t == 19)
+        return vifeObjectType(v.VIFE, kind);
+    return t == 20 ? DateTime : Integer;
+}
+
+// Calls f(node, positions) for every node of the lists in order.
+template <typename F>
+void forEachNode(const std::vector<const MBusNodeList *> &lists, F f)
+{
+    for (const MBusNodeList *list : lists) {
+        for (std::size_t i = 0; i < list->nodes.size(); ++i)
+            f(list->nodes[i], list->adds[i]);
+    }
+}
+
+// Objects of the nodes' node state and identification number whose value is `state`
+// (129: served as analog, 1: as integer).
+void addNodeObjects(BacnetObjectTable &objects, const TMBus_Nodo &node, const TMBus_Add_Nodo &add, quint8 state,
+                    int type)
+{
+    if (node.Node_State == state)
+        objects.add(type, BacnetObject{add.Add_NS, NoUnits, 4, 0, 0, 0, 0}, QStringLiteral("NS_") + node.Desc, kMBusFile);
+    if (node.Ident_Num == state)
+        objects.add(type, BacnetObject{add.Add_IN, NoUnits, 4, 0, 0, 0, 0}, QStringLiteral("IN_") + node.Desc, kMBusFile);
+}
+
+void addVariableObjects(BacnetObjectTable &objects, const TMBus_Nodo &node, const TMBus_Add_Nodo &add, int type,
+                        MBusReaderKind kind)
+{
+    for (std::size_t k = 0; k < node.Vars.size(); ++k) {
+        const TMBus_Variabile &v = node.Vars[k];
+        if (objectType(v, node.Var_Type, kind) != type)
+            continue;
+        const quint8 length = type == Text ? v.Length : type == DateTime ? 8 : 4;
+        objects.add(type, BacnetObject{add.Add_Var[k], v.BACnet_EngUnit, length, 0, 0, 0, 0}, v.Desc, kMBusFile);
+    }
+}
+
+// The project files of an M-Bus compile, each parsed once for both builds.
+struct MBusSources
+{
+    explicit MBusSources(const CompileJob &job)
+        : parGen(loadProjectFile(job.paths.File_ParGen)), network(loadProjectFile(job.paths.File_M_Bus))
+    {
+    }
+    ProjectValues values() const { return parGen ? ProjectValues(parGen->root()) : ProjectValues(); }
+    MBusNetworkTables read(MBusReaderKind kind, bool wiredPresent = true) const
+    {
+        return readMBusNodes(network, kMBusFile, kind, wiredPresent);
+    }
+
+    std::optional<core::XmlDocument> parGen;
+    std::optional<core::XmlDocument> network;
+};
+
+// Stops the compile when an image needs more bytes than its bank carries.
+void requireBytes(int length, int limit, const QString &what)
+{
+    if (length > limit)
+        throw CompileError(QStringLiteral("%1 needs %2 bytes; the bank carries at most %3.").arg(what).arg(length).arg(limit));
+}
+
+// The 66 bytes of line parameters at the end of the MS/TP bank.
+int writeLineParameters(ByteImage &bank, int at, const ProjectValues &values, int bacnetType, int nodes,
+                        const ObjectCounts &counts)
+{
+    bank.u8(at, bacnetType == 2 ? 1 : 0);
+    bank.u8(at + 1, quint32(values.number(QLatin1String(key::BACnet_Ser_Baudrate), 3)));
+    bank.u8(at + 2, quint32(values.number(QLatin1String(key::BACnet_Ser_Parity), 0)));
+    bank.u8(at + 3, quint32(values.number(QLatin1String(key::BACnet_Ser_ID), 0)));
+    bank.u8(at + 4, quint32(values.number(QLatin1String(key::Meter_Baud), 0)));
+    bank.u8(at + 5, quint32(values.number(QLatin1String(key::Meter_Par), 2)));
+    bank.u16(at + 6, quint32(values.number(QLatin1String(key::Meter_Req_Delay), 100)));
+    bank.u8(at + 8, quint32(nodes));
+    bank.u8(at + 9, quint32(values.number(QLatin1String(key::Meter_NS_Error_Code), 255)));
+    for (int type = 0; type <= Text; ++type)
+        bank.u32(at + 10 + 4 * type, counts[std::size_t(type)]);
+    // A name longer than the field is left out whole.
+    const QString name = values.text(QLatin1String(key::BACnet_Ser_NAME_STA), QStringLiteral("devicename1"));
+    bank.fill(at + 42, 16, 0);
+    if (name.size() <= 16) {
+        for (int i = 0; i < name.size(); ++i)
+            bank.u8(at + 42 + i, name.at(i).unicode());
+    }
+    bank.u32(at + 58, quint32(values.number(QLatin1String(key::BACnet_Ser_ID), 1)));
+    bank.u32(at + 62, counts[Analog] + counts[DateTime] + counts[Integer] + counts[Text]);
+    return at + 66;
+}
+
+// Compile_MBus_MSTP: node tables from offset 12, the object records at the
+// next multiple of 4, the name pool, the line parameters.
+QByteArray compileMstp(const MBusSources &sources, const ProjectValues &values, int bacnetType)
+{
+    const MBusNetworkTables tables = sources.read(MBusReaderKind::Mstp);
+    const std::vector<const MBusNodeList *> lists{&tables.wired};
+    const bool longNames = values.flag(QLatin1String(key::BACnet_Desc_Chars_Limit));
+    const int objectCount = Count_MBus_Objects(lists, MBusReaderKind::Mstp);
+    requireCapacity(objectCount, mbusObjectLimit(longNames), QStringLiteral("BACnet objects"), kMBusFile);
+
+    const int textsEnd = MstpRecords + recordsLength(tables.wired);
+    const int objectsAt = (textsEnd + 3) & ~3;
+    requireBytes(objectsAt + objectCount * BacnetObject::Size + BacnetObjectTable::PoolSize + 66, Bank1Capacity,
+                 QStringLiteral("The MS/TP bank"));
+
+    ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
+    bank1.u32(0, MstpRecords);
+    writeNodeRecords(bank1, MstpRecords, 0, tables.wired);
+    bank1.fill(textsEnd, objectsAt - textsEnd, 0);
+    bank1.u32(4, quint32(objectsAt));
+
+    // The bank carries no reset objects; the table keeps them only for their names.
+    BacnetObjectTable objects(objectCount + ResetObjects, longNames ? 32 : 16,
+                              MstpBankAddress + quint32(objectsAt + BacnetObject::Size * objectCount));
+    Build_MBus_Objects(objects, lists, MBusReaderKind::Mstp);
+    int end = objects.writeRecordsAndPool(bank1, objectsAt, objectCount);
+    bank1.u32(8, quint32(end));
+    if (values.exists())
+        end = writeLineParameters(bank1, end, values, bacnetType, int(tables.wired.nodes.size()), objects.counts());
+    bank1.setLength(end);
+    return bank1.result();
+}
+
+} // namespace
+
+int Count_MBus_Objects(const std::vector<const MBusNodeList *> &lists, MBusReaderKind kind)
+{
+    int count = 0;
+    forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &) {
+        for (quint8 state : {quint8(129), quint8(1)})
+            count += int(node.Node_State == state) + int(node.Ident_Num == state);
+        for (const TMBus_Variabile &v : node.Vars)
+            count += int(objectType(v, node.Var_Type, kind) != NoObject);
+    });
+    return count;
+}
+
+void Build_MBus_Objects(BacnetObjectTable &objects, const std::vector<const MBusNodeList *> &lists,
+                        MBusReaderKind kind)
+{
+    requireCapacity(Count_MBus_Objects(lists, kind) + ResetObjects, objects.imageRecords(),
+                    QStringLiteral("BACnet objects"), kMBusFile);
+    forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &add) {
+        addNodeObjects(objects, node, add, 129, Analog);
+        addVariableObjects(objects, node, add, Analog, kind);
+    });
+    forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &add) {
+        addVariableObjects(objects, node, add, DateTime, kind);
+    });
+    forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &add) {
+        addNodeObjects(objects, node, add, 1, Integer);
+        addVariableObjects(objects, node, add, Integer, kind);
+    });
+    forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &add) {
+        addVariableObjects(objects, node, add, Text, kind);
+    });
+    for (const char *name : {"AppReset_SUBCODE", "Address", "Execute_Command", "Reset_Converter"})
+        objects.add(Reset, BacnetObject{0, NoUnits, 4, 1, 0, 0, 0}, QLatin1String(name), kMBusFile);
+}
+
+QByteArray Merge_Banks_20(const QByteArray &bank1, const QByteArray &objectBank)
+{
+    requireBytes(int(bank1.size()), MergedObjectBank, QStringLiteral("Bank 1 before the merged object bank"));
+    QByteArray merged = bank1;
+    merged.append(QByteArray(MergedObjectBank - bank1.size(), '\0'));
+    merged.append(objectBank);
+    return merged;
+}
+
+namespace {
+
+std::vector<BankFile> compileClassic(const CompileJob &job, const MBusSources &sources)
+{
+    const ProjectValues values = sources.values();
+    const int bacnetType = values.number(QLatin1String(key::BACnet_Type), 0);
+    if (bacnetType != 0)
+        return {BankFile{QStringLiteral("bank1.bin"), compileMstp(sources, values, bacnetType)}};
+
+    ParamBlockA block(job.productType);
+    const ReaderState state = readParGen(*blockAReader(job.productType), values, block);
+    const MBusNetworkTables tables = sources.read(MBusReaderKind::Classic);
+    const std::vector<const MBusNodeList *> lists{&tables.wired};
+
+    const int records = mbusObjectLimit(state.longNames);
+    BacnetObjectTable objects(records, state.longNames ? 32 : 16,
+                              ObjectBankAddress + quint32(records * BacnetObject::Size));
+    Build_MBus_Objects(objects, lists, MBusReaderKind::Classic);
+    ByteImage bank2(Bank2Capacity, QStringLiteral("bank2.bin"));
+    bank2.setLength(objects.writeRecordsAndPool(bank2, 0, records));
+
+    block.setObjectCounts(objects.counts());
+    const int blockEnd = ClassicBlockOffset + 9 + recordsLength(tables.wired) + (values.exists() ? WiredTrailerSize : 0);
+    requireBytes(blockEnd, Bank1Capacity, QStringLiteral("Bank 1"));
+    ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
+    block.writeInto(bank1, 0);
+    bank1.setLength(writeWiredBlock(bank1, ClassicBlockOffset, 0, false, tables.wired, values));
+
+    std::vector<BankFile> files{bankFile(QStringLiteral("bank1.bin"), bank1), bankFile(QStringLiteral("bank2.bin"), bank2)};
+    if (job.productType == 20)
+        files.push_back({QStringLiteral("bank3.bin"), Merge_Banks_20(files[0].bytes, files[1].bytes)});
+    return files;
+}
+
+CombinedImage compileCombined(const CompileJob &job, const MBusSources &sources)
+{
+    const ProjectValues values = sources.values();
+    ParamBlockD block;
+    const ReaderState state = readParGen(blockDReader(job.productType), values, block);
+    const bool wiredPresent =
+        job.productType != 21 || values.number(QLatin1String(key::Sel_Dev_MBus_Present), 0) == 1;
+    const MBusNetworkTables tables = sources.read(MBusReaderKind::Combined, wiredPresent);
+
+    // A table cut at its block's end would end inside a record: stop instead.
+    const int wirelessLength = recordsLength(tables.wireless);
+    const int wiredLength = CombinedHeader + recordsLength(tables.wired) + (values.exists() ? WiredTrailerSize : 0);
+    if (wirelessLength > WirelessBlockSize)
+        throw CompileError(QStringLiteral("Error!!! Too many varaibles selected for wM-Bus"));
+    if (wiredLength > WiredBlockLimit)
+        throw CompileError(QStringLiteral("Error!!! Too many varaibles selected for M-Bus"));
+
+    ByteImage wireless(WirelessBlockSize, QStringLiteral("wireless table"));
+    wireless.setLength(writeNodeRecords(wireless, 0, 0, tables.wireless));
+    ByteImage wired(WiredBlockLimit, QStringLiteral("wired table"));
+    wired.setLength(writeWiredBlock(wired, 0, WiredAddressBase, true, tables.wired, values));
+
+    const int records = mbusObjectLimit(state.longNames);
+    BacnetObjectTable objects(records, state.longNames ? 32 : 16,
+                              CombinedLoadBase + quint32(records * BacnetObject::Size));
+    Build_MBus_Objects(objects, {&tables.wired, &tables.wireless}, MBusReaderKind::Combined);
+    block.setObjectCounts(objects.counts());
+    block.u8(blockD::WirelessDevices, quint32(tables.devices.count()));
+
+    ByteImage image(Bank3Capacity, QStringLiteral("combined image"));
+    objects.write(image, 0);
+    image.put(WirelessBlockOffset, wireless.result());
+    image.fill(WirelessBlockOffset + wireless.length(), WirelessBlockSize - wireless.length(), 0);
+    tables.devices.write(image, DeviceTableOffset);
+    block.writeInto(image, BlockDOffset);
+    image.put(WiredBlockOffset, wired.result());
+    image.setLength(WiredBlockOffset + wired.length());
+    return CombinedImage{image.result(), wireless.result()};
+}
+
+} // namespace
+
+std::vector<BankFile> Compile_MBus_Classic(const CompileJob &job) { return compileClassic(job, MBusSources(job)); }
+
+CombinedImage Compile_wMBus(const CompileJob &job) { return compileCombined(job, MBusSources(job)); }
+
+std::vector<BankFile> Compile_MBus(const CompileJob &job)
+{
+    const MBusSources sources(job);
+    const CombinedImage combined = compileCombined(job, sources);
+    std::vector<BankFile> files = compileClassic(job, sources);
+    const auto has = [&files](const char *name) {
+        return std::any_of(files.begin(), files.end(), [name](const BankFile &f) { return f.name == QLatin1String(name); });
+    };
+    // Model 20 on MS/TP sends the wireless table as bank 2.
+    if (job.productType == 20 && !has("bank2.bin"))
+        files.push_back({QStringLiteral("bank2.bin"), combined.wirelessBlock});
+    if (!has("bank3.bin"))
+        files.push_back({QStringLiteral("bank3.bin"), combined.image, true});
+    return files;
+}
+
+std::vector<BankFile> Compile_wMBus_Banks(const CompileJob &job)
+{
+    // bank_T.bin is written as the converter's tools expect it, though no
+    // update operation sends it.
+    return {{QStringLiteral("bank1.bin"), Compile_wMBus(job).image, true},
+            {QStringLiteral("bank_T.bin"), QByteArray::fromHex("01000000")}};
+}
+
+} // namespace compiler

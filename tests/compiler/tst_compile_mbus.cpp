@@ -1,0 +1,516 @@
+// The M-Bus compile paths: the node table reader, the classic and MS/TP
+// images, and their limits.
+
+#include "compiler/CompileError.h"
+#include "compiler/CompileMBus.h"
+#include "compiler_fixtures.h"
+#include "mbus_fixtures.h"
+
+#include <QtTest>
+#include <map>
+
+using namespace compiler_test;
+using compiler::MBusReaderKind;
+
+Q_DECLARE_METATYPE(compiler::MBusReaderKind)
+
+namespace {
+
+const QString none;
+const QString ipType = QStringLiteral("<BACnet_Type>0</BACnet_Type>");
+
+// The files of "Update Device" (Compile_Banks), by name; fails on an error.
+std::map<QString, QByteArray> compileAll(int model, const TempProject &project)
+{
+    std::map<QString, QByteArray> files;
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    if (!result.ok())
+        qWarning("%s", qPrintable(result.error));
+    for (const compiler::BankFile &f : result.files)
+        files[f.name] = f.bytes;
+    return files;
+}
+
+// The classic build alone.
+std::map<QString, QByteArray> compileFiles(int model, const TempProject &project)
+{
+    std::map<QString, QByteArray> files;
+    for (const compiler::BankFile &f : compiler::Compile_MBus_Classic(compiler::CompileJob(model, project.path())))
+        files[f.name] = f.bytes;
+    return files;
+}
+
+// Each node as "S<state>:<Add_NS>/<Add_IN>/<variable positions>", wireless ones prefixed by "w".
+QString positions(const compiler::MBusNetworkTables &tables)
+{
+    QStringList out;
+    const auto list = [&](const compiler::MBusNodeList &l, const QString &prefix) {
+        for (std::size_t i = 0; i < l.nodes.size(); ++i) {
+            QStringList vars;
+            for (quint32 p : l.adds[i].Add_Var)
+                vars << QString::number(p);
+            out << QStringLiteral("%1S%2:%3/%4/%5")
+                       .arg(prefix)
+                       .arg(l.nodes[i].Node_State)
+                       .arg(l.adds[i].Add_NS)
+                       .arg(l.adds[i].Add_IN)
+                       .arg(vars.join(QLatin1Char(',')));
+        }
+    };
+    list(tables.wired, QString());
+    list(tables.wireless, QStringLiteral("w"));
+    return out.join(QLatin1Char(' '));
+}
+
+QString hexOf(const char *text) { return QString::fromLatin1(QByteArray(text).toHex()); }
+
+} // namespace
+
+class TestCompileMBus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reader_data();
+    void reader();
+    void golden_data();
+    void golden();
+    void independentChecks();
+    void fileSets_data();
+    void fileSets();
+    void combined_data();
+    void combined();
+    void combinedStops_data();
+    void combinedStops();
+    void limits_data();
+    void limits();
+};
+
+void TestCompileMBus::reader_data()
+{
+    QTest::addColumn<MBusReaderKind>("kind");
+    QTest::addColumn<bool>("wiredPresent");
+    QTest::addColumn<QString>("nodes");
+    QTest::addColumn<QString>("expected");
+
+    const auto C = MBusReaderKind::Classic;
+    const auto M = MBusReaderKind::Mstp;
+    const auto W = MBusReaderKind::Combined;
+    const QString plain = mbusVar(QStringLiteral("Type=\"0\""));
+    QTest::newRow("disabled nodes and variables take no memory")
+        << C << true
+        << mbusNode(QStringLiteral("Node_State=\"1\""), QStringLiteral("<Variabile Enable=\"0\" Type=\"0\"/><Variabile Type=\"0\"/>"))
+               + mbusNode(QStringLiteral("Enable_Node=\"0\""), plain) + mbusNode(QStringLiteral("Enable_Node=\"2\""), plain)
+               + mbusNode(QStringLiteral("Enable_Node=\"yes\" Node_State=\"1\""), plain) + exampleNode()
+        << QStringLiteral("S1:0/4/4 S1:8/12/12");
+    QTest::newRow("NS_VarType 1 serves the node state as analog") << C << true << exampleNode(QStringLiteral("NS_VarType=\"1\""))
+                                                                   << QStringLiteral("S129:0/4/4");
+    QTest::newRow("the MS/TP reader ignores NS_VarType") << M << true << exampleNode(QStringLiteral("NS_VarType=\"1\""))
+                                                          << QStringLiteral("S1:0/4/4");
+    const QString state2 = mbusNode(QStringLiteral("Node_State=\"2\" Ident_Num=\"3\""), plain);
+    QTest::newRow("a node state other than 1 takes memory (classic)") << C << true << state2 << QStringLiteral("S2:0/4/8");
+    QTest::newRow("only exactly 1 takes memory (MS/TP)") << M << true << state2 << QStringLiteral("S2:0/0/0");
+    const QString vife = mbusNode(QString(), mbusVar(QStringLiteral("Type=\"19\" VIFE=\"0\""))
+                                                 + mbusVar(QStringLiteral("Type=\"19\" VIFE=\"50\""))
+                                                 + mbusVar(QStringLiteral("Type=\"19\" VIFE=\"131\"")) + plain);
+    QTest::newRow("Type 19 VIFE 0, 50, 131 (classic)") << C << true << vife << QStringLiteral("S0:0/0/0,0,8,8");
+    QTest::newRow("Type 19 VIFE 0, 50, 131 (MS/TP)") << M << true << vife << QStringLiteral("S0:0/0/0,0,8,8");
+    QTest::newRow("Type 19 VIFE 0, 50, 131 (combined)") << W << true << vife << QStringLiteral("S0:0/0/0,0,8,12");
+    QTest::newRow("Dim 7 takes Length bytes, other dims 4")
+        << C << true
+        << mbusNode(QString(), mbusVar(QStringLiteral("Dim=\"3\" Length=\"12\"")) + mbusVar(QStringLiteral("Dim=\"7\" Length=\"12\"")) + plain)
+        << QStringLiteral("S0:0/0/0,4,16");
+    QTest::newRow("By Position: the data type gives the size")
+        << C << true
+        << mbusNode(QStringLiteral("Var_List_Type=\"1\""), mbusVar(QStringLiteral("Type=\"30\" BACnet_DataType=\"1\""))
+                                                          + mbusVar(QStringLiteral("BACnet_DataType=\"3\"")) + plain)
+        << QStringLiteral("S0:0/0/0,8,8");
+    const QString mixed = mbusNode(QStringLiteral("MBus_Type=\"0\" Node_State=\"1\""), plain)
+        + mbusNode(QStringLiteral("Node_State=\"1\""), plain);
+    QTest::newRow("combined: wireless positions follow the wired ones") << W << true << mixed
+                                                                          << QStringLiteral("S1:0/4/4 wS1:8/12/12");
+    QTest::newRow("combined: wired meters absent") << W << false << mixed << QStringLiteral("wS1:0/4/4");
+    QTest::newRow("the classic reader reads every node as wired") << C << true << mixed
+                                                                   << QStringLiteral("S1:0/4/4 S1:8/12/12");
+}
+
+void TestCompileMBus::reader()
+{
+    QFETCH(MBusReaderKind, kind);
+    QFETCH(bool, wiredPresent);
+    QFETCH(QString, nodes);
+    QFETCH(QString, expected);
+
+    TempProject project;
+    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
+    const compiler::MBusNetworkTables tables =
+        compiler::readMBusNodes(project.file(QStringLiteral("M_Bus.xml")), kind, wiredPresent);
+    QCOMPARE(positions(tables), expected);
+    QCOMPARE(tables.devices.count(), int(tables.wireless.nodes.size()));
+}
+
+void TestCompileMBus::golden_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("parGen");  // null: no ParGen.xml
+    QTest::addColumn<QString>("nodes");   // null: no M_Bus.xml
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("expected");
+
+    const QString bank1 = QStringLiteral("bank1.bin");
+    const QString bank2 = QStringLiteral("bank2.bin");
+    const QString example = exampleNode();
+
+    QTest::newRow("example: classic bank 1")
+        << 1 << ipType << example << bank1 << 2110
+        << QStringLiteral("132=01000000 152=00000000 156=01000000 160=00000000 296=04000000 96=20 58=2000 54=11271127 "
+                          "60=2c010000 66=0200 104=c0ba 168=01000000 40=c0a80005ffffff00ffffffff "
+                          "2048=200908000038080000 "
+                          "2057=00000000050100200800000000010000000400000000fa "
+                          "2080=000004040000000000000000000000000000380800000100 "
+                          "2104=00026400ff01");
+    QTest::newRow("example: object bank")
+        << 1 << ipType << example << bank2 << 67584
+        << QStringLiteral("0=040000005f00040001800600 16=000000005f00040004800600 "
+                          "32=000000005f0004010a800600 80=000000005f000401 96=00000000 "
+                          "32768=00%1 32771=00%2 32777=00%3").arg(hexOf("V1"), hexOf("NS_M1"), hexOf("AppReset_SUBCODE"));
+    QTest::newRow("NS_VarType 1: the node state first among the analog objects")
+        << 1 << ipType << exampleNode(QStringLiteral("NS_VarType=\"1\"")) << bank2 << 67584
+        << QStringLiteral("0=00000000 16=04000000 32768=00%1").arg(hexOf("NS_M1"));
+    QTest::newRow("NS_VarType 1 in the node record and block A")
+        << 1 << ipType << exampleNode(QStringLiteral("NS_VarType=\"1\"")) << bank1 << 2110
+        << QStringLiteral("2070=81 132=02000000 156=00000000");
+    QTest::newRow("Cut_After 9, secondary address")
+        << 1 << ipType << exampleNode(QStringLiteral("Cut_After=\"9\" Node_ID_Type=\"1\" ID_Secondary=\"12345678\""))
+        << bank1 << 2110 << QStringLiteral("2057=0100bc614e 2079=0a");
+    QTest::newRow("Fun_Field 1, 2, 3 and dimension codes")
+        << 1 << none
+        << mbusNode(QString(), mbusVar(QStringLiteral("Fun_Field=\"1\" Dim=\"0\"")) + mbusVar(QStringLiteral("Fun_Field=\"2\" Dim=\"6\""))
+                                   + mbusVar(QStringLiteral("Fun_Field=\"3\" Dim=\"9\"")))
+        << bank1 << 2048 + 9 + 23 + 72
+        << QStringLiteral("2080=000201 2104=000105 2128=000302 2049=09080000 2053=68080000");
+    QTest::newRow("kWh on Type 21 is stored reversed, dropped on Type 4")
+        << 1 << none
+        << mbusNode(QString(), mbusVar(QStringLiteral("Type=\"21\" VIF_ASCII=\"kWh\"")) + mbusVar(QStringLiteral("Type=\"4\" VIF_ASCII=\"kWh\"")))
+        << bank1 << 2048 + 9 + 23 + 48 + 3
+        << QStringLiteral("2097=0350080000 2121=0053080000 2128=68576b");
+    QTest::newRow("Length only with Dim 7")
+        << 1 << none
+        << mbusNode(QString(), mbusVar(QStringLiteral("Dim=\"3\" Length=\"12\"")) + mbusVar(QStringLiteral("Dim=\"7\" Length=\"12\"")))
+        << bank1 << 2128 << QStringLiteral("2082=07 2096=00 2106=0d 2107=0400 2120=0c");
+    QTest::newRow("long names: 51,200-byte object bank")
+        << 1 << QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>") << example << bank2 << 51200
+        << QStringLiteral("8=01400600 16384=00%1").arg(hexOf("V1"));
+    QTest::newRow("Meter_Par 1 and Meter_Baud 5 in block A")
+        << 1 << QStringLiteral("<Meter_Par>1</Meter_Par><Meter_Baud>5</Meter_Baud>") << none << bank1 << 2048 + 9 + 6
+        << QStringLiteral("60=80250000 66=0300 2048=200908000009080000 2057=05016400ff00");
+    QTest::newRow("Meter_Par 0 in block A") << 20 << QStringLiteral("<Meter_Par>0</Meter_Par>") << none << bank1
+                                            << 2063 << QStringLiteral("66=0000");
+    QTest::newRow("no ParGen.xml: no trailer") << 1 << none << none << bank1 << 2057
+                                               << QStringLiteral("2048=200908000009080000 60=00000000");
+    // MS/TP: records from 12, objects at 60, pool at 92, line parameters at 34908.
+    const QString zeros16 = QStringLiteral("00").repeated(16);
+    QTest::newRow("MS/TP, BACnet_Type 1")
+        << 1 << QStringLiteral("<BACnet_Type>1</BACnet_Type>") << example << bank1 << 34974
+        << QStringLiteral("0=0c0000003c0000005c880000 12=00000000050100230000000000010000000400000000fa "
+                          "35=000004040000 53=3b000000 59=00 60=040000005f0004005d401200 76=000000005f00040060401200 "
+                          "92=00%1 34908=000300000002640001ff 34918=01000000%2 34938=000000000100000000000000 "
+                          "34950=%3 34966=0100000002000000")
+               .arg(hexOf("V1"), zeros16, hexOf("devicename1") + QStringLiteral("0000000000"));
+    QTest::newRow("MS/TP, BACnet_Type 2, a 17-character name")
+        << 20 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_NAME_STA>ABCDEFGHIJKLMNOPQ</BACnet_Ser_NAME_STA>"
+                                "<BACnet_Ser_ID>7</BACnet_Ser_ID>")
+        << example << bank1 << 34974 << QStringLiteral("34908=01030007 34950=%1 34966=07000000").arg(zeros16);
+    QTest::newRow("MS/TP without M_Bus.xml: no records, no objects")
+        << 1 << QStringLiteral("<BACnet_Type>1</BACnet_Type>") << QString() << bank1 << 12 + 34816 + 66
+        << QStringLiteral("0=0c0000000c0000000c880000 12=00 34828=000300000002640000ff 34838=00000000");
+    QTest::newRow("model 20: merged bank")
+        << 20 << ipType << example << QStringLiteral("bank3.bin") << 131072
+        << QStringLiteral("2048=20 2104=00026400ff01 2110=00 63487=00 63488=040000005f00040001800600");
+}
+
+// Compiles the fragments through "Update Device"'s compile and checks one
+// file's size and bytes; A+n is n bytes into block D of the combined image.
+static void checkCompiled()
+{
+    QFETCH(int, model);
+    QFETCH(QString, parGen);
+    QFETCH(QString, nodes);
+    QFETCH(QString, file);
+    QFETCH(int, size);
+    QFETCH(QString, expected);
+
+    TempProject project;
+    project.parGen(parGen);
+    if (!nodes.isNull())
+        project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
+    const auto files = compileAll(model, project);
+    QVERIFY2(files.count(file), qPrintable(file));
+    const QByteArray bank = files.at(file);
+    QCOMPARE(bank.size(), size);
+    checkBytes(bank, expected, 0x18800);
+    if (model == 21)
+        QCOMPARE(files.at(QStringLiteral("bank_T.bin")), QByteArray::fromHex("01000000"));
+}
+
+void TestCompileMBus::golden() { checkCompiled(); }
+
+// Block A closed by its own sum; the merged bank carries the object bank
+// unchanged after zeros; the files of each BACnet type.
+void TestCompileMBus::independentChecks()
+{
+    TempProject project;
+    project.parGen(QStringLiteral("<BACnet_NAME_STA>meters</BACnet_NAME_STA><Meter_Par>1</Meter_Par>"));
+    project.write(QStringLiteral("M_Bus.xml"),
+                  mbusNetwork(exampleNode() + exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"7\""))).toUtf8());
+    auto files = compileAll(20, project);
+    const QByteArray bank1 = files.at(QStringLiteral("bank1.bin"));
+    QVERIFY(blockSumHolds(bank1.left(2048)));
+    const QByteArray merged = files.at(QStringLiteral("bank3.bin"));
+    QCOMPARE(merged.left(bank1.size()), bank1);
+    QCOMPARE(merged.mid(bank1.size(), 0xF800 - bank1.size()), QByteArray(0xF800 - bank1.size(), '\0'));
+    QCOMPARE(merged.mid(0xF800), files.at(QStringLiteral("bank2.bin")));
+
+    // Block D of the combined image closed by the sum of its bytes.
+    const QByteArray combined = compileAll(21, project).at(QStringLiteral("bank1.bin"));
+    quint32 sum = 0;
+    for (int i = 100352; i < 102396; ++i)
+        sum += quint8(combined.at(i));
+    QByteArray stored(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        stored[i] = char((sum >> (8 * i)) & 0xFF);
+    QCOMPARE(combined.mid(102396, 4).toHex(), stored.toHex());
+}
+
+void TestCompileMBus::fileSets_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("parGen");
+    QTest::addColumn<QStringList>("files");  // name, with ":keys" when readable by the owner only
+
+    const QString mstp = QStringLiteral("<BACnet_Type>2</BACnet_Type>");
+    QTest::newRow("model 1, BACnet/IP") << 1 << ipType << QStringList{"bank1.bin", "bank2.bin", "bank3.bin:keys"};
+    QTest::newRow("model 1, MS/TP") << 1 << mstp << QStringList{"bank1.bin", "bank3.bin:keys"};
+    QTest::newRow("model 20, BACnet/IP") << 20 << ipType << QStringList{"bank1.bin", "bank2.bin", "bank3.bin"};
+    QTest::newRow("model 20, MS/TP") << 20 << mstp << QStringList{"bank1.bin", "bank2.bin", "bank3.bin:keys"};
+    QTest::newRow("model 21") << 21 << none << QStringList{"bank1.bin:keys", "bank_T.bin"};
+}
+
+// The files each model writes, and which of them carry the device table.
+void TestCompileMBus::fileSets()
+{
+    QFETCH(int, model);
+    QFETCH(QString, parGen);
+    QFETCH(QStringList, files);
+
+    TempProject project;
+    project.parGen(parGen);
+    project.write(QStringLiteral("M_Bus.xml"),
+                  mbusNetwork(exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_En_Key=\"1\" wMBus_Key_1=\"171\""))).toUtf8());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
+    QStringList written;
+    for (const compiler::BankFile &f : result.files) {
+        const QFileInfo info(project.file(QStringLiteral("bin/") + f.name));
+        const bool ownerOnly = (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) == 0;
+        written << f.name + (ownerOnly ? QStringLiteral(":keys") : QString());
+        QCOMPARE(f.ownerOnly, ownerOnly);
+        // The key travels only in the device table of the combined image.
+        QCOMPARE(f.bytes.contains(QByteArray::fromHex("ab000000000000000000000000000000")), ownerOnly);
+    }
+    written.sort();
+    QCOMPARE(written, files);
+    // model 20 on MS/TP sends the wireless table as bank 2
+    if (model == 20 && parGen != ipType)
+        QCOMPARE(result.files[1].bytes.size(), 23 + 24);
+}
+
+void TestCompileMBus::combined_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("parGen");
+    QTest::addColumn<QString>("nodes");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("expected");  // A+n: block D
+
+    const QString bank1 = QStringLiteral("bank1.bin");
+    const QString bank3 = QStringLiteral("bank3.bin");
+    QTest::newRow("model 21, empty project")
+        << 21 << none << QString() << bank1 << 102413
+        << QStringLiteral("0=000000005f00040101780500 16=000000005f0004011278050000000000 64=00000000 "
+                          "A+0=48e8010048e8010080250000 A+40=c0a802cdffffff00ffffffff A+52=102711271127 A+58=0a00 "
+                          "A+60=80250000 A+76=0000 A+496=00000000 A+504=0000000060090000 A+520=00000000 A+528=00010000 "
+                          "A+532=0808080808080808 A+559=01010101 A+564=00 A+568=00 A+570=bf A+584=000000 A+590=01 "
+                          "A+596=007c0600 A+636=00000000 A+640=00000000 A+684=04000000 A+728=00000000 "
+                          "0x19000=200d8800000d88000000000000");
+    const QString present = QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>");
+    QTest::newRow("model 21: the wired header and its addresses")
+        << 21 << present << exampleNode() << bank1 << 102400 + 13 + 23 + 24 + 6
+        << QStringLiteral("0x19000=200d8800003c88000000000000 0x1900d=00000000050100248800000000010000000400000000fa "
+                          "0x19024=000004040000 0x19036=3c880000 0x1903c=00026400ff01 A+59=20 A+504=004b0000 A+528=01 "
+                          "A+584=030505");
+    QTest::newRow("model 21 without wired meters present: the wired node is left out")
+        << 21 << QStringLiteral("<Sel_Dev_MBus_Present>0</Sel_Dev_MBus_Present>") << exampleNode() << bank1
+        << 102400 + 19 << QStringLiteral("0x19000=200d8800000d8800 0x1900d=000264");
+    const QString wireless = QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"0x12345678\" wMBus_ManID=\"0x2C2D\" wMBus_Ver=\"3\" "
+                                            "wMBus_DevType=\"7\" wMBus_En_Key=\"1\" wMBus_Key_1=\"$AA\" wMBus_Key_16=\"255\"");
+    QTest::newRow("a wireless node and its device record")
+        << 21 << none << exampleNode(wireless) << bank1 << 102413
+        << QStringLiteral("0x18400=2d2c785634120307aa%1ff0100000000000000 "
+                          "0x18420=0000000000000000 0x10800=00123456780100170000000000010000000400000000 "
+                          "0x10817=0000040400 A+564=01 0x19000=200d8800000d8800").arg(QStringLiteral("00").repeated(14));
+    QTest::newRow("wireless addresses: $FFFFFFFF and a signed value")
+        << 21 << none
+        << exampleNode(QStringLiteral("MBus_Type=\"2\" wMBus_Add=\"$FFFFFFFF\""))
+               + exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"-2\" wMBus_Key_1=\"5\""))
+        << bank1 << 102413 << QStringLiteral("0x18400=0000ffffffff 0x18420=0000feffffff000000 A+564=02 0x10801=ffffffff 0x10818=fffffffe");
+    QTest::newRow("model 1, BACnet_Type 2, rate index 8")
+        << 1 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_Baudrate>8</BACnet_Ser_Baudrate>") << none << bank3
+        << 102419 << QStringLiteral("A+8=002c0100 A+496=002c0100 A+59=20 A+532=08");
+    QTest::newRow("model 21, BACnet_Type 2, rate index 8")
+        << 21 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_Baudrate>8</BACnet_Ser_Baudrate>") << none << bank1
+        << 102419 << QStringLiteral("A+8=80250000 A+496=80250000");
+    QTest::newRow("MS/TP keys of block D, Eth2 over the BACnet interface on model 20")
+        << 20 << QStringLiteral("<BACnet_Type>1</BACnet_Type><BACnet_Ser_Baudrate>2</BACnet_Ser_Baudrate><BACnet_Ser_Parity>2</BACnet_Ser_Parity>"
+                                "<BACnet_Ser_ID>9</BACnet_Ser_ID><BACnet_Ser_DEV_IDE>1234</BACnet_Ser_DEV_IDE><BACnet_IP1>1</BACnet_IP1>"
+                                "<Eth2_IP1>10</Eth2_IP1><Eth2_EN_GAT>1</Eth2_EN_GAT><BACnet_Ser_NAME_STA>mstp</BACnet_Ser_NAME_STA>")
+        << none << bank3 << 102419
+        << QStringLiteral("A+8=0096000002000000 A+40=0aa80005ffffff00c0a80001 A+496=00960000 A+520=02 A+716=090101 "
+                          "A+712=d2040000 A+720=0100 A+344=6d737470000000 A+76=0000 A+636=00000000 A+59=00");
+    QTest::newRow("model 21, BACnet/IP keys and the meter line")
+        << 21 << QStringLiteral("<BACnet_PORT>47809</BACnet_PORT><BACnet_DEV_IDE>77</BACnet_DEV_IDE><Meter_Baud>7</Meter_Baud>"
+                                "<Meter_Par>1</Meter_Par><wMBus_Radio_Channel>4</wMBus_Radio_Channel><Eth2_IP1>9</Eth2_IP1>")
+        << none << bank1 << 102419
+        << QStringLiteral("A+76=c1ba A+636=4d000000 A+508=00960000 A+520=00000001 A+582=04 A+8=80250000 A+40=c0a80005");
+    QTest::newRow("C field 1 and 1, wireless mode 3")
+        << 21 << QStringLiteral("<Enable_Use_Fix_C_Field>1</Enable_Use_Fix_C_Field><Use_Fix_C_Field_Value>1</Use_Fix_C_Field_Value>"
+                                "<wMBus_Mode>3</wMBus_Mode>")
+        << none << bank1 << 102419 << QStringLiteral("A+728=fb000000 A+568=11");
+    QTest::newRow("C field 0 and 0, an unknown wireless mode")
+        << 21 << QStringLiteral("<Enable_Use_Fix_C_Field>0</Enable_Use_Fix_C_Field><Use_Fix_C_Field_Value>0</Use_Fix_C_Field_Value>"
+                                "<wMBus_Mode>9</wMBus_Mode>")
+        << none << bank1 << 102419 << QStringLiteral("A+728=5b000000 A+568=01");
+    const QString vife131 = mbusNode(QStringLiteral("Descrizione=\"M\""), mbusVar(QStringLiteral("Type=\"19\" VIFE=\"131\" Desc=\"E\"")));
+    QTest::newRow("Type 19 VIFE 131: analog in the combined image")
+        << 1 << ipType << vife131 << bank3 << 102400 + 13 + 47 + 6
+        << QStringLiteral("0=000000005f00040001780500 A+640=01000000 A+684=04000000");
+    QTest::newRow("Type 19 VIFE 131: no object in the classic image")
+        << 1 << ipType << vife131 << QStringLiteral("bank2.bin") << 67584 << QStringLiteral("0=000000005f000401");
+    QTest::newRow("long names: name base 0x53800")
+        << 21 << QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>") << none << bank1 << 102419
+        << QStringLiteral("8=01380500 16384=00%1").arg(hexOf("AppReset_SUBCODE"));
+}
+
+void TestCompileMBus::combined() { checkCompiled(); }
+
+void TestCompileMBus::combinedStops_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("nodes");
+    QTest::addColumn<QString>("error");  // empty: compiles
+
+    // One wireless node of 1321 variables: 23 + 1321 x 24 bytes, then the text bytes.
+    const auto wirelessNode = [](int textLength) {
+        return mbusNode(QStringLiteral("MBus_Type=\"0\""),
+                        mbusVars(1320, QStringLiteral("Type=\"26\""))
+                            + mbusVar(QStringLiteral("Type=\"21\" VIF_ASCII=\"%1\"").arg(QString(textLength, QLatin1Char('t')))));
+    };
+    const QString wiredOver = mbusNode(QString(), mbusVars(2700, QStringLiteral("Type=\"26\"")));
+    const QString wirelessText = QStringLiteral("Error!!! Too many varaibles selected for wM-Bus");
+    QTest::newRow("a wireless table of 31,744 bytes") << 21 << wirelessNode(17) << QString();
+    QTest::newRow("a wireless table of 31,745 bytes") << 21 << wirelessNode(18) << wirelessText;
+    QTest::newRow("a wired table over its block") << 1 << wiredOver << QStringLiteral("Error!!! Too many varaibles selected for M-Bus");
+    QTest::newRow("both over: the wireless text") << 1 << wiredOver + wirelessNode(18) << wirelessText;
+    QTest::newRow("33 wireless devices")
+        << 21 << mbusNode(QStringLiteral("MBus_Type=\"0\""), mbusVar(QString())).repeated(33)
+        << QStringLiteral("M_Bus.xml holds 33 wireless devices; the bank carries at most 32.");
+    QTest::newRow("2049 object records")
+        << 21 << mbusNode(QString(), mbusVars(2045, QStringLiteral("Type=\"0\"")))
+        << QStringLiteral("M_Bus.xml holds 2049 BACnet objects; the bank carries at most 2048.");
+}
+
+// A stopped compile returns no file, so the old banks stay and "Update Device"
+// starts no updater.
+void TestCompileMBus::combinedStops()
+{
+    QFETCH(int, model);
+    QFETCH(QString, nodes);
+    QFETCH(QString, error);
+
+    TempProject project;
+    project.parGen(QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>"));
+    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
+    project.write(QStringLiteral("bin/bank1.bin"), "old bank");
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    if (error.isEmpty()) {
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.files[0].bytes.size(), 102400 + 13 + 6);
+        return;
+    }
+    QCOMPARE(result.error, error);
+    QVERIFY(result.files.empty());
+    QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
+    QFile old(project.file(QStringLiteral("bin/bank1.bin")));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old bank"));
+}
+
+void TestCompileMBus::limits_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("parGen");
+    QTest::addColumn<QString>("nodes");
+    QTest::addColumn<QString>("error");  // empty: compiles
+
+    const QString mstp = QStringLiteral("<BACnet_Type>1</BACnet_Type>");
+    const QString longNames = QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>");
+    const QString named = QStringLiteral("Type=\"0\" Desc=\"%1\"");
+    const auto varsNamed = [&](int n) { return mbusNode(QString(), mbusVars(n, QStringLiteral("Type=\"0\" Desc=\"V%1_____________\""))); };
+    QTest::newRow("2044 objects and the 4 reset objects fit") << 1 << ipType << varsNamed(2044) << QString();
+    QTest::newRow("2045 objects and the 4 reset objects do not")
+        << 1 << ipType << varsNamed(2045) << QStringLiteral("M_Bus.xml holds 2049 BACnet objects; the bank carries at most 2048.");
+    QTest::newRow("1021 objects with long names do not")
+        << 1 << longNames << mbusNode(QString(), mbusVars(1021, named)) << QStringLiteral("1025 BACnet objects; the bank carries at most 1024");
+    QTest::newRow("MS/TP: 2049 objects do not")
+        << 1 << mstp << mbusNode(QString(), mbusVars(2049, named)) << QStringLiteral("2049 BACnet objects; the bank carries at most 2048");
+    QTest::newRow("MS/TP: 2048 names of 16 characters overflow the pool")
+        << 20 << mstp << varsNamed(2048) << QStringLiteral("more than the 34816 bytes of the name pool");
+    QTest::newRow("256 wired nodes")
+        << 1 << ipType << mbusNode(QString(), mbusVar(QString())).repeated(256)
+        << QStringLiteral("M_Bus.xml holds 256 wired M-Bus nodes; the bank carries at most 255.");
+    QTest::newRow("a position beyond 65535")
+        << 1 << ipType << mbusNode(QStringLiteral("Descrizione=\"big\""), mbusVars(259, QStringLiteral("Dim=\"7\" Length=\"255\"")))
+        << QStringLiteral("node \"big\" places a value at exchange-memory position 65790; the node tables hold positions up to 65535.");
+    QTest::newRow("position 65535 is stored")
+        << 1 << ipType << mbusNode(QString(), mbusVars(258, QStringLiteral("Dim=\"7\" Length=\"255\""))) << QString();
+    QTest::newRow("bank 1 beyond its capacity")
+        << 1 << ipType << mbusNode(QString(), mbusVars(8200, QStringLiteral("Type=\"26\""))) << QStringLiteral("Bank 1 needs 198886 bytes; the bank carries at most 196609.");
+    QTest::newRow("model 20: bank 1 reaching into the object bank")
+        << 20 << ipType << mbusNode(QString(), mbusVars(2600, QStringLiteral("Type=\"26\"")))
+        << QStringLiteral("Bank 1 before the merged object bank needs 64486 bytes; the bank carries at most 63488.");
+    QTest::newRow("model 1 has no merged bank") << 1 << ipType << mbusNode(QString(), mbusVars(2600, QStringLiteral("Type=\"26\""))) << QString();
+}
+
+void TestCompileMBus::limits()
+{
+    QFETCH(int, model);
+    QFETCH(QString, parGen);
+    QFETCH(QString, nodes);
+    QFETCH(QString, error);
+
+    TempProject project;
+    project.parGen(parGen);
+    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
+    try {
+        compileFiles(model, project);
+        QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("compiled; expected: ") + error));
+    } catch (const compiler::CompileError &e) {
+        QVERIFY2(!error.isEmpty() && e.message().contains(error), qPrintable(e.message()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCompileMBus)
+#include "tst_compile_mbus.moc"
