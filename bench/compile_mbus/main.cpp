@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
     QElapsedTimer t;
     for (int i = 0; i < runs; ++i) {
         t.start();
-        const compiler::CompileResult r = compiler::Compile_Banks(1, dir.path());
+        const compiler::CompileResult r = compiler::Compile_Banks(1, dir.path(), QString());
         compileMs.push_back(double(t.nsecsElapsed()) / 1e6);
         if (!r.ok() || r.files.empty()) {
             out << "compile failed: " << r.error << "\n";

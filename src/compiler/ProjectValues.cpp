@@ -48,12 +48,6 @@ qint64 strictAttribute(const core::XmlElement &row, const QString &attribute, co
                            .arg(where, attribute).arg(*n).arg(min).arg(max));
 }
 
-QString describePlace(const RowPlace &place)
-{
-    return place.group.isEmpty() ? QStringLiteral("%1, row %2").arg(place.file).arg(place.row)
-                                 : QStringLiteral("%1, group %2, row %3").arg(place.file, place.group).arg(place.row);
-}
-
 qint64 rangedAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,
                        qint64 fallback, qint64 min, qint64 max)
 {

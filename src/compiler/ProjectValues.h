@@ -56,8 +56,6 @@ qint64 rangedAttribute(const core::XmlElement &row, const QString &attribute, co
 // A row text that a field of maxChars carries; a longer one throws
 // CompileError naming the place and attribute, never the text.
 QString fittedText(const core::XmlElement &row, const QString &attribute, const RowPlace &place, int maxChars);
-// Where a row lies, for messages: "file, group G, row N".
-QString describePlace(const RowPlace &place);
 // A row attribute with a default for a missing or non-numeric value.
 qint32 attributeOr(const core::XmlElement &row, const QString &attribute, qint32 fallback);
 

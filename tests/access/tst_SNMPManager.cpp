@@ -129,7 +129,7 @@ private slots:
         TableData t(Rows, ColumnCount);
         t.setRowTexts(1, row);
         QVERIFY(writeTableFile(SNMP_Manager_Desc({}), 19, p.ctx.paths.File_SNMP_Manager, {&t}));
-        const compiler::CompileResult result = compiler::Compile_Banks(19, p.dir.path());
+        const compiler::CompileResult result = compiler::Compile_Banks(19, p.dir.path(), QString());
         QVERIFY2(result.ok(), qPrintable(result.error));
         const QByteArray r = result.files[0].bytes.mid(69632, 128);
         const auto cell = [&](int c) { return t.cell(1, c); };

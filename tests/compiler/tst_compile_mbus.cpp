@@ -23,7 +23,7 @@ const QString ipType = QStringLiteral("<BACnet_Type>0</BACnet_Type>");
 std::map<QString, QByteArray> compileAll(int model, const TempProject &project)
 {
     std::map<QString, QByteArray> files;
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     if (!result.ok())
         qWarning("%s", qPrintable(result.error));
     for (const compiler::BankFile &f : result.files)
@@ -308,7 +308,7 @@ void TestCompileMBus::fileSets()
     project.parGen(parGen);
     project.write(QStringLiteral("M_Bus.xml"),
                   mbusNetwork(exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_En_Key=\"1\" wMBus_Key_1=\"171\""))).toUtf8());
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QVERIFY2(result.ok(), qPrintable(result.error));
     QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
     QStringList written;
@@ -444,7 +444,7 @@ void TestCompileMBus::combinedStops()
     project.parGen(QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>"));
     project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
     project.write(QStringLiteral("bin/bank1.bin"), "old bank");
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     if (error.isEmpty()) {
         QVERIFY2(result.ok(), qPrintable(result.error));
         QCOMPARE(result.files[0].bytes.size(), 102400 + 13 + 6);

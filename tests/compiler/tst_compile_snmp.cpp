@@ -54,7 +54,7 @@ QByteArray compileManager(const QString &file)
     TempProject project;
     if (!file.isNull())
         project.write(QStringLiteral("SNMP_Manager.xml"), file.toUtf8());
-    const compiler::CompileResult result = compiler::Compile_Banks(19, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(19, project.path(), QString());
     if (!result.ok() || result.files.size() != 1)
         return result.error.toUtf8();
     return result.files[0].bytes;
@@ -67,7 +67,7 @@ void checkStop(int model, const QString &fileName, const QString &content, const
     TempProject project;
     project.write(fileName, content.toUtf8());
     project.write(QStringLiteral("bin/bank1.bin"), "old bank");
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QVERIFY(!result.ok());
     QVERIFY(result.files.empty());
     for (const QString &m : mentions)
@@ -195,7 +195,7 @@ void TestCompileSnmp::agentImage()
     TempProject project;
     if (!trap.isNull())
         project.write(QStringLiteral("SNMP_Trap.xml"), trap.toUtf8());
-    const compiler::CompileResult result = compiler::Compile_Banks(17, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(17, project.path(), QString());
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(int(result.files.size()), 1);
     QCOMPARE(result.files[0].bytes.size(), kAgentSize);
@@ -334,7 +334,7 @@ void TestCompileSnmp::bankIsOwnerOnlyAndChecked()
     QFETCH(QString, content);
     TempProject project;
     project.write(fileName, content.toUtf8());
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QVERIFY2(result.ok(), qPrintable(result.error));
     QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
     const QString bank = project.file(QStringLiteral("bin/bank1.bin"));

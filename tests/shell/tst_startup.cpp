@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QSet>
 #include <QtTest>
 
 using shell_fixtures::Program;
@@ -128,15 +129,21 @@ void TestStartup::windowsCheapToCreate()
     // and building on show gives it its controls.
     Program program(12);
     const auto &windows = program.start().windows().entries();
-    int lazy = 0;
+    // The windows that still build their controls at creation; any other
+    // window must be cheap.
+    const QSet<QString> eager = {"TFBootTCP",         "TFBACnet_Eng_Unit",    "TFSetAccess",
+                                 "TFBACnetSetAccess", "TFBACnetSetAccess_ModSlave", "TFSetAccessTCP",
+                                 "TFSoftOptions",     "TFKNXAccess",          "TFDMXDefVal",
+                                 "TFSNMPManagerAccess", "TFTemplate_Creation", "TFSNMP_Trap_Access",
+                                 "TFBACnet_BDT"};
     for (const shell::ui::WindowEntry &e : windows) {
-        if (e.creation != shell::ui::Creation::ControlsOnFirstShow)
+        if (e.creation != shell::ui::Creation::ControlsOnFirstShow) {
+            QVERIFY2(eager.contains(e.className), qPrintable(e.className));
             continue;
-        ++lazy;
+        }
         QVERIFY2(e.dialog->findChildren<QWidget *>().isEmpty(), qPrintable(e.className));
     }
-    QVERIFY(lazy >= 31);
-    QDialog *stub = program.main->windows().dialog(QStringLiteral("TFKNXAccess"));
+    QDialog *stub = program.main->windows().dialog(QStringLiteral("TFDNet"));
     stub->show();
     QVERIFY(stub->findChild<QWidget *>(QStringLiteral("Btn_Cancel"))->isVisible());
     stub->hide();
