@@ -3,6 +3,7 @@
 // alone; prints both times and their ratio.
 
 #include "compiler/CompileBanks.h"
+#include "../BenchTools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,9 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
+using bench::plainRead;
 
 const char *const kTypes[] = {"ANALOG INPUT", "ANALOG OUT", "BINARY INPUT", "BINARY OUT",
                               "ANALOG VALUE", "MULTI STATE VALUE", "INTEGER VALUE"};
@@ -36,28 +40,7 @@ QByteArray accessFile(int objects)
         + "  </BACnet_in_Write>\n</EtherNetIP_BACnet>\n<!--SW_VERSION = 1.004-->\n";
 }
 
-// Reads the file and touches every attribute, as the least a reader must do.
-qint64 plainRead(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QXmlStreamReader reader(&file);
-    qint64 seen = 0;
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement) {
-            for (const QXmlStreamAttribute &a : reader.attributes())
-                seen += a.value().size();
-        }
-    }
-    return seen;
-}
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // reader alone; prints both times and their ratio.
 
 #include "compiler/CompileBanks.h"
+#include "../BenchTools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,9 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
+using bench::plainRead;
 
 QByteArray network(int nodes, int variables)
 {
@@ -40,28 +44,7 @@ QByteArray network(int nodes, int variables)
     return xml + "</M_Bus>\n<!--SW_VERSION = 1.004-->\n";
 }
 
-// Reads the file and touches every attribute, as the least a reader must do.
-qint64 plainRead(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QXmlStreamReader reader(&file);
-    qint64 seen = 0;
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement) {
-            for (const QXmlStreamAttribute &a : reader.attributes())
-                seen += a.value().size();
-        }
-    }
-    return seen;
-}
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 

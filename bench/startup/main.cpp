@@ -6,6 +6,7 @@
 //   bench_startup [runs] [model]
 
 #include "core/AppContext.h"
+#include "../BenchTools.h"
 #include "core/ModelTable.h"
 #include "shell/ui/Program.h"
 
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
 
 // Child: shows its window, prints once the window is on screen, and quits.
 int runChild(int argc, char *argv[], bool full, int model, const QString &exeDir)
@@ -45,11 +48,6 @@ int runChild(int argc, char *argv[], bool full, int model, const QString &exeDir
     return app.exec();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 double timeChild(const QString &program, const QStringList &args)
 {
