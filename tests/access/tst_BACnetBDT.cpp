@@ -214,6 +214,7 @@ private slots:
     void windowShape()
     {
         Fixture f;
+        f.editor.ensureBuilt();
         QCOMPARE(f.editor.size(), QSize(824, 337));
         QCOMPARE(f.editor.windowTitle(), f.ctx.lang(2100));
         const auto buttons = f.editor.findChildren<QPushButton *>();
@@ -259,6 +260,7 @@ private slots:
         tables_test::Project p(7);
         p.ctx.Language_Table.Load_English_Texts();
         TFBACnet_BDT editor(p.ctx);
+        editor.ensureBuilt();
         const QStringList captions{"OK", "Cancel", "Delete Row", "Insert Row", "Copy Row", "Paste Row"};
         const QStringList hints{"Confirm and save the Broadcast Distribution Table",
                                 "Exit without save the Broadcast Distribution Table",

@@ -318,6 +318,7 @@ private slots:
             editor = std::make_unique<TFBACnetSetAccess>(p.ctx);
         else
             editor = std::make_unique<TFBACnetSetAccess_ModSlave>(p.ctx);
+        editor->ensureBuilt();
         const auto entry = [](int n) { return QStringLiteral("#%1").arg(n); };
         QCOMPARE(editor->windowTitle(), entry(caption));
         QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("L_SW_Desc"))->text(), entry(caption + 1));

@@ -158,6 +158,7 @@ private slots:
     void onlyOkAndCancel()
     {
         Fixture f;
+        f.editor.ensureBuilt();
         QStringList names;
         for (QPushButton *b : f.editor.findChildren<QPushButton *>())
             names << b->objectName();

@@ -262,6 +262,7 @@ private slots:
     void windowBehaviour()
     {
         Fixture f;
+        f.editor.ensureBuilt();
         f.editor.Set_Lang();
         QCOMPARE(f.button("Btn_CopyRow")->text(), QStringLiteral("Copy Row"));
         QCOMPARE(f.button("Btn_PasteRow")->text(), QStringLiteral("Paste Row"));

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -257,6 +258,21 @@ private slots:
 
     // With the built-in English texts: the free entries 22 and 23 answer
     // with their own text while they are blank.
+    // Creating builds no controls; Set_Lang then sets only the title, and the
+    // first call that needs a control builds them with their texts.
+    void controlsBuiltOnFirstNeed()
+    {
+        FrameFixture f;
+        f.ctx.Language_Table.setText(900, QStringLiteral("Frame"));
+        QVERIFY(f.editor.findChildren<QWidget *>().isEmpty());
+        f.editor.Set_Lang();
+        QCOMPARE(f.editor.windowTitle(), QStringLiteral("Frame"));
+        QVERIFY(f.editor.findChildren<QWidget *>().isEmpty());
+        QVERIFY(f.grid());
+        QCOMPARE(f.editor.findChild<QLabel *>(QStringLiteral("L_SW_Desc"))->text(), QStringLiteral("Frame"));
+        QCOMPARE(f.editor.findChildren<AccessGrid *>().size(), 1);
+    }
+
     void frameTexts()
     {
         core::LanguageTable lang;
@@ -305,6 +321,7 @@ private slots:
         desc.modelVersions = {7};
         desc.grids[0].rowLabel = [](int row) { return QStringLiteral("R%1").arg(row); };
         FrameFixture f(desc);
+        f.editor.ensureBuilt();
         QCOMPARE(f.editor.findChildren<QPushButton *>().size(), 2);
         f.editor.FormShow();
         QCOMPARE(f.table().cell(3, FrameCol::N), QStringLiteral("R3"));

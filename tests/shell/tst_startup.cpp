@@ -131,11 +131,7 @@ void TestStartup::windowsCheapToCreate()
     const auto &windows = program.start().windows().entries();
     // The windows that still build their controls at creation; any other
     // window must be cheap.
-    const QSet<QString> eager = {"TFBootTCP",         "TFBACnet_Eng_Unit",    "TFSetAccess",
-                                 "TFBACnetSetAccess", "TFBACnetSetAccess_ModSlave", "TFSetAccessTCP",
-                                 "TFSoftOptions",     "TFKNXAccess",          "TFDMXDefVal",
-                                 "TFSNMPManagerAccess", "TFTemplate_Creation", "TFSNMP_Trap_Access",
-                                 "TFBACnet_BDT"};
+    const QSet<QString> eager = {"TFBootTCP", "TFBACnet_Eng_Unit", "TFSoftOptions", "TFTemplate_Creation"};
     for (const shell::ui::WindowEntry &e : windows) {
         if (e.creation != shell::ui::Creation::ControlsOnFirstShow) {
             QVERIFY2(eager.contains(e.className), qPrintable(e.className));

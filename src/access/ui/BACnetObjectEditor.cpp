@@ -14,9 +14,13 @@ BACnetObjectEditor::BACnetObjectEditor(core::AppContext &ctx, const EditorDesc &
                                        bool characterString, QWidget *parent)
     : TableEditor(ctx, desc, parent), m_characterString(characterString)
 {
+}
+
+void BACnetObjectEditor::afterBuild()
+{
     // The shown Swap column is narrow so that every column fits the window's width.
     for (int g = 0; g < gridCount(); ++g) {
-        const QVector<ColumnDesc> &cols = desc.grids.at(g).columns;
+        const QVector<ColumnDesc> &cols = desc().grids.at(g).columns;
         if (cols.size() > BACnetObj::Col_Swap && cols.at(BACnetObj::Col_Swap).attribute == QLatin1String("Swap")
             && !cols.at(BACnetObj::Col_Swap).hidden)
             grid(g)->setColumnWidth(BACnetObj::Col_Swap, Swap_Width);

@@ -24,6 +24,7 @@ public:
     TFBACnet_Eng_Unit *unitPicker();
 
 protected:
+    void afterBuild() override;
     void cellDoubleClicked(int gridIndex, int row, int col) override;
     void comboChanged(int gridIndex, int row, int col, const QString &text) override;
 

@@ -21,10 +21,16 @@ const char *const Button_Names[] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_I
 } // namespace
 
 TableEditor::TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_desc(desc)
+    : LazyDialog(parent), m_ctx(ctx), m_desc(desc)
 {
     setFixedSize(desc.width, desc.height);
+    setWindowTitle(m_ctx.lang(m_desc.captionEntry));
+}
 
+void TableEditor::buildControls()
+{
+    const EditorDesc &desc = m_desc;
+    core::AppContext &ctx = m_ctx;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -90,11 +96,14 @@ TableEditor::TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget 
     if (m_pages)
         m_pages->setCurrentIndex(0);
     Set_Lang();
+    afterBuild();
 }
 
 void TableEditor::Set_Lang()
 {
     setWindowTitle(m_ctx.lang(m_desc.captionEntry));
+    if (!isBuilt())
+        return;
     P_Title->setDescription(m_ctx.lang(m_desc.descEntry));
     for (int i = 0; i < m_buttons.size(); ++i) {
         m_buttons[i]->setText(m_ctx.lang(m_desc.buttonEntries.value(i, -1)));
@@ -124,6 +133,7 @@ void TableEditor::showEvent(QShowEvent *event)
 
 void TableEditor::FormShow()
 {
+    ensureBuilt();
     m_setup = OpenSetup();
     for (const GridDesc &gd : m_desc.grids) {
         m_setup.rows.append(gd.rows);
@@ -189,8 +199,21 @@ QString TableEditor::filePath() const
     return m_desc.path ? m_desc.path(m_ctx.paths) : QString();
 }
 
+AccessGrid *TableEditor::grid(int i) const
+{
+    ensureBuiltConst();
+    return m_grids.value(i);
+}
+
+QTabWidget *TableEditor::pageControl() const
+{
+    ensureBuiltConst();
+    return m_pages;
+}
+
 QVector<const TableData *> TableEditor::tables() const
 {
+    ensureBuiltConst();
     QVector<const TableData *> result;
     for (AccessGrid *grid : m_grids)
         result.append(&grid->table());
@@ -208,6 +231,7 @@ CheckInput TableEditor::checkInput() const
 
 AccessGrid *TableEditor::activeGrid() const
 {
+    ensureBuiltConst();
     if (m_pages) {
         const int i = m_pages->currentIndex();
         if (i >= 0 && i < m_grids.size())
@@ -218,6 +242,7 @@ AccessGrid *TableEditor::activeGrid() const
 
 bool TableEditor::Controllo_dati()
 {
+    ensureBuilt();
     if (!m_desc.check)
         return true;
     const std::optional<CheckError> error = m_desc.check(checkInput());
@@ -242,6 +267,7 @@ bool TableEditor::rowsAfterEmptyKey() const
 
 void TableEditor::Btn_OKClick()
 {
+    ensureBuilt();
     if (!Controllo_dati())
         return;
     platform::DialogService &dialogs = platform::DialogService::instance();
@@ -263,6 +289,7 @@ void TableEditor::Btn_OKClick()
 
 void TableEditor::Btn_DelRowClick()
 {
+    ensureBuilt();
     AccessGrid *grid = activeGrid();
     if (!grid)
         return;
@@ -274,6 +301,7 @@ void TableEditor::Btn_DelRowClick()
 
 void TableEditor::Btn_InsRowClick()
 {
+    ensureBuilt();
     AccessGrid *grid = activeGrid();
     if (!grid)
         return;
@@ -288,6 +316,7 @@ void TableEditor::Btn_InsRowClick()
 
 void TableEditor::Btn_CopyRowClick()
 {
+    ensureBuilt();
     AccessGrid *grid = activeGrid();
     if (!grid)
         return;
@@ -298,6 +327,7 @@ void TableEditor::Btn_CopyRowClick()
 
 void TableEditor::Btn_PasteRowClick()
 {
+    ensureBuilt();
     AccessGrid *grid = activeGrid();
     if (grid)
         Grid_Paste_Row(*grid, grid->currentRow(), grid->Do_Copy);

@@ -3,11 +3,12 @@
 // direction (in tabs when there are several), the row buttons, loading the
 // file at every opening, the check and the rewrite of the whole file on OK.
 // An editor is an EditorDesc plus its own check; hooks serve what goes beyond.
+// The controls are built on first show or at the first call that needs them.
 
 #include "access/EditorDesc.h"
 #include "access/TableFile.h"
+#include "platform/ui/LazyDialog.h"
 
-#include <QDialog>
 #include <QVector>
 
 class QPushButton;
@@ -26,7 +27,7 @@ namespace access {
 
 class AccessGrid;
 
-class TableEditor : public QDialog
+class TableEditor : public platform::LazyDialog
 {
     Q_OBJECT
 public:
@@ -45,18 +46,21 @@ public:
     virtual void Btn_PasteRowClick();
 
     const EditorDesc &desc() const { return m_desc; }
-    int gridCount() const { return int(m_grids.size()); }
-    AccessGrid *grid(int i) const { return m_grids.value(i); }
+    int gridCount() const { return int(m_desc.grids.size()); }
+    AccessGrid *grid(int i) const;
     // The grid of the active tab (the only grid without tabs).
     AccessGrid *activeGrid() const;
-    QTabWidget *pageControl() const { return m_pages; }
+    QTabWidget *pageControl() const;
     const OpenSetup &setup() const { return m_setup; }
     QString filePath() const;
     QVector<const TableData *> tables() const;
     CheckInput checkInput() const;
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent *event) override;
+    // After the controls were built and their texts set.
+    virtual void afterBuild() {}
     // After the file was loaded at opening.
     virtual void afterLoad() {}
     // A double click on a data cell of a grid.
@@ -69,6 +73,8 @@ protected:
     core::AppContext &m_ctx;
 
 private:
+    // The const accessors build on demand too: building changes no state they report.
+    void ensureBuiltConst() const { const_cast<TableEditor *>(this)->ensureBuilt(); }
     bool rowsAfterEmptyKey() const;
 
     EditorDesc m_desc;

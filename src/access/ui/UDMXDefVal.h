@@ -1,6 +1,6 @@
 #pragma once
 // "DMX Default Value": the DMX channel defaults editor on the common table
-// frame. Its texts are set once, when it is created.
+// frame. Its texts are set once, when its controls are built.
 
 #include "access/ui/TableEditor.h"
 

@@ -11,7 +11,11 @@ namespace access {
 TFKNXAccess::TFKNXAccess(core::AppContext &ctx, QWidget *parent) : TableEditor(ctx, KNX_Access_Desc(), parent)
 {
     setObjectName(QStringLiteral("FKNXAccess"));
-    Set_Lang();
+}
+
+void TFKNXAccess::afterBuild()
+{
+    setRowButtonTexts();
     // A click on the row number selects the whole row.
     AccessGrid *grid = ACG_KNX_in_Write();
     connect(grid, &QAbstractItemView::clicked, this, [grid](const QModelIndex &index) {
@@ -26,6 +30,12 @@ TFKNXAccess::TFKNXAccess(core::AppContext &ctx, QWidget *parent) : TableEditor(c
 void TFKNXAccess::Set_Lang()
 {
     TableEditor::Set_Lang();
+    if (isBuilt())
+        setRowButtonTexts();
+}
+
+void TFKNXAccess::setRowButtonTexts()
+{
     findChild<QPushButton *>(QStringLiteral("Btn_CopyRow"))->setText(QStringLiteral("Copy Row"));
     findChild<QPushButton *>(QStringLiteral("Btn_PasteRow"))->setText(QStringLiteral("Paste Row"));
 }

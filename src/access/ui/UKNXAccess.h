@@ -17,7 +17,11 @@ public:
     AccessGrid *ACG_KNX_in_Write() const { return grid(0); }
 
 protected:
+    void afterBuild() override;
     void afterLoad() override;
+
+private:
+    void setRowButtonTexts();
 };
 
 } // namespace access
