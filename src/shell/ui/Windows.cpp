@@ -10,6 +10,10 @@
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "access/ui/UDMXDefVal.h"
 #include "access/ui/UKNXAccess.h"
+#include "access/ui/UReceiveJ1939.h"
+#include "access/ui/UReceiveNMEA.h"
+#include "access/ui/UTransmitJ1939.h"
+#include "access/ui/UTransmitNMEA.h"
 #include "compiler/ui/UBootSer.h"
 #include "compiler/ui/UBootTCP.h"
 #include "mbus/ui/UConf_BAC_MBus_Dorvento.h"
@@ -106,10 +110,10 @@ const Row kWindows[] = {
     {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", placeholder, Lazy, "Set SDO Server", nullptr},
     {"TFDefOffset", "FDefOffset", placeholder, Lazy, "Define Offset", nullptr},
     {"TFDNet", "FDNet", placeholder, Lazy, "DeviceNet Network", nullptr},
-    {"TFReceiveJ1939", "FReceiveJ1939", placeholder, Lazy, "Receive J1939 Frames", nullptr},
-    {"TFTransmitJ1939", "FTransmitJ1939", placeholder, Lazy, "Send J1939 Frames", nullptr},
-    {"TFReceiveNMEA", "FReceiveNMEA", placeholder, Lazy, "Receive NMEA 2000", nullptr},
-    {"TFTransmitNMEA", "FTransmitNMEA", placeholder, Lazy, "Send NMEA 2000", nullptr},
+    {"TFReceiveJ1939", "FReceiveJ1939", real<access::TFReceiveJ1939>, Lazy, nullptr, nullptr},
+    {"TFTransmitJ1939", "FTransmitJ1939", real<access::TFTransmitJ1939>, Lazy, nullptr, nullptr},
+    {"TFReceiveNMEA", "FReceiveNMEA", real<access::TFReceiveNMEA>, Lazy, nullptr, nullptr},
+    {"TFTransmitNMEA", "FTransmitNMEA", real<access::TFTransmitNMEA>, Lazy, nullptr, nullptr},
     {"TFBootSer", "FBootSer", real<compiler::TFBootSer>, Lazy, nullptr, nullptr},
     {"TFProfinetFileName", "FProfinetFileName", placeholder, Lazy, "PROFINET XML File Name", "Name_File_XML"},
     {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, Eager, nullptr, nullptr},

@@ -1,0 +1,17 @@
+#pragma once
+// "Receive NMEA 2000 Frames": a PGN table on the common table frame.
+
+#include "access/ui/TableEditor.h"
+
+namespace access {
+
+class TFReceiveNMEA : public TableEditor
+{
+    Q_OBJECT
+public:
+    explicit TFReceiveNMEA(core::AppContext &ctx, QWidget *parent = nullptr);
+
+    AccessGrid *sga() const { return grid(0); }
+};
+
+} // namespace access
