@@ -38,8 +38,6 @@ bool transmits(PgnTable table) { return table == PgnTable::TransmitJ1939 || tabl
 bool isNmea(PgnTable table) { return table == PgnTable::ReceiveNMEA || table == PgnTable::TransmitNMEA; }
 
 const QString Yes = QStringLiteral("Y");
-const QString OnDataChange = QStringLiteral("On Data Change");
-const QString OnTimer = QStringLiteral("On Timer");
 
 ColumnDesc columnFor(Field field, int header)
 {
@@ -54,7 +52,7 @@ ColumnDesc columnFor(Field field, int header)
     }
     case TransmitType: {
         ColumnDesc c = columnOf(header, CellKind::List, attribute);
-        c.items = QStringList{OnDataChange, OnTimer};
+        c.items = QStringList{QStringLiteral("On Data Change"), QStringLiteral("On Timer")};
         return c;
     }
     case TP:
@@ -124,10 +122,13 @@ RowRule spanWithin(int startCol, int countCol, int max, int entry)
             entry, QString()};
 }
 
+// The transmission type as the check compares it: trimmed, upper case.
+QString typeWord(const TableData &t, int row, int col) { return core::upperAscii(core::trimText(t.cell(row, col))); }
+
 RowRule transmitType(int col, int entry)
 {
     return {[col](const TableData &t, int r) {
-                const QString type = core::upperAscii(core::trimText(t.cell(r, col)));
+                const QString type = typeWord(t, r, col);
                 return type == QLatin1String("ON DATA CHANGE") || type == QLatin1String("ON TIMER");
             },
             entry, QString()};
@@ -137,8 +138,7 @@ RowRule timerWhenTimed(int typeCol, int timerCol, int entry)
 {
     const RowRule timer = wholeIn(timerCol, 1, 65535, entry);
     return {[=](const TableData &t, int r) {
-                return core::upperAscii(core::trimText(t.cell(r, typeCol))) != QLatin1String("ON TIMER")
-                        || timer.passes(t, r);
+                return typeWord(t, r, typeCol) != QLatin1String("ON TIMER") || timer.passes(t, r);
             },
             entry, QString()};
 }
