@@ -1,5 +1,6 @@
-// The bank compile of the default model end to end: project files in, bank
-// files out, compared byte by byte with worked examples.
+// The bank compile of the default model and of the other plain-layout models
+// (6, 9) end to end: project files in, bank files out, compared byte by byte
+// with worked examples.
 
 #include "compiler/CompileBanks.h"
 #include "compiler_fixtures.h"
@@ -18,6 +19,19 @@ constexpr int kPool = 2047 * 16;      // pool offset with 16-character names
 constexpr int kPoolLong = 1023 * 16;  // with 32-character names
 
 QString repeat(const QString &s, int n) { return s.repeated(n); }
+
+// The project compiles to one bank1.bin of the size, its block A sealed, holding the bytes.
+void checkBank1(const TempProject &project, int model, int size, const QString &expected)
+{
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(int(result.files.size()), 1);
+    QCOMPARE(result.files[0].name, QStringLiteral("bank1.bin"));
+    const QByteArray bank = result.files[0].bytes;
+    QCOMPARE(bank.size(), size);
+    QVERIFY(blockSumHolds(bank.mid(kBlockA, 2048)));
+    checkBytes(bank, expected, kBlockA);
+}
 
 } // namespace
 
@@ -157,16 +171,8 @@ void TestCompileBanks::golden()
 
     TempProject project;
     project.parGen(parGen);
-    project.access(model == 6 ? QStringLiteral("PROFIBUSs_BACnet_SetAccess.xml") : kAccess, access);
-
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(int(result.files.size()), 1);
-    QCOMPARE(result.files[0].name, QStringLiteral("bank1.bin"));
-    const QByteArray bank = result.files[0].bytes;
-    QCOMPARE(bank.size(), size);
-    QVERIFY(blockSumHolds(bank.mid(kBlockA, 2048)));
-    checkBytes(bank, expected, kBlockA);
+    project.access(core::ProjectPaths::bacnetSetAccessFileName(model), access);
+    checkBank1(project, model, size, expected);
 }
 
 // Every byte of the empty project's bank: the object table and the model
@@ -249,15 +255,7 @@ void TestCompileBanks::fieldbusSlaves()
     project.access(core::ProjectPaths::bacnetSetAccessFileName(model), access);
     if (!bdt.isNull())
         project.write(QStringLiteral("BACnet_BDT.xml"), bdt.toUtf8());
-
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(int(result.files.size()), 1);
-    QCOMPARE(result.files[0].name, QStringLiteral("bank1.bin"));
-    const QByteArray bank = result.files[0].bytes;
-    QCOMPARE(bank.size(), size);
-    QVERIFY(blockSumHolds(bank.mid(kBlockA, 2048)));
-    checkBytes(bank, expected, kBlockA);
+    checkBank1(project, model, size, expected);
 }
 
 void TestCompileBanks::stops_data()
