@@ -75,6 +75,7 @@ std::vector<BankFile> Compile_ModbusTCPM(const CompileJob &job)
 }
 std::vector<BankFile> Compile_ModbusTCPS(const CompileJob &job) { return compileFamily(job, {}); }
 std::vector<BankFile> Compile_PROFIBUSs(const CompileJob &job) { return compileFamily(job, {}); }
+std::vector<BankFile> Compile_PROFINET(const CompileJob &job) { return compileFamily(job, {QString(), true}); }
 std::vector<BankFile> Compile_EtherNetIP(const CompileJob &job) { return compileFamily(job, {}); }
 
 } // namespace compiler

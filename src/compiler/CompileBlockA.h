@@ -12,6 +12,7 @@ std::vector<BankFile> Compile_ModbusS(const CompileJob &job);     // model 2
 std::vector<BankFile> Compile_ModbusTCPM(const CompileJob &job);  // model 3
 std::vector<BankFile> Compile_ModbusTCPS(const CompileJob &job);  // model 4
 std::vector<BankFile> Compile_PROFIBUSs(const CompileJob &job);   // model 6
+std::vector<BankFile> Compile_PROFINET(const CompileJob &job);    // model 9
 std::vector<BankFile> Compile_EtherNetIP(const CompileJob &job);  // model 12
 
 } // namespace compiler

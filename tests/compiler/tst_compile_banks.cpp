@@ -1,8 +1,10 @@
-// The bank compile of the default model end to end: project files in, bank
-// files out, compared byte by byte with worked examples.
+// The bank compile of the default model and of the other plain-layout models
+// (6, 9) end to end: project files in, bank files out, compared byte by byte
+// with worked examples.
 
 #include "compiler/CompileBanks.h"
 #include "compiler_fixtures.h"
+#include "core/ProjectPaths.h"
 
 #include <QtTest>
 
@@ -18,6 +20,19 @@ constexpr int kPoolLong = 1023 * 16;  // with 32-character names
 
 QString repeat(const QString &s, int n) { return s.repeated(n); }
 
+// The project compiles to one bank1.bin of the size, its block A sealed, holding the bytes.
+void checkBank1(const TempProject &project, int model, int size, const QString &expected)
+{
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(int(result.files.size()), 1);
+    QCOMPARE(result.files[0].name, QStringLiteral("bank1.bin"));
+    const QByteArray bank = result.files[0].bytes;
+    QCOMPARE(bank.size(), size);
+    QVERIFY(blockSumHolds(bank.mid(kBlockA, 2048)));
+    checkBytes(bank, expected, kBlockA);
+}
+
 } // namespace
 
 class TestCompileBanks : public QObject
@@ -28,6 +43,8 @@ private slots:
     void golden_data();
     void golden();
     void emptyProjectHoldsOnlyInitialValues();
+    void fieldbusSlaves_data();
+    void fieldbusSlaves();
     void stops_data();
     void stops();
     void capacity_data();
@@ -154,16 +171,8 @@ void TestCompileBanks::golden()
 
     TempProject project;
     project.parGen(parGen);
-    project.access(model == 6 ? QStringLiteral("PROFIBUSs_BACnet_SetAccess.xml") : kAccess, access);
-
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(int(result.files.size()), 1);
-    QCOMPARE(result.files[0].name, QStringLiteral("bank1.bin"));
-    const QByteArray bank = result.files[0].bytes;
-    QCOMPARE(bank.size(), size);
-    QVERIFY(blockSumHolds(bank.mid(kBlockA, 2048)));
-    checkBytes(bank, expected, kBlockA);
+    project.access(core::ProjectPaths::bacnetSetAccessFileName(model), access);
+    checkBank1(project, model, size, expected);
 }
 
 // Every byte of the empty project's bank: the object table and the model
@@ -194,6 +203,59 @@ void TestCompileBanks::emptyProjectHoldsOnlyInitialValues()
     put(616, "ffffffff");
     put(2044, "f3060000");
     QCOMPARE(bank.mid(kBlockA).toHex(' '), block.toHex(' '));
+}
+
+// Models 6 and 9: the plain layout, model 9 with the broadcast distribution
+// table behind block A.
+void TestCompileBanks::fieldbusSlaves_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("parGen");   // null: no ParGen.xml
+    QTest::addColumn<QString>("access");   // null: no access file
+    QTest::addColumn<QString>("bdt");      // null: no BACnet_BDT.xml
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("expected");
+
+    const QString none;
+    const QString bdtRow = QStringLiteral("<BACnet_BDT><row Enable=\"Y\" IP_Address=\"127.0.0.2\" "
+                                          "SubNet_Mask=\"255.0.0.0\" Port=\"47808\"/></BACnet_BDT>");
+    QTest::newRow("model 9 empty")
+        << 9 << none << none << none << kPlain + 120
+        << QStringLiteral("A+56=93880000 A+96=26 A+372=%1 A+588=%2 A+608=00880600 A+2044=1e080000 %3=%4")
+               .arg(QString(24, QLatin1Char('0')), QString(32, QLatin1Char('0')))
+               .arg(kPlain)
+               .arg(QString(240, QLatin1Char('0')));
+    QTest::newRow("model 9 loads the BDT with BBMD on, swap honoured")
+        << 9 << QStringLiteral("<BACnet_EN_BBMD>1</BACnet_EN_BBMD>")
+        << readGroup(row(QStringLiteral("ANALOG INPUT"), 1, 1, 0, QStringLiteral("s"), QStringLiteral("Swap=\"Y\"")))
+               + writeGroup(QString())
+        << bdtRow << kPlain + 120
+        << QStringLiteral("7=02 A+0x25c=01000000 A+608=00880600 %1=0100c0ba0200007f000000ff %2=00")
+               .arg(kPlain)
+               .arg(kPlain + 119);
+    QTest::newRow("model 9 leaves the BDT cleared with BBMD off")
+        << 9 << QStringLiteral("<BACnet_EN_BBMD>0</BACnet_EN_BBMD>") << none << bdtRow << kPlain + 120
+        << QStringLiteral("A+0x25c=00000000 A+608=00880600 %1=000000000000000000000000").arg(kPlain);
+    QTest::newRow("model 6 empty")
+        << 6 << none << none << none << kPlain
+        << QStringLiteral("A+56=00000000 A+96=00 A+116=0000000000000000 A+608=00000000 A+2044=4f060000");
+}
+
+void TestCompileBanks::fieldbusSlaves()
+{
+    QFETCH(int, model);
+    QFETCH(QString, parGen);
+    QFETCH(QString, access);
+    QFETCH(QString, bdt);
+    QFETCH(int, size);
+    QFETCH(QString, expected);
+
+    TempProject project;
+    project.parGen(parGen);
+    project.access(core::ProjectPaths::bacnetSetAccessFileName(model), access);
+    if (!bdt.isNull())
+        project.write(QStringLiteral("BACnet_BDT.xml"), bdt.toUtf8());
+    checkBank1(project, model, size, expected);
 }
 
 void TestCompileBanks::stops_data()
