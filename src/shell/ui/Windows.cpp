@@ -8,6 +8,8 @@
 #include "access/ui/USetAccess.h"
 #include "access/ui/USetAccessTCP.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
+#include "access/ui/UCAN_Rec_Frames.h"
+#include "access/ui/UCAN_Send_Frame.h"
 #include "access/ui/UDMXDefVal.h"
 #include "access/ui/UKNXAccess.h"
 #include "compiler/ui/UBootSer.h"
@@ -99,8 +101,8 @@ const Row kWindows[] = {
     {"TFSetAccessTCP", "FSetAccessTCP", real<access::TFSetAccessTCP>, Lazy, nullptr, nullptr},
     {"TF_Rec_Info", "F_Rec_Info", placeholder, Lazy, "Info Receive", nullptr},
     {"TF_Sen_Info", "F_Sen_Info", placeholder, Lazy, "Info Send", nullptr},
-    {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", placeholder, Lazy, "Receive Frames", nullptr},
-    {"TFCAN_Send_Frame", "FCAN_Send_Frame", placeholder, Lazy, "Send Frames", nullptr},
+    {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", real<access::TFCAN_Rec_Frames>, Lazy, nullptr, nullptr},
+    {"TFCAN_Send_Frame", "FCAN_Send_Frame", real<access::TFCAN_Send_Frame>, Lazy, nullptr, nullptr},
     {"TFSet_PDO_Access", "FSet_PDO_Access", placeholder, Lazy, "Set PDO Access", nullptr},
     {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", placeholder, Lazy, "Set SDO Client", nullptr},
     {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", placeholder, Lazy, "Set SDO Server", nullptr},
