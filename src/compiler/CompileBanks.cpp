@@ -31,6 +31,7 @@ const RegistryRow Registry[] = {
     {3, Compile_ModbusTCPM},
     {4, Compile_ModbusTCPS},
     {6, Compile_PROFIBUSs},
+    {7, Compile_CAN},
     {9, Compile_PROFINET},
     {10, nullptr},  // DeviceNet master
     {11, nullptr},  // DeviceNet slave

@@ -2,6 +2,7 @@
 
 #include "compiler/BacnetObjects.h"
 #include "compiler/BroadcastTable.h"
+#include "compiler/CanFrameTable.h"
 #include "compiler/ModbusRequestTable.h"
 #include "compiler/ParamBlockA.h"
 
@@ -20,16 +21,19 @@ struct FamilyParts
 {
     QString requestFile;   // empty: the model table stays 0
     bool broadcastTable = false;
+    bool canFrames = false; // the model table holds the CAN frames
 };
 
-// Write_Layout_Plain and Write_Layout_Modbus (the plain layout's model table
-// is an empty request table), then Write_BDT where the model has the table.
-void writeLayout(ByteImage &bank1, const BacnetObjectTable &objects, const ModbusRequestTable &requests,
+// Write_Layout_Plain, Write_Layout_Modbus (the plain layout's model table is
+// an empty request table) and Write_Layout_CAN, then Write_BDT where the
+// model has the table.
+template <typename ModelTable>
+void writeLayout(ByteImage &bank1, const BacnetObjectTable &objects, const ModelTable &table,
                  const ParamBlockA &block, const BroadcastTable *bdt)
 {
     bank1.setLength(0);
     objects.write(bank1, 0);
-    requests.write(bank1, ModelTableOffset);
+    table.write(bank1, ModelTableOffset);
     block.writeInto(bank1, BlockAOffset);
     bank1.setLength(BlockAEnd);
     if (bdt)
@@ -51,6 +55,11 @@ std::vector<BankFile> compileFamily(const CompileJob &job, const FamilyParts &pa
         requests.load(parts.requestFile, job.productType);
         block.u32(blockA::ModbusRequests, quint32(requests.count()));
     }
+    CanFrameTable frames;
+    if (parts.canFrames) {
+        frames.load(job.paths);
+        block.u32(blockA::CanFrames, quint32(frames.count()));
+    }
     BroadcastTable bdt;
     if (parts.broadcastTable) {
         bdt = BroadcastTable::read(job.paths.File_BACnet_BDT, bbmdEnabled(block));
@@ -58,7 +67,11 @@ std::vector<BankFile> compileFamily(const CompileJob &job, const FamilyParts &pa
     }
 
     ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
-    writeLayout(bank1, objects, requests, block, parts.broadcastTable ? &bdt : nullptr);
+    const BroadcastTable *bdtIfAny = parts.broadcastTable ? &bdt : nullptr;
+    if (parts.canFrames)
+        writeLayout(bank1, objects, frames, block, bdtIfAny);
+    else
+        writeLayout(bank1, objects, requests, block, bdtIfAny);
     return {bankFile(QStringLiteral("bank1.bin"), bank1)};
 }
 
@@ -74,6 +87,10 @@ std::vector<BankFile> Compile_ModbusTCPM(const CompileJob &job)
     return compileFamily(job, {job.paths.File_ModbusTCPM_SetAccess, false});
 }
 std::vector<BankFile> Compile_ModbusTCPS(const CompileJob &job) { return compileFamily(job, {}); }
+std::vector<BankFile> Compile_CAN(const CompileJob &job)
+{
+    return compileFamily(job, {QString(), true, true});
+}
 std::vector<BankFile> Compile_PROFIBUSs(const CompileJob &job) { return compileFamily(job, {}); }
 std::vector<BankFile> Compile_PROFINET(const CompileJob &job) { return compileFamily(job, {QString(), true}); }
 std::vector<BankFile> Compile_EtherNetIP(const CompileJob &job) { return compileFamily(job, {}); }

@@ -1,7 +1,7 @@
 #pragma once
 // Compile paths of the models whose bank carries the BACnet object table, a
-// 32,768-byte model table (the Modbus masters' requests, else 0) and
-// parameter block A.
+// 32,768-byte model table (the Modbus masters' requests, the CAN frames,
+// else 0) and parameter block A.
 
 #include "compiler/CompilePath.h"
 
@@ -11,6 +11,7 @@ std::vector<BankFile> Compile_ModbusM(const CompileJob &job);     // model 0
 std::vector<BankFile> Compile_ModbusS(const CompileJob &job);     // model 2
 std::vector<BankFile> Compile_ModbusTCPM(const CompileJob &job);  // model 3
 std::vector<BankFile> Compile_ModbusTCPS(const CompileJob &job);  // model 4
+std::vector<BankFile> Compile_CAN(const CompileJob &job);         // model 7
 std::vector<BankFile> Compile_PROFIBUSs(const CompileJob &job);   // model 6
 std::vector<BankFile> Compile_PROFINET(const CompileJob &job);    // model 9
 std::vector<BankFile> Compile_EtherNetIP(const CompileJob &job);  // model 12

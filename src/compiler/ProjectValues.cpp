@@ -35,7 +35,12 @@ QString describePlace(const RowPlace &place)
 qint64 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,
                        qint64 min, qint64 max)
 {
-    const std::optional<QString> value = row.findAttribute(attribute);
+    return strictValue(row.findAttribute(attribute), attribute, place, min, max);
+}
+
+qint64 strictValue(const std::optional<QString> &value, const QString &attribute, const RowPlace &place,
+                   qint64 min, qint64 max)
+{
     const std::optional<qint64> n = value ? core::tryParseInt64(*value) : std::nullopt;
     if (n && *n >= min && *n <= max)
         return *n;

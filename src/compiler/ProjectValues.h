@@ -39,6 +39,10 @@ qint64 strictAttribute(const core::XmlElement &row, const QString &attribute, co
                        qint64 min = std::numeric_limits<qint32>::min(),
                        qint64 max = std::numeric_limits<qint32>::max());
 
+// The same rule for a value already taken from a row (nothing: missing).
+qint64 strictValue(const std::optional<QString> &value, const QString &attribute, const RowPlace &place,
+                   qint64 min, qint64 max);
+
 // A strict attribute for a field of type Field (quint8, quint16, quint32...):
 // the field's whole range and nothing outside it.
 template <typename Field>

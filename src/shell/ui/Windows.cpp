@@ -8,7 +8,11 @@
 #include "access/ui/USetAccess.h"
 #include "access/ui/USetAccessTCP.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
+#include "access/ui/UCAN_Rec_Frames.h"
+#include "access/ui/UCAN_Send_Frame.h"
 #include "access/ui/UDMXDefVal.h"
+#include "access/ui/U_Rec_Info.h"
+#include "access/ui/U_Sen_Info.h"
 #include "access/ui/UKNXAccess.h"
 #include "access/ui/UReceiveJ1939.h"
 #include "access/ui/UReceiveNMEA.h"
@@ -101,10 +105,10 @@ const Row kWindows[] = {
     {"TFBACnetSetAccess", "FBACnetSetAccess", real<access::TFBACnetSetAccess>, Lazy, nullptr, nullptr},
     {"TFBACnetSetAccess_ModSlave", "FBACnetSetAccess_ModSlave", real<access::TFBACnetSetAccess_ModSlave>, Lazy, nullptr, nullptr},
     {"TFSetAccessTCP", "FSetAccessTCP", real<access::TFSetAccessTCP>, Lazy, nullptr, nullptr},
-    {"TF_Rec_Info", "F_Rec_Info", placeholder, Lazy, "Info Receive", nullptr},
-    {"TF_Sen_Info", "F_Sen_Info", placeholder, Lazy, "Info Send", nullptr},
-    {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", placeholder, Lazy, "Receive Frames", nullptr},
-    {"TFCAN_Send_Frame", "FCAN_Send_Frame", placeholder, Lazy, "Send Frames", nullptr},
+    {"TF_Rec_Info", "F_Rec_Info", real<access::TF_Rec_Info>, Lazy, nullptr, nullptr},
+    {"TF_Sen_Info", "F_Sen_Info", real<access::TF_Sen_Info>, Lazy, nullptr, nullptr},
+    {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", real<access::TFCAN_Rec_Frames>, Lazy, nullptr, nullptr},
+    {"TFCAN_Send_Frame", "FCAN_Send_Frame", real<access::TFCAN_Send_Frame>, Lazy, nullptr, nullptr},
     {"TFSet_PDO_Access", "FSet_PDO_Access", placeholder, Lazy, "Set PDO Access", nullptr},
     {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", placeholder, Lazy, "Set SDO Client", nullptr},
     {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", placeholder, Lazy, "Set SDO Server", nullptr},

@@ -1,0 +1,154 @@
+#include "access/CANFrames.h"
+
+#include "access/RowChecks.h"
+#include "access/TableFile.h"
+#include "core/ProjectPaths.h"
+#include "core/TextRules.h"
+#include "core/XmlDocument.h"
+
+namespace access {
+
+const QString CAN::Type11 = QStringLiteral("2.0A (11 bits)");
+const QString CAN::Type29 = QStringLiteral("2.0B (29 bits)");
+const QString CAN::OnDataChange = QStringLiteral("On Data Change");
+const QString CAN::OnTimer = QStringLiteral("On Timer");
+
+namespace {
+
+using namespace CAN;
+
+// The language entries of one window: caption, description, first button,
+// first header, "Error row " (the rules follow it), delete question.
+struct Texts
+{
+    int caption, desc, firstButton, firstHeader, errorRow, deleteQuestion;
+};
+constexpr Texts ReceiveTexts = {536, 537, 538, 542, 548, 554};
+constexpr Texts SendTexts = {555, 556, 557, 561, 568, 574};
+
+const Texts &textsOf(CanDirection direction)
+{
+    return direction == CanDirection::Send ? SendTexts : ReceiveTexts;
+}
+
+ColumnDesc list(int header, const char *attribute, const QStringList &items)
+{
+    ColumnDesc c = columnOf(header, CellKind::List, attribute);
+    c.items = items;
+    return c;
+}
+
+EditorDesc makeDesc(CanDirection direction)
+{
+    const bool send = direction == CanDirection::Send;
+    const Texts &t = textsOf(direction);
+    EditorDesc d;
+    d.width = 759;
+    d.height = 337;
+    d.captionEntry = t.caption;
+    d.descEntry = t.desc;
+    d.buttonEntries = {t.firstButton, t.firstButton + 1, t.firstButton + 2, t.firstButton + 3};
+    d.deleteQuestionEntry = t.deleteQuestion;
+
+    GridDesc g;
+    g.objectName = QStringLiteral("sga");
+    g.group = send ? QStringLiteral("Send_Frames") : QStringLiteral("Receive_Frames");
+    g.rows = Rows;
+    g.keyColumn = Col_Cob_Id;
+    g.keyRule = KeyRule::Raw;
+    int h = t.firstHeader;
+    ColumnDesc number;
+    number.headerEntry = h++;
+    number.kind = CellKind::Number;
+    g.columns = {number, columnOf(h, CellKind::Text, "Cob_Id"), list(h + 1, "Type", {Type11, Type29}),
+                 columnOf(h + 2, CellKind::Text, "Dimension")};
+    h += 3;
+    if (send) {
+        g.columns << list(h, "Send_Type", {OnDataChange, OnTimer}) << columnOf(h + 1, CellKind::Text, "Timer_Send");
+        h += 2;
+    } else {
+        g.columns << columnOf(h++, CellKind::Text, "TimeOut");
+    }
+    g.columns << columnOf(h, CellKind::Text, "Mnemonic");
+    d.grids = {g};
+
+    d.root = send ? QStringLiteral("PROFINET_to_Send_CAN") : QStringLiteral("PROFINET_to_Receive_CAN");
+    d.modelVersions = {7};
+    if (send)
+        d.path = [](const core::ProjectPaths &p) { return p.File_CAN_Send_Frames; };
+    else
+        d.path = [](const core::ProjectPaths &p) { return p.File_CAN_Rec_Frames; };
+    d.check = [direction](const CheckInput &input) { return Check_CAN_Frames(direction, input); };
+    return d;
+}
+
+// The Cob-ID lies in the range of the row's kind (a Type that is neither
+// kind has been refused before).
+RowRule cobIdRule(CanIdKind kind, int errorRow)
+{
+    const bool extended = kind == CanIdKind::Extended;
+    return wholeIn(Col_Cob_Id, 0, canIdMax(extended ? kind : CanIdKind::Standard),
+                   extended ? errorRow + 3 : errorRow + 2);
+}
+
+} // namespace
+
+CanIdKind canIdKind(const QString &type)
+{
+    if (type == Type29)
+        return CanIdKind::Extended;
+    if (core::upperAscii(core::trimText(type)) == core::upperAscii(Type11))
+        return CanIdKind::Standard;
+    return CanIdKind::Invalid;
+}
+
+qint64 canIdMax(CanIdKind kind)
+{
+    switch (kind) {
+    case CanIdKind::Standard:
+        return 0x7FF;
+    case CanIdKind::Extended:
+        return 0x1FFFFFFF;
+    case CanIdKind::Invalid:
+        break;
+    }
+    return -1;
+}
+
+const EditorDesc &CAN_Frames_Desc(CanDirection direction)
+{
+    static const EditorDesc receive = makeDesc(CanDirection::Receive);
+    static const EditorDesc send = makeDesc(CanDirection::Send);
+    return direction == CanDirection::Send ? send : receive;
+}
+
+std::optional<CheckError> Check_CAN_Frames(CanDirection direction, const CheckInput &input)
+{
+    if (input.tables.isEmpty() || !input.tables.first())
+        return std::nullopt;
+    const TableData &t = *input.tables.first();
+    const int e = textsOf(direction).errorRow;
+    const int timeColumn = direction == CanDirection::Send ? Col_Timer_Send : Col_TimeOut;
+    const GridDesc &grid = CAN_Frames_Desc(direction).grids.first();
+    for (int r : checkedRows(grid, t, WalkRule::UpToTableEnd)) {
+        const CanIdKind kind = canIdKind(t.cell(r, Col_Type));
+        const RowRules rules = {{[kind](const TableData &, int) { return kind != CanIdKind::Invalid; }, e + 1, {}},
+                                cobIdRule(kind, e), wholeIn(Col_Dimension, 1, MaxDimension, e + 4),
+                                wholeIn(timeColumn, 0, MaxTime, e + 5)};
+        if (auto error = firstError(rules, t, r, e))
+            return error;
+    }
+    return std::nullopt;
+}
+
+TableData readCanFrames(const core::XmlDocument &document, CanDirection direction)
+{
+    const EditorDesc &desc = CAN_Frames_Desc(direction);
+    const GridDesc &grid = desc.grids.first();
+    const core::XmlElement *group = document.hasRoot() ? document.root().child(grid.group) : nullptr;
+    TableData table(group ? int(group->children().size()) : 0, int(grid.columns.size()));
+    readTableDocument(desc, document, {&table});
+    return table;
+}
+
+} // namespace access

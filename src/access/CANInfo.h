@@ -1,0 +1,87 @@
+#pragma once
+// The byte mapping of the CAN frames (CAN_Rec_Info.xml, CAN_Send_Info.xml):
+// one row per frame of the frame file, bound by position, with the place in
+// the exchange memory of each of its eight data bytes. The rules of the two
+// mapping windows live here as pure functions; the compiler reads the file
+// through readCanInfo as well.
+
+#include "access/CANFrames.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+#include <optional>
+
+namespace core {
+class LanguageTable;
+class XmlDocument;
+}
+
+namespace access {
+
+namespace CANInfo {
+constexpr int Bytes = 8;
+constexpr quint16 None = 0xFFFF;   // the byte is not mapped
+constexpr int Num_Byte_Max = 6000; // positions 0 .. 5999
+} // namespace CANInfo
+
+// "B1" .. "B8".
+QString canByteAttribute(int byte);
+
+// One row of an info file: the texts of B1 .. B8, nothing where missing.
+struct CanInfoRow
+{
+    std::array<std::optional<QString>, CANInfo::Bytes> bytes;
+};
+// The rows of an info file: the root's children, in order.
+QVector<CanInfoRow> readCanInfo(const core::XmlDocument &document);
+
+// A frame as the mapping windows hold it (TRecInfo with its Cob-ID text).
+struct CanFrameInfo
+{
+    QString cobId;
+    int Dim = 0;
+    std::array<quint16, CANInfo::Bytes> pos;
+
+    CanFrameInfo() { pos.fill(CANInfo::None); }
+    bool inUse(int byte) const { return byte >= 1 && byte <= Dim; } // byte 1 .. 8
+};
+
+// The frames of a frame table with the positions of the info rows bound to
+// them by position. A Dimension that is no whole number 0..8 counts as 8,
+// a stored position that is no whole number 0..5999 or 65535 as none; the
+// Cob-IDs of the frames holding such values go to invalid, once each.
+QVector<CanFrameInfo> bindCanInfo(const TableData &frames, const QVector<CanInfoRow> &info,
+                                  QStringList *invalid = nullptr);
+
+// A position typed for a byte: none for an empty text or "none" in any
+// case (trimmed), the number for 0 .. 5999, nothing for any other text.
+std::optional<quint16> takeCanPosition(const QString &text);
+// The text an edit shows for a position.
+QString canPositionText(quint16 position);
+// "Error Byte k!! Value have to be between 0 to 5999 or none".
+QString canPositionError(const core::LanguageTable &lang, CanDirection direction, int byte);
+
+// A position used twice: by byte `byte` of frame `frame`, after byte
+// `firstByte` of frame `firstFrame` took it (frames from 0, bytes from 1).
+struct CanOverlap
+{
+    int position = 0;
+    int frame = 0, byte = 0;
+    int firstFrame = 0, firstByte = 0;
+};
+// The first position taken twice, walking frames in order and their bytes 1 .. 8.
+std::optional<CanOverlap> findCanOverlap(const QVector<CanFrameInfo> &frames);
+QString canOverlapMessage(const core::LanguageTable &lang, const QVector<CanFrameInfo> &frames,
+                          const CanOverlap &overlap);
+
+// The info file: the root of the direction, model 7's comment, one row per
+// frame with all of B1 .. B8 (65535 for none and beyond the Dimension).
+core::XmlDocument buildCanInfoDocument(CanDirection direction, int productType,
+                                       const QVector<CanFrameInfo> &frames);
+
+// The message naming frames whose stored lengths or positions are not valid.
+QString canInvalidFramesMessage(const core::LanguageTable &lang, const QStringList &cobIds);
+
+} // namespace access

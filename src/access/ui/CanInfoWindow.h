@@ -1,0 +1,76 @@
+#pragma once
+// The byte-mapping window of the CAN frames of one direction ("Receive CAN
+// Frames Info", "Send CAN Frames Info"): the frames' Cob-IDs in a list and,
+// for the selected frame, the exchange-memory position of each data byte in
+// eight panels. It reads the direction's frame file (never written) and
+// rewrites its info file on OK; the receive window first refuses a position
+// used twice. A position is taken when its edit is left, and by OK from an
+// edit still holding typed text. The rules are in access/CANInfo.
+
+#include "access/CANInfo.h"
+#include "platform/ui/LazyDialog.h"
+
+#include <QVector>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace core {
+struct AppContext;
+}
+namespace platform {
+class TitlePanel;
+}
+
+namespace access {
+
+class CanInfoWindow : public platform::LazyDialog
+{
+    Q_OBJECT
+public:
+    CanInfoWindow(core::AppContext &ctx, CanDirection direction, QWidget *parent = nullptr);
+
+    void Set_Lang();
+    void FormShow();
+    // Shows the selected frame in the panels.
+    void ListBox1Click();
+    // Takes the position typed in edit k (1 .. 8); false after an error box.
+    bool EditExit(int byte);
+    void Btn_OKClick();
+
+    const QVector<CanFrameInfo> &frames() const { return m_frames; }
+    QListWidget *ListBox1() const;
+    QLineEdit *edit(int byte) const;
+
+protected:
+    void buildControls() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void ensureBuiltConst() const { const_cast<CanInfoWindow *>(this)->ensureBuilt(); }
+    int entry(int offset) const; // language entries from the window's first
+    QString infoPath() const;
+
+    core::AppContext &m_ctx;
+    const CanDirection m_direction;
+    QVector<CanFrameInfo> m_frames; // Data_arr
+    bool m_damaged = false;         // a file could not be read at opening
+    int m_typedIn = 0;              // the edit whose typed text is not yet taken
+
+    platform::TitlePanel *P_Title = nullptr;
+    QLabel *StaticText1 = nullptr;
+    QLabel *StaticText2 = nullptr;
+    QListWidget *m_list = nullptr;
+    std::array<QWidget *, CANInfo::Bytes> m_panels{};
+    std::array<QLabel *, CANInfo::Bytes> m_byteCaptions{};
+    std::array<QLineEdit *, CANInfo::Bytes> m_edits{};
+    std::array<QLabel *, CANInfo::Bytes> m_ofBACnet{};
+    std::array<QLabel *, CANInfo::Bytes> m_notInUse{};
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+};
+
+} // namespace access

@@ -1,0 +1,17 @@
+#pragma once
+// "Send CAN Frames": the CAN frame table of model 7 on the common table frame.
+
+#include "access/ui/TableEditor.h"
+
+namespace access {
+
+class TFCAN_Send_Frame : public TableEditor
+{
+    Q_OBJECT
+public:
+    explicit TFCAN_Send_Frame(core::AppContext &ctx, QWidget *parent = nullptr);
+
+    AccessGrid *sga() const { return grid(0); }
+};
+
+} // namespace access

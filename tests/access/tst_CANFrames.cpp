@@ -1,0 +1,147 @@
+#include <QtTest>
+
+#include "access/CANFrames.h"
+#include "access/TableData.h"
+#include "access/TableFile.h"
+#include "access/ui/AccessGrid.h"
+#include "access/ui/UCAN_Send_Frame.h"
+#include "core/XmlDocument.h"
+#include "platform/ui/DialogService.h"
+#include "table_fixtures.h"
+
+#include <QPushButton>
+
+using namespace access;
+
+namespace {
+
+// A table of the direction with row 1 valid and the given rows after it.
+TableData frames(bool send, const QVector<QStringList> &rows)
+{
+    TableData t(CAN::Rows, send ? 7 : 6);
+    const QStringList first = send ? QStringList{"1", CAN::Type11, "8", CAN::OnTimer, "0", "a"}
+                                   : QStringList{"1", CAN::Type11, "8", "0", "a"};
+    t.setRowTexts(1, first);
+    for (int i = 0; i < rows.size(); ++i)
+        t.setRowTexts(i + 2, rows[i]);
+    return t;
+}
+
+std::optional<CheckError> checkFrames(bool send, const TableData &t)
+{
+    CheckInput input;
+    input.tables = {&t};
+    return Check_CAN_Frames(send ? CanDirection::Send : CanDirection::Receive, input);
+}
+
+} // namespace
+
+class tst_CANFrames : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Row 2 holds Cob-ID, Type, Dimension and TimeOut (receive) or Timer
+    // Send (send, with "On Data Change").
+    void check_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<int>("rule"); // rule entry of the receive table, -1: passes
+
+        const QString a = CAN::Type11, b = CAN::Type29;
+        QTest::newRow("2047") << false << QStringList{"2047", a, "1", "0"} << -1;
+        QTest::newRow("$7FF") << false << QStringList{"$7FF", a, "1", "0"} << -1;
+        QTest::newRow("0x7FF") << false << QStringList{"0x7FF", a, "1", "0"} << -1;
+        QTest::newRow("2048") << false << QStringList{"2048", a, "1", "0"} << 550;
+        QTest::newRow("0x1FFFFFFF") << false << QStringList{"0x1FFFFFFF", b, "8", "0"} << -1;
+        QTest::newRow("0x20000000") << false << QStringList{"0x20000000", b, "8", "0"} << 551;
+        QTest::newRow("-1 at 11 bits") << false << QStringList{"-1", a, "1", "0"} << 550;
+        QTest::newRow("letters at 29 bits") << false << QStringList{"abc", b, "1", "0"} << 551;
+        QTest::newRow("Cob-ID of blanks") << false << QStringList{"  ", a, "1", "0"} << 550;
+        QTest::newRow("29 bits in other case") << false << QStringList{"1", "2.0b (29 bits)", "1", "0"} << 549;
+        QTest::newRow("11 bits trimmed, any case") << false << QStringList{"2047", " 2.0a (11 bits) ", "1", "0"} << -1;
+        QTest::newRow("11 bits trimmed, 2048") << false << QStringList{"2048", " 2.0a (11 bits) ", "1", "0"} << 550;
+        QTest::newRow("blank Type before Cob-ID") << false << QStringList{"abc", "  ", "1", "0"} << 549;
+        QTest::newRow("Dimension 0") << false << QStringList{"1", a, "0", "0"} << 552;
+        QTest::newRow("Dimension 9") << false << QStringList{"1", a, "9", "0"} << 552;
+        QTest::newRow("TimeOut 10000000") << false << QStringList{"1", a, "8", "10000000"} << -1;
+        QTest::newRow("TimeOut 10000001") << false << QStringList{"1", a, "8", "10000001"} << 553;
+        QTest::newRow("TimeOut empty") << false << QStringList{"1", a, "8", ""} << 553;
+        QTest::newRow("send: Timer Send empty") << true << QStringList{"1", a, "8", ""} << 553;
+        QTest::newRow("send: Timer Send 10000000") << true << QStringList{"1", b, "8", "10000000"} << -1;
+        QTest::newRow("send: 0x800 at 11 bits") << true << QStringList{"0x800", a, "8", "0"} << 550;
+    }
+    void check()
+    {
+        QFETCH(bool, send);
+        QFETCH(QStringList, cells);
+        QFETCH(int, rule);
+        if (send)
+            cells.insert(3, CAN::OnDataChange);
+        // The row is checked as row 2 and, after 498 valid rows, as row 500.
+        TableData t = frames(send, {cells});
+        const int offset = send ? 20 : 0;
+        const auto expected = [&](int row) {
+            return rule < 0 ? std::optional<CheckError>() : CheckError{548 + offset, row, rule + offset, {}};
+        };
+        QCOMPARE(checkFrames(send, t), expected(2));
+        for (int r = 2; r < CAN::Rows; ++r)
+            t.setRowTexts(r, t.rowTexts(1));
+        t.setRowTexts(CAN::Rows, cells);
+        QCOMPARE(checkFrames(send, t), expected(CAN::Rows));
+    }
+
+    // The check and the file end at the first empty Cob-ID; a Cob-ID of 0
+    // is a frame like any other.
+    void writerEndsWhereCheckEnds()
+    {
+        TableData t = frames(false, {{"0", CAN::Type11, "2", "5", "zero"},
+                                     {"", "", "", "", ""},
+                                     {"bad", "", "", "", ""}});
+        t.setCell(1, CAN::Col_Cob_Id, QStringLiteral("0"));
+        QVERIFY(!checkFrames(false, t));
+        const core::XmlDocument doc = buildTableDocument(CAN_Frames_Desc(CanDirection::Receive), 7, {&t});
+        QCOMPARE(doc.toBytes(), QByteArray("<PROFINET_to_Receive_CAN>\n  <Receive_Frames>\n"
+                                           "    <row Cob_Id=\"0\" Type=\"2.0A (11 bits)\" Dimension=\"8\" TimeOut=\"0\" Mnemonic=\"a\"/>\n"
+                                           "    <row Cob_Id=\"0\" Type=\"2.0A (11 bits)\" Dimension=\"2\" TimeOut=\"5\" Mnemonic=\"zero\"/>\n"
+                                           "  </Receive_Frames>\n</PROFINET_to_Receive_CAN>\n<!--SW_VERSION = 1.200-->\n"));
+        QVERIFY(!buildTableDocument(CAN_Frames_Desc(CanDirection::Receive), 12, {&t}).trailingComment());
+    }
+
+    // The send window: a missing attribute stays empty and the check names
+    // it; the file carries the columns in order and model 7's comment. The
+    // shared reader gives the same rows, and none for a missing group.
+    void sendWindowLoadsWithoutDefaults()
+    {
+        tables_test::Project project(7, {{568, "Error row "}, {573, "!! TimeOut"}});
+        platform::ScriptedDialogs dialogs;
+        TFCAN_Send_Frame editor(project.ctx);
+        const QString path = project.ctx.paths.File_CAN_Send_Frames;
+        tables_test::Project::write(path, "<PROFINET_to_Send_CAN><Send_Frames>"
+                                          "<row Cob_Id=\" 0x181\" Type=\"2.0B (29 bits)\" Dimension=\"4\" Send_Type=\"On Timer\"/>"
+                                          "</Send_Frames></PROFINET_to_Send_CAN>");
+        editor.FormShow();
+        TableData &t = editor.sga()->tableModel()->table();
+        QCOMPARE(t.rowTexts(1), (QStringList{" 0x181", CAN::Type29, "4", CAN::OnTimer, "", ""}));
+        editor.findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+        QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{"Error row 1!! TimeOut"});
+
+        t.setCell(1, CAN::Col_Timer_Send, QStringLiteral("500"));
+        editor.findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(tables_test::Project::read(path),
+                 QByteArray("<PROFINET_to_Send_CAN>\n  <Send_Frames>\n    <row Cob_Id=\" 0x181\" Type=\"2.0B (29 bits)\" "
+                            "Dimension=\"4\" Send_Type=\"On Timer\" Timer_Send=\"500\" Mnemonic=\"\"/>\n  </Send_Frames>\n"
+                            "</PROFINET_to_Send_CAN>\n<!--SW_VERSION = 1.200-->\n"));
+
+        core::XmlDocument doc;
+        QCOMPARE(core::XmlDocument::load(path, doc), core::XmlDocument::LoadStatus::Ok);
+        const TableData read = readCanFrames(doc, CanDirection::Send);
+        QCOMPARE(read.rowCount(), 1);
+        QCOMPARE(read.rowTexts(1), t.rowTexts(1));
+        QCOMPARE(readCanFrames(doc, CanDirection::Receive).rowCount(), 0);
+    }
+};
+
+QTEST_MAIN(tst_CANFrames)
+#include "tst_CANFrames.moc"

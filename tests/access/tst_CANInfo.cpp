@@ -1,0 +1,247 @@
+#include <QtTest>
+
+#include "access/CANInfo.h"
+#include "access/ui/U_Rec_Info.h"
+#include "access/ui/U_Sen_Info.h"
+#include "core/XmlDocument.h"
+#include "platform/ui/DialogService.h"
+#include "table_fixtures.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace access;
+
+namespace {
+
+QByteArray frameFile(bool send, const QList<QPair<const char *, const char *>> &cobAndDim)
+{
+    const QByteArray group = send ? "Send_Frames" : "Receive_Frames";
+    QByteArray rows;
+    for (const auto &f : cobAndDim)
+        rows += QByteArray("<row Cob_Id=\"") + f.first + "\" Type=\"2.0A (11 bits)\" Dimension=\"" + f.second + "\"/>";
+    return "<Frames><" + group + ">" + rows + "</" + group + "></Frames>";
+}
+
+QByteArray infoRow(const QStringList &b)
+{
+    QByteArray row = "<row";
+    for (int k = 0; k < b.size(); ++k)
+        row += QStringLiteral(" B%1=\"%2\"").arg(k + 1).arg(b[k]).toUtf8();
+    return row + "/>";
+}
+
+QVector<CanFrameInfo> framesOf(const QVector<QPair<QString, int>> &cobAndDim)
+{
+    QVector<CanFrameInfo> frames;
+    for (const auto &f : cobAndDim) {
+        CanFrameInfo i;
+        i.cobId = f.first;
+        i.Dim = f.second;
+        frames.append(i);
+    }
+    return frames;
+}
+
+const std::initializer_list<std::pair<int, const char *>> Texts = {
+    {591, " or none"}, {594, "Error Byte 3!! Value have to be between 0 to "},
+    {600, "Error!! The Byte "}, {601, " is used in COB ID "}, {602, " in Byte "},
+    {603, " and in COB ID "}, {604, " in Byte "}, {1508, "Not valid: "}};
+
+template <class Window>
+struct Fixture : tables_test::Project
+{
+    Fixture() : tables_test::Project(7, Texts), window(ctx) {}
+    void open(const QByteArray &frames, const QByteArray &info = QByteArray())
+    {
+        const bool send = std::is_same_v<Window, TF_Sen_Info>;
+        write(send ? ctx.paths.File_CAN_Send_Frames : ctx.paths.File_CAN_Rec_Frames, frames);
+        if (!info.isNull())
+            write(infoPath(), info);
+        window.FormShow();
+    }
+    QString infoPath() const
+    {
+        return std::is_same_v<Window, TF_Sen_Info> ? ctx.paths.File_CAN_Send_Info : ctx.paths.File_CAN_Rec_Info;
+    }
+    void type(int byte, const QString &text)
+    {
+        window.edit(byte)->clear();
+        QTest::keyClicks(window.edit(byte), text);
+    }
+    void ok() { window.template findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click(); }
+    // The B1..B8 texts of every row written.
+    QVector<QStringList> written() const
+    {
+        core::XmlDocument doc;
+        QVector<QStringList> rows;
+        if (core::XmlDocument::load(infoPath(), doc) != core::XmlDocument::LoadStatus::Ok)
+            return rows;
+        for (const core::XmlElement &e : doc.root().children()) {
+            QStringList b;
+            for (const auto &a : e.attributes())
+                b << a.second;
+            rows << b;
+        }
+        return rows;
+    }
+
+    platform::ScriptedDialogs dialogs;
+    Window window;
+};
+
+const QStringList NoBytes(8, QStringLiteral("65535"));
+
+} // namespace
+
+class tst_CANInfo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void takePosition_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("position"); // -1: refused
+        QTest::newRow("empty") << "" << 65535;
+        QTest::newRow("None") << "None" << 65535;
+        QTest::newRow("blank none") << " none " << 65535;
+        QTest::newRow("5999") << "5999" << 5999;
+        QTest::newRow("hex") << "$10" << 16;
+        QTest::newRow("6000") << "6000" << -1;
+        QTest::newRow("65535 typed") << "65535" << -1;
+        QTest::newRow("-1") << "-1" << -1;
+        QTest::newRow("partial none") << "non" << -1;
+    }
+    void takePosition()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, position);
+        const std::optional<quint16> p = takeCanPosition(text);
+        QCOMPARE(p ? int(*p) : -1, position);
+    }
+
+    // Byte 2 of the first frame and byte 1 of the third on one position:
+    // the later frame is named first. Two bytes of one frame count as well.
+    void overlap()
+    {
+        tables_test::Project project(7, Texts);
+        QVector<CanFrameInfo> frames = framesOf({{"0x180", 2}, {"0x181", 8}, {"0x182", 1}});
+        frames[0].pos[1] = 12;
+        frames[2].pos[0] = 12;
+        const std::optional<CanOverlap> o = findCanOverlap(frames);
+        QVERIFY(o);
+        QCOMPARE(canOverlapMessage(project.ctx.Language_Table, frames, *o),
+                 QStringLiteral("Error!! The Byte 12 is used in COB ID 0x182 in Byte 1 and in COB ID 0x180 in Byte 2"));
+        frames[2].pos[0] = 13;
+        QVERIFY(!findCanOverlap(frames));
+        frames[1].pos[7] = 5999;
+        frames[1].pos[6] = 5999;
+        QCOMPARE(findCanOverlap(frames)->frame, 1);
+        QCOMPARE(findCanOverlap(frames)->firstFrame, 1);
+    }
+
+    // Dimension 3 shows bytes 4..8 as not in use and writes 65535 there,
+    // whatever the info file held; frames without an info row start with
+    // none; info rows beyond the frames are gone after OK.
+    void lengthsAndRowsBindByPosition()
+    {
+        Fixture<TF_Rec_Info> f;
+        f.open(frameFile(false, {{"0x180", "3"}, {" 0x181", "1"}}),
+               "<Info>" + infoRow({"1", "2", "3", "4", "5", "6", "7", "8"}) + "</Info>");
+        QCOMPARE(f.window.ListBox1()->count(), 2);
+        QCOMPARE(f.window.ListBox1()->item(1)->text(), QStringLiteral(" 0x181"));
+        QCOMPARE(f.window.edit(3)->text(), QStringLiteral("3"));
+        for (int k = 4; k <= 8; ++k) {
+            QVERIFY(!f.window.edit(k)->isEnabled());
+            QCOMPARE(f.window.edit(k)->text(), QStringLiteral("none"));
+            QVERIFY(!f.window.findChild<QLabel *>(QStringLiteral("Label%1").arg(18 + k))->isHidden());
+        }
+        QVERIFY(f.window.findChild<QLabel *>(QStringLiteral("Label21"))->isHidden());
+        f.ok();
+        QCOMPARE(f.written(), (QVector<QStringList>{{"1", "2", "3", "65535", "65535", "65535", "65535", "65535"}, NoBytes}));
+        QVERIFY(f.dialogs.messages.empty());
+
+        // One frame left: the second info row is dropped.
+        f.open(frameFile(false, {{"0x180", "3"}}));
+        f.ok();
+        QCOMPARE(f.written().size(), 1);
+    }
+
+    // Stored values a window cannot show are named once on opening and
+    // show as none; a Dimension that is no length counts as 8.
+    void invalidStoredValues()
+    {
+        Fixture<TF_Sen_Info> f;
+        f.open(frameFile(true, {{"1", "2"}, {"2", "x"}, {"3", "1"}}),
+               "<Info>" + infoRow({"abc", "7000"}) + infoRow({"1", "2", "3", "4", "5", "6", "7", "8"})
+                   + infoRow({"65535", "junk beyond the length"}) + "</Info>");
+        QCOMPARE(f.dialogs.texts(QStringLiteral("error")), QStringList{"Not valid: 1, 2"});
+        QCOMPARE(f.window.frames()[0].pos[0], quint16(65535));
+        QCOMPARE(f.window.frames()[1].Dim, 8);
+        QCOMPARE(f.window.frames()[1].pos[7], quint16(8));
+    }
+
+    // Positions are taken when an edit is left: partial words raise no box,
+    // a bad value keeps the stored one, and OK takes a value still typed.
+    void typedPositions()
+    {
+        Fixture<TF_Rec_Info> f;
+        f.open(frameFile(false, {{"0x180", "3"}}));
+        for (const char *partial : {"n", "no", "non", "none"})
+            f.type(1, QLatin1String(partial));
+        QVERIFY(f.dialogs.messages.empty());
+        f.type(3, QStringLiteral("6000"));
+        QVERIFY(!f.window.EditExit(3));
+        QCOMPARE(f.dialogs.texts(QStringLiteral("error")),
+                 QStringList{"Error Byte 3!! Value have to be between 0 to 5999 or none"});
+        f.ok(); // the bad value is still typed: OK stops with the same box
+        QCOMPARE(f.dialogs.texts(QStringLiteral("error")).size(), 2);
+        QVERIFY(!QFile::exists(f.infoPath()));
+
+        f.type(3, QStringLiteral("5999"));
+        QVERIFY(f.window.EditExit(3));
+        f.type(1, QStringLiteral("None"));
+        QVERIFY(f.window.EditExit(1));
+        f.type(2, QStringLiteral("12")); // still in the edit
+        f.ok();
+        QCOMPARE(f.window.result(), int(QDialog::Accepted));
+        QCOMPARE(f.written(), (QVector<QStringList>{{"65535", "12", "5999", "65535", "65535", "65535", "65535", "65535"}}));
+    }
+
+    // One position in two frames: the receive window refuses OK, the send
+    // window writes both.
+    void overlapRefusedOnlyOnReceive()
+    {
+        const QByteArray frames = frameFile(false, {{"0x180", "2"}, {"0x181", "1"}, {"0x182", "1"}});
+        const QByteArray info = "<Info>" + infoRow({"1", "12"}) + infoRow({"2"}) + infoRow({"12"}) + "</Info>";
+        Fixture<TF_Rec_Info> receive;
+        receive.open(frames, info);
+        receive.ok();
+        QCOMPARE(receive.dialogs.texts(QStringLiteral("error")),
+                 QStringList{"Error!! The Byte 12 is used in COB ID 0x182 in Byte 1 and in COB ID 0x180 in Byte 2"});
+        QCOMPARE(receive.window.result(), int(QDialog::Rejected));
+
+        Fixture<TF_Sen_Info> send;
+        send.open(QByteArray(frames).replace("Receive_Frames", "Send_Frames"), info);
+        send.ok();
+        QCOMPARE(send.window.result(), int(QDialog::Accepted));
+        QCOMPARE(send.written()[2][0], QStringLiteral("12"));
+        QCOMPARE(send.written()[0][1], QStringLiteral("12"));
+    }
+
+    // Without frames the panels stay disabled and OK writes the root alone.
+    void noFrames()
+    {
+        Fixture<TF_Rec_Info> f;
+        f.window.FormShow();
+        QVERIFY(!f.window.edit(1)->isEnabled());
+        f.ok();
+        QCOMPARE(tables_test::Project::read(f.infoPath()),
+                 QByteArray("<Receive_Frames_Info/>\n<!--SW_VERSION = 1.200-->\n"));
+    }
+};
+
+QTEST_MAIN(tst_CANInfo)
+#include "tst_CANInfo.moc"
