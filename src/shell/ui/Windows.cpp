@@ -12,6 +12,7 @@
 #include "access/ui/UKNXAccess.h"
 #include "compiler/ui/UBootSer.h"
 #include "compiler/ui/UBootTCP.h"
+#include "export/ui/UProfinetFileName.h"
 #include "mbus/ui/UConf_BAC_MBus_Dorvento.h"
 #include "mbus/ui/UInsertKeyWireless.h"
 #include "mbus/ui/UMBus_Custom.h"
@@ -111,7 +112,7 @@ const Row kWindows[] = {
     {"TFReceiveNMEA", "FReceiveNMEA", placeholder, Lazy, "Receive NMEA 2000", nullptr},
     {"TFTransmitNMEA", "FTransmitNMEA", placeholder, Lazy, "Send NMEA 2000", nullptr},
     {"TFBootSer", "FBootSer", real<compiler::TFBootSer>, Lazy, nullptr, nullptr},
-    {"TFProfinetFileName", "FProfinetFileName", placeholder, Lazy, "PROFINET XML File Name", "Name_File_XML"},
+    {"TFProfinetFileName", "FProfinetFileName", real<exports::TFProfinetFileName>, Lazy, nullptr, nullptr},
     {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, Eager, nullptr, nullptr},
     {"TFKNXAccess", "FKNXAccess", real<access::TFKNXAccess>, Lazy, nullptr, nullptr},
     {"TFMBus_Custom", "FMBus_Custom", realWithoutTexts<mbus::TFMBus_Custom>, Lazy, nullptr, nullptr},
