@@ -236,7 +236,9 @@ bool isGateway(int productType)
 // A template line with model 1002's text in place of a changed line.
 QString gatewayLine(const QString &line)
 {
-    const qsizetype indent = line.size() - QStringView(line).trimmed().size();
+    qsizetype indent = 0;
+    while (indent < line.size() && line.at(indent) == QLatin1Char('\t'))
+        ++indent;
     const QStringView text = QStringView(line).mid(indent);
     for (const ChangedLine &c : kGatewayLines) {
         if (text == QLatin1String(c.converter))
