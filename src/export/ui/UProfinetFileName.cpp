@@ -3,6 +3,7 @@
 #include "core/TextRules.h"
 #include "export/ProfinetFileName.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/NamedControls.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
 
@@ -17,21 +18,8 @@ namespace {
 constexpr int ClientWidth = 560;
 constexpr int ClientHeight = 210;
 
-template <typename W>
-W *named(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
-QLabel *plainLabel(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    QLabel *label = named<QLabel>(parent, name, x, y, w, h);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+using platform::named;
+using platform::plainLabel;
 
 } // namespace
 
