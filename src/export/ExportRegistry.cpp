@@ -4,6 +4,7 @@
 #include "export/UBACnet_Objects_Map.h"
 #include "export/UPROFINET_Map_File_339.h"
 #include "export/UProfibus_GSD.h"
+#include "export/UProfinetXML.h"
 #include "export/USNMP_MIB.h"
 
 namespace exports {
@@ -17,7 +18,7 @@ const std::vector<ExportEntry> kExports = {
     {ExportKind::Register_Map, "PROFINET_Map_339", Write_Register_Map},
     {ExportKind::EDS_File, "Build_EDS_File", nullptr},
     {ExportKind::GSD_File, "Build_GSD_File", Build_GSD_File},
-    {ExportKind::GSDML_File, "PROFINET_XML", nullptr},
+    {ExportKind::GSDML_File, "PROFINET_XML", Write_GSDML_File},
     {ExportKind::MIB_File, "Build_MIB_File", Build_MIB_File},
 };
 

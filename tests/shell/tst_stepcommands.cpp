@@ -187,13 +187,13 @@ void TestStepCommands::buttonsOpenTheirWindows()
                                  "FBACnetSetAccess_ModSlave", "FBACnet_BDT"}));
     QVERIFY(dialogs.texts("error").isEmpty());
 
-    // The PROFINET export reaches the export commands; without its file
-    // writer in this build it says so before asking for the file name.
+    // The PROFINET export reaches the export commands, which ask for the
+    // file name first.
     shown.clear();
     OpenProgram profinet(9);
     profinet.main->button("Btn_PROFINET_XML")->click();
-    QVERIFY(shown.isEmpty());
-    QCOMPARE(dialogs.texts("error").size(), 1);
+    QCOMPARE(shown, QStringList{"FProfinetFileName"});
+    QVERIFY(dialogs.texts("error").isEmpty());
 }
 
 void TestStepCommands::updateDialogChoice_data()

@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "core/TextRules.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/NamedControls.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
 
@@ -17,21 +18,8 @@ namespace access {
 
 namespace {
 
-template <typename W>
-W *named(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
-QLabel *label(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    QLabel *l = named<QLabel>(parent, name, x, y, w, h);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
+using platform::named;
+using platform::plainLabel;
 
 } // namespace
 
@@ -46,13 +34,13 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(core::AppContext &ctx, QWidget *parent)
     P_Title->setGeometry(0, 0, 548, 69);
 
     // Label5 holds "-> " and the longest unit name in full.
-    Label1 = label(this, "Label1", 16, 84, 204, 20);
+    Label1 = plainLabel(this, "Label1", 16, 84, 204, 20);
     E_Selected_EU = named<QLineEdit>(this, "E_Selected_EU", 224, 82, 64, 24);
-    Label5 = label(this, "Label5", 296, 84, 248, 20);
-    Label2 = label(this, "Label2", 16, 124, 400, 20);
-    Label3 = label(this, "Label3", 16, 154, 120, 20);
+    Label5 = plainLabel(this, "Label5", 296, 84, 248, 20);
+    Label2 = plainLabel(this, "Label2", 16, 124, 400, 20);
+    Label3 = plainLabel(this, "Label3", 16, 154, 120, 20);
     CB_Select_Type = named<QComboBox>(this, "CB_Select_Type", 140, 150, 220, 24);
-    Label4 = label(this, "Label4", 16, 188, 120, 20);
+    Label4 = plainLabel(this, "Label4", 16, 188, 120, 20);
     CB_Select_Unit = named<QComboBox>(this, "CB_Select_Unit", 140, 184, 240, 24);
     Btn_Select_Eng_Unit = named<QPushButton>(this, "Btn_Select_Eng_Unit", 388, 184, 152, 26);
     Btn_OK = named<QPushButton>(this, "Btn_OK", 8, 268, 110, 28);

@@ -4,6 +4,7 @@
 #include "core/TextRules.h"
 #include "mbus/MBusEditorChecks.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/NamedControls.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
 
@@ -20,14 +21,7 @@ namespace {
 constexpr int ClientWidth = 265;
 constexpr int ClientHeight = 195;
 
-template <typename W>
-W *named(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
+using platform::named;
 
 } // namespace
 
@@ -66,15 +60,13 @@ void TFNewIDNode::buildControls()
     m_built = true;
     P_Title = new platform::TitlePanel(m_ctx.Product_Code(), this, 56);
     P_Title->setGeometry(0, 0, ClientWidth, 56);
-    L_Prompt = named<QLabel>(this, "L_Prompt", 12, 62, 241, 20);
-    L_Prompt->setTextFormat(Qt::PlainText);
+    L_Prompt = platform::plainLabel(this, "L_Prompt", 12, 62, 241, 20);
     RB_Primary = named<QRadioButton>(this, "RB_Primary", 12, 88, 130, 22);
     E_Primary = named<QLineEdit>(this, "E_Primary", 148, 88, 105, 22);
     RB_Secondary = named<QRadioButton>(this, "RB_Secondary", 12, 116, 130, 22);
     E_Secondary = named<QLineEdit>(this, "E_Secondary", 148, 116, 105, 22);
     // The wireless address stands where the wired fields stand.
-    L_wMBus_Add = named<QLabel>(this, "L_wMBus_Add", 12, 88, 241, 20);
-    L_wMBus_Add->setTextFormat(Qt::PlainText);
+    L_wMBus_Add = platform::plainLabel(this, "L_wMBus_Add", 12, 88, 241, 20);
     E_wMBus_Add = named<QLineEdit>(this, "E_wMBus_Add", 12, 112, 241, 22);
     RB_Primary->setChecked(true);
     for (QLineEdit *edit : {E_Primary, E_Secondary, E_wMBus_Add})

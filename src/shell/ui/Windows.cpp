@@ -20,6 +20,7 @@
 #include "access/ui/UTransmitNMEA.h"
 #include "compiler/ui/UBootSer.h"
 #include "compiler/ui/UBootTCP.h"
+#include "export/ui/UProfinetFileName.h"
 #include "mbus/ui/UConf_BAC_MBus_Dorvento.h"
 #include "mbus/ui/UInsertKeyWireless.h"
 #include "mbus/ui/UMBus_Custom.h"
@@ -119,7 +120,7 @@ const Row kWindows[] = {
     {"TFReceiveNMEA", "FReceiveNMEA", real<access::TFReceiveNMEA>, Lazy, nullptr, nullptr},
     {"TFTransmitNMEA", "FTransmitNMEA", real<access::TFTransmitNMEA>, Lazy, nullptr, nullptr},
     {"TFBootSer", "FBootSer", real<compiler::TFBootSer>, Lazy, nullptr, nullptr},
-    {"TFProfinetFileName", "FProfinetFileName", placeholder, Lazy, "PROFINET XML File Name", "Name_File_XML"},
+    {"TFProfinetFileName", "FProfinetFileName", real<exports::TFProfinetFileName>, Lazy, nullptr, nullptr},
     {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, Eager, nullptr, nullptr},
     {"TFKNXAccess", "FKNXAccess", real<access::TFKNXAccess>, Lazy, nullptr, nullptr},
     {"TFMBus_Custom", "FMBus_Custom", realWithoutTexts<mbus::TFMBus_Custom>, Lazy, nullptr, nullptr},
