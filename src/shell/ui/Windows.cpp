@@ -10,6 +10,7 @@
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "access/ui/UDMXDefVal.h"
 #include "access/ui/UDNet.h"
+#include "access/ui/UDefOffset.h"
 #include "access/ui/UKNXAccess.h"
 #include "compiler/ui/UBootSer.h"
 #include "compiler/ui/UBootTCP.h"
@@ -105,7 +106,7 @@ const Row kWindows[] = {
     {"TFSet_PDO_Access", "FSet_PDO_Access", placeholder, Lazy, "Set PDO Access", nullptr},
     {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", placeholder, Lazy, "Set SDO Client", nullptr},
     {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", placeholder, Lazy, "Set SDO Server", nullptr},
-    {"TFDefOffset", "FDefOffset", placeholder, Lazy, "Define Offset", nullptr},
+    {"TFDefOffset", "FDefOffset", real<access::TFDefOffset>, Lazy, nullptr, nullptr},
     {"TFDNet", "FDNet", real<access::TFDNet>, Lazy, nullptr, nullptr},
     {"TFReceiveJ1939", "FReceiveJ1939", placeholder, Lazy, "Receive J1939 Frames", nullptr},
     {"TFTransmitJ1939", "FTransmitJ1939", placeholder, Lazy, "Send J1939 Frames", nullptr},
