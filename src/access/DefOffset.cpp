@@ -24,31 +24,31 @@ bool holdsData(const QString &offset, const QString &mnemonic)
     return (!offset.isEmpty() && offset != None) || !mnemonic.isEmpty();
 }
 
+// Rows of a group from index first on that hold data.
+int dataRowsFrom(const core::XmlElement *group, size_t first)
+{
+    int count = 0;
+    if (group) {
+        const auto &rows = group->children();
+        for (size_t j = first; j < rows.size(); ++j)
+            count += holdsData(rows[j].attribute(OffsetName), rows[j].attribute(MnemonicName)) ? 1 : 0;
+    }
+    return count;
+}
+
 // Fills the first entries of a byte direction from its group; returns the
 // group's further rows that hold data.
 int loadBytes(const core::XmlElement *group, QStringList &offsets, QStringList &mnemonics)
 {
     if (!group)
         return 0;
-    int dropped = 0;
     const auto &rows = group->children();
-    for (size_t j = 0; j < rows.size(); ++j) {
-        const QString offset = rows[j].attribute(OffsetName);
-        const QString mnemonic = rows[j].attribute(MnemonicName);
-        if (j < size_t(offsets.size())) {
-            offsets[int(j)] = offset;
-            mnemonics[int(j)] = mnemonic;
-        } else if (holdsData(offset, mnemonic)) {
-            ++dropped;
-        }
+    const size_t loaded = qMin(rows.size(), size_t(offsets.size()));
+    for (size_t j = 0; j < loaded; ++j) {
+        offsets[int(j)] = rows[j].attribute(OffsetName);
+        mnemonics[int(j)] = rows[j].attribute(MnemonicName);
     }
-    return dropped;
-}
-
-bool groupHoldsData(const core::XmlElement *group)
-{
-    QStringList none;
-    return group && loadBytes(group, none, none) > 0;
+    return dataRowsFrom(group, loaded);
 }
 
 void saveBytes(core::XmlElement &group, const QStringList &offsets, const QStringList &mnemonics)
@@ -88,7 +88,7 @@ DroppedEntries Load_Offset_Slave_DN(const core::XmlElement &root, QVector<TSlave
         const core::XmlElement *in = nodes[k].child(ByteInName);
         const core::XmlElement *out = nodes[k].child(ByteOutName);
         if (k >= size_t(slaves.size())) {
-            if (groupHoldsData(in) || groupHoldsData(out))
+            if (dataRowsFrom(in, 0) + dataRowsFrom(out, 0) > 0)
                 ++dropped.nodes;
             continue;
         }
