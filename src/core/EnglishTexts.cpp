@@ -1513,7 +1513,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1503 */ u"!! Mode must be Get, Set or Trap",
     /* 1504 */ u"!! Position must be between 0 and 1439",
     /* 1505 */ u"!! Community Name can have at most 15 characters",
-    /* 1506 */ u" ",
+    /* 1506 */ u"Error! The offset must be None or between 0 and 5999",
     /* 1507 */ u"Error!! The converter takes at most 1024 Modbus requests, read and write together. The tables hold ",
     /* 1508 */ u"Lengths or byte positions in the files are not valid for the frames: ",
     /* 1509 */ u"Error!! The User Part may not hold / or \\ or control characters",

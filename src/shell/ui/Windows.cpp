@@ -11,6 +11,8 @@
 #include "access/ui/UCAN_Rec_Frames.h"
 #include "access/ui/UCAN_Send_Frame.h"
 #include "access/ui/UDMXDefVal.h"
+#include "access/ui/UDNet.h"
+#include "access/ui/UDefOffset.h"
 #include "access/ui/U_Rec_Info.h"
 #include "access/ui/U_Sen_Info.h"
 #include "access/ui/UKNXAccess.h"
@@ -113,8 +115,8 @@ const Row kWindows[] = {
     {"TFSet_PDO_Access", "FSet_PDO_Access", placeholder, Lazy, "Set PDO Access", nullptr},
     {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", placeholder, Lazy, "Set SDO Client", nullptr},
     {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", placeholder, Lazy, "Set SDO Server", nullptr},
-    {"TFDefOffset", "FDefOffset", placeholder, Lazy, "Define Offset", nullptr},
-    {"TFDNet", "FDNet", placeholder, Lazy, "DeviceNet Network", nullptr},
+    {"TFDefOffset", "FDefOffset", real<access::TFDefOffset>, Lazy, nullptr, nullptr},
+    {"TFDNet", "FDNet", real<access::TFDNet>, Lazy, nullptr, nullptr},
     {"TFReceiveJ1939", "FReceiveJ1939", real<access::TFReceiveJ1939>, Lazy, nullptr, nullptr},
     {"TFTransmitJ1939", "FTransmitJ1939", real<access::TFTransmitJ1939>, Lazy, nullptr, nullptr},
     {"TFReceiveNMEA", "FReceiveNMEA", real<access::TFReceiveNMEA>, Lazy, nullptr, nullptr},
