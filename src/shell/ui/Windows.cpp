@@ -7,6 +7,9 @@
 #include "access/ui/USNMP_Trap_Access.h"
 #include "access/ui/USetAccess.h"
 #include "access/ui/USetAccessTCP.h"
+#include "access/ui/USet_PDO_Access.h"
+#include "access/ui/USet_SDO_Client_Access.h"
+#include "access/ui/USet_SDO_Server_Access.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "access/ui/UDMXDefVal.h"
 #include "access/ui/UKNXAccess.h"
@@ -101,9 +104,9 @@ const Row kWindows[] = {
     {"TF_Sen_Info", "F_Sen_Info", placeholder, Lazy, "Info Send", nullptr},
     {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", placeholder, Lazy, "Receive Frames", nullptr},
     {"TFCAN_Send_Frame", "FCAN_Send_Frame", placeholder, Lazy, "Send Frames", nullptr},
-    {"TFSet_PDO_Access", "FSet_PDO_Access", placeholder, Lazy, "Set PDO Access", nullptr},
-    {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", placeholder, Lazy, "Set SDO Client", nullptr},
-    {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", placeholder, Lazy, "Set SDO Server", nullptr},
+    {"TFSet_PDO_Access", "FSet_PDO_Access", real<access::TFSet_PDO_Access>, Lazy, nullptr, nullptr},
+    {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", real<access::TFSet_SDO_Client_Access>, Lazy, nullptr, nullptr},
+    {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", real<access::TFSet_SDO_Server_Access>, Lazy, nullptr, nullptr},
     {"TFDefOffset", "FDefOffset", placeholder, Lazy, "Define Offset", nullptr},
     {"TFDNet", "FDNet", placeholder, Lazy, "DeviceNet Network", nullptr},
     {"TFReceiveJ1939", "FReceiveJ1939", placeholder, Lazy, "Receive J1939 Frames", nullptr},
