@@ -1,6 +1,7 @@
 #include "compiler/CompileBanks.h"
 
 #include "compiler/CompileBlockA.h"
+#include "compiler/CompileCANopen.h"
 #include "compiler/CompileKnxDmx.h"
 #include "compiler/CompileSNMP.h"
 #include "compiler/CompileMBus.h"
@@ -31,6 +32,7 @@ const RegistryRow Registry[] = {
     {3, Compile_ModbusTCPM},
     {4, Compile_ModbusTCPS},
     {6, Compile_PROFIBUSs},
+    {8, Compile_CANopen},
     {10, nullptr},  // DeviceNet master
     {11, nullptr},  // DeviceNet slave
     {12, Compile_EtherNetIP},
