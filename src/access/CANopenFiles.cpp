@@ -1,7 +1,7 @@
 #include "access/CANopenFiles.h"
 
+#include "core/RowValues.h"
 #include "core/TextRules.h"
-#include "core/XmlDocument.h"
 
 #include <QFileInfo>
 
@@ -16,48 +16,20 @@ const std::vector<core::XmlElement> &rowsOf(const core::XmlElement &root, const 
     return g ? g->children() : none;
 }
 
-// Loads the file: nothing when it does not exist, an error when it cannot be read.
-std::optional<core::XmlDocument> loadFile(const QString &path, bool *ok, QString *error)
-{
-    *ok = true;
-    core::XmlDocument document;
-    core::XmlError xmlError;
-    switch (core::XmlDocument::load(path, document, &xmlError)) {
-    case core::XmlDocument::LoadStatus::Ok:
-        return document;
-    case core::XmlDocument::LoadStatus::Missing:
-        return std::nullopt;
-    case core::XmlDocument::LoadStatus::Malformed:
-        *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), xmlError.describe());
-        break;
-    case core::XmlDocument::LoadStatus::Unreadable:
-        *error = QStringLiteral("%1: the file cannot be read").arg(QFileInfo(path).fileName());
-        break;
-    }
-    *ok = false;
-    return std::nullopt;
-}
-
 // Reads the numbers of one row through a rule each; the first failure is kept.
 class RowReader
 {
 public:
-    RowReader(const core::XmlElement &row, const CANopenPlace &place) : m_row(row), m_place(place) {}
+    RowReader(const core::XmlElement &row, const core::RowPlace &place) : m_row(row), m_place(place) {}
 
     qint64 number(const char *attribute, const NumberRule &rule)
     {
         if (!rule.read || !m_error.isEmpty())
             return 0;
         const QString name = QLatin1String(attribute);
-        const std::optional<QString> text = m_row.findAttribute(name);
-        if (rule.fallback) {
-            const std::optional<qint64> n = text ? core::tryParseInt64(*text) : std::nullopt;
-            if (!n)
-                return *rule.fallback;
-        }
-        const CANopenNumber n = canopenNumber(text ? &*text : nullptr, name, m_place, rule.min, rule.max);
-        m_error = n.error;
-        return n.value;
+        if (rule.fallback && !core::tryParseInt64(m_row.attribute(name)))
+            return *rule.fallback;
+        return core::strictNumber(m_row, name, m_place, rule.min, rule.max, &m_error).value_or(0);
     }
     bool isY(const char *attribute) const { return m_row.attribute(QLatin1String(attribute)) == QLatin1String("Y"); }
     // Address_B1 .. Address_Bn, each only where the byte count uses it.
@@ -72,7 +44,7 @@ public:
 
 private:
     const core::XmlElement &m_row;
-    CANopenPlace m_place;
+    core::RowPlace m_place;
     QString m_error;
 };
 
@@ -81,11 +53,9 @@ bool readGroups(const QString &path, const QString (&groups)[2], CANopenGroups<R
                 ReadRow readRow)
 {
     out = CANopenGroups<Row>();
-    bool ok = true;
-    const std::optional<core::XmlDocument> doc = loadFile(path, &ok, error);
+    const std::optional<core::XmlDocument> doc = core::loadRowFile(path, error);
     if (!doc)
-        return ok;
-    out.present = true;
+        return error->isEmpty();
     const QString fileName = QFileInfo(path).fileName();
     for (int g = 0; g < 2; ++g) {
         QVector<Row> &rows = g == 0 ? out.first : out.second;
@@ -109,25 +79,6 @@ bool CANopen::addressUsed(bool pdo, int k, qint64 byteCount)
     if (pdo || k <= 2)
         return k <= byteCount || k == 1;
     return byteCount >= 4;
-}
-
-QString describeCANopenPlace(const CANopenPlace &place)
-{
-    return QStringLiteral("%1, group %2, row %3").arg(place.file, place.group).arg(place.row);
-}
-
-CANopenNumber canopenNumber(const QString *text, const QString &attribute, const CANopenPlace &place, qint64 min,
-                            qint64 max)
-{
-    const std::optional<qint64> n = text ? core::tryParseInt64(*text) : std::nullopt;
-    if (n && *n >= min && *n <= max)
-        return {*n, QString()};
-    const QString where = describeCANopenPlace(place);
-    if (!text)
-        return {0, QStringLiteral("%1: attribute %2 is missing").arg(where, attribute)};
-    if (!n)
-        return {0, QStringLiteral("%1: attribute %2 is not an integer (\"%3\")").arg(where, attribute, *text)};
-    return {0, QStringLiteral("%1: attribute %2 is %3, outside %4 to %5").arg(where, attribute).arg(*n).arg(min).arg(max)};
 }
 
 NumberRule numberIn(qint64 min, qint64 max, std::optional<qint64> fallback)

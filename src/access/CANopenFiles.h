@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QVector>
-#include <functional>
 #include <optional>
 
 namespace access {
@@ -18,25 +17,6 @@ namespace CANopen {
 // byte k from k bytes on.
 bool addressUsed(bool pdo, int k, qint64 byteCount);
 }
-
-// Where a row lies, for messages: "file, group G, row N".
-struct CANopenPlace
-{
-    QString file;
-    QString group;
-    int row = 0; // from 1
-};
-QString describeCANopenPlace(const CANopenPlace &place);
-
-// A number of a row attribute or the message why it cannot be used: missing,
-// no whole number, or outside [min, max].
-struct CANopenNumber
-{
-    qint64 value = 0;
-    QString error; // empty: value holds
-};
-CANopenNumber canopenNumber(const QString *text, const QString &attribute, const CANopenPlace &place, qint64 min,
-                            qint64 max);
 
 struct SdoRow
 {
@@ -53,8 +33,9 @@ struct PdoRow
     bool onChange = false; // transmit rows
 };
 
-// The ranges a reader applies. A range left empty is not read (its value 0);
-// a fallback makes a missing or non-numeric value take it instead of stopping.
+// How a reader takes one attribute: not at all (read false, value 0), or a
+// whole number in [min, max]; a fallback makes a missing or non-numeric value
+// take it instead of stopping.
 struct NumberRule
 {
     bool read = false;
@@ -74,11 +55,10 @@ struct PdoRules
     bool onChange = false;
 };
 
-// One file's two groups. present is false when the file does not exist.
+// One file's two groups; both empty when the file does not exist.
 template <typename Row>
 struct CANopenGroups
 {
-    bool present = false;
     QVector<Row> first, second;
 };
 

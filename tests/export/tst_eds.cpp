@@ -65,6 +65,14 @@ struct EdsProject : ExportProject
     {
         return Write_EDS_File(ExportJob{ctx, now, output()}, error);
     }
+    // Whole files; an empty text writes none.
+    void files(const QByteArray &pdoFile, const QByteArray &sdoFile)
+    {
+        if (!pdoFile.isEmpty())
+            write(ctx.paths.File_PDO, pdoFile);
+        if (!sdoFile.isEmpty())
+            write(ctx.paths.File_SDO_Server, sdoFile);
+    }
     QString output() const { return path(QStringLiteral("out.eds")); }
 };
 
@@ -171,10 +179,7 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QStringList, absent);
         EdsProject p;
-        if (!pdoFile.isEmpty())
-            ExportProject::write(p.ctx.paths.File_PDO, pdoFile);
-        if (!sdoFile.isEmpty())
-            ExportProject::write(p.ctx.paths.File_SDO_Server, sdoFile);
+        p.files(pdoFile, sdoFile);
         QString error;
         QVERIFY2(p.run(&error), qPrintable(error));
         const QMap<QString, QStringList> sections = sectionsOf(ExportProject::read(p.output()));
@@ -233,10 +238,7 @@ private slots:
         QFETCH(QByteArray, sdoFile);
         QFETCH(QStringList, mentions);
         EdsProject p;
-        if (!pdoFile.isEmpty())
-            ExportProject::write(p.ctx.paths.File_PDO, pdoFile);
-        if (!sdoFile.isEmpty())
-            ExportProject::write(p.ctx.paths.File_SDO_Server, sdoFile);
+        p.files(pdoFile, sdoFile);
         ExportProject::write(p.output(), "old");
         QString error;
         QVERIFY(!p.run(&error));
