@@ -85,8 +85,8 @@ Rules secondInterface(unsigned types, const char *prefix, int offset, quint8 a, 
     return interfaceRules(types, QLatin1String(prefix), offset, a, b, c, d);
 }
 
-// An MS/TP line of the models whose device instance is the station's MAC
-// (offset 168): rate and parity at the line's offsets, station name.
+// An MS/TP line that sets no MAC: rate and parity at the line's offsets, the
+// station's BACnet_Ser_ID as device instance (offset 168), its name.
 Rules mstpLine(unsigned type, int rateOffset, int parityOffset)
 {
     return {rate(type, key::BACnet_Ser_Baudrate, rateOffset, RateMap::Mstp, 0),

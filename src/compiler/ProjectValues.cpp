@@ -3,7 +3,6 @@
 #include "compiler/CompileError.h"
 #include "core/TextRules.h"
 
-
 namespace compiler {
 
 std::optional<core::XmlDocument> loadProjectFile(const QString &path)
