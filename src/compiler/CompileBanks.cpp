@@ -1,6 +1,7 @@
 #include "compiler/CompileBanks.h"
 
 #include "compiler/CompileBlockA.h"
+#include "compiler/CompileCANopen.h"
 #include "compiler/CompileKnxDmx.h"
 #include "compiler/CompileSNMP.h"
 #include "compiler/CompileMBus.h"
@@ -32,6 +33,7 @@ const RegistryRow Registry[] = {
     {4, Compile_ModbusTCPS},
     {6, Compile_PROFIBUSs},
     {7, Compile_CAN},
+    {8, Compile_CANopen},
     {9, Compile_PROFINET},
     {10, nullptr},  // DeviceNet master
     {11, nullptr},  // DeviceNet slave

@@ -85,6 +85,16 @@ Rules secondInterface(unsigned types, const char *prefix, int offset, quint8 a, 
     return interfaceRules(types, QLatin1String(prefix), offset, a, b, c, d);
 }
 
+// An MS/TP line that sets no MAC: rate and parity at the line's offsets, the
+// station's BACnet_Ser_ID as device instance (offset 168), its name.
+Rules mstpLine(unsigned type, int rateOffset, int parityOffset)
+{
+    return {rate(type, key::BACnet_Ser_Baudrate, rateOffset, RateMap::Mstp, 0),
+            oneAsTwo(type, key::BACnet_Ser_Parity, parityOffset, 2, 0),
+            number(type, key::BACnet_Ser_ID, blockA::DeviceInstance, 4, 0),
+            text(type, key::BACnet_Ser_NAME_STA, blockA::DeviceName, 16, "devicename1")};
+}
+
 Rules modelFixed(int code)
 {
     return {set(58, 2, 0), set(blockA::ModelCode, 1, code)};
@@ -154,6 +164,30 @@ std::map<int, BlockAReader> makeReaders()
                       rate(AnyType, key::CAN_BAUDRATE, blockA::CanBitRate, RateMap::Can, 9),
                   }};
 
+    // Model 8: CANopen. The record tables' device addresses are fixed; their
+    // counts are set by the compile path.
+    Rules canopenFixed = modelFixed(36) + Rules{set(97, 1, 0), set(99, 1, 2)};
+    const quint32 tableAddresses[] = {0x60000, 0x64000, 0x68800, 0x6A800, 0x6C800, 0x6D800};
+    for (int i = 0; i < 6; ++i)
+        canopenFixed.push_back(set(blockA::CANopenTables + 4 * i, 4, tableAddresses[i]));
+    readers[8] = {canopenFixed,
+                  Rules{longNames()} + bacnetInterface(AnyType) + ipStationRules()
+                      + mstpLine(Type1, blockA::Serial1Rate, blockA::Serial1Parity)
+                      + mstpLine(Type2, blockA::Serial2Rate, blockA::Serial2Parity)
+                      + Rules{
+                          number(AnyType, key::CANopen_IDDev, blockA::CANopenNodeId, 4, 1),
+                          rate(AnyType, key::CANopen_BAUDRATE, blockA::CanBitRate, RateMap::CANopen, 8),
+                          set(blockA::CANopenFlags, 4, 0),
+                          flagBit(AnyType, key::CANopen_Set_Operational, blockA::CANopenFlags, 0),
+                          flagBit(AnyType, key::CANopen_Network_Start, blockA::CANopenFlags, 1),
+                          custom(AnyType, [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+                              // Stored in milliseconds, entered in seconds.
+                              block.u32(blockA::CANopenDelay,
+                                        quint32(values.number(QLatin1String(key::CANopen_Delay), 10)) * 1000u);
+                          }),
+                          number(AnyType, key::CANopen_SDO_TimeOut, blockA::SdoTimeOut, 4, 10000),
+                      }};
+
     // Model 9: PROFINET.
     readers[9] = {modelFixed(38) + Rules{set(blockA::SecondPort, 2, 34963)},
                   bacnetSection(true) + Rules{set(blockA::SecondPort, 2, 34963),
@@ -167,12 +201,7 @@ std::map<int, BlockAReader> makeReaders()
     readers[12] = {
         Rules{set(blockA::ModelCode, 1, 164), set(58, 2, 0)},
         Rules{longNames()} + bacnetInterface(Type0) + ipStationRules() + mstpRules()
-            + Rules{
-                rate(Type2, key::BACnet_Ser_Baudrate, blockA::Serial2Rate, RateMap::Mstp, 0),
-                oneAsTwo(Type2, key::BACnet_Ser_Parity, blockA::Serial2Parity, 2, 0),
-                number(Type2, key::BACnet_Ser_ID, blockA::DeviceInstance, 4, 0),
-                text(Type2, key::BACnet_Ser_NAME_STA, blockA::DeviceName, 16, "devicename1"),
-            }
+            + mstpLine(Type2, blockA::Serial2Rate, blockA::Serial2Parity)
             + secondInterface(Type0, group::EtherNetIP, blockA::SecondAddress, 192, 168, 0, 11)
             + secondInterface(NotType0, group::EtherNetIP, blockA::BacnetAddress, 192, 168, 0, 11)
             + Rules{

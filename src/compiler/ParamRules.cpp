@@ -105,6 +105,8 @@ quint32 rateOf(RateMap map, qint32 index)
                                                 250000, 500000, 800000, 1000000, 90909};
     static const std::array<quint32, 9> mstpModel1 = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 76800};
     static const std::array<quint32, 8> mbus = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
+    static const std::array<quint32, 9> canopen = {10000, 20000, 50000, 100000, 125000,
+                                                   250000, 500000, 800000, 1000000};
     const auto pick = [index](const auto &list, quint32 other) {
         return (index >= 0 && index < int(list.size())) ? list[std::size_t(index)] : other;
     };
@@ -114,6 +116,7 @@ quint32 rateOf(RateMap map, qint32 index)
     case RateMap::Can: return pick(can, 1000000);
     case RateMap::MstpModel1: return pick(mstpModel1, 9600);
     case RateMap::MBus: return pick(mbus, 2400);
+    case RateMap::CANopen: return pick(canopen, 1000000);
     }
     return 0;
 }

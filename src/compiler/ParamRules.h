@@ -33,8 +33,9 @@ enum TypeMask : unsigned {
 };
 
 // Mstp: the MS/TP rates; MstpModel1: model 1's list of serial rates, which
-// the combined image keeps (76800 at index 8); MBus: the meter line.
-enum class RateMap { Mstp, Modbus, Can, MstpModel1, MBus };
+// the combined image keeps (76800 at index 8); MBus: the meter line;
+// CANopen: the CANopen converter's nine bus rates.
+enum class RateMap { Mstp, Modbus, Can, MstpModel1, MBus, CANopen };
 
 struct ParamRule
 {

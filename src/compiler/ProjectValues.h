@@ -6,6 +6,7 @@
 // missing, not integers, or outside their field's range.
 
 #include "core/ParGenView.h"
+#include "core/RowValues.h"
 #include "core/XmlDocument.h"
 
 #include <QString>
@@ -21,16 +22,10 @@ std::optional<core::XmlDocument> loadProjectFile(const QString &path);
 // The parameters of ParGen.xml, read through the one view of that file.
 using ProjectValues = core::ParGenView;
 
-// Where a row attribute comes from, for the messages of strict conversions.
-struct RowPlace
-{
-    QString file;   // file name
-    QString group;  // group element, empty for rows under the root
-    int row = 0;    // from 1
-};
-
-// "file, group G, row N" (the group left out when empty), for messages.
-QString describePlace(const RowPlace &place);
+// Where a row attribute comes from, for the messages of strict conversions;
+// "file, group G, row N" (the group left out when empty).
+using core::RowPlace;
+using core::describePlace;
 
 // A row attribute that must hold an integer within [min, max]; throws
 // CompileError naming the file, group, row and attribute when it is missing,

@@ -42,6 +42,12 @@
     X(PROFIBUS_SLAVE_NB_IN) \
     X(PROFIBUS_SLAVE_NB_OUT) \
     X(CAN_BAUDRATE) \
+    X(CANopen_IDDev) \
+    X(CANopen_BAUDRATE) \
+    X(CANopen_Set_Operational) \
+    X(CANopen_Network_Start) \
+    X(CANopen_Delay) \
+    X(CANopen_SDO_TimeOut) \
     X(PROFINET_NB_IN) \
     X(PROFINET_NB_OUT) \
     X(PROFINET_AUTO_CALC_BYTE_USED) \

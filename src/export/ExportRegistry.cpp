@@ -2,6 +2,7 @@
 
 #include "export/UBACnet_EDE_File.h"
 #include "export/UBACnet_Objects_Map.h"
+#include "export/UEds.h"
 #include "export/UPROFINET_Map_File_339.h"
 #include "export/UProfibus_GSD.h"
 #include "export/UProfinetXML.h"
@@ -16,7 +17,7 @@ const std::vector<ExportEntry> kExports = {
     {ExportKind::Objects_Map, "BACnet_Objects_Map", Build_Objects_Map},
     {ExportKind::EDE_File, "BACnet_EDE_File", Build_EDE_File},
     {ExportKind::Register_Map, "PROFINET_Map_339", Write_Register_Map},
-    {ExportKind::EDS_File, "Build_EDS_File", nullptr},
+    {ExportKind::EDS_File, "Build_EDS_File", Write_EDS_File},
     {ExportKind::GSD_File, "Build_GSD_File", Build_GSD_File},
     {ExportKind::GSDML_File, "PROFINET_XML", Write_GSDML_File},
     {ExportKind::MIB_File, "Build_MIB_File", Build_MIB_File},

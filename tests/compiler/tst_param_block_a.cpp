@@ -106,9 +106,9 @@ void TestParamBlockA::readers()
 
 void TestParamBlockA::everyReaderModel()
 {
-    for (int model : {0, 1, 2, 3, 4, 6, 7, 9, 12, 20})
+    for (int model : {0, 1, 2, 3, 4, 6, 7, 8, 9, 12, 20})
         QVERIFY2(compiler::blockAReader(model), qPrintable(QString::number(model)));
-    for (int model : {8, 10, 17, 21, 1001})
+    for (int model : {10, 17, 21, 1001})
         QVERIFY(!compiler::blockAReader(model));
 }
 

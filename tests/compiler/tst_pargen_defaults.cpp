@@ -50,6 +50,13 @@ void TestParGenDefaults::editorAndCompilerDiffer_data()
     QTest::newRow("Modbus slave serial interface: RS485 against RS232")
         << 2 << QString() << QStringLiteral("MODBUS_SLAVE_SERIAL") << QStringLiteral("0") << 97 << 1
         << qint64(64) << qint64(65);
+    const QString bacnetIp = QStringLiteral("<BACnet_Type>0</BACnet_Type>");
+    QTest::newRow("CANopen bit rate: index 8 against 5")
+        << 8 << bacnetIp << QStringLiteral("CANopen_BAUDRATE") << QStringLiteral("5") << 0 << 4
+        << qint64(1000000) << qint64(250000);
+    QTest::newRow("CANopen start-up delay: 10 s against 0")
+        << 8 << bacnetIp << QStringLiteral("CANopen_Delay") << QStringLiteral("0") << 324 << 4
+        << qint64(10000) << qint64(0);
 }
 
 void TestParGenDefaults::editorAndCompilerDiffer()

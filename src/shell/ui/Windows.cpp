@@ -7,6 +7,9 @@
 #include "access/ui/USNMP_Trap_Access.h"
 #include "access/ui/USetAccess.h"
 #include "access/ui/USetAccessTCP.h"
+#include "access/ui/USet_PDO_Access.h"
+#include "access/ui/USet_SDO_Client_Access.h"
+#include "access/ui/USet_SDO_Server_Access.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "access/ui/UCAN_Rec_Frames.h"
 #include "access/ui/UCAN_Send_Frame.h"
@@ -112,9 +115,9 @@ const Row kWindows[] = {
     {"TF_Sen_Info", "F_Sen_Info", real<access::TF_Sen_Info>, Lazy, nullptr, nullptr},
     {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", real<access::TFCAN_Rec_Frames>, Lazy, nullptr, nullptr},
     {"TFCAN_Send_Frame", "FCAN_Send_Frame", real<access::TFCAN_Send_Frame>, Lazy, nullptr, nullptr},
-    {"TFSet_PDO_Access", "FSet_PDO_Access", placeholder, Lazy, "Set PDO Access", nullptr},
-    {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", placeholder, Lazy, "Set SDO Client", nullptr},
-    {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", placeholder, Lazy, "Set SDO Server", nullptr},
+    {"TFSet_PDO_Access", "FSet_PDO_Access", real<access::TFSet_PDO_Access>, Lazy, nullptr, nullptr},
+    {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", real<access::TFSet_SDO_Client_Access>, Lazy, nullptr, nullptr},
+    {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", real<access::TFSet_SDO_Server_Access>, Lazy, nullptr, nullptr},
     {"TFDefOffset", "FDefOffset", real<access::TFDefOffset>, Lazy, nullptr, nullptr},
     {"TFDNet", "FDNet", real<access::TFDNet>, Lazy, nullptr, nullptr},
     {"TFReceiveJ1939", "FReceiveJ1939", real<access::TFReceiveJ1939>, Lazy, nullptr, nullptr},

@@ -1,0 +1,59 @@
+#include "core/RowValues.h"
+
+#include "core/TextRules.h"
+
+#include <QFileInfo>
+
+namespace core {
+
+QString describePlace(const RowPlace &place)
+{
+    return place.group.isEmpty() ? QStringLiteral("%1, row %2").arg(place.file).arg(place.row)
+                                 : QStringLiteral("%1, group %2, row %3").arg(place.file, place.group).arg(place.row);
+}
+
+std::optional<XmlDocument> loadRowFile(const QString &path, QString *error)
+{
+    error->clear();
+    if (path.isEmpty())
+        return std::nullopt;
+    XmlDocument document;
+    XmlError xmlError;
+    switch (XmlDocument::load(path, document, &xmlError)) {
+    case XmlDocument::LoadStatus::Ok:
+        return document;
+    case XmlDocument::LoadStatus::Missing:
+        return std::nullopt;
+    case XmlDocument::LoadStatus::Malformed:
+        *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), xmlError.describe());
+        return std::nullopt;
+    case XmlDocument::LoadStatus::Unreadable:
+        break;
+    }
+    *error = QStringLiteral("%1: the file cannot be read").arg(QFileInfo(path).fileName());
+    return std::nullopt;
+}
+
+std::optional<qint64> strictValue(const std::optional<QString> &value, const QString &attribute,
+                                  const RowPlace &place, qint64 min, qint64 max, QString *error)
+{
+    const std::optional<qint64> n = value ? tryParseInt64(*value) : std::nullopt;
+    if (n && *n >= min && *n <= max)
+        return n;
+    const QString where = describePlace(place);
+    if (!value)
+        *error = QStringLiteral("%1: attribute %2 is missing").arg(where, attribute);
+    else if (!n)
+        *error = QStringLiteral("%1: attribute %2 is not an integer (\"%3\")").arg(where, attribute, *value);
+    else
+        *error = QStringLiteral("%1: attribute %2 is %3, outside %4 to %5").arg(where, attribute).arg(*n).arg(min).arg(max);
+    return std::nullopt;
+}
+
+std::optional<qint64> strictNumber(const XmlElement &row, const QString &attribute, const RowPlace &place,
+                                   qint64 min, qint64 max, QString *error)
+{
+    return strictValue(row.findAttribute(attribute), attribute, place, min, max, error);
+}
+
+} // namespace core
