@@ -36,7 +36,6 @@
 #include "mbus/ui/UScanModbusStart.h"
 #include "mbus/ui/UTemplate_Creation.h"
 #include "parameters/ui/UParGen.h"
-#include "shell/ui/Placeholder.h"
 #include "shell/ui/UAbout.h"
 #include "shell/ui/UNew_Project.h"
 #include "shell/ui/UOpenConf.h"
@@ -76,69 +75,57 @@ struct Row
     const char *instanceName;
     Factory make;
     Creation creation;
-    const char *caption;    // shown by a placeholder
-    const char *fields;     // a placeholder's declared fields, blank-separated
 };
-
-Made placeholder(core::AppContext &ctx, QWidget *parent, const Row &row)
-{
-    const QStringList fields =
-        QString::fromLatin1(row.fields ? row.fields : "").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    auto *w = new TFPlaceholder(ctx, QLatin1String(row.className), QString::fromUtf8(row.caption), fields, parent);
-    return {w, [w] { w->Set_Lang(); }};
-}
 
 // Lazy: creating the window builds no controls (checked by the start-up
 // test). Eager: a window that still builds them when created.
 constexpr Creation Lazy = Creation::ControlsOnFirstShow;
 constexpr Creation Eager = Creation::ControlsAtCreation;
 
-// Windows 2 to 41 in the order of creation. To put a window's own unit in
-// place of its placeholder, change its factory to real<TFxxx>, include the
-// unit's header above and drop caption and fields (the real window declares
-// its fields as properties). New windows are Lazy: derived from
+// Windows 2 to 41 in the order of creation. A window declares the fields the
+// main window sets or reads as properties. New windows are Lazy: derived from
 // platform::LazyDialog, they build their controls on first show.
 const Row kWindows[] = {
-    {"TFNew_Project", "FNew_Project", real<TFNew_Project>, Lazy, nullptr, nullptr},
-    {"TFOpenConf", "FOpenConf", real<TFOpenConf>, Lazy, nullptr, nullptr},
-    {"TFAbout", "FAbout", realWithoutTexts<TFAbout>, Lazy, nullptr, nullptr},
-    {"TFBootTCP", "FBootTCP", real<compiler::TFBootTCP>, Eager, nullptr, nullptr},
-    {"TFParGen", "FParGen", real<parameters::TFParGen>, Lazy, nullptr, nullptr},
-    {"TFMeter_Bus", "FMeter_Bus", real<mbus::TFMeter_Bus>, Lazy, nullptr, nullptr},
-    {"TFNewIDNode", "FNewIDNode", real<mbus::TFNewIDNode>, Lazy, nullptr, nullptr},
-    {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", real<access::TFBACnet_Eng_Unit>, Eager, nullptr, nullptr},
-    {"TFSetAccess", "FSetAccess", real<access::TFSetAccess>, Lazy, nullptr, nullptr},
-    {"TFBACnetSetAccess", "FBACnetSetAccess", real<access::TFBACnetSetAccess>, Lazy, nullptr, nullptr},
-    {"TFBACnetSetAccess_ModSlave", "FBACnetSetAccess_ModSlave", real<access::TFBACnetSetAccess_ModSlave>, Lazy, nullptr, nullptr},
-    {"TFSetAccessTCP", "FSetAccessTCP", real<access::TFSetAccessTCP>, Lazy, nullptr, nullptr},
-    {"TF_Rec_Info", "F_Rec_Info", real<access::TF_Rec_Info>, Lazy, nullptr, nullptr},
-    {"TF_Sen_Info", "F_Sen_Info", real<access::TF_Sen_Info>, Lazy, nullptr, nullptr},
-    {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", real<access::TFCAN_Rec_Frames>, Lazy, nullptr, nullptr},
-    {"TFCAN_Send_Frame", "FCAN_Send_Frame", real<access::TFCAN_Send_Frame>, Lazy, nullptr, nullptr},
-    {"TFSet_PDO_Access", "FSet_PDO_Access", real<access::TFSet_PDO_Access>, Lazy, nullptr, nullptr},
-    {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", real<access::TFSet_SDO_Client_Access>, Lazy, nullptr, nullptr},
-    {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", real<access::TFSet_SDO_Server_Access>, Lazy, nullptr, nullptr},
-    {"TFDefOffset", "FDefOffset", real<access::TFDefOffset>, Lazy, nullptr, nullptr},
-    {"TFDNet", "FDNet", real<access::TFDNet>, Lazy, nullptr, nullptr},
-    {"TFReceiveJ1939", "FReceiveJ1939", real<access::TFReceiveJ1939>, Lazy, nullptr, nullptr},
-    {"TFTransmitJ1939", "FTransmitJ1939", real<access::TFTransmitJ1939>, Lazy, nullptr, nullptr},
-    {"TFReceiveNMEA", "FReceiveNMEA", real<access::TFReceiveNMEA>, Lazy, nullptr, nullptr},
-    {"TFTransmitNMEA", "FTransmitNMEA", real<access::TFTransmitNMEA>, Lazy, nullptr, nullptr},
-    {"TFBootSer", "FBootSer", real<compiler::TFBootSer>, Lazy, nullptr, nullptr},
-    {"TFProfinetFileName", "FProfinetFileName", real<exports::TFProfinetFileName>, Lazy, nullptr, nullptr},
-    {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, Eager, nullptr, nullptr},
-    {"TFKNXAccess", "FKNXAccess", real<access::TFKNXAccess>, Lazy, nullptr, nullptr},
-    {"TFMBus_Custom", "FMBus_Custom", realWithoutTexts<mbus::TFMBus_Custom>, Lazy, nullptr, nullptr},
-    {"TFDMXDefVal", "FDMXDefVal", realWithoutTexts<access::TFDMXDefVal>, Lazy, nullptr, nullptr},
-    {"TFSNMPManagerAccess", "FSNMPManagerAccess", real<access::TFSNMPManagerAccess>, Lazy, nullptr, nullptr},
-    {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", real<mbus::TFConf_BAC_MBus_Dorvento>, Lazy, nullptr, nullptr},
-    {"TFScanDecode", "FScanDecode", real<mbus::TFScanDecode>, Lazy, nullptr, nullptr},
-    {"TFTemplate_Creation", "FTemplate_Creation", real<mbus::TFTemplate_Creation>, Eager, nullptr, nullptr},
-    {"TFInsertKeyWireless", "FInsertKeyWireless", real<mbus::TFInsertKeyWireless>, Lazy, nullptr, nullptr},
-    {"TFScanModbusStart", "FScanModbusStart", real<mbus::TFScanModbusStart>, Lazy, nullptr, nullptr},
-    {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", real<access::TFSNMP_Trap_Access>, Lazy, nullptr, nullptr},
-    {"TFBACnet_BDT", "FBACnet_BDT", real<access::TFBACnet_BDT>, Lazy, nullptr, nullptr},
-    {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", real<mbus::TFModbusStartAdd_SD>, Lazy, nullptr, nullptr},
+    {"TFNew_Project", "FNew_Project", real<TFNew_Project>, Lazy},
+    {"TFOpenConf", "FOpenConf", real<TFOpenConf>, Lazy},
+    {"TFAbout", "FAbout", realWithoutTexts<TFAbout>, Lazy},
+    {"TFBootTCP", "FBootTCP", real<compiler::TFBootTCP>, Eager},
+    {"TFParGen", "FParGen", real<parameters::TFParGen>, Lazy},
+    {"TFMeter_Bus", "FMeter_Bus", real<mbus::TFMeter_Bus>, Lazy},
+    {"TFNewIDNode", "FNewIDNode", real<mbus::TFNewIDNode>, Lazy},
+    {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", real<access::TFBACnet_Eng_Unit>, Eager},
+    {"TFSetAccess", "FSetAccess", real<access::TFSetAccess>, Lazy},
+    {"TFBACnetSetAccess", "FBACnetSetAccess", real<access::TFBACnetSetAccess>, Lazy},
+    {"TFBACnetSetAccess_ModSlave", "FBACnetSetAccess_ModSlave", real<access::TFBACnetSetAccess_ModSlave>, Lazy},
+    {"TFSetAccessTCP", "FSetAccessTCP", real<access::TFSetAccessTCP>, Lazy},
+    {"TF_Rec_Info", "F_Rec_Info", real<access::TF_Rec_Info>, Lazy},
+    {"TF_Sen_Info", "F_Sen_Info", real<access::TF_Sen_Info>, Lazy},
+    {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", real<access::TFCAN_Rec_Frames>, Lazy},
+    {"TFCAN_Send_Frame", "FCAN_Send_Frame", real<access::TFCAN_Send_Frame>, Lazy},
+    {"TFSet_PDO_Access", "FSet_PDO_Access", real<access::TFSet_PDO_Access>, Lazy},
+    {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", real<access::TFSet_SDO_Client_Access>, Lazy},
+    {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", real<access::TFSet_SDO_Server_Access>, Lazy},
+    {"TFDefOffset", "FDefOffset", real<access::TFDefOffset>, Lazy},
+    {"TFDNet", "FDNet", real<access::TFDNet>, Lazy},
+    {"TFReceiveJ1939", "FReceiveJ1939", real<access::TFReceiveJ1939>, Lazy},
+    {"TFTransmitJ1939", "FTransmitJ1939", real<access::TFTransmitJ1939>, Lazy},
+    {"TFReceiveNMEA", "FReceiveNMEA", real<access::TFReceiveNMEA>, Lazy},
+    {"TFTransmitNMEA", "FTransmitNMEA", real<access::TFTransmitNMEA>, Lazy},
+    {"TFBootSer", "FBootSer", real<compiler::TFBootSer>, Lazy},
+    {"TFProfinetFileName", "FProfinetFileName", real<exports::TFProfinetFileName>, Lazy},
+    {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, Eager},
+    {"TFKNXAccess", "FKNXAccess", real<access::TFKNXAccess>, Lazy},
+    {"TFMBus_Custom", "FMBus_Custom", realWithoutTexts<mbus::TFMBus_Custom>, Lazy},
+    {"TFDMXDefVal", "FDMXDefVal", realWithoutTexts<access::TFDMXDefVal>, Lazy},
+    {"TFSNMPManagerAccess", "FSNMPManagerAccess", real<access::TFSNMPManagerAccess>, Lazy},
+    {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", real<mbus::TFConf_BAC_MBus_Dorvento>, Lazy},
+    {"TFScanDecode", "FScanDecode", real<mbus::TFScanDecode>, Lazy},
+    {"TFTemplate_Creation", "FTemplate_Creation", real<mbus::TFTemplate_Creation>, Eager},
+    {"TFInsertKeyWireless", "FInsertKeyWireless", real<mbus::TFInsertKeyWireless>, Lazy},
+    {"TFScanModbusStart", "FScanModbusStart", real<mbus::TFScanModbusStart>, Lazy},
+    {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", real<access::TFSNMP_Trap_Access>, Lazy},
+    {"TFBACnet_BDT", "FBACnet_BDT", real<access::TFBACnet_BDT>, Lazy},
+    {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", real<mbus::TFModbusStartAdd_SD>, Lazy},
 };
 
 } // namespace

@@ -1,7 +1,6 @@
 #pragma once
 // The program's windows after the main window, created once at start in a
-// fixed order and kept until the program ends. Windows whose units are not
-// built yet are placeholders; the table in Windows.cpp says which.
+// fixed order and kept until the program ends (the table in Windows.cpp).
 
 #include "core/AppContext.h"
 
