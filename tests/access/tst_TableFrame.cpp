@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -271,6 +272,23 @@ private slots:
         QVERIFY(f.grid());
         QCOMPARE(f.editor.findChild<QLabel *>(QStringLiteral("L_SW_Desc"))->text(), QStringLiteral("Frame"));
         QCOMPARE(f.editor.findChildren<AccessGrid *>().size(), 1);
+    }
+
+    // A header wider than its column widens the column, also when the
+    // language changes after the grid was built.
+    void longHeaderShownWhole()
+    {
+        access::EditorDesc d = frameDesc();
+        d.grids[0].columns[FrameCol::Note].headerEntry = 910;
+        FrameFixture f(d);
+        f.ctx.Language_Table.setText(910, QStringLiteral("Note"));
+        f.editor.Set_Lang();
+        QHeaderView *header = f.grid()->horizontalHeader();
+        const int shortWidth = f.grid()->columnWidth(FrameCol::Note);
+        f.ctx.Language_Table.setText(910, QStringLiteral("A header text much wider than one column of the grid"));
+        f.editor.Set_Lang();
+        QVERIFY(f.grid()->columnWidth(FrameCol::Note) > shortWidth);
+        QVERIFY(f.grid()->columnWidth(FrameCol::Note) >= header->sectionSizeHint(FrameCol::Note));
     }
 
     void frameTexts()

@@ -152,6 +152,8 @@ AccessGrid::AccessGrid(core::AppContext &ctx, const GridDesc &desc, QWidget *par
     horizontalHeader()->setHighlightSections(false);
     setWordWrap(false);
     applyColumns();
+    fitHeaders();
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, &AccessGrid::fitHeaders);
 
     // The table view sizes a column on every double click of a header divider;
     // here the option decides, as for a double click anywhere on the header.
@@ -192,6 +194,14 @@ void AccessGrid::applyColumns()
     const auto &columns = m_model->desc().columns;
     for (int c = 0; c < columns.size(); ++c)
         setColumnHidden(c, columns.at(c).hidden);
+}
+
+void AccessGrid::fitHeaders()
+{
+    QHeaderView *header = horizontalHeader();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            setColumnWidth(c, qMax(columnWidth(c), header->sectionSizeHint(c)));
 }
 
 void AccessGrid::notifyComboChange(int row, int col, const QString &text)

@@ -50,6 +50,9 @@ public:
 
     // Applies the columns' hidden flags and shows the row numbers.
     void applyColumns();
+    // Widens every shown column to its header text, so no header is cut
+    // (never narrows a column the user widened).
+    void fitHeaders();
 
     // This grid has copied a row since its editor was opened.
     bool Do_Copy = false;
