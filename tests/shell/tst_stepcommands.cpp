@@ -13,7 +13,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -56,6 +58,7 @@ private slots:
     void everyButtonHasCommand();
     void gateWithoutConfiguration();
     void buttonsOpenTheirWindows();
+    void profinetExportWritesTheNamedFile();
     void updateDialogChoice_data();
     void updateDialogChoice();
     void updateDialogForEveryModel();
@@ -193,6 +196,49 @@ void TestStepCommands::buttonsOpenTheirWindows()
     OpenProgram profinet(9);
     profinet.main->button("Btn_PROFINET_XML")->click();
     QCOMPARE(shown, QStringList{"FProfinetFileName"});
+    QVERIFY(dialogs.texts("error").isEmpty());
+}
+
+// The PROFINET button end to end: the name composed in the file-name dialog
+// is the file written into the folder chosen in the save dialog, whatever
+// name was typed there; an existing file is replaced only after Yes.
+void TestStepCommands::profinetExportWritesTheNamedFile()
+{
+    platform::ScriptedDialogs dialogs;
+    dialogs.onExec = [](QDialog *d) -> int {
+        d->show();
+        d->findChild<QLineEdit *>("E_XML_User")->setText("plant");
+        d->findChild<QPushButton *>("Btn_OK")->click();
+        return d->result();
+    };
+    OpenProgram program(1002);
+    const QString folder = program.path("PROJECTS/P");
+    const auto gsdmlFiles = [&] { return QDir(folder).entryList({"*.xml"}, QDir::Files); };
+    const auto readAll = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    dialogs.fileNames = {folder + "/typed.xml"};
+    program.main->button("Btn_PROFINET_XML")->click();
+    const QStringList written = gsdmlFiles();
+    QCOMPARE(written.size(), 1);
+    QVERIFY2(QRegularExpression("^GSDML-V2\\.31-Kavrel-QH52339_plant-\\d{8}\\.xml$").match(written[0]).hasMatch(),
+             qPrintable(written[0]));
+    const QString file = folder + '/' + written[0];
+    QVERIFY(readAll(file).startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n"));
+
+    for (const auto answer : {platform::DialogService::Answer::No, platform::DialogService::Answer::Yes}) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        dialogs.fileNames = {folder + "/typed.xml"};
+        dialogs.answers = {answer};
+        program.main->button("Btn_PROFINET_XML")->click();
+        QCOMPARE(readAll(file) == "old", answer == platform::DialogService::Answer::No);
+    }
+    QCOMPARE(dialogs.texts("confirm"), QStringList(2, "File already exists! Do you want to overwrite the file?"));
+    QCOMPARE(gsdmlFiles(), written);
     QVERIFY(dialogs.texts("error").isEmpty());
 }
 
