@@ -58,7 +58,8 @@ std::vector<CanFrameRecord> directionFrames(const access::TableData &rows, CanDi
         frames.push_back(f);
     }
 
-    const auto info = loadProjectFile(infoPath);
+    // Without frames the info file binds nothing and is not read, as in the mapping windows.
+    const auto info = frames.empty() ? std::nullopt : loadProjectFile(infoPath);
     if (!info)
         return frames;
     const QVector<access::CanInfoRow> infoRows = access::readCanInfo(*info);

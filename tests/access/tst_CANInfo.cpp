@@ -241,6 +241,21 @@ private slots:
         QCOMPARE(tables_test::Project::read(f.infoPath()),
                  QByteArray("<Receive_Frames_Info/>\n<!--SW_VERSION = 1.200-->\n"));
     }
+
+    // A frame file that cannot be read binds no frame: OK names it again and
+    // keeps the stored mapping instead of rewriting it without rows.
+    void unreadableFrameFileKeepsTheMapping()
+    {
+        Fixture<TF_Sen_Info> f;
+        const QByteArray info = "<Send_Frames_Info>" + infoRow({"1", "2"}) + "</Send_Frames_Info>";
+        f.open("<PROFINET_to_Send_CAN><Send_Frames><row", info);
+        QCOMPARE(f.dialogs.texts(QStringLiteral("error")).size(), 1);
+        f.ok();
+        QCOMPARE(f.dialogs.texts(QStringLiteral("error")).size(), 2);
+        QVERIFY(f.dialogs.texts(QStringLiteral("error")).last().contains(QStringLiteral("CAN_Send_Frames.xml")));
+        QCOMPARE(f.window.result(), int(QDialog::Rejected));
+        QCOMPARE(tables_test::Project::read(f.infoPath()), info);
+    }
 };
 
 QTEST_MAIN(tst_CANInfo)

@@ -132,6 +132,8 @@ void TestCompileCan::golden_data()
     QTest::newRow("every notation the editors take")
         << none << CanFiles{recFrame(" 0x181", a11, "$2", "0x10"), info("B1=$10 B2=65535"), none, none}
         << rec(0, 0, "81010000 00000000 10000000 00 00 02 00 1000 ffff").remove(' ');
+    QTest::newRow("an info file without frames is not read")
+        << none << CanFiles{none, QStringLiteral("<row"), none, none} << rec(0, 0, kCleared) + " A+112=00000000";
     QTest::newRow("bit rate index 10; the BDT address is kept")
         << QStringLiteral("<CAN_BAUDRATE>10</CAN_BAUDRATE>") << CanFiles{} << QStringLiteral("A+0=1d630100 A+608=00880600");
 }
@@ -179,7 +181,8 @@ void TestCompileCan::stops_data()
         << CanFiles{none, none, sendFrame("1", "On Timer", "1"), info("B1=65536")}
         << QStringList{"CAN_Send_Info.xml", "row 1", "B1", "65536"};
     QTest::newRow("malformed info file")
-        << CanFiles{none, QStringLiteral("<row"), none, none} << QStringList{"CAN_Rec_Info.xml", "line"};
+        << CanFiles{recFrame("1", a11, "1"), QStringLiteral("<row"), none, none}
+        << QStringList{"CAN_Rec_Info.xml", "line"};
 }
 
 void TestCompileCan::stops()

@@ -32,9 +32,9 @@ QLabel *plainLabel(QWidget *parent, const QString &name = QString())
 }
 
 // Loads a file of the window; a file that cannot be read counts as missing
-// and is reported.
+// and is reported, its message kept in *damaged.
 std::optional<core::XmlDocument> loadFile(QWidget *parent, const core::AppContext &ctx, const QString &path,
-                                          bool *damaged)
+                                          QString *damaged)
 {
     core::XmlDocument doc;
     core::XmlError error;
@@ -42,9 +42,8 @@ std::optional<core::XmlDocument> loadFile(QWidget *parent, const core::AppContex
     if (status == core::XmlDocument::LoadStatus::Ok)
         return doc;
     if (status != core::XmlDocument::LoadStatus::Missing) {
-        *damaged = true;
-        platform::DialogService::instance().error(
-                parent, frameText(ctx.Language_Table, FrameText::FileUnreadable).arg(path, error.describe()));
+        *damaged = frameText(ctx.Language_Table, FrameText::FileUnreadable).arg(path, error.describe());
+        platform::DialogService::instance().error(parent, *damaged);
     }
     return std::nullopt;
 }
@@ -144,15 +143,16 @@ void CanInfoWindow::showEvent(QShowEvent *event)
 void CanInfoWindow::FormShow()
 {
     ensureBuilt();
-    m_damaged = false;
+    m_framesDamaged.clear();
+    m_infoDamaged.clear();
     m_typedIn = 0;
     const bool send = m_direction == CanDirection::Send;
     const auto frameDoc = loadFile(this, m_ctx, send ? m_ctx.paths.File_CAN_Send_Frames
-                                                     : m_ctx.paths.File_CAN_Rec_Frames, &m_damaged);
+                                                     : m_ctx.paths.File_CAN_Rec_Frames, &m_framesDamaged);
     const TableData frames = frameDoc ? readCanFrames(*frameDoc, m_direction) : TableData();
     QVector<CanInfoRow> info;
     if (frames.rowCount() > 0) {
-        if (const auto infoDoc = loadFile(this, m_ctx, infoPath(), &m_damaged))
+        if (const auto infoDoc = loadFile(this, m_ctx, infoPath(), &m_infoDamaged))
             info = readCanInfo(*infoDoc);
     }
     QStringList invalid;
@@ -213,13 +213,19 @@ void CanInfoWindow::Btn_OKClick()
     if (m_typedIn && !EditExit(m_typedIn))
         return;
     platform::DialogService &dialogs = platform::DialogService::instance();
+    // Without the frames the info file was not read: rewriting it would drop
+    // every stored mapping.
+    if (!m_framesDamaged.isEmpty()) {
+        dialogs.error(this, m_framesDamaged);
+        return;
+    }
     if (m_direction == CanDirection::Receive) {
         if (const std::optional<CanOverlap> overlap = findCanOverlap(m_frames)) {
             dialogs.error(this, canOverlapMessage(m_ctx.Language_Table, m_frames, *overlap));
             return;
         }
     }
-    if (m_damaged && !dialogs.confirm(this, frameText(m_ctx.Language_Table, FrameText::ReplaceUnreadable)))
+    if (!m_infoDamaged.isEmpty() && !dialogs.confirm(this, frameText(m_ctx.Language_Table, FrameText::ReplaceUnreadable)))
         return;
     QString error;
     if (!buildCanInfoDocument(m_direction, m_ctx.Product_Type, m_frames).save(infoPath(), &error)) {

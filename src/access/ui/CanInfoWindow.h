@@ -57,7 +57,8 @@ private:
     core::AppContext &m_ctx;
     const CanDirection m_direction;
     QVector<CanFrameInfo> m_frames; // Data_arr
-    bool m_damaged = false;         // a file could not be read at opening
+    QString m_framesDamaged;        // the frame file could not be read: its message
+    QString m_infoDamaged;          // the info file could not be read: its message
     int m_typedIn = 0;              // the edit whose typed text is not yet taken
 
     platform::TitlePanel *P_Title = nullptr;
