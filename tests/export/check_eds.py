@@ -94,6 +94,11 @@ def main(path):
             found = sorted(subs.get(index, []))
             if count != len(found):
                 faults.append("[%s] SubNumber %d, %d sub-sections" % (name, count, len(found)))
+            # Sub-index 0 of a record states its highest sub-index (0 where it
+            # is a variable of its own); a sub-section above it is misnamed.
+            top = number(eds["%ssub0" % name].get("DefaultValue", "0")) if 0 in found else 0
+            if top and found[-1] > top:
+                faults.append("[%s] has sub-index 0x%X beyond 0x%X in sub0" % (name, found[-1], top))
             for s in found:
                 entry_ok("%ssub%X" % (name, s), eds["%ssub%X" % (name, s)])
         else:

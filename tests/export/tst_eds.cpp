@@ -272,6 +272,7 @@ private slots:
     {
         EdsProject p;
         p.pdo(pdoRows(1, "1", "2"));
+        p.sdo(sdoRow("0x2000", 10, 1) + sdoRow("0x2000", 1, 1));
         QString error;
         QVERIFY2(p.run(&error), qPrintable(error));
         QByteArray bytes = ExportProject::read(p.output());
@@ -282,6 +283,9 @@ private slots:
         QVERIFY(checkerVerdict(broken).contains(QStringLiteral("CreationTime")));
         ExportProject::write(broken, QByteArray(bytes).replace("\r\n", "\n"));
         QVERIFY(checkerVerdict(broken).contains(QStringLiteral("CR LF")));
+        // Sub-index 10 named in decimal reads as 0x10, beyond the 0x0A that sub 0 states.
+        ExportProject::write(broken, QByteArray(bytes).replace("[2000subA]", "[2000sub10]"));
+        QVERIFY(checkerVerdict(broken).contains(QStringLiteral("[2000] has sub-index 0x10")));
     }
 };
 
