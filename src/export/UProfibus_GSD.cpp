@@ -5,7 +5,7 @@
 #include "core/ParGenView.h"
 #include "core/XmlDocument.h"
 
-#include "GsdSettings.h"
+#include "BuildSettings.h"
 
 namespace exports {
 

@@ -8,15 +8,7 @@
 
 #include <QFileInfo>
 
-#ifndef MELVASTRIN_MIB_ORGANIZATION
-#define MELVASTRIN_MIB_ORGANIZATION "Maker"
-#endif
-#ifndef MELVASTRIN_MIB_CONTACT
-#define MELVASTRIN_MIB_CONTACT "Maker|Street 1|Country|support@maker.invalid"
-#endif
-#ifndef MELVASTRIN_MIB_ENTERPRISE
-#define MELVASTRIN_MIB_ENTERPRISE "99999"
-#endif
+#include "BuildSettings.h"
 
 namespace exports {
 

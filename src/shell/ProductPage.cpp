@@ -4,9 +4,7 @@
 
 #include <QUrlQuery>
 
-#ifndef MELVASTRIN_MAKER_WEB_HOST
-#define MELVASTRIN_MAKER_WEB_HOST "www.maker.invalid"
-#endif
+#include "BuildSettings.h"
 
 namespace shell {
 

@@ -9,9 +9,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-#if !defined(MELVASTRIN_VERSION_QUERY_HOST)
-#error "the build gives the host of the version query"
-#endif
+#include "BuildSettings.h"
 
 namespace shell {
 
