@@ -7,12 +7,7 @@ namespace platform {
 
 bool declaresField(const QObject *window, const char *name)
 {
-    if (!window)
-        return false;
-    if (window->metaObject()->indexOfProperty(name) >= 0)
-        return true;
-    const auto *standIn = dynamic_cast<const StandInFields *>(window);
-    return standIn && standIn->declaresField(name);
+    return window && window->metaObject()->indexOfProperty(name) >= 0;
 }
 
 bool setField(QObject *window, const char *name, const QVariant &value)

@@ -2,8 +2,7 @@
 // Fields of a window that code of another subsystem sets before showing it or
 // reads after it closes (the main window's links to the update dialogs, the
 // scan window, the PROFINET file-name dialog). A window declares each such
-// field as a Q_PROPERTY; a stand-in declares by name the fields its real
-// window will have. A field that the window does not declare is refused
+// field as a Q_PROPERTY. A field that the window does not declare is refused
 // rather than dropped silently, and the start-up test checks every link.
 
 #include <QVariant>
@@ -11,15 +10,6 @@
 class QObject;
 
 namespace platform {
-
-// Implemented by stand-in windows, which keep their fields as dynamic
-// properties.
-class StandInFields
-{
-public:
-    virtual ~StandInFields() = default;
-    virtual bool declaresField(const char *name) const = 0;
-};
 
 bool declaresField(const QObject *window, const char *name);
 // False, with a warning, when the window does not declare the field.
