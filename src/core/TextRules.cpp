@@ -1,5 +1,7 @@
 #include "core/TextRules.h"
 
+#include <algorithm>
+
 namespace core {
 
 namespace {
@@ -69,6 +71,10 @@ QString trimText(const QString &text)
 
 QString upperAscii(const QString &text)
 {
+    // Text without a lower-case letter is returned as it is, without a copy.
+    const auto lower = [](QChar c) { return c.unicode() >= 'a' && c.unicode() <= 'z'; };
+    if (std::none_of(text.cbegin(), text.cend(), lower))
+        return text;
     QString result = text;
     for (QChar &c : result) {
         const ushort u = c.unicode();

@@ -134,6 +134,58 @@ void writeElement(QXmlStreamWriter &writer, const XmlElement &element)
     writer.writeEndElement();
 }
 
+// Row files repeat the same element and attribute names on every row, and
+// often a column's value from the row before; such strings share one copy
+// instead of being allocated again.
+class SharedStrings
+{
+public:
+    QString name(QStringView text) { return entry(text).name; }
+
+    // The value of an attribute, shared with that attribute's previous value
+    // when the two are equal.
+    std::pair<QString, QString> attribute(QStringView name, QStringView value)
+    {
+        Entry &e = entry(name);
+        if (value.isEmpty() || e.lastValue != value)
+            e.lastValue = value.toString();
+        return {e.name, e.lastValue};
+    }
+
+private:
+    struct Entry
+    {
+        QString name;
+        QString lastValue;
+    };
+    static constexpr std::size_t MaxEntries = 64;
+
+    // Rows list their attributes in one order, so the entry after the last
+    // one found is tried first.
+    Entry &entry(QStringView name)
+    {
+        if (m_next < m_entries.size() && m_entries[m_next].name == name)
+            return m_entries[m_next++];
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].name == name) {
+                m_next = i + 1;
+                return m_entries[i];
+            }
+        }
+        if (m_entries.size() == MaxEntries) {
+            m_spare = {name.toString(), QString()};
+            return m_spare;
+        }
+        m_entries.push_back({name.toString(), QString()});
+        m_next = m_entries.size();
+        return m_entries.back();
+    }
+
+    std::vector<Entry> m_entries;
+    std::size_t m_next = 0;
+    Entry m_spare; // beyond the table's size: nothing is shared
+};
+
 } // namespace
 
 std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError *error)
@@ -143,19 +195,25 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
     XmlDocument doc;
     // Elements being read, innermost last, each with the text gathered so far.
     std::vector<std::pair<XmlElement, QString>> open;
+    SharedStrings strings;
     bool rootDone = false;
 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            XmlElement element(reader.qualifiedName().toString());
-            for (const QXmlStreamAttribute &a : reader.attributes())
-                element.setAttribute(a.qualifiedName().toString(), a.value().toString());
+            XmlElement element(strings.name(reader.qualifiedName()));
+            // The reader stops at a repeated attribute, so each one is
+            // appended without looking for an earlier one of that name.
+            const QXmlStreamAttributes attributes = reader.attributes();
+            element.m_attributes.reserve(attributes.size());
+            for (const QXmlStreamAttribute &a : attributes)
+                element.m_attributes.append(strings.attribute(a.qualifiedName(), a.value()));
             open.emplace_back(std::move(element), QString());
             break;
         }
         case QXmlStreamReader::Characters:
-            if (!open.empty())
+            // Text counts only while the element has no child element.
+            if (!open.empty() && open.back().first.children().empty())
                 open.back().second += reader.text();
             break;
         case QXmlStreamReader::EndElement: {
@@ -166,7 +224,7 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
             if (element.children().empty())
                 element.setText(text);
             if (open.empty()) {
-                doc.setRoot(element);
+                doc.setRoot(std::move(element));
                 rootDone = true;
             } else {
                 open.back().first.children().push_back(std::move(element));

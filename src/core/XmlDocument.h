@@ -52,6 +52,8 @@ public:
     void setChildText(const QString &name, const QString &text);
 
 private:
+    friend class XmlDocument; // parse() fills attributes the reader has checked
+
     QString m_name;
     QString m_text;
     QVector<std::pair<QString, QString>> m_attributes;
@@ -79,6 +81,7 @@ public:
     const XmlElement &root() const { return m_root; }
     XmlElement &root() { return m_root; }
     void setRoot(const XmlElement &root) { m_root = root; m_hasRoot = true; }
+    void setRoot(XmlElement &&root) { m_root = std::move(root); m_hasRoot = true; }
 
     // Comment written at document level right after the root, if any.
     const std::optional<QString> &trailingComment() const { return m_comment; }
