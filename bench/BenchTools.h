@@ -21,7 +21,8 @@ inline qint64 plainRead(const QString &path)
     qint64 seen = 0;
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement) {
-            for (const QXmlStreamAttribute &a : reader.attributes())
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &a : attributes)
                 seen += a.value().size();
         }
     }
