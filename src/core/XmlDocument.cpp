@@ -1,9 +1,9 @@
 #include "core/XmlDocument.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -110,6 +110,10 @@ void fail(QXmlStreamReader &reader, XmlError *error)
 // written as a character reference.
 void writeText(QXmlStreamWriter &writer, const QString &text)
 {
+    if (!text.contains(QLatin1Char('\r'))) {
+        writer.writeCharacters(text);
+        return;
+    }
     const QStringList parts = text.split(QLatin1Char('\r'));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0)
@@ -117,6 +121,12 @@ void writeText(QXmlStreamWriter &writer, const QString &text)
         if (!parts[i].isEmpty())
             writer.writeCharacters(parts[i]);
     }
+}
+
+// The text as a string: the previous one when equal, which shares its data.
+QString shared(QStringView text, const QString &previous)
+{
+    return text == previous ? previous : text.toString();
 }
 
 void writeElement(QXmlStreamWriter &writer, const XmlElement &element)
@@ -144,18 +154,37 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
     // Elements being read, innermost last, each with the text gathered so far.
     std::vector<std::pair<XmlElement, QString>> open;
     bool rootDone = false;
+    // The last element read: the rows of a table repeat its name, attribute
+    // names and often values, which then share one string instead of a copy each.
+    QString lastName;
+    QVector<std::pair<QString, QString>> lastAttributes;
 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            XmlElement element(reader.qualifiedName().toString());
-            for (const QXmlStreamAttribute &a : reader.attributes())
-                element.setAttribute(a.qualifiedName().toString(), a.value().toString());
+            XmlElement element;
+            element.m_name = shared(reader.qualifiedName(), lastName);
+            lastName = element.m_name;
+            // The reader rejects a repeated attribute, so each is simply appended.
+            const QXmlStreamAttributes attributes = reader.attributes();
+            element.m_attributes.reserve(attributes.size());
+            for (qsizetype i = 0; i < attributes.size(); ++i) {
+                const QXmlStreamAttribute &a = attributes.at(i);
+                if (i < lastAttributes.size()) {
+                    const auto &last = lastAttributes.at(i);
+                    element.m_attributes.append({shared(a.qualifiedName(), last.first),
+                                                 shared(a.value(), last.second)});
+                } else {
+                    element.m_attributes.append({a.qualifiedName().toString(), a.value().toString()});
+                }
+            }
+            lastAttributes = element.m_attributes;
             open.emplace_back(std::move(element), QString());
             break;
         }
         case QXmlStreamReader::Characters:
-            if (!open.empty())
+            // Only elements without child elements keep a text.
+            if (!open.empty() && open.back().first.m_children.empty())
                 open.back().second += reader.text();
             break;
         case QXmlStreamReader::EndElement: {
@@ -163,13 +192,16 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
             open.pop_back();
             // Only elements without child elements carry a text; whitespace
             // between elements is layout, not content.
-            if (element.children().empty())
-                element.setText(text);
+            if (element.m_children.empty())
+                element.m_text = std::move(text);
             if (open.empty()) {
-                doc.setRoot(element);
+                doc.m_root = std::move(element);
+                doc.m_hasRoot = true;
                 rootDone = true;
             } else {
-                open.back().first.children().push_back(std::move(element));
+                auto &parent = open.back();
+                parent.first.m_children.push_back(std::move(element));
+                parent.second.clear();
             }
             break;
         }
@@ -217,21 +249,24 @@ XmlDocument::LoadStatus XmlDocument::load(const QString &path, XmlDocument &docu
 
 QByteArray XmlDocument::toBytes(bool *ok) const
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter writer(&buffer);
+    // Written into one string and encoded once: a writer on a device encodes
+    // and writes each piece on its own, an allocation per piece.
+    QString text;
+    QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(2);
     if (m_hasRoot)
         writeElement(writer, m_root);
     if (m_comment)
         writer.writeComment(*m_comment);
-    buffer.write("\n");
+    text += QLatin1Char('\n');
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QByteArray bytes = utf8(text);
     // The writer drops a character that XML cannot hold and may drop what
-    // follows it; such bytes must not replace a good file.
+    // follows it, and a lone surrogate has no UTF-8 form; such bytes must not
+    // replace a good file.
     if (ok)
-        *ok = !writer.hasError();
+        *ok = !writer.hasError() && !utf8.hasError();
     // Auto-formatting opens with a line break; nothing may precede the root.
     if (bytes.startsWith('\n'))
         bytes.remove(0, 1);

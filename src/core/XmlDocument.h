@@ -36,6 +36,8 @@ public:
     QString attribute(const QString &name, const QString &fallback = QString()) const;
     std::optional<QString> findAttribute(const QString &name) const;
     void setAttribute(const QString &name, const QString &value);
+    // Room for that many attributes, so that setting them reallocates nothing.
+    void reserveAttributes(qsizetype count) { m_attributes.reserve(count); }
 
     const std::vector<XmlElement> &children() const { return m_children; }
     std::vector<XmlElement> &children() { return m_children; }
@@ -52,6 +54,8 @@ public:
     void setChildText(const QString &name, const QString &text);
 
 private:
+    friend class XmlDocument; // the parser fills elements directly
+
     QString m_name;
     QString m_text;
     QVector<std::pair<QString, QString>> m_attributes;
