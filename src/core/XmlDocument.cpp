@@ -1,9 +1,9 @@
 #include "core/XmlDocument.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -249,24 +249,21 @@ XmlDocument::LoadStatus XmlDocument::load(const QString &path, XmlDocument &docu
 
 QByteArray XmlDocument::toBytes(bool *ok) const
 {
-    // Written into one string and encoded once: a writer on a device encodes
-    // and writes each piece on its own, an allocation per piece.
-    QString text;
-    QXmlStreamWriter writer(&text);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter writer(&buffer);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(2);
     if (m_hasRoot)
         writeElement(writer, m_root);
     if (m_comment)
         writer.writeComment(*m_comment);
-    text += QLatin1Char('\n');
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    QByteArray bytes = utf8(text);
+    buffer.write("\n");
     // The writer drops a character that XML cannot hold and may drop what
-    // follows it, and a lone surrogate has no UTF-8 form; such bytes must not
-    // replace a good file.
+    // follows it; such bytes must not replace a good file.
     if (ok)
-        *ok = !writer.hasError() && !utf8.hasError();
+        *ok = !writer.hasError();
     // Auto-formatting opens with a line break; nothing may precede the root.
     if (bytes.startsWith('\n'))
         bytes.remove(0, 1);
