@@ -82,8 +82,10 @@ core::XmlDocument buildTableDocument(const EditorDesc &desc, int productType,
         core::XmlElement &group = grid.group.isEmpty() ? doc.root() : doc.root().addChild(grid.group);
         const int rows = tableRows(grid, table);
         const int columns = qMin(int(grid.columns.size()), table.colCount());
+        group.children().reserve(group.children().size() + size_t(rows));
         for (int r = 1; r <= rows; ++r) {
             core::XmlElement &row = group.addChild(desc.rowName);
+            row.reserveAttributes(columns - 1);
             for (int c = 1; c < columns; ++c) {
                 const QString &attribute = grid.columns.at(c).attribute;
                 if (!attribute.isEmpty())

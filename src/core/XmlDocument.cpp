@@ -110,6 +110,10 @@ void fail(QXmlStreamReader &reader, XmlError *error)
 // written as a character reference.
 void writeText(QXmlStreamWriter &writer, const QString &text)
 {
+    if (!text.contains(QLatin1Char('\r'))) {
+        writer.writeCharacters(text);
+        return;
+    }
     const QStringList parts = text.split(QLatin1Char('\r'));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0)
@@ -117,6 +121,12 @@ void writeText(QXmlStreamWriter &writer, const QString &text)
         if (!parts[i].isEmpty())
             writer.writeCharacters(parts[i]);
     }
+}
+
+// The text as a string: the previous one when equal, which shares its data.
+QString shared(QStringView text, const QString &previous)
+{
+    return text == previous ? previous : text.toString();
 }
 
 void writeElement(QXmlStreamWriter &writer, const XmlElement &element)
@@ -134,58 +144,6 @@ void writeElement(QXmlStreamWriter &writer, const XmlElement &element)
     writer.writeEndElement();
 }
 
-// Row files repeat the same element and attribute names on every row, and
-// often a column's value from the row before; such strings share one copy
-// instead of being allocated again.
-class SharedStrings
-{
-public:
-    QString name(QStringView text) { return entry(text).name; }
-
-    // The value of an attribute, shared with that attribute's previous value
-    // when the two are equal.
-    std::pair<QString, QString> attribute(QStringView name, QStringView value)
-    {
-        Entry &e = entry(name);
-        if (value.isEmpty() || e.lastValue != value)
-            e.lastValue = value.toString();
-        return {e.name, e.lastValue};
-    }
-
-private:
-    struct Entry
-    {
-        QString name;
-        QString lastValue;
-    };
-    static constexpr std::size_t MaxEntries = 64;
-
-    // Rows list their attributes in one order, so the entry after the last
-    // one found is tried first.
-    Entry &entry(QStringView name)
-    {
-        if (m_next < m_entries.size() && m_entries[m_next].name == name)
-            return m_entries[m_next++];
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].name == name) {
-                m_next = i + 1;
-                return m_entries[i];
-            }
-        }
-        if (m_entries.size() == MaxEntries) {
-            m_spare = {name.toString(), QString()};
-            return m_spare;
-        }
-        m_entries.push_back({name.toString(), QString()});
-        m_next = m_entries.size();
-        return m_entries.back();
-    }
-
-    std::vector<Entry> m_entries;
-    std::size_t m_next = 0;
-    Entry m_spare; // beyond the table's size: nothing is shared
-};
-
 } // namespace
 
 std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError *error)
@@ -195,25 +153,38 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
     XmlDocument doc;
     // Elements being read, innermost last, each with the text gathered so far.
     std::vector<std::pair<XmlElement, QString>> open;
-    SharedStrings strings;
     bool rootDone = false;
+    // The last element read: the rows of a table repeat its name, attribute
+    // names and often values, which then share one string instead of a copy each.
+    QString lastName;
+    QVector<std::pair<QString, QString>> lastAttributes;
 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            XmlElement element(strings.name(reader.qualifiedName()));
-            // The reader stops at a repeated attribute, so each one is
-            // appended without looking for an earlier one of that name.
+            XmlElement element;
+            element.m_name = shared(reader.qualifiedName(), lastName);
+            lastName = element.m_name;
+            // The reader rejects a repeated attribute, so each is simply appended.
             const QXmlStreamAttributes attributes = reader.attributes();
             element.m_attributes.reserve(attributes.size());
-            for (const QXmlStreamAttribute &a : attributes)
-                element.m_attributes.append(strings.attribute(a.qualifiedName(), a.value()));
+            for (qsizetype i = 0; i < attributes.size(); ++i) {
+                const QXmlStreamAttribute &a = attributes.at(i);
+                if (i < lastAttributes.size()) {
+                    const auto &last = lastAttributes.at(i);
+                    element.m_attributes.append({shared(a.qualifiedName(), last.first),
+                                                 shared(a.value(), last.second)});
+                } else {
+                    element.m_attributes.append({a.qualifiedName().toString(), a.value().toString()});
+                }
+            }
+            lastAttributes = element.m_attributes;
             open.emplace_back(std::move(element), QString());
             break;
         }
         case QXmlStreamReader::Characters:
-            // Text counts only while the element has no child element.
-            if (!open.empty() && open.back().first.children().empty())
+            // Only elements without child elements keep a text.
+            if (!open.empty() && open.back().first.m_children.empty())
                 open.back().second += reader.text();
             break;
         case QXmlStreamReader::EndElement: {
@@ -221,13 +192,16 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
             open.pop_back();
             // Only elements without child elements carry a text; whitespace
             // between elements is layout, not content.
-            if (element.children().empty())
-                element.setText(text);
+            if (element.m_children.empty())
+                element.m_text = std::move(text);
             if (open.empty()) {
-                doc.setRoot(std::move(element));
+                doc.m_root = std::move(element);
+                doc.m_hasRoot = true;
                 rootDone = true;
             } else {
-                open.back().first.children().push_back(std::move(element));
+                auto &parent = open.back();
+                parent.first.m_children.push_back(std::move(element));
+                parent.second.clear();
             }
             break;
         }

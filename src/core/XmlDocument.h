@@ -36,6 +36,8 @@ public:
     QString attribute(const QString &name, const QString &fallback = QString()) const;
     std::optional<QString> findAttribute(const QString &name) const;
     void setAttribute(const QString &name, const QString &value);
+    // Room for that many attributes, so that setting them reallocates nothing.
+    void reserveAttributes(qsizetype count) { m_attributes.reserve(count); }
 
     const std::vector<XmlElement> &children() const { return m_children; }
     std::vector<XmlElement> &children() { return m_children; }
@@ -52,7 +54,7 @@ public:
     void setChildText(const QString &name, const QString &text);
 
 private:
-    friend class XmlDocument; // parse() fills attributes the reader has checked
+    friend class XmlDocument; // the parser fills elements directly
 
     QString m_name;
     QString m_text;
@@ -81,7 +83,6 @@ public:
     const XmlElement &root() const { return m_root; }
     XmlElement &root() { return m_root; }
     void setRoot(const XmlElement &root) { m_root = root; m_hasRoot = true; }
-    void setRoot(XmlElement &&root) { m_root = std::move(root); m_hasRoot = true; }
 
     // Comment written at document level right after the root, if any.
     const std::optional<QString> &trailingComment() const { return m_comment; }

@@ -81,6 +81,25 @@ private Q_SLOTS:
         QCOMPARE(doc->root().text(), QString());
     }
 
+    void rowsKeepTheirOwnNamesAndValues()
+    {
+        // Rows repeat much of the row before: each must still read as written.
+        const auto doc = XmlDocument::parse("<r>lead<row a=\"1\" b=\"x\"/>\n <row b=\"x\" a=\"1\"/>"
+                                            "<row a=\"1\" b=\"y\" c=\"\"/><item a=\"2\">t</item>"
+                                            "<row/><row a=\"1\" b=\"y\" c=\"z\"/>tail</r>");
+        QVERIFY(doc);
+        QStringList rows;
+        for (const XmlElement &e : doc->root().children()) {
+            QString row = e.name() + QLatin1Char(':') + e.text();
+            for (const auto &a : e.attributes())
+                row += QStringLiteral(" %1=%2").arg(a.first, a.second);
+            rows << row;
+        }
+        QCOMPARE(rows, (QStringList{"row: a=1 b=x", "row: b=x a=1", "row: a=1 b=y c=", "item:t a=2", "row:",
+                                    "row: a=1 b=y c=z"}));
+        QCOMPARE(doc->root().text(), QString());
+    }
+
     void malformedReportsPosition()
     {
         XmlError error;
