@@ -40,15 +40,25 @@ void writeLayout(ByteImage &bank1, const BacnetObjectTable &objects, const Model
         bank1.setLength(bdt->write(bank1, BlockAEnd));
 }
 
+} // namespace
+
+BlockAStart readBlockAStart(const CompileJob &job)
+{
+    ParamBlockA block(job.productType);
+    const ReaderState state = readParGen(*blockAReader(job.productType), job.paths.File_ParGen, block);
+    BlockAStart start{std::move(block), BacnetObjectTable(job.productType, state.longNames)};
+    start.objects.load(job.paths.File_BACnet_SetAccess);
+    start.block.setObjectCounts(start.objects.counts());
+    return start;
+}
+
+namespace {
+
 // The paths of the family: block A from the model's parameter reader, the
 // object table, the model's requests, the broadcast distribution table.
 std::vector<BankFile> compileFamily(const CompileJob &job, const FamilyParts &parts)
 {
-    ParamBlockA block(job.productType);
-    const ReaderState state = readParGen(*blockAReader(job.productType), job.paths.File_ParGen, block);
-    BacnetObjectTable objects(job.productType, state.longNames);
-    objects.load(job.paths.File_BACnet_SetAccess);
-    block.setObjectCounts(objects.counts());
+    auto [block, objects] = readBlockAStart(job);
 
     ModbusRequestTable requests;
     if (!parts.requestFile.isEmpty()) {

@@ -3,9 +3,20 @@
 // 32,768-byte model table (the Modbus masters' requests, the CAN frames,
 // else 0) and parameter block A.
 
+#include "compiler/BacnetObjects.h"
 #include "compiler/CompilePath.h"
+#include "compiler/ParamBlockA.h"
 
 namespace compiler {
+
+// Block A as the model's parameter reader fills it, with the BACnet object
+// table whose counts it carries: how every path that writes block A begins.
+struct BlockAStart
+{
+    ParamBlockA block;
+    BacnetObjectTable objects;
+};
+BlockAStart readBlockAStart(const CompileJob &job);
 
 std::vector<BankFile> Compile_ModbusM(const CompileJob &job);     // model 0
 std::vector<BankFile> Compile_ModbusS(const CompileJob &job);     // model 2

@@ -1,7 +1,7 @@
 #include "compiler/CompileCANopen.h"
 
 #include "access/CANopenFiles.h"
-#include "compiler/BacnetObjects.h"
+#include "compiler/CompileBlockA.h"
 #include "compiler/CompileError.h"
 #include "compiler/ParamBlockA.h"
 #include "compiler/RecordTable.h"
@@ -192,11 +192,7 @@ ByteImage writeLayout(const BacnetObjectTable &objects, const CANopenTables &t, 
 
 std::vector<BankFile> Compile_CANopen(const CompileJob &job)
 {
-    ParamBlockA block(job.productType);
-    const ReaderState state = readParGen(*blockAReader(job.productType), job.paths.File_ParGen, block);
-    BacnetObjectTable objects(job.productType, state.longNames);
-    objects.load(job.paths.File_BACnet_SetAccess);
-    block.setObjectCounts(objects.counts());
+    auto [block, objects] = readBlockAStart(job);
 
     CANopenTables tables;
     loadTables(job.paths, tables);
