@@ -1,7 +1,11 @@
 // Decodes a set of wired response frames many times and prints the time per
 // frame and per record, beside a plain walk over the same records' DIF, DIFE,
-// VIF, VIFE and data bytes in the same run.
+// VIF, VIFE and data bytes in the same run; then the path the scan takes per
+// telegram (the user's locale and the present moment, then the decoder), with
+// the decoder kept for the run and with one made per telegram, for the wired
+// frames and for the same records in wireless telegrams.
 #include "mbus/RecordDecoder.h"
+#include "mbus/WirelessDecoder.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -86,15 +90,17 @@ int main()
     const double frameCount = double(rounds) * double(frames.size());
 
     // Runs `one` over every frame `rounds` times: ns per frame, and the records made.
-    auto time = [&](const std::function<long long(const QByteArray &)> &one, long long &records) {
+    using One = std::function<long long(const QByteArray &)>;
+    auto timeOver = [&](const QList<QByteArray> &set, const One &one, long long &records) {
         records = 0;
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < rounds; ++i)
-            for (const QByteArray &f : frames)
+            for (const QByteArray &f : set)
                 records += one(f);
         return double(timer.nsecsElapsed()) / frameCount;
     };
+    auto time = [&](const One &one, long long &records) { return timeOver(frames, one, records); };
     auto block = [&](const QByteArray &f) { return QByteArrayView(f).sliced(firstDif); };
     auto last = [&](const QByteArray &f) { return int(f.size()) - 3 - firstDif; };
 
@@ -128,6 +134,53 @@ int main()
             },
             perCall);
 
+    // The scan path: a context per telegram, the decoder kept or made anew.
+    mbus::KeptDecoder kept;
+    long long scanKept = 0;
+    long long scanMade = 0;
+    const double scanKeptNs = time(
+            [&](const QByteArray &f) {
+                mbus::TVariableList list;
+                kept(mbus::systemDecodeContext()).decode(list, last(f), block(f), mbus::Fillers::Skip);
+                return list.size();
+            },
+            scanKept);
+    const double scanMadeNs = time(
+            [&](const QByteArray &f) {
+                mbus::TVariableList list;
+                mbus::Decode_Records(list, last(f), block(f), mbus::systemDecodeContext(), mbus::Fillers::Skip);
+                return list.size();
+            },
+            scanMade);
+
+    // The same records in clear wireless telegrams as the radio module
+    // delivers them (L field, telegram, two-byte trailer), one meter each.
+    QList<QByteArray> datagrams;
+    for (const QByteArray &f : frames) {
+        QByteArray t = hex("44 93 15 78 56 34 12 33 03 7A 2A 00 00 00");
+        t[5] = f[5]; // one meter per frame
+        t += block(f).first(last(f) + 1).toByteArray();
+        datagrams.append(char(t.size()) + t + hex("00 50"));
+    }
+    mbus::TSlaveWList meters;
+    long long wirelessKept = 0;
+    long long wirelessMade = 0;
+    const double wirelessKeptNs = timeOver(
+            datagrams,
+            [&](const QByteArray &d) {
+                const auto out = mbus::Decode_wMBus_Telegram(meters, d, mbus::rmTelit, mbus::systemDecodeContext(),
+                                                             kept);
+                return meters.at(out.index).List_Var.size();
+            },
+            wirelessKept);
+    const double wirelessMadeNs = timeOver(
+            datagrams,
+            [&](const QByteArray &d) {
+                const auto out = mbus::Decode_wMBus_Telegram(meters, d, mbus::rmTelit, mbus::systemDecodeContext());
+                return meters.at(out.index).List_Var.size();
+            },
+            wirelessMade);
+
     std::printf("mbus_decode: %d frames x %d rounds, %lld records per round (walk: %lld)\n", int(frames.size()),
                 rounds, decoded / rounds, walked / rounds);
     std::printf("  walk over DIF/VIF/data:        %8.0f ns per frame\n", walkNs);
@@ -136,5 +189,9 @@ int main()
                 decodeNs, decoded ? decodeNs * frameCount / double(decoded) : 0.0, decodeNs / walkNs,
                 decodeNs / bareNs);
     std::printf("  Decode_Records, context per call: %5.0f ns per frame\n", perCallNs);
+    std::printf("  scan path, wired, decoder kept:        %8.0f ns per frame\n", scanKeptNs);
+    std::printf("  scan path, wired, decoder per frame:   %8.0f ns per frame\n", scanMadeNs);
+    std::printf("  scan path, wireless, decoder kept:     %8.0f ns per telegram\n", wirelessKeptNs);
+    std::printf("  scan path, wireless, decoder per one:  %8.0f ns per telegram\n", wirelessMadeNs);
     return 0;
 }

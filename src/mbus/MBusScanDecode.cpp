@@ -1,6 +1,5 @@
 #include "mbus/MBusScanDecode.h"
 
-#include <QLocale>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -8,11 +7,6 @@
 namespace mbus {
 
 namespace {
-
-DecodeContext systemContext()
-{
-    return {QLocale::system(), QDateTime::currentDateTime()};
-}
 
 bool isLoopback(const QHostAddress &a)
 {
@@ -25,7 +19,7 @@ ScanWorker::ScanWorker(ScanResults &results, ScanState &state, const ScanOptions
     : m_results(results), m_state(state), m_options(options), m_channel(this), m_timer(this)
 {
     if (!m_options.context)
-        m_options.context = systemContext;
+        m_options.context = systemDecodeContext;
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { doStep(std::nullopt); });
     connect(&m_channel, &GatewayChannel::received, this, &ScanWorker::onDatagram);
@@ -151,7 +145,8 @@ void ScanWorker::takeTelegram(const QByteArray &datagram)
     {
         QMutexLocker locker(&m_results.Lock);
         const WirelessOutcome out =
-                Decode_wMBus_Telegram(m_results.List_Slave_wMBus, datagram, module, m_options.context());
+                Decode_wMBus_Telegram(m_results.List_Slave_wMBus, datagram, module, m_options.context(),
+                                      m_wireless->decoder());
         if (out.index < 0)
             return;
         row = Wireless_Row(out.index, m_results.List_Slave_wMBus.at(out.index));

@@ -2,6 +2,8 @@
 
 #include "mbus/VifTables.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
 #include <iterator>
 #include <array>
@@ -25,6 +27,15 @@ qint64 signedLittleEndian(const RecordBytes &r, int n)
     qint64 v;
     std::memcpy(&v, &u, sizeof v);
     return v;
+}
+
+// Text as M-Bus sends it, last character first, in reading order.
+QString lastFirstText(const quint8 *b, int n)
+{
+    QString text(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        text[n - 1 - i] = QLatin1Char(char(b[i]));
+    return text;
 }
 
 // 10^n, exact for n up to 22.
@@ -114,9 +125,9 @@ void decodeVif(TVariable_MBus &rec, const RecordBytes &r, int lvar, const detail
     rec.Desc_Type_Data = q.description;
     if (hasDate) {
         rec.ValueStr = dateText;
-    } else if (vif7 == 0x7C || (dataField == 13 && lvar >= 0 && lvar <= 0xBF)) {
-        // Text data, under any VIF
-        rec.ValueStr = QString::fromLatin1(reinterpret_cast<const char *>(r.data.data()), r.dataLen);
+    } else if (dataField == 13 && lvar >= 0 && lvar <= 0xBF) {
+        // Text data, under any VIF (a plain-text VIF with a number shows the number)
+        rec.ValueStr = lastFirstText(r.data.data(), r.dataLen);
     } else {
         rec.ValueStr = numbers.text(value, integer, isInteger, q.power);
     }
@@ -170,7 +181,8 @@ QString withNumber(QLatin1String head, int n, QLatin1String tail)
 }
 
 // Length and the two wordings of variable-length data by its LVAR byte.
-// 0xF0..0xF4 are binary numbers of 4 * (LVAR - 0xEC) bytes (16 to 32).
+// 0xF0..0xF4 are binary numbers of 4 * (LVAR - 0xEC) bytes (16 to 32), 0xF5
+// and 0xF6 of 48 and 64 bytes.
 struct VariableLength {
     int bytes = 0;
     QString dataFieldStr;
@@ -203,6 +215,10 @@ VariableLength variableLength(int lvar)
         binary(lvar - 0xE0);
     else if (lvar <= 0xF4)
         binary(4 * (lvar - 0xEC));
+    else if (lvar == 0xF5)
+        binary(48);
+    else if (lvar == 0xF6)
+        binary(64);
     else if (lvar <= 0xFA)
         words(lvar - 0xF0, "Variable Length - Floating Point Number with ", lvar - 0xF0, " Bytes",
               "Variable length: Floating Point number with ", " bytes");
@@ -249,6 +265,23 @@ void appendError(TVariable_MBus &rec, const QString &text)
 {
     rec.errata = true;
     rec.sterror = rec.sterror.isEmpty() ? text : rec.sterror + QStringLiteral("; ") + text;
+}
+
+// Whether two moments show as the same texts of decoding (seconds at most):
+// the same date and wall-clock second in the same kind of time. The fields
+// compared are stored in the moment; a local moment's offset from UTC is not,
+// and working it out costs more than making a decoder, so two local moments
+// count as the same by their wall clock.
+bool sameSecond(const QDateTime &a, const QDateTime &b)
+{
+    if (a.timeSpec() != b.timeSpec() || a.date() != b.date()
+        || a.time().msecsSinceStartOfDay() / 1000 != b.time().msecsSinceStartOfDay() / 1000)
+        return false;
+    switch (a.timeSpec()) {
+    case Qt::OffsetFromUTC: return a.offsetFromUtc() == b.offsetFromUtc();
+    case Qt::TimeZone: return a.timeZone() == b.timeZone();
+    default: return true;
+    }
 }
 
 } // namespace
@@ -315,8 +348,25 @@ RecordDecoder::RecordDecoder(const DecodeContext &ctx)
     : m_day(ctx.locale.toString(ctx.now.date(), QLocale::ShortFormat)),
       // The zone name comes from the moment given, never from the system clock.
       m_time(ctx.locale.toString(ctx.now, ctx.locale.timeFormat(QLocale::LongFormat))),
-      m_numbers(ctx.locale)
+      m_numbers(ctx.locale), m_locale(ctx.locale), m_moment(ctx.now)
 {
+}
+
+bool RecordDecoder::fits(const DecodeContext &ctx) const
+{
+    return ctx.locale == m_locale && sameSecond(ctx.now, m_moment);
+}
+
+const RecordDecoder &KeptDecoder::operator()(const DecodeContext &ctx)
+{
+    if (!m_decoder || !m_decoder->fits(ctx))
+        m_decoder.emplace(ctx);
+    return *m_decoder;
+}
+
+DecodeContext systemDecodeContext()
+{
+    return {QLocale::system(), QDateTime::currentDateTime()};
 }
 
 bool RecordDecoder::decode(TVariableList &list, int lastIndex, QByteArrayView bytes, Fillers fillers) const
@@ -467,11 +517,7 @@ bool RecordDecoder::decode(TVariableList &list, int lastIndex, QByteArrayView by
         rec.VIF = vif;
         if (unit) {
             rec.casovif = CasoVif_PlainText;
-            // The unit's characters arrive last first.
-            QString text(unitLen, Qt::Uninitialized);
-            for (int i = 0; i < unitLen; ++i)
-                text[unitLen - 1 - i] = QLatin1Char(char(unit[i]));
-            rec.VIF_ASCII = text;
+            rec.VIF_ASCII = lastFirstText(unit, unitLen);
         } else if (vif < 0x7B || (vif >= 0x80 && vif <= 0xFA)) {
             rec.casovif = CasoVif_Primary;
             rec.vifvalue = vif;

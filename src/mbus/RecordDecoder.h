@@ -16,6 +16,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace mbus {
 
 // Most DIFEs and VIFEs kept for one record; further ones are consumed (so
@@ -117,12 +119,31 @@ public:
     explicit RecordDecoder(const DecodeContext &ctx);
     // As Decode_Records.
     bool decode(TVariableList &list, int lastIndex, QByteArrayView bytes, Fillers fillers) const;
+    // True when the decoder writes the texts one made for `ctx` would write:
+    // the same locale, and a moment in the same second with the same zone.
+    bool fits(const DecodeContext &ctx) const;
 
 private:
     QString m_day;
     QString m_time;
     detail::NumberForm m_numbers;
+    QLocale m_locale;
+    QDateTime m_moment;
 };
+
+// One decoder kept across calls, for a caller decoding telegram after
+// telegram (a scan run): it is made anew only when the context no longer
+// fits it (another second, zone or locale).
+class KeptDecoder {
+public:
+    const RecordDecoder &operator()(const DecodeContext &ctx);
+
+private:
+    std::optional<RecordDecoder> m_decoder;
+};
+
+// The user's locale and the present moment.
+DecodeContext systemDecodeContext();
 
 // Reads the first n bytes as BCD, least significant byte first; a top nibble
 // 0xF in the last byte makes the value the negative of the other digits.

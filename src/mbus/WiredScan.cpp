@@ -312,7 +312,7 @@ void Scan_Decode::addTelegram(const QByteArray &t)
     const auto byte = [&](int i) { return quint8(t[i]); };
     TVariableList records;
     const QByteArrayView block = QByteArrayView(t).sliced(FirstRecordByte, t.size() - 2 - FirstRecordByte);
-    m_moreFollow = !Decode_Records(records, int(block.size()) - 1, block, m_context(), Fillers::Skip);
+    m_moreFollow = !m_decoder(m_context()).decode(records, int(block.size()) - 1, block, Fillers::Skip);
 
     QMutexLocker locker(&m_results.Lock);
     auto &list = m_results.List_Slave_MBus;

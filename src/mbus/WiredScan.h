@@ -72,6 +72,7 @@ private:
     ScanTimings m_t;
     ScanResults &m_results;
     std::function<DecodeContext()> m_context;
+    KeptDecoder m_decoder; // one for the run's telegrams
     QList<WiredReport> m_reports;
 
     int m_idPrimary = -1;

@@ -18,9 +18,14 @@ constexpr quint8 ConfigModeMask = 0x1F;
 constexpr int ModeNone = 0;
 constexpr int ModeAesCbc = 5;
 // Encryption of a long extended link layer: bits 31..29 of its session
-// number (the top three bits of its last byte); 0 is none.
+// number (the top three bits of its last byte); 0 is none. The payload CRC
+// (low byte first) covers everything from the inner CI to the telegram's end
+// and is encrypted with it, so it verifies only over clear bytes: a radio
+// module that decrypted the payload keeps the session number as it was.
 constexpr int SessionLastByte = 16;
 constexpr quint8 SessionEncMask = 0xE0;
+constexpr int PayloadCrcAt = 17;
+constexpr int PayloadAt = 19;
 
 struct Address {
     quint16 manufacturer = 0;
@@ -52,6 +57,14 @@ struct Layout {
     int longHeader = -1;     // start of a long header (identification, manufacturer, version, type)
     bool linkEncrypted = false; // the extended link layer encrypts all that follows its session number
 };
+
+bool payloadCrcVerifies(const Telegram &t)
+{
+    if (!t.has(PayloadCrcAt + 1))
+        return false;
+    const QByteArrayView payload(t.d + PayloadAt, qMax(t.last - PayloadAt + 1, 0));
+    return Crc16_EN13757(payload) == t.word(PayloadCrcAt);
+}
 
 Layout layoutOf(const Telegram &t)
 {
@@ -90,10 +103,10 @@ Layout layoutOf(const Telegram &t)
     case CI_LongELL: // communication control, access number, session number, payload CRC, inner CI
         if (!t.has(SessionLastByte))
             break;
-        if (t.at(SessionLastByte) & SessionEncMask)
+        if ((t.at(SessionLastByte) & SessionEncMask) && !payloadCrcVerifies(t))
             l.linkEncrypted = true; // the inner CI is ciphertext
         else
-            inner(19);
+            inner(PayloadAt);
         break;
     default:
         break;
@@ -102,6 +115,17 @@ Layout layoutOf(const Telegram &t)
 }
 
 } // namespace
+
+quint16 Crc16_EN13757(QByteArrayView bytes)
+{
+    quint16 crc = 0;
+    for (const char c : bytes) {
+        crc ^= quint16(quint8(c) << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x3D65) : quint16(crc << 1);
+    }
+    return quint16(crc ^ 0xFFFF);
+}
 
 int Find_wSlave(const TSlaveWList &list, quint16 manufacturer, qint32 address, quint8 version,
                 quint8 deviceType)
@@ -125,6 +149,13 @@ qint8 wMBus_RSSI(quint8 signalByte, TRadioModule module)
 
 WirelessOutcome Decode_wMBus_Telegram(TSlaveWList &list, QByteArrayView datagram, TRadioModule module,
                                       const DecodeContext &ctx)
+{
+    KeptDecoder decoder;
+    return Decode_wMBus_Telegram(list, datagram, module, ctx, decoder);
+}
+
+WirelessOutcome Decode_wMBus_Telegram(TSlaveWList &list, QByteArrayView datagram, TRadioModule module,
+                                      const DecodeContext &ctx, KeptDecoder &decoder)
 {
     WirelessOutcome out;
     const int n = int(qMin<qsizetype>(datagram.size(), 1 << 20));
@@ -200,7 +231,7 @@ WirelessOutcome Decode_wMBus_Telegram(TSlaveWList &list, QByteArrayView datagram
     slave.Cripted = !clear;
     if (clear) {
         const int start = layout.dataStart;
-        Decode_Records(slave.List_Var, t.last - start, datagram.sliced(start), ctx, Fillers::AsRecords);
+        decoder(ctx).decode(slave.List_Var, t.last - start, datagram.sliced(start), Fillers::AsRecords);
     }
     return out;
 }

@@ -71,5 +71,12 @@ struct WirelessOutcome {
 // address and CI field is ignored (index -1).
 WirelessOutcome Decode_wMBus_Telegram(TSlaveWList &list, QByteArrayView datagram,
                                       TRadioModule module, const DecodeContext &ctx);
+// The same, decoding records with the caller's kept decoder.
+WirelessOutcome Decode_wMBus_Telegram(TSlaveWList &list, QByteArrayView datagram,
+                                      TRadioModule module, const DecodeContext &ctx, KeptDecoder &decoder);
+
+// The CRC-16 of wireless M-Bus (polynomial 0x3D65, initial value 0, result
+// inverted).
+quint16 Crc16_EN13757(QByteArrayView bytes);
 
 } // namespace mbus

@@ -29,6 +29,8 @@ public:
     // Datagrams are telegrams (listening), not replies.
     bool receiving() const { return m_receive; }
     TRadioModule radioModule() const { return m_module; }
+    // The record decoder kept for the run's telegrams.
+    KeptDecoder &decoder() { return m_decoder; }
 
     // Registers a key for the meter at `index` of List_Slave_wMBus and starts
     // loading it into the module. False when the index is past the list, no
@@ -64,6 +66,7 @@ private:
     ScanTimings m_t;
     ScanResults &m_results;
     TRadioModule m_module = rmTelit;
+    KeptDecoder m_decoder;
     bool m_receive = false;
     WirelessKey m_key{};
     int m_keyIndex = -1;

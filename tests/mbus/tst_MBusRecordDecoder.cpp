@@ -10,6 +10,8 @@
 using namespace mbus;
 using namespace decoder_fixtures;
 
+Q_DECLARE_METATYPE(mbus::DecodeContext)
+
 class TestMBusRecordDecoder : public QObject {
     Q_OBJECT
 
@@ -17,6 +19,10 @@ private slots:
     void blocks_data();
     void blocks();
     void rawFields();
+    void textsInReadingOrder_data();
+    void textsInReadingOrder();
+    void keptDecoderFollowsTheContext_data();
+    void keptDecoderFollowsTheContext();
     void dataFieldTexts_data();
     void dataFieldTexts();
     void difeFields_data();
@@ -69,7 +75,7 @@ void TestMBusRecordDecoder::blocks_data()
     row("identification", "01 79 05", {"24 0 Identification = 5"});
     row("bus address", "01 7A 05", {"25 0 Bus Address = 5"});
     row("manufacturer specific VIF", "01 7F 05", {"65535 0 Manufacturer Specific = 5"});
-    row("plain-text VIF shows the data as text", "0D 7C 03 48 5A 4B 03 41 42 43",
+    row("plain-text VIF shows the data as text", "0D 7C 03 48 5A 4B 03 43 42 41",
         {"21 0 Vif in following String = ABC"});
 
     // Values of every data field.
@@ -83,7 +89,7 @@ void TestMBusRecordDecoder::blocks_data()
     row("no data", "00 2B", {"6 0 Power W = 0"});
     row("LVAR positive BCD", "0D 13 C3 45 23 01", {"2 0 Volume m3 = 12.345"});
     row("LVAR negative BCD", "0D 13 D2 45 23", {"2 0 Volume m3 = -2.345"});
-    row("LVAR ASCII is text under any VIF", "0D 13 02 41 42", {"2 0 Volume m3 = AB"});
+    row("LVAR ASCII is text under any VIF", "0D 13 02 42 41", {"2 0 Volume m3 = AB"});
 
     // The four date types, and a date VIF with another size.
     row("date type G", "02 6C 1F 15", {"20 0 Time Point Date (Type G) = 31/05/08"});
@@ -163,7 +169,7 @@ void TestMBusRecordDecoder::blocks()
 
 void TestMBusRecordDecoder::rawFields()
 {
-    const QByteArray block = hex("84 10 13 39 30 00 00  02 FD C8 22 01 09  0D FC 02 4B 5A 80 03 03 41 42 43  "
+    const QByteArray block = hex("84 10 13 39 30 00 00  02 FD C8 22 01 09  0D FC 02 4B 5A 80 03 03 43 42 41  "
                                  "07 FF 00 01 02 03 04 05 06 07 08  2F");
     TVariableList list;
     QVERIFY(Decode_Records(list, int(block.size()) - 1, block, pinnedContext(), Fillers::AsRecords));
@@ -224,6 +230,80 @@ void TestMBusRecordDecoder::rawFields()
     QVERIFY(f.datagiorno.isEmpty());
 }
 
+// Text values read last character first, as M-Bus sends them, under any
+// VIF; a plain-text VIF whose data field is a number shows the number.
+void TestMBusRecordDecoder::textsInReadingOrder_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("unit");
+
+    auto row = [](const char *name, const char *block, const char *record, const char *unit = "") {
+        QTest::newRow(name) << hex(block) << QString::fromLatin1(record) << QString::fromLatin1(unit);
+    };
+    row("text under 0x78", "0D 78 06 35 33 32 44 56 52", "23 0 Fabrication No = RVD235");
+    row("text under 0xFD 0x0B", "0D FD 0B 07 30 2E 38 32 2E 31 42",
+        "19 6 Parameter Set Identification = B1.28.0");
+    row("text under 0x7C", "0D 7C 01 56 03 43 42 41", "21 0 Vif in following String = ABC", "V");
+    row("16-bit number under 0xFC", "02 FC 03 48 52 25 74 D7 11",
+        "21 103 Vif in following String - Moltiplicative Correction Factor: 10^(-2) = 4567", "%RH");
+}
+
+void TestMBusRecordDecoder::textsInReadingOrder()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(QString, record);
+    QFETCH(QString, unit);
+    TVariableList list;
+    QVERIFY(Decode_Records(list, int(block.size()) - 1, block, pinnedContext(), Fillers::Skip));
+    QCOMPARE(summaries(list), QStringList({record}));
+    QCOMPARE(list[0].VIF_ASCII, unit);
+}
+
+// A kept decoder serves contexts whose texts are its own (the same locale,
+// second and zone) and is made anew for any other.
+void TestMBusRecordDecoder::keptDecoderFollowsTheContext_data()
+{
+    QTest::addColumn<DecodeContext>("next");
+    QTest::addColumn<bool>("fits");
+
+    const DecodeContext first = pinnedContext(); // 14:05:07.000, local time
+    auto with = [&first](qint64 ms, const QLocale &locale, Qt::TimeSpec spec = Qt::LocalTime) {
+        DecodeContext c{locale, first.now.addMSecs(ms)};
+        if (spec != Qt::LocalTime)
+            c.now = QDateTime(c.now.date(), c.now.time(), spec);
+        return c;
+    };
+    QTest::newRow("same moment") << first << true;
+    QTest::newRow("later in the same second") << with(999, QLocale::c()) << true;
+    QTest::newRow("next second") << with(1000, QLocale::c()) << false;
+    QTest::newRow("a second earlier") << with(-1, QLocale::c()) << false;
+    QTest::newRow("another day") << with(24 * 3600 * 1000, QLocale::c()) << false;
+    QTest::newRow("another locale") << with(0, QLocale(QLocale::German, QLocale::Germany)) << false;
+    QTest::newRow("the same wall clock in UTC") << with(0, QLocale::c(), Qt::UTC) << false;
+}
+
+void TestMBusRecordDecoder::keptDecoderFollowsTheContext()
+{
+    QFETCH(DecodeContext, next);
+    QFETCH(bool, fits);
+    const QByteArray block = hex("0C 14 27 04 85 02");
+
+    KeptDecoder kept;
+    const RecordDecoder &decoder = kept(pinnedContext());
+    QCOMPARE(decoder.fits(next), fits);
+
+    // Decoding through the kept decoder gives what a fresh decoder gives.
+    TVariableList viaKept;
+    TVariableList fresh;
+    kept(next).decode(viaKept, int(block.size()) - 1, block, Fillers::Skip);
+    Decode_Records(fresh, int(block.size()) - 1, block, next, Fillers::Skip);
+    QCOMPARE(viaKept.size(), 1);
+    QCOMPARE(viaKept[0].tempo, fresh[0].tempo);
+    QCOMPARE(viaKept[0].datagiorno, fresh[0].datagiorno);
+    QCOMPARE(viaKept[0].ValueStr, fresh[0].ValueStr);
+}
+
 // The two wordings of the data field, the data length and the function text.
 void TestMBusRecordDecoder::dataFieldTexts_data()
 {
@@ -257,8 +337,12 @@ void TestMBusRecordDecoder::dataFieldTexts_data()
         "Variable length: Binary number with 16 bytes", 16);
     row("LVAR 0xF4 binary of 32 bytes", "0D 2B F4 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "Variable Length - Binary Number with 32 Bytes",
         "Variable length: Binary number with 32 bytes", 32);
-    row("LVAR floating point", "0D 2B F5 00 00 C0 3F 00", "Variable Length - Floating Point Number with 5 Bytes",
-        "Variable length: Floating Point number with 5 bytes", 5);
+    row("LVAR 0xF5 binary of 48 bytes", "0D 2B F5" + QByteArray(" 00").repeated(48),
+        "Variable Length - Binary Number with 48 Bytes", "Variable length: Binary number with 48 bytes", 48);
+    row("LVAR 0xF6 binary of 64 bytes", "0D 2B F6" + QByteArray(" 00").repeated(64),
+        "Variable Length - Binary Number with 64 Bytes", "Variable length: Binary number with 64 bytes", 64);
+    row("LVAR floating point", "0D 2B F7 00 00 C0 3F 00 00 00", "Variable Length - Floating Point Number with 7 Bytes",
+        "Variable length: Floating Point number with 7 bytes", 7);
     row("LVAR reserved", "0D 2B FB", "Variable Length - Reserved", "Variable length: Reserved", 0);
 }
 

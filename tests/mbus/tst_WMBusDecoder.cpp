@@ -55,6 +55,8 @@ private slots:
     void publicEncryptedExample();
     void realMeterFrames_data();
     void realMeterFrames();
+    void longExtendedLinkLayer_data();
+    void longExtendedLinkLayer();
 };
 
 void TestWMBusDecoder::layouts_data()
@@ -311,35 +313,66 @@ void TestWMBusDecoder::publicEncryptedExample()
     QVERIFY(list[0].List_Var.size() > 3); // the idle fillers are listed too
 }
 
-// Hand-made frames of faults seen on real meters: each row decoded as the
-// telegram's own headers and the record layout say.
-void TestWMBusDecoder::realMeterFrames_data()
+namespace {
+
+// Columns and rows of the frame tables below.
+void frameColumns()
 {
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<bool>("encrypted");
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QString>("manufacturer");
+}
 
+void frameRow(const char *name, const char *link, const QByteArray &tail, bool encrypted, const QStringList &records,
+              const char *manufacturer = "ELS")
+{
+    QTest::newRow(name) << telit(hex(link) + hex(tail)) << encrypted << records << QString::fromLatin1(manufacturer);
+}
+
+} // namespace
+
+// Hand-made frames of faults seen on real meters: each row decoded as the
+// telegram's own headers and the record layout say.
+void TestWMBusDecoder::realMeterFrames_data()
+{
+    frameColumns();
     const QStringList energy{"0 0 Energy Wh = 7"};
-    auto row = [](const char *name, const char *link, const QByteArray &tail, bool encrypted,
-                  const QStringList &records, const char *manufacturer = "ELS") {
-        QTest::newRow(name) << telit(hex(link) + hex(tail)) << encrypted << records
-                            << QString::fromLatin1(manufacturer);
-    };
     // A 16- and a 32-byte binary value; the bytes after the length byte
     // would read as a phantom flow temperature if they were taken as records.
     const QByteArray phantom = "01 5B 05 ";
-    row("LVAR 0xF0: 16 bytes", Link, "78 0D 13 F0 " + phantom + "00 00 00 00 00 00 00 00 00 00 00 00 00 01 03 07", false,
+    frameRow("LVAR 0xF0: 16 bytes", Link, "78 0D 13 F0 " + phantom + "00 00 00 00 00 00 00 00 00 00 00 00 00 01 03 07", false,
         {"2 0 Volume m3 = 0", "0 0 Energy Wh = 7"});
-    row("LVAR 0xF4: 32 bytes", Link, "78 0D 13 F4 " + phantom + "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 03 07", false,
+    frameRow("LVAR 0xF4: 32 bytes", Link, "78 0D 13 F4 " + phantom + "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 03 07", false,
         {"2 0 Volume m3 = 0", "0 0 Energy Wh = 7"});
-    row("ASCII under an energy VIF", Link, "78 0D 03 04 56 31 2E 32", false, {"0 0 Energy Wh = V1.2"});
-    row("manufacturer code with bit 15", "44 14 86 78 56 34 12 33 03 ", "78 01 03 07", false, energy, "APT");
-    row("CI 78 has no header to encrypt", Link, "78 01 03 07", false, energy);
-    row("8D session marks encryption", Link, "8D 20 2A 11 22 33 20 55 66 78 01 03 07", true, {});
-    row("8D session marks clear", Link, "8D 20 2A 11 22 33 1F 55 66 78 01 03 07", false, energy);
-    row("8D inner 7A mode in bit 12", Link, "8D 20 2A 11 22 33 04 55 66 7A 2B 00 00 10 01 03 07", true, {});
-    row("7A mode in bit 12", Link, "7A 2A 00 00 10 01 03 07", true, {});
+    frameRow("LVAR 0xF5: 48 bytes", Link, "78 0D 13 F5 " + phantom + QByteArray("00 ").repeated(45) + "01 03 07",
+        false, {"2 0 Volume m3 = 0", "0 0 Energy Wh = 7"});
+    frameRow("LVAR 0xF6: 64 bytes", Link, "78 0D 13 F6 " + phantom + QByteArray("00 ").repeated(61) + "01 03 07",
+        false, {"2 0 Volume m3 = 0", "0 0 Energy Wh = 7"});
+    // Text arrives last character first.
+    frameRow("ASCII under an energy VIF", Link, "78 0D 03 04 32 2E 31 56", false, {"0 0 Energy Wh = V1.2"});
+    frameRow("manufacturer code with bit 15", "44 14 86 78 56 34 12 33 03 ", "78 01 03 07", false, energy, "APT");
+    frameRow("CI 78 has no header to encrypt", Link, "78 01 03 07", false, energy);
+    frameRow("7A mode in bit 12", Link, "7A 2A 00 00 10 01 03 07", true, {});
+}
+
+// A long extended link layer whose session number marks encryption is clear
+// exactly when its payload CRC (low byte first, over the inner CI to the end)
+// verifies: the radio module decrypted it.
+void TestWMBusDecoder::longExtendedLinkLayer_data()
+{
+    frameColumns();
+    const QStringList energy{"0 0 Energy Wh = 7"};
+    frameRow("session encrypted, CRC verifies", Link, "8D 20 2A 11 22 33 24 01 D9 78 01 03 07", false, energy);
+    frameRow("session encrypted, one payload byte changed", Link, "8D 20 2A 11 22 33 24 01 D9 78 01 03 08", true, {});
+    frameRow("session encrypted, CRC high byte first", Link, "8D 20 2A 11 22 33 24 D9 01 78 01 03 07", true, {});
+    frameRow("session encrypted, CRC verifies, inner 7A mode 5 other data", Link,
+        "8D 20 2A 11 22 33 E0 15 67 7A 2B 00 00 05 59 23", true, {});
+    frameRow("session encrypted, CRC verifies, inner 72", Link,
+        "8D 20 2A 11 22 33 40 91 94 72 " + QByteArray(LongHeader) + "2B 00 00 00 01 03 07", false, energy, "ABB");
+    frameRow("8D session marks encryption", Link, "8D 20 2A 11 22 33 20 55 66 78 01 03 07", true, {});
+    frameRow("8D session marks clear", Link, "8D 20 2A 11 22 33 1F 55 66 78 01 03 07", false, energy);
+    frameRow("8D inner 7A mode in bit 12", Link, "8D 20 2A 11 22 33 04 55 66 7A 2B 00 00 10 01 03 07", true, {});
 }
 
 void TestWMBusDecoder::realMeterFrames()
@@ -354,6 +387,12 @@ void TestWMBusDecoder::realMeterFrames()
     QCOMPARE(list[0].Cripted, encrypted);
     QCOMPARE(summaries(list[0].List_Var), records);
     QCOMPARE(list[0].ALA_Manu_str, manufacturer);
+}
+
+void TestWMBusDecoder::longExtendedLinkLayer()
+{
+    QCOMPARE(Crc16_EN13757("123456789"), quint16(0xC2B7)); // the CRC's check value
+    realMeterFrames();
 }
 
 QTEST_GUILESS_MAIN(TestWMBusDecoder)
