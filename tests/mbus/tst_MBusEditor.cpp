@@ -182,9 +182,26 @@ QStringList edeLines(const Project &p, QStringList *objects)
     return lines;
 }
 
+compiler::MBusReaderKind mainKind(const Project &p)
+{
+    return p.model == 21 ? compiler::MBusReaderKind::Combined : compiler::MBusReaderKind::Classic;
+}
+
+// The compiled variables as "type:vife:subunit" words.
+QString compiledRecords(const Project &p)
+{
+    QStringList words;
+    const compiler::MBusNetworkTables tables = compiler::readMBusNodes(p.path(), p.model, mainKind(p));
+    for (const compiler::TMBus_Nodo &node : tables.wired.nodes) {
+        for (const compiler::TMBus_Variabile &v : node.Vars)
+            words << QStringLiteral("%1:%2:%3").arg(v.Type_Of_Data).arg(v.VIFE).arg(v.Unita);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 QStringList bankObjects(const Project &p)
 {
-    const auto kind = p.model == 21 ? compiler::MBusReaderKind::Combined : compiler::MBusReaderKind::Classic;
+    const auto kind = mainKind(p);
     const compiler::MBusNetworkTables tables = compiler::readMBusNodes(p.path(), p.model, kind);
     compiler::BacnetObjectTable table(2048, 16, 0);
     compiler::Build_MBus_Objects(table, {&tables.wired, &tables.wireless}, kind);
@@ -567,6 +584,9 @@ void TestMBusEditor::scanRoundTrip()
 
     const auto banksBefore = banks(p);
     QVERIFY(!banksBefore.empty());
+    // Every record reaches the compile as scanned, and the EDE lists the bank's objects.
+    const QString scanned = QStringList(copies, records).join(QLatin1Char(' '));
+    QCOMPARE(compiledRecords(p), scanned);
     QStringList objects;
     const QStringList edeBefore = edeLines(p, &objects);
     QCOMPARE(objects, bankObjects(p));
@@ -589,6 +609,7 @@ void TestMBusEditor::scanRoundTrip()
     QVERIFY(banks(p) == banksBefore);
     objects.clear();
     QCOMPARE(edeLines(p, &objects), edeBefore);
+    QCOMPARE(compiledRecords(p), scanned);
 }
 
 void TestMBusEditor::cancelAfterChange()
