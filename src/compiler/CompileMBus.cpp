@@ -113,15 +113,17 @@ void addVariableObjects(BacnetObjectTable &objects, const TMBus_Nodo &node, cons
 struct MBusSources
 {
     explicit MBusSources(const CompileJob &job)
-        : parGen(loadProjectFile(job.paths.File_ParGen)), network(loadProjectFile(job.paths.File_M_Bus))
+        : productType(job.productType), parGen(loadProjectFile(job.paths.File_ParGen)),
+          network(loadProjectFile(job.paths.File_M_Bus))
     {
     }
     ProjectValues values() const { return parGen ? ProjectValues(parGen->root()) : ProjectValues(); }
     MBusNetworkTables read(MBusReaderKind kind, bool wiredPresent = true) const
     {
-        return readMBusNodes(network, kMBusFile, kind, wiredPresent);
+        return readMBusNodes(network, kMBusFile, productType, kind, wiredPresent);
     }
 
+    int productType;
     std::optional<core::XmlDocument> parGen;
     std::optional<core::XmlDocument> network;
 };

@@ -3,6 +3,7 @@
 #include "compiler/CompileError.h"
 #include "core/ParGenKeyNames.h"
 #include "core/TextRules.h"
+#include "mbus/MBusLists.h"
 
 #include <QFileInfo>
 
@@ -14,26 +15,7 @@ constexpr int NodeRecordSize = 23;
 constexpr int VarRecordSize = 24;
 constexpr quint32 MaxRecordPosition = 0xFFFF;
 
-using core::XmlElement;
-
-// An integer attribute, its default when missing or no integer; callers cut it to its field.
-qint32 integer(const XmlElement &e, const char *attribute, qint32 fallback)
-{
-    return attributeOr(e, QLatin1String(attribute), fallback);
-}
-
-// A 64-bit integer attribute cut to its low 32 bits (0 when missing or no integer).
-quint32 integer64(const XmlElement &e, const QString &attribute)
-{
-    const std::optional<QString> value = e.findAttribute(attribute);
-    return value ? quint32(quint64(core::parseInt64(*value, 0))) : 0;
-}
-
-// Function field list position to the data record's code: 1 (minimum) is 2, 2 (maximum) is 1.
-quint8 functionCode(qint32 listPosition)
-{
-    return quint8(listPosition == 1 ? 2 : listPosition == 2 ? 1 : listPosition);
-}
+constexpr int MaxByteField = 255;
 
 // Data field code of a Dimension list position.
 quint8 dataFieldCode(quint8 dimension)
@@ -42,74 +24,57 @@ quint8 dataFieldCode(quint8 dimension)
     return dimension < sizeof codes ? codes[dimension] : 2;
 }
 
-TMBus_Variabile readVariable(const XmlElement &e)
+quint8 vifTextLength(const TMBus_Variabile &v)
 {
-    TMBus_Variabile v;
-    v.Type_Of_Data = quint8(integer(e, "Type", 0));
-    v.Function_Field = functionCode(integer(e, "Fun_Field", 0));
-    v.Dimension = quint8(integer(e, "Dim", 0));
-    v.Unita = quint8(integer(e, "Unit", 0));
-    v.Storage_Num = integer64(e, QStringLiteral("StoNumber"));
-    v.Tarif = integer64(e, QStringLiteral("Tariff"));
-    v.VIFE = quint8(integer(e, "VIFE", 0));
-    v.BCDtoINT = quint8(integer(e, "BCDtoINT", 0));
-    if (v.Type_Of_Data == 21) {
-        v.VIF_ASCII = e.attribute(QStringLiteral("VIF_ASCII"));
-        v.Len_VIF_ASCII = quint8(v.VIF_ASCII.size());
+    return quint8(v.VIF_ASCII.size());
+}
+
+// Stops the compile for an enabled variable whose subunit or VIF text the
+// variable record cannot hold; nodeNumber and the variable's number count
+// every element of the file.
+void requireFits(const mbus::TNodo &node, int nodeNumber, const QString &fileName)
+{
+    int varNumber = 0;
+    for (const mbus::TVariabile &v : node.Var_List) {
+        ++varNumber;
+        if (!v.Enable)
+            continue;
+        const QString place = QStringLiteral("%1: node %2, variable %3").arg(fileName).arg(nodeNumber).arg(varNumber);
+        if (v.Unita > MaxByteField)
+            throw CompileError(QStringLiteral("%1: Unit %2 does not fit its field (0 to %3).")
+                                   .arg(place).arg(v.Unita).arg(MaxByteField));
+        if (v.Type_Of_Data == mbus::TypeOfData_VIF_ASCII && v.VIF_ASCII.size() > mbus::MaxVifAsciiLength)
+            throw CompileError(QStringLiteral("%1: the VIF text has %2 characters; the record holds at most %3.")
+                                   .arg(place).arg(v.VIF_ASCII.size()).arg(mbus::MaxVifAsciiLength));
     }
-    v.Length = v.Dimension == 7 ? quint8(integer(e, "Length", 0)) : 0;
-    v.Position = quint8(integer(e, "Position", 1));
-    v.BACnet_EngUnit = quint16(integer(e, "BACnet_EngUnits", 95));
-    v.BACnet_DataType = quint16(integer(e, "BACnet_DataType", 0));
-    v.Post_Ope = quint8(integer(e, "Post_Operation", 0));
-    v.Desc = e.attribute(QStringLiteral("Desc"));
-    return v;
 }
 
-// The fields that wired and wireless nodes read alike.
-void readNodeCommon(const XmlElement &e, MBusReaderKind kind, TMBus_Nodo &n)
+// A wireless text as a number cut to its field (0 when it is none).
+quint32 wirelessNumber(const QString &text)
 {
-    n.Node_State = quint8(integer(e, "Node_State", 0));
-    if (kind != MBusReaderKind::Mstp && n.Node_State == 1 && integer(e, "NS_VarType", 0) == 1)
-        n.Node_State += 128;
-    n.Ident_Num = quint8(integer(e, "Ident_Num", 0));
-    n.BCDtoINT_IN = quint8(integer(e, "BCDtoINT_IN", 0));
-    n.Swap_IN = quint8(integer(e, "Swap_IN", 0));
-    n.Var_Type = quint8(integer(e, "Var_List_Type", 0));
-    n.Desc = e.attribute(QStringLiteral("Descrizione"));
+    return quint32(quint64(core::parseInt64(text, 0)));
 }
 
-TMBus_Nodo readWiredNode(const XmlElement &e, MBusReaderKind kind)
+// A wireless node: the device record from its texts; the node record takes
+// the wireless address and none of the wired reading's fields.
+TwMBus_Device wirelessDevice(const mbus::TNodo &n, TMBus_Nodo &record)
 {
-    TMBus_Nodo n;
-    const qint32 idType = integer(e, "Node_ID_Type", 0);
-    n.ID_Type = quint8(idType);
-    n.ID = integer64(e, idType != 0 ? QStringLiteral("ID_Secondary") : QStringLiteral("ID_Primary"));
-    n.SND_NKE = quint8(integer(e, "Send_SND_NKE", 0));
-    n.Reset_App = quint8(integer(e, "Reset_App", 0));
-    // The stored list position p means p + 1 frames; without it, 250.
-    const std::optional<QString> cut = e.findAttribute(QStringLiteral("Cut_After"));
-    const std::optional<qint32> p = cut ? core::tryParseInt(*cut) : std::nullopt;
-    n.Cut_After = p ? quint8(*p + 1) : 250;
-    readNodeCommon(e, kind, n);
-    return n;
-}
-
-TMBus_Nodo readWirelessNode(const XmlElement &e, TwMBus_Device &device)
-{
-    device.ManID = quint16(integer64(e, QStringLiteral("wMBus_ManID")));
-    device.Add = integer64(e, QStringLiteral("wMBus_Add"));
-    device.Ver = quint8(integer64(e, QStringLiteral("wMBus_Ver")));
-    device.DevType = quint8(integer64(e, QStringLiteral("wMBus_DevType")));
-    device.En_Key = quint8(integer64(e, QStringLiteral("wMBus_En_Key")));
+    TwMBus_Device device;
+    device.ManID = quint16(wirelessNumber(n.wMBus_ManID));
+    device.Add = record.wMBus_Add;
+    device.Ver = quint8(wirelessNumber(n.wMBus_Ver));
+    device.DevType = quint8(wirelessNumber(n.wMBus_DevType));
+    device.En_Key = n.wMBus_En_Key;
     if (device.En_Key == 1) {
-        for (int i = 0; i < 16; ++i)
-            device.Key[std::size_t(i)] = quint8(integer64(e, QStringLiteral("wMBus_Key_%1").arg(i + 1)));
+        for (std::size_t i = 0; i < device.Key.size(); ++i)
+            device.Key[i] = quint8(wirelessNumber(n.wMBus_Key[i]));
     }
-    TMBus_Nodo n;
-    n.ID = device.Add;
-    readNodeCommon(e, MBusReaderKind::Combined, n);
-    return n;
+    record.ID = device.Add;
+    record.ID_Type = 0;
+    record.SND_NKE = 0;
+    record.Reset_App = 0;
+    record.Cut_After = 0;
+    return device;
 }
 
 // Whether the node state (or identification number) takes 4 bytes of memory.
@@ -187,40 +152,36 @@ int valueSize(const TMBus_Variabile &v, quint8 varType, MBusReaderKind kind)
     return 4;
 }
 
-MBusNetworkTables readMBusNodes(const QString &path, MBusReaderKind kind, bool wiredPresent)
+MBusNetworkTables readMBusNodes(const QString &path, int productType, MBusReaderKind kind, bool wiredPresent)
 {
-    return readMBusNodes(loadProjectFile(path), QFileInfo(path).fileName(), kind, wiredPresent);
+    return readMBusNodes(loadProjectFile(path), QFileInfo(path).fileName(), productType, kind, wiredPresent);
 }
 
 MBusNetworkTables readMBusNodes(const std::optional<core::XmlDocument> &document, const QString &fileName,
-                                MBusReaderKind kind, bool wiredPresent)
+                                int productType, MBusReaderKind kind, bool wiredPresent)
 {
     MBusNetworkTables tables;
     if (!document)
         return tables;
-    for (const XmlElement &node : document->root().children()) {
-        if (integer(node, "Enable_Node", 1) != 1)
+    mbus::MBusNetwork network;
+    QString error;
+    if (!mbus::parseMBusNetwork(*document, productType, network, &error))
+        throw CompileError(error);
+    int nodeNumber = 0;
+    for (const mbus::TNodo &n : network) {
+        ++nodeNumber;
+        std::optional<TMBus_Nodo> record = mbus::MBus_Node_Of(n, kind != MBusReaderKind::Mstp);
+        if (!record)
             continue;
-        const bool wireless = kind == MBusReaderKind::Combined && integer(node, "MBus_Type", 1) != 1;
+        const bool wireless = kind == MBusReaderKind::Combined && n.MBus_Type != 1;
         if (!wireless && !wiredPresent)
             continue;
-        std::vector<TMBus_Variabile> vars;
-        for (const XmlElement &var : node.children()) {
-            if (var.findAttribute(QStringLiteral("Enable")) == QStringLiteral("1"))
-                vars.push_back(readVariable(var));
-        }
-        if (vars.empty())
-            continue;
+        requireFits(n, nodeNumber, fileName);
         if (wireless) {
-            TwMBus_Device device;
-            TMBus_Nodo n = readWirelessNode(node, device);
-            n.Vars = std::move(vars);
-            tables.devices.add(device, fileName);
-            tables.wireless.nodes.push_back(std::move(n));
+            tables.devices.add(wirelessDevice(n, *record), fileName);
+            tables.wireless.nodes.push_back(std::move(*record));
         } else {
-            TMBus_Nodo n = readWiredNode(node, kind);
-            n.Vars = std::move(vars);
-            tables.wired.nodes.push_back(std::move(n));
+            tables.wired.nodes.push_back(std::move(*record));
         }
     }
     requireCapacity(int(tables.wired.nodes.size()), MBusNetworkTables::MaxWiredNodes,
@@ -235,7 +196,7 @@ int recordsLength(const MBusNodeList &list)
     int length = NodeRecordSize * int(list.nodes.size());
     for (const TMBus_Nodo &node : list.nodes) {
         for (const TMBus_Variabile &v : node.Vars)
-            length += VarRecordSize + v.Len_VIF_ASCII;
+            length += VarRecordSize + vifTextLength(v);
     }
     return length;
 }
@@ -273,19 +234,19 @@ int writeNodeRecords(ByteImage &image, int offset, quint32 addressBase, const MB
             image.u8(varAt + 1, v.Function_Field);
             image.u8(varAt + 2, dataFieldCode(v.Dimension));
             image.u16(varAt + 3, add.Add_Var[k]);
-            image.u8(varAt + 5, v.Unita);
+            image.u8(varAt + 5, quint32(v.Unita));
             image.u32(varAt + 6, v.Storage_Num);
             image.u32(varAt + 10, v.Tarif);
             image.u8(varAt + 14, v.VIFE);
             image.u8(varAt + 15, v.BCDtoINT);
             image.u8(varAt + 16, v.Length);
-            image.u8(varAt + 17, v.Len_VIF_ASCII);
+            image.u8(varAt + 17, vifTextLength(v));
             image.u32(varAt + 18, addressBase + quint32(textAt));
             image.u8(varAt + 22, v.Position);
             image.u8(varAt + 23, v.Post_Ope);
             varAt += VarRecordSize;
             // The plain-text VIF travels last character first.
-            for (int c = v.Len_VIF_ASCII - 1; c >= 0; --c)
+            for (int c = vifTextLength(v) - 1; c >= 0; --c)
                 image.u8(textAt++, v.VIF_ASCII.at(c).unicode());
         }
     }

@@ -7,6 +7,7 @@
 #include "compiler/ByteImage.h"
 #include "compiler/RecordTable.h"
 #include "compiler/ProjectValues.h"
+#include "mbus/MBusRecords.h"
 
 #include <QString>
 #include <array>
@@ -18,43 +19,9 @@ namespace compiler {
 // Combined: the wired and wireless image.
 enum class MBusReaderKind { Classic, Mstp, Combined };
 
-struct TMBus_Variabile
-{
-    quint8 Type_Of_Data = 0;
-    quint8 Function_Field = 0;
-    quint8 Dimension = 0;
-    quint8 Unita = 0;
-    quint32 Storage_Num = 0;
-    quint32 Tarif = 0;
-    quint8 VIFE = 0;
-    quint8 BCDtoINT = 0;
-    quint8 Length = 0;
-    quint8 Len_VIF_ASCII = 0;
-    quint32 Address_VIF_ASCII = 0;
-    QString VIF_ASCII;
-    quint8 Position = 1;
-    quint16 BACnet_EngUnit = 95;
-    quint16 BACnet_DataType = 0;
-    quint8 Post_Ope = 0;
-    QString Desc;
-};
-
-struct TMBus_Nodo
-{
-    quint32 ID = 0;
-    quint8 SND_NKE = 0;
-    quint8 Reset_App = 0;
-    quint32 Add = 0;
-    quint8 Node_State = 0;
-    quint8 Ident_Num = 0;
-    quint8 BCDtoINT_IN = 0;
-    quint8 Swap_IN = 0;
-    quint8 ID_Type = 0;
-    quint8 Var_Type = 0;
-    quint8 Cut_After = 0;
-    std::vector<TMBus_Variabile> Vars;
-    QString Desc;
-};
+// The compile records are the network reader's projections.
+using TMBus_Variabile = mbus::TMBus_Variabile;
+using TMBus_Nodo = mbus::TMBus_Nodo;
 
 // Exchange-memory positions of one node's values; Add_Var holds each
 // variable's own position.
@@ -102,15 +69,18 @@ struct MBusNetworkTables
 // Bytes of exchange memory a variable's value takes.
 int valueSize(const TMBus_Variabile &v, quint8 varType, MBusReaderKind kind);
 
-// Reads M_Bus.xml (a missing file: no nodes) and assigns the positions; the
-// combined reader counts on from the wired into the wireless nodes and reads
-// wired nodes only when wiredPresent. Stops the compile for more than 255
-// wired nodes, more than 32 wireless devices or a position beyond the 16 bits
-// of the records.
-MBusNetworkTables readMBusNodes(const QString &path, MBusReaderKind kind, bool wiredPresent = true);
+// Reads M_Bus.xml through the network reader, as the editor reads it for the
+// model (a missing file: no nodes), and assigns the positions; the combined
+// reader counts on from the wired into the wireless nodes and reads wired
+// nodes only when wiredPresent. Stops the compile for a file the editor
+// cannot read, more than 255 wired nodes, more than 32 wireless devices, a
+// subunit or VIF text beyond its field or a position beyond the 16 bits of
+// the records.
+MBusNetworkTables readMBusNodes(const QString &path, int productType, MBusReaderKind kind,
+                                bool wiredPresent = true);
 // The same on a network file already loaded (nothing: the file is missing).
 MBusNetworkTables readMBusNodes(const std::optional<core::XmlDocument> &document, const QString &fileName,
-                                MBusReaderKind kind, bool wiredPresent = true);
+                                int productType, MBusReaderKind kind, bool wiredPresent = true);
 
 // Bytes of the node records, variable records and texts of a list.
 int recordsLength(const MBusNodeList &list);

@@ -170,56 +170,6 @@ QString Unit_Text(int unit)
     return name;
 }
 
-std::optional<TMBus_Nod> MBus_Node_Of(const mbus::TNodo &n)
-{
-    if (!n.Enable)
-        return std::nullopt;
-    TMBus_Nod node;
-    node.ID_Type = n.Node_ID_Type;
-    node.ID = quint32(n.Node_ID_Type != 0 ? n.Node_ID_Secondary : n.Node_ID_Primary);
-    node.Node_State = n.Node_State;
-    if (node.Node_State == 1 && n.NS_VarType == 1)
-        node.Node_State = 129;
-    node.Ident_Num = n.Ident_Num;
-    node.Var_Type = n.Var_List_Type;
-    node.Desc = n.Description;
-    node.SND_NKE = n.Send_SNK;
-    node.Reset_App = n.Reset_App;
-    node.BCDtoINT_IN = n.BCDtoINT_IN;
-    node.Swap_IN = quint8(n.Swap_Ident);
-    node.Cut_After = quint8(n.Cut_After + 1); // list position p means p + 1 frames
-    node.MBus_Type = n.MBus_Type;
-    node.wMBus_Add = mbus::wMBusAddressValue(n.wMBus_Add).value_or(0);
-
-    for (const mbus::TVariabile &var : n.Var_List) {
-        if (!var.Enable)
-            continue;
-        TMBus_Var v;
-        v.Type_Of_Data = quint8(var.Type_Of_Data);
-        v.Dimension = quint8(var.Dimension);
-        // The device counts minimum and maximum the other way round.
-        const int fun = var.Function_Field;
-        v.Function_Field = quint8(fun == 1 ? 2 : fun == 2 ? 1 : fun);
-        v.Unita = quint8(var.Unita);
-        v.Storage_Num = var.Storage_Number;
-        v.Tarif = quint32(var.Tariff);
-        v.VIFE = var.VIFE;
-        v.BCDtoINT = var.BCDtoINT ? 1 : 0;
-        if (var.Type_Of_Data == 21)
-            v.VIF_ASCII = var.VIF_ASCII;
-        if (var.Dimension == 7)
-            v.Length = quint8(var.Length);
-        v.Position = var.Position;
-        v.BACnet_EngUnit = var.BACnet_EngUnit;
-        v.BACnet_DataType = var.BACnet_DataType;
-        v.Desc = var.Description;
-        node.Vars.push_back(std::move(v));
-    }
-    if (node.Vars.empty())
-        return std::nullopt;
-    return node;
-}
-
 bool Read_MBus_Nodes(const QString &path, int productType, std::vector<TMBus_Nod> &nodes, QString *error)
 {
     nodes.clear();
@@ -227,7 +177,7 @@ bool Read_MBus_Nodes(const QString &path, int productType, std::vector<TMBus_Nod
     if (mbus::readMBusNetwork(path, productType, network, error) == mbus::MBusReadStatus::Failed)
         return false;
     for (const mbus::TNodo &n : network) {
-        if (auto node = MBus_Node_Of(n))
+        if (auto node = mbus::MBus_Node_Of(n))
             nodes.push_back(std::move(*node));
     }
     return true;

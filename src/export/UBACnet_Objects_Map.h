@@ -8,7 +8,7 @@
 #include "core/XmlDocument.h"
 #include "export/CsvText.h"
 #include "export/ExportRegistry.h"
-#include "mbus/MBusNetwork.h"
+#include "mbus/MBusRecords.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,46 +18,10 @@
 
 namespace exports {
 
-// One enabled variable of an M-Bus node.
-struct TMBus_Var
-{
-    quint8 Type_Of_Data = 0;
-    quint8 Function_Field = 0;
-    quint8 Dimension = 0;
-    quint8 Unita = 0;
-    quint32 Storage_Num = 0;
-    quint32 Tarif = 0;
-    quint8 VIFE = 0;
-    quint8 BCDtoINT = 0;
-    quint8 Length = 0;
-    quint8 Len_VIF_ASCII = 0;
-    quint32 Address_VIF_ASCII = 0;
-    QString VIF_ASCII;
-    quint8 Position = 0;
-    quint16 BACnet_EngUnit = 0;
-    quint16 BACnet_DataType = 0;
-    QString Desc;
-};
-
-// One enabled M-Bus node with at least one enabled variable.
-struct TMBus_Nod
-{
-    quint32 ID = 0;            // primary or secondary address, after ID_Type
-    quint8 SND_NKE = 0;
-    quint8 Reset_App = 0;
-    quint32 Add = 0;
-    quint8 Node_State = 0;     // 1 or 129 (analog input) ask for a node-state object
-    quint8 Ident_Num = 0;      // 1 or 129 ask for an identification-number object
-    quint8 BCDtoINT_IN = 0;
-    quint8 Swap_IN = 0;
-    quint8 ID_Type = 0;        // 0 primary address, other secondary
-    quint8 Var_Type = 0;       // 0 by M-Bus type of data, other by BACnet data type
-    quint8 Cut_After = 0;
-    quint8 MBus_Type = 1;      // 1 wired, 0 wireless node
-    quint32 wMBus_Add = 0;     // wireless address
-    std::vector<TMBus_Var> Vars;
-    QString Desc;
-};
+// An enabled M-Bus node with its enabled variables, and one such variable:
+// the network reader's records as the compile paths take them too.
+using TMBus_Nod = mbus::TMBus_Nodo;
+using TMBus_Var = mbus::TMBus_Variabile;
 
 // One row of the M-Bus map.
 struct TBACnet_Obj_311
@@ -98,11 +62,6 @@ ObjectsMapVariant objectsMapVariant(int productType);
 
 // Name of an engineering unit; "unknown (n)" for a number without one.
 QString Unit_Text(int unit);
-
-// The export's view of a network node: an enabled node with its enabled
-// variables, the minimum/maximum codes exchanged as the device counts them.
-// Nothing when the node or all its variables are disabled.
-std::optional<TMBus_Nod> MBus_Node_Of(const mbus::TNodo &node);
 
 // Reads M_Bus.xml through the network reader and keeps the enabled nodes with
 // at least one enabled variable; a missing file gives no nodes. False with

@@ -77,9 +77,11 @@ std::optional<int> Check_Node_ID(int productType, qint64 id, const MBusNetwork &
     return std::nullopt;
 }
 
-std::optional<int> Check_Node_ID2(qint64 id, int idType, const MBusNetwork &nodes)
+std::optional<int> Check_Node_ID2(int productType, qint64 id, int idType, const MBusNetwork &nodes)
 {
     for (const TNodo &node : nodes) {
+        if (productType == 21 && node.MBus_Type == 0)
+            continue;
         if (identifyingAddress(node) == id && node.Node_ID_Type == idType)
             return 338;
     }
@@ -93,7 +95,7 @@ bool Check_VIFE_PostOpe(int vife)
 
 std::optional<int> Controllo_Dati_New_Var(const VarEntry &e, int varListType)
 {
-    const bool byPosition = varListType == 1;
+    const bool byPosition = selectsByPosition(varListType);
     if (!inRange(e.storageNumber, 0, 0xFFFFFFFFLL))
         return 327;
     if (!inRange(e.tariff, 0, 0xFFFFF))
@@ -101,7 +103,10 @@ std::optional<int> Controllo_Dati_New_Var(const VarEntry &e, int varListType)
     const bool variableLength = e.dimension == 7;
     if (variableLength && !inRange(e.length, 0, 191))
         return 329;
-    if (!inRange(e.position, 1, 100))
+    if (e.typeOfData == TypeOfData_VIF_ASCII && e.vifAscii.size() > MaxVifAsciiLength)
+        return VifAsciiTooLong;
+    // The position is shown, and read, only in the "By Position" layout.
+    if (byPosition && !inRange(e.position, 1, 100))
         return 330;
     if (!inRange(e.engUnit, 0, 65535))
         return 331;
@@ -134,6 +139,20 @@ void resolveVarPicks(VarEntry &e, const TVariabile *stored)
     keepStored(e.vife, s.VIFE);
     keepStored(e.dataType, s.BACnet_DataType);
     keepStored(e.postOperation, s.Post_Operation);
+}
+
+void resolveNodePicks(NodeEntry &e, const TNodo *shown)
+{
+    const TNodo none;
+    const TNodo &s = shown ? *shown : none;
+    for (int *pick : {&e.nsVarType, &e.wNsVarType})
+        keepStored(*pick, s.NS_VarType);
+    for (int *pick : {&e.swap, &e.wSwap})
+        keepStored(*pick, s.Swap_Ident);
+    for (int *pick : {&e.varListType, &e.wVarListType})
+        keepStored(*pick, s.Var_List_Type);
+    keepStored(e.cutAfter, s.Cut_After);
+    keepStored(e.mbusType, s.MBus_Type);
 }
 
 TNodo nodeFromEntry(int productType, const NodeEntry &e, const TNodo *base)

@@ -92,12 +92,17 @@ std::optional<int> Check_Node_ID(int productType, qint64 id, const MBusNetwork &
                                  const MBusSelection &selection);
 
 // The new-node dialog's duplicate test: a node whose identifying address
-// equals id and whose Node_ID_Type equals idType gives 338.
-std::optional<int> Check_Node_ID2(qint64 id, int idType, const MBusNetwork &nodes);
+// equals id and whose Node_ID_Type equals idType gives 338; model 21's
+// wireless nodes are skipped, as Check_Node_ID skips them.
+std::optional<int> Check_Node_ID2(int productType, qint64 id, int idType, const MBusNetwork &nodes);
 
-// The variable check under the node's Var_List_Type (0 "By Type",
-// 1 "By Position"): entries 327 to 335. Picks of -1 are resolved first
-// (resolveVarPicks).
+// The entry refusing a VIF text longer than MaxVifAsciiLength.
+constexpr int VifAsciiTooLong = 1520;
+
+// The variable check under the node's Var_List_Type (selectsByPosition):
+// entries 327 to 335, and VifAsciiTooLong for a longer text of Type of Data
+// "VIF is in ASCII". The position is checked only where it is shown, in the
+// "By Position" layout. Picks of -1 are resolved first (resolveVarPicks).
 std::optional<int> Controllo_Dati_New_Var(const VarEntry &entry, int varListType);
 
 // VIFE positions for which Type of Data 19 allows a post operation.
@@ -108,10 +113,11 @@ bool Check_VIFE_PostOpe(int vife);
 qint32 uncheckedAddress(const QString &text);
 
 // Replaces each -1 pick by the stored value (stored may be null: 0), so a
-// value outside its list (a scanned Type 65535) is kept when the user picked
-// nothing there. The node's lists cannot hold such a value: the reader keeps
-// them inside their lists.
+// value outside its list (a scanned Type 65535, VIFE 137 or subunit 12) is
+// kept when the user picked nothing there.
 void resolveVarPicks(VarEntry &entry, const TVariabile *stored);
+// The same for the node page's lists, from the node it shows.
+void resolveNodePicks(NodeEntry &entry, const TNodo *shown);
 
 // The records made from checked (and resolved) pages. A node keeps base's
 // variables when base is given.

@@ -48,6 +48,11 @@ enum class ValueList {
     MBusType,       // Nodo MBus_Type
 };
 
+// A node's Var_List_Type: 0 selects its variables by type of data, any other
+// value by position (the compile paths and exports read it so; the editor
+// shows the layout they compile).
+inline bool selectsByPosition(int varListType) { return varListType != 0; }
+
 int valueListCount(ValueList list);
 // The text at a position; empty for a position outside the list.
 QString valueListText(ValueList list, int position);

@@ -3,6 +3,7 @@
 #include "core/BACnetUnits.h"
 #include "core/TextRules.h"
 #include "mbus/MBusLists.h"
+#include "mbus/RecordDecoder.h"
 
 #include <QFileDevice>
 #include <limits>
@@ -104,7 +105,8 @@ TNodo readNode(const core::XmlElement &e, int productType)
     TNodo n;
     n.Enable = e.attribute(QStringLiteral("Enable_Node"), QStringLiteral("1")) != QLatin1String("0");
     n.Description = e.attribute(QStringLiteral("Descrizione"));
-    n.Node_ID_Type = readByte(e, QStringLiteral("Node_ID_Type"), 0);
+    // Only 1 chooses the secondary address; any other number reads as primary.
+    n.Node_ID_Type = readPosition(e, QStringLiteral("Node_ID_Type"), 2, 0);
     // Older files carry one address, ID, whose meaning Node_ID_Type gives.
     const auto oldId = e.findAttribute(QStringLiteral("ID"));
     const auto oldValue = oldId ? core::tryParseInt(*oldId) : std::nullopt;
@@ -120,14 +122,14 @@ TNodo readNode(const core::XmlElement &e, int productType)
     n.Node_State = readByte(e, QStringLiteral("Node_State"), 0);
     n.Ident_Num = readByte(e, QStringLiteral("Ident_Num"), 0);
     n.BCDtoINT_IN = readByte(e, QStringLiteral("BCDtoINT_IN"), 0);
-    n.Swap_Ident = readPosition(e, QStringLiteral("Swap_IN"), valueListCount(ValueList::Swap), 0);
-    n.Var_List_Type = readPosition(e, QStringLiteral("Var_List_Type"),
-                                   valueListCount(ValueList::VarListType), 0);
+    // List positions are kept as numbers of their byte, also outside their
+    // lists: the editor shows such a value blank and keeps it.
+    n.Swap_Ident = readByte(e, QStringLiteral("Swap_IN"), 0);
+    n.Var_List_Type = readByte(e, QStringLiteral("Var_List_Type"), 0);
     // A node without the attribute is read for every frame (250), as files
     // written before the choice existed were.
     n.Cut_After = readPosition(e, QStringLiteral("Cut_After"), FramesCount, FramesCount - 1);
-    n.NS_VarType = readPosition(e, QStringLiteral("NS_VarType"),
-                                valueListCount(ValueList::NodeStateType), 0);
+    n.NS_VarType = readByte(e, QStringLiteral("NS_VarType"), 0);
     n.IN_VarType = 0;
     n.MBus_Type = 1;
     if (productType == 21) {
@@ -159,19 +161,20 @@ bool readVariable(const core::XmlElement &e, TVariabile &v, QString *missing)
     v.Type_Of_Data = *core::tryParseInt(e.attribute(QStringLiteral("Type")));
     v.Function_Field = *core::tryParseInt(e.attribute(QStringLiteral("Fun_Field")));
     v.Dimension = *core::tryParseInt(e.attribute(QStringLiteral("Dim")));
-    v.Unita = readPosition(e, QStringLiteral("Unit"), UnitCount, 0);
+    // The subunit takes one bit of each DIFE a record may carry; the VIFE
+    // holds the decoder's codes beyond the editor's list as well.
+    v.Unita = qint32(readNumber(e, QStringLiteral("Unit"), 0, (1 << MaxDife) - 1, 0));
     v.Storage_Number = quint32(readNumber(e, QStringLiteral("StoNumber"), 0, 0xFFFFFFFFLL, 0));
     v.Tariff = readInt(e, QStringLiteral("Tariff"), 0);
-    v.VIFE = readPosition(e, QStringLiteral("VIFE"), VifeCount, 0);
+    v.VIFE = readByte(e, QStringLiteral("VIFE"), 0);
     v.BCDtoINT = e.attribute(QStringLiteral("BCDtoINT")) == QLatin1String("1");
     v.VIF_ASCII = e.attribute(QStringLiteral("VIF_ASCII"));
     v.Length = readInt(e, QStringLiteral("Length"), 0);
     v.Position = readByte(e, QStringLiteral("Position"), 1);
     v.BACnet_EngUnit = quint16(readNumber(e, QStringLiteral("BACnet_EngUnits"), 0, 0xFFFF,
                                           core::Found_BACnet_EngUnits(v.Type_Of_Data, v.VIFE)));
-    v.BACnet_DataType = readPosition(e, QStringLiteral("BACnet_DataType"),
-                                     valueListCount(ValueList::BACnetDataType), 0);
-    v.Post_Operation = readPosition(e, QStringLiteral("Post_Operation"), PostOperationCount, 0);
+    v.BACnet_DataType = readByte(e, QStringLiteral("BACnet_DataType"), 0);
+    v.Post_Operation = readByte(e, QStringLiteral("Post_Operation"), 0);
     return true;
 }
 

@@ -14,8 +14,12 @@
 
 namespace mbus {
 
+// The longest VIF text a compiled variable record holds (its length is a byte).
+constexpr int MaxVifAsciiLength = 255;
+
 // One variable of a node. Fields hold positions in the value lists of
-// mbus/MBusLists.h where the list gives them.
+// mbus/MBusLists.h where the list gives them; a stored number outside its
+// list (a decoder's code the editor does not list) is kept as it stands.
 struct TVariabile
 {
     bool Enable = false;
@@ -23,10 +27,10 @@ struct TVariabile
     qint32 Type_Of_Data = 0;     // Type of Data list
     qint32 Function_Field = 0;   // Function Field list
     qint32 Dimension = 0;        // Dimension list
-    qint32 Unita = 0;            // unit number of the data record, 0..10
+    qint32 Unita = 0;            // subunit of the data record; the editor lists 0..10
     quint32 Storage_Number = 0;
     qint32 Tariff = 0;           // 0..0xFFFFF
-    quint8 VIFE = 0;             // VIFE list, 0 = none selected
+    quint8 VIFE = 0;             // VIFE list (decoder codes go on past it), 0 = none selected
     bool BCDtoINT = false;
     qint32 Length = 0;           // bytes of a variable-length value, 0..191
     QString VIF_ASCII;           // with Type of Data "VIF is in ASCII"
@@ -50,7 +54,7 @@ struct TNodo
     quint8 Ident_Num = 0;
     quint8 BCDtoINT_IN = 0;
     qint32 Swap_Ident = 0;         // Swap list
-    quint8 Node_ID_Type = 0;       // 0 primary, 1 secondary address
+    quint8 Node_ID_Type = 0;       // 0 primary, 1 secondary address (read: 1 or 0)
     quint8 Var_List_Type = 0;      // 0 "By Type", 1 "By Position"
     quint8 Cut_After = 0;          // Frames list: read at most Cut_After + 1 frames
     qint32 NS_VarType = 0;         // 0 "Positive Integer", 1 "Analog Input"

@@ -16,6 +16,11 @@ constexpr qint64 Max_Int = std::numeric_limits<qint32>::max();
 constexpr int Objects_Error_Row = 1461;
 constexpr int Requests_Error_Row = 1479;
 constexpr qint32 Empty_Unit = 95;
+// The gateway compile keeps frame numbers, object types, steps and next steps
+// in bytes.
+constexpr qint64 Max_Byte = 255;
+constexpr int Byte_Field_Error = 1522;
+constexpr int Too_Many_Requests = 1523;
 
 using access::RowRule;
 using access::RowRules;
@@ -75,6 +80,7 @@ const RowRules &objectRules()
     using namespace ObjCol;
     static const RowRules rules = {
         wholeIn(Frame, 0, Max_Int, 1462),
+        wholeIn(Frame, 0, Max_Byte, Byte_Field_Error),
         rule(1463, [](const TableData &t, int r) { return r > 2 || cellNumber(t, r, Frame) == 0; }),
         rule(1464, [](const TableData &t, int r) {
             return r == 1 || cellNumber(t, r, Frame) >= cellNumber(t, r - 1, Frame);
@@ -86,7 +92,7 @@ const RowRules &objectRules()
         }),
         wholeIn(Dimension, 0, 192, 1467),
         wholeIn(UsedInMoreVars, 0, 0, 1468),
-        wholeIn(ObjectType, 0, 1024, 1469),
+        wholeIn(ObjectType, 0, Max_Byte, Byte_Field_Error),
         wholeIn(PostOperation, 0, 12, 1470),
         wholeIn(LengthWrite, 0, 10, 1471),
         rule(1472, [](const TableData &t, int r) {
@@ -113,6 +119,7 @@ const RowRules &requestRules()
     using namespace ReqCol;
     static const RowRules rules = {
         wholeIn(FrameNum, 0, Max_Int, 1480),
+        wholeIn(FrameNum, 0, Max_Byte, Byte_Field_Error),
         wholeIn(FrameLength, 1, 26, 1481),
         rule(1482, [](const TableData &t, int r) { return !emptyCell(t, r, Frame); }),
         hexFrame(Frame, 1483),
@@ -121,8 +128,10 @@ const RowRules &requestRules()
             const qint32 reply = cellNumber(t, r, Reply);
             return reply == 229 || reply == 255;
         }),
-        wholeIn(NextStep, 0, Max_Int, 1486),
+        wholeIn(NextStep, 0, Max_Byte, 1486),
         wholeIn(VarsFrame, 0, 100, 1487),
+        // The row number is the step.
+        rule(Too_Many_Requests, [](const TableData &, int r) { return r <= Max_Byte; }),
     };
     return rules;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // M_Bus.xml fragments for the M-Bus compile tests.
 
+#include <QRegularExpression>
 #include <QString>
 
 namespace compiler_test {
@@ -10,10 +11,16 @@ inline QString mbusNode(const QString &attributes, const QString &variables)
     return QStringLiteral("<Nodo %1>%2</Nodo>").arg(attributes, variables);
 }
 
-// One enabled variable.
+// One enabled variable; Type, Fun_Field and Dim, which the network reader
+// requires, are 0 unless the attributes give them.
 inline QString mbusVar(const QString &attributes)
 {
-    return QStringLiteral("<Variabile Enable=\"1\" %1/>").arg(attributes);
+    QString required;
+    for (const char *name : {"Type", "Fun_Field", "Dim"}) {
+        if (!attributes.contains(QRegularExpression(QStringLiteral("(^|\\s)%1=").arg(QLatin1String(name)))))
+            required += QStringLiteral(" %1=\"0\"").arg(QLatin1String(name));
+    }
+    return QStringLiteral("<Variabile Enable=\"1\"%1 %2/>").arg(required, attributes);
 }
 
 // n enabled variables; %1 in the attributes is replaced by the variable's number.

@@ -2,8 +2,10 @@
 // the templates in, bank3.bin and bank4.bin out, compared byte by byte with
 // worked examples and walked by an independent checker.
 
+#include "access/TableData.h"
 #include "compiler/CompileBanks.h"
 #include "gateway_fixtures.h"
+#include "mbus/TemplateTables.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -74,6 +76,8 @@ private slots:
     void devicesOnOneTemplate();
     void stops_data();
     void stops();
+    void templateLimits_data();
+    void templateLimits();
 };
 
 void TestCompileGateway::golden_data()
@@ -303,6 +307,66 @@ void TestCompileGateway::stops()
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old ") + name);
     }
+}
+
+void TestCompileGateway::templateLimits_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("refusal"); // the editor's rule entry; 0: accepted
+
+    QTest::newRow("object type 255") << "ObjectType" << 255 << 0;
+    QTest::newRow("object type 256") << "ObjectType" << 256 << 1522;
+    QTest::newRow("frame 255") << "FrameNumber" << 255 << 0;
+    QTest::newRow("frame 256") << "FrameNumber" << 256 << 1522;
+    QTest::newRow("request frame 255") << "FrameNum" << 255 << 0;
+    QTest::newRow("request frame 256") << "FrameNum" << 256 << 1522;
+    QTest::newRow("next step 255") << "NextStep" << 255 << 0;
+    QTest::newRow("next step 256") << "NextStep" << 256 << 1486;
+    QTest::newRow("255 requests") << "Requests" << 255 << 0;
+    QTest::newRow("256 requests") << "Requests" << 256 << 1523;
+}
+
+// A template the editor accepts compiles; one it refuses would stop the compile.
+void TestCompileGateway::templateLimits()
+{
+    QFETCH(QString, field);
+    QFETCH(int, value);
+    QFETCH(int, refusal);
+    const auto of = [&](const char *name, int fallback) { return field == QLatin1String(name) ? value : fallback; };
+
+    // Two status rows, one data row; the requests' first row carries the tested values.
+    const int frame = of("FrameNumber", 1);
+    const int type = of("ObjectType", 2);
+    const int requests = of("Requests", 1);
+    access::TableData objects(20, mbus::ObjCol::Count);
+    access::TableData steps(std::max(20, requests), mbus::ReqCol::Count);
+    objects.setRowTexts(1, QStringLiteral("0;1;4;0;2;0;0;;;0;NSxx'yy'zzz';s").split(QLatin1Char(';')));
+    objects.setRowTexts(2, QStringLiteral("0;2;4;0;2;0;0;;;0;INxx'yy'zzz';i").split(QLatin1Char(';')));
+    objects.setRowTexts(3, QStringLiteral("%1;1;4;0;%2;0;0;;;0;Vxx'yy'zzz';d").arg(frame).arg(type).split(QLatin1Char(';')));
+    QVector<mbus::TStruct_MBus> script;
+    for (int r = 1; r <= requests; ++r) {
+        const int frameNum = r == 1 ? of("FrameNum", 1) : 1;
+        const int next = r == 1 ? of("NextStep", 0) : 0;
+        steps.setRowTexts(r, QStringLiteral("%1;3;105BFE;2;229;%2;1").arg(frameNum).arg(next).split(QLatin1Char(';')));
+        mbus::TStruct_MBus step = templateStep(r, frameNum, QByteArray::fromHex("105bfe"));
+        step.NextStep = next;
+        script.append(step);
+    }
+    const mbus::TemplateCheck check = mbus::Controllo_dati(objects, steps);
+    QCOMPARE(check.error ? check.error->ruleEntry : 0, refusal);
+
+    GatewayProject project;
+    project.writeTemplate(QStringLiteral("meter.xml"),
+                          {templateVar(0, 1, 2, QStringLiteral("NS"), QStringLiteral("s")),
+                           templateVar(0, 2, 2, QStringLiteral("IN"), QStringLiteral("i")),
+                           templateVar(frame, 1, type, QStringLiteral("V"), QStringLiteral("d"))},
+                          script);
+    DeviceXml device;
+    device.enables = QStringList{"1"};
+    project.devices({device});
+    const compiler::CompileResult result = compiler::Compile_Banks(1001, project.path(), project.templateDir());
+    QVERIFY2(result.ok() == (refusal == 0), qPrintable(result.error));
 }
 
 QTEST_GUILESS_MAIN(TestCompileGateway)

@@ -3,6 +3,7 @@
 
 #include "compiler/CompileError.h"
 #include "compiler/CompileMBus.h"
+#include "mbus/MBusNetwork.h"
 #include "compiler_fixtures.h"
 #include "mbus_fixtures.h"
 
@@ -73,6 +74,8 @@ class TestCompileMBus : public QObject
 private slots:
     void reader_data();
     void reader();
+    void nodeReadAlike_data();
+    void nodeReadAlike();
     void golden_data();
     void golden();
     void independentChecks();
@@ -97,12 +100,15 @@ void TestCompileMBus::reader_data()
     const auto M = MBusReaderKind::Mstp;
     const auto W = MBusReaderKind::Combined;
     const QString plain = mbusVar(QStringLiteral("Type=\"0\""));
+    // Only Enable_Node "0" disables a node (the editor's rule); a variable needs Enable "1".
     QTest::newRow("disabled nodes and variables take no memory")
         << C << true
-        << mbusNode(QStringLiteral("Node_State=\"1\""), QStringLiteral("<Variabile Enable=\"0\" Type=\"0\"/><Variabile Type=\"0\"/>"))
+        << mbusNode(QStringLiteral("Node_State=\"1\""),
+                    QStringLiteral("<Variabile Enable=\"0\" Type=\"0\" Fun_Field=\"0\" Dim=\"0\"/>"
+                                   "<Variabile Type=\"0\" Fun_Field=\"0\" Dim=\"0\"/>"))
                + mbusNode(QStringLiteral("Enable_Node=\"0\""), plain) + mbusNode(QStringLiteral("Enable_Node=\"2\""), plain)
                + mbusNode(QStringLiteral("Enable_Node=\"yes\" Node_State=\"1\""), plain) + exampleNode()
-        << QStringLiteral("S1:0/4/4 S1:8/12/12");
+        << QStringLiteral("S0:0/0/0 S1:4/8/8 S1:12/16/16");
     QTest::newRow("NS_VarType 1 serves the node state as analog") << C << true << exampleNode(QStringLiteral("NS_VarType=\"1\""))
                                                                    << QStringLiteral("S129:0/4/4");
     QTest::newRow("the MS/TP reader ignores NS_VarType") << M << true << exampleNode(QStringLiteral("NS_VarType=\"1\""))
@@ -144,9 +150,56 @@ void TestCompileMBus::reader()
     TempProject project;
     project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
     const compiler::MBusNetworkTables tables =
-        compiler::readMBusNodes(project.file(QStringLiteral("M_Bus.xml")), kind, wiredPresent);
+        compiler::readMBusNodes(project.file(QStringLiteral("M_Bus.xml")), kind == MBusReaderKind::Combined ? 21 : 1,
+                                kind, wiredPresent);
     QCOMPARE(positions(tables), expected);
     QCOMPARE(tables.devices.count(), int(tables.wireless.nodes.size()));
+}
+
+void TestCompileMBus::nodeReadAlike_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("idType");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("frames");
+
+    QTest::newRow("older single ID") << "ID=\"17\"" << true << 0 << 17 << 250;
+    QTest::newRow("secondary address no decimal number")
+        << "Node_ID_Type=\"1\" ID_Primary=\"4\" ID_Secondary=\"1234ABCD\"" << true << 1 << 1 << 250;
+    QTest::newRow("Node_ID_Type 2") << "Node_ID_Type=\"2\" ID_Primary=\"4\" ID_Secondary=\"9\"" << true << 0 << 4 << 250;
+    QTest::newRow("Cut_After 250") << "ID_Primary=\"4\" Cut_After=\"250\"" << true << 0 << 4 << 250;
+    QTest::newRow("Cut_After 2147483647") << "ID_Primary=\"4\" Cut_After=\"2147483647\"" << true << 0 << 4 << 250;
+    QTest::newRow("Enable_Node 2") << "ID_Primary=\"4\" Enable_Node=\"2\"" << true << 0 << 4 << 250;
+}
+
+// Every compile reader takes a node as the editor shows it.
+void TestCompileMBus::nodeReadAlike()
+{
+    QFETCH(QString, attributes);
+    QFETCH(bool, enabled);
+    QFETCH(int, idType);
+    QFETCH(int, id);
+    QFETCH(int, frames);
+
+    TempProject project;
+    const QString path = project.file(QStringLiteral("M_Bus.xml"));
+    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(mbusNode(attributes, mbusVar(QString()))).toUtf8());
+    mbus::MBusNetwork shown;
+    QCOMPARE(mbus::readMBusNetwork(path, 1, shown), mbus::MBusReadStatus::Read);
+    QCOMPARE(shown.at(0).Enable, enabled);
+    QCOMPARE(int(shown[0].Node_ID_Type), idType);
+    QCOMPARE(idType == 1 ? shown[0].Node_ID_Secondary : shown[0].Node_ID_Primary, id);
+    QCOMPARE(shown[0].Cut_After + 1, frames);
+
+    for (const MBusReaderKind kind : {MBusReaderKind::Classic, MBusReaderKind::Mstp, MBusReaderKind::Combined}) {
+        const compiler::MBusNetworkTables tables = compiler::readMBusNodes(path, 1, kind);
+        QCOMPARE(tables.wired.nodes.size(), std::size_t(enabled ? 1 : 0));
+        const compiler::TMBus_Nodo &n = tables.wired.nodes.at(0);
+        QCOMPARE(int(n.ID_Type), idType);
+        QCOMPARE(n.ID, quint32(id));
+        QCOMPARE(int(n.Cut_After), frames);
+    }
 }
 
 void TestCompileMBus::golden_data()
@@ -170,9 +223,10 @@ void TestCompileMBus::golden_data()
                           "2057=00000000050100200800000000010000000400000000fa "
                           "2080=000004040000000000000000000000000000380800000100 "
                           "2104=00026400ff01");
+    // The example's variable carries no BACnet_EngUnits: Type 0 gives unit 18 (watt-hours).
     QTest::newRow("example: object bank")
         << 1 << ipType << example << bank2 << 67584
-        << QStringLiteral("0=040000005f00040001800600 16=000000005f00040004800600 "
+        << QStringLiteral("0=040000001200040001800600 16=000000005f00040004800600 "
                           "32=000000005f0004010a800600 80=000000005f000401 96=00000000 "
                           "32768=00%1 32771=00%2 32777=00%3").arg(hexOf("V1"), hexOf("NS_M1"), hexOf("AppReset_SUBCODE"));
     QTest::newRow("NS_VarType 1: the node state first among the analog objects")
@@ -214,7 +268,7 @@ void TestCompileMBus::golden_data()
     QTest::newRow("MS/TP, BACnet_Type 1")
         << 1 << QStringLiteral("<BACnet_Type>1</BACnet_Type>") << example << bank1 << 34974
         << QStringLiteral("0=0c0000003c0000005c880000 12=00000000050100230000000000010000000400000000fa "
-                          "35=000004040000 53=3b000000 59=00 60=040000005f0004005d401200 76=000000005f00040060401200 "
+                          "35=000004040000 53=3b000000 59=00 60=04000000120004005d401200 76=000000005f00040060401200 "
                           "92=00%1 34908=000300000002640001ff 34918=01000000%2 34938=000000000100000000000000 "
                           "34950=%3 34966=0100000002000000")
                .arg(hexOf("V1"), zeros16, hexOf("devicename1") + QStringLiteral("0000000000"));
@@ -227,7 +281,7 @@ void TestCompileMBus::golden_data()
         << QStringLiteral("0=0c0000000c0000000c880000 12=00 34828=000300000002640000ff 34838=00000000");
     QTest::newRow("model 20: merged bank")
         << 20 << ipType << example << QStringLiteral("bank3.bin") << 131072
-        << QStringLiteral("2048=20 2104=00026400ff01 2110=00 63487=00 63488=040000005f00040001800600");
+        << QStringLiteral("2048=20 2104=00026400ff01 2110=00 63487=00 63488=040000001200040001800600");
 }
 
 // Compiles the fragments through "Update Device"'s compile and checks one
@@ -317,14 +371,16 @@ void TestCompileMBus::fileSets()
         const bool ownerOnly = (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) == 0;
         written << f.name + (ownerOnly ? QStringLiteral(":keys") : QString());
         QCOMPARE(f.ownerOnly, ownerOnly);
-        // The key travels only in the device table of the combined image.
-        QCOMPARE(f.bytes.contains(QByteArray::fromHex("ab000000000000000000000000000000")), ownerOnly);
+        // The key travels only in the device table of the combined image. Models
+        // 1 and 20 read every node as wired, as their editor shows it: their
+        // device table stays empty.
+        QCOMPARE(f.bytes.contains(QByteArray::fromHex("ab000000000000000000000000000000")), ownerOnly && model == 21);
     }
     written.sort();
     QCOMPARE(written, files);
-    // model 20 on MS/TP sends the wireless table as bank 2
+    // model 20 on MS/TP sends the wireless table as bank 2; it reads no node as wireless
     if (model == 20 && parGen != ipType)
-        QCOMPARE(result.files[1].bytes.size(), 23 + 24);
+        QCOMPARE(result.files[1].bytes.size(), 0);
 }
 
 void TestCompileMBus::combined_data()
@@ -364,7 +420,7 @@ void TestCompileMBus::combined_data()
                           "0x10817=0000040400 A+564=01 0x19000=200d8800000d8800").arg(QStringLiteral("00").repeated(14));
     QTest::newRow("wireless addresses: $FFFFFFFF and a signed value")
         << 21 << none
-        << exampleNode(QStringLiteral("MBus_Type=\"2\" wMBus_Add=\"$FFFFFFFF\""))
+        << exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"$FFFFFFFF\""))
                + exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"-2\" wMBus_Key_1=\"5\""))
         << bank1 << 102413 << QStringLiteral("0x18400=0000ffffffff 0x18420=0000feffffff000000 A+564=02 0x10801=ffffffff 0x10818=fffffffe");
     QTest::newRow("model 1, BACnet_Type 2, rate index 8")
@@ -423,7 +479,7 @@ void TestCompileMBus::combinedStops_data()
     QTest::newRow("a wireless table of 31,744 bytes") << 21 << wirelessNode(17) << QString();
     QTest::newRow("a wireless table of 31,745 bytes") << 21 << wirelessNode(18) << wirelessText;
     QTest::newRow("a wired table over its block") << 1 << wiredOver << QStringLiteral("Error!!! Too many varaibles selected for M-Bus");
-    QTest::newRow("both over: the wireless text") << 1 << wiredOver + wirelessNode(18) << wirelessText;
+    QTest::newRow("both over: the wireless text") << 21 << wiredOver + wirelessNode(18) << wirelessText;
     QTest::newRow("33 wireless devices")
         << 21 << mbusNode(QStringLiteral("MBus_Type=\"0\""), mbusVar(QString())).repeated(33)
         << QStringLiteral("M_Bus.xml holds 33 wireless devices; the bank carries at most 32.");
@@ -491,6 +547,15 @@ void TestCompileMBus::limits_data()
     QTest::newRow("model 20: bank 1 reaching into the object bank")
         << 20 << ipType << mbusNode(QString(), mbusVars(2600, QStringLiteral("Type=\"26\"")))
         << QStringLiteral("Bank 1 before the merged object bank needs 64486 bytes; the bank carries at most 63488.");
+    const QString vifText = QStringLiteral("Type=\"21\" VIF_ASCII=\"%1\"");
+    QTest::newRow("a VIF text of 255 characters")
+        << 1 << ipType << mbusNode(QString(), mbusVar(vifText.arg(QString(255, u't')))) << QString();
+    QTest::newRow("a VIF text of 256 characters")
+        << 1 << ipType << mbusNode(QString(), mbusVar(vifText.arg(QString(256, u't'))))
+        << QStringLiteral("M_Bus.xml: node 1, variable 1: the VIF text has 256 characters; the record holds at most 255.");
+    QTest::newRow("a subunit beyond its byte")
+        << 1 << ipType << mbusNode(QString(), mbusVar(QString()) + mbusVar(QStringLiteral("Unit=\"256\"")))
+        << QStringLiteral("M_Bus.xml: node 1, variable 2: Unit 256 does not fit its field (0 to 255).");
     QTest::newRow("model 1 has no merged bank") << 1 << ipType << mbusNode(QString(), mbusVars(2600, QStringLiteral("Type=\"26\""))) << QString();
 }
 

@@ -136,7 +136,9 @@ void tst_objectsmap::mbusNodeFields()
     QCOMPARE(nodes[0].Vars[0].Length, quint8(0));
     QCOMPARE(nodes[0].Vars[0].Storage_Num, 4294967295u);
     QCOMPARE(nodes[0].Vars[0].Position, quint8(1));
-    QCOMPARE(nodes[1].ID, 77u);
+    // Node_ID_Type 2 reads as the primary address, as the editor shows it.
+    QCOMPARE(nodes[1].ID_Type, quint8(0));
+    QCOMPARE(nodes[1].ID, 1u);
     QCOMPARE(nodes[1].MBus_Type, quint8(1));
     QCOMPARE(nodes[1].wMBus_Add, 0u);
     QCOMPARE(nodes[1].Cut_After, quint8(4));

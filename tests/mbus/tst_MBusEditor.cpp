@@ -1,6 +1,10 @@
 // The M-Bus network editor window, offscreen: pages per model, selection,
 // storing, default units, OK and Cancel, and files it cannot read or write.
 
+#include "compiler/CompileBanks.h"
+#include "compiler/CompileMBus.h"
+#include "export/UBACnet_EDE_File.h"
+#include "mbus/ScanSave.h"
 #include "mbus/ui/UMeter_Bus.h"
 #include "mbus/ui/UNewIDNode.h"
 #include "mbus_editor_fixtures.h"
@@ -126,6 +130,93 @@ struct Project
     int model;
 };
 
+// A scanned slave at primary address 5 whose records are given as
+// "type:vife:subunit" words, each repeated copies times.
+TSlave_MBus scannedSlave(const QString &records, int copies)
+{
+    TSlave_MBus slave;
+    slave.Primary_Addresss = 5;
+    slave.Secondary_Addresss = QStringLiteral("12345678");
+    for (int c = 0; c < copies; ++c) {
+        for (const QString &word : records.split(QLatin1Char(' '))) {
+            const QStringList f = word.split(QLatin1Char(':'));
+            TVariable_MBus r;
+            r.type_data = quint16(f[0].toInt());
+            r.Type_Data_Vife = f[1].toInt();
+            r.device = quint16(f[2].toInt());
+            r.dimension = 4; // 32-bit integer
+            r.Desc_Type_Data = QStringLiteral("R") + word;
+            slave.List_Var.append(r);
+        }
+    }
+    return slave;
+}
+
+// The bank files of "Update Device"; empty on a stopped compile.
+std::map<QString, QByteArray> banks(const Project &p)
+{
+    std::map<QString, QByteArray> files;
+    const compiler::CompileResult result = compiler::Compile_Banks(p.model, p.dir.path(), QString());
+    if (!result.ok())
+        qWarning("%s", qPrintable(result.error));
+    for (const compiler::BankFile &f : result.files)
+        files[f.name] = f.bytes;
+    return files;
+}
+
+// The EDE lines of the network, and the M-Bus objects of the model's main
+// image (the combined one for model 21), both as sorted "type:unit" words.
+QStringList edeLines(const Project &p, QStringList *objects)
+{
+    std::vector<exports::TMBus_Nod> nodes;
+    if (!exports::Read_MBus_Nodes(p.path(), p.model, nodes))
+        return {QStringLiteral("unreadable")};
+    QStringList lines;
+    for (const exports::TBACnet_EDE_Obj &o : exports::Make_EDE_MBus_Objects(nodes, {})) {
+        lines << o.ObjectName + QLatin1Char(' ') + o.ObjectType + QLatin1Char(':') + o.ObjectInstance
+                     + QLatin1Char(':') + o.UnitCode;
+        if (o.ObjectType != QLatin1String("14"))
+            *objects << o.ObjectType + QLatin1Char(':') + o.UnitCode;
+    }
+    objects->sort();
+    return lines;
+}
+
+compiler::MBusReaderKind mainKind(const Project &p)
+{
+    return p.model == 21 ? compiler::MBusReaderKind::Combined : compiler::MBusReaderKind::Classic;
+}
+
+// The compiled variables as "type:vife:subunit" words.
+QString compiledRecords(const Project &p)
+{
+    QStringList words;
+    const compiler::MBusNetworkTables tables = compiler::readMBusNodes(p.path(), p.model, mainKind(p));
+    for (const compiler::TMBus_Nodo &node : tables.wired.nodes) {
+        for (const compiler::TMBus_Variabile &v : node.Vars)
+            words << QStringLiteral("%1:%2:%3").arg(v.Type_Of_Data).arg(v.VIFE).arg(v.Unita);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+QStringList bankObjects(const Project &p)
+{
+    const auto kind = mainKind(p);
+    const compiler::MBusNetworkTables tables = compiler::readMBusNodes(p.path(), p.model, kind);
+    compiler::BacnetObjectTable table(2048, 16, 0);
+    compiler::Build_MBus_Objects(table, {&tables.wired, &tables.wireless}, kind);
+    // Records come grouped by type: analog, date and time, integer, text (the EDE's 0, 44, 48, 40).
+    const std::pair<int, int> types[] = {{0, 0}, {5, 44}, {6, 48}, {7, 40}};
+    QStringList words;
+    std::size_t at = 0;
+    for (const auto &[type, edeType] : types) {
+        for (quint32 i = 0; i < table.counts()[std::size_t(type)]; ++i)
+            words << QStringLiteral("%1:%2").arg(edeType).arg(table.records()[at++].engUnit);
+    }
+    words.sort();
+    return words;
+}
+
 } // namespace
 
 class TestMBusEditor : public QObject
@@ -142,6 +233,8 @@ private slots:
     void outOfListValueKept();
     void wirelessNodeAndMaskedKeys();
     void okWritesWhatReadsBackEqual();
+    void scanRoundTrip_data();
+    void scanRoundTrip();
     void cancelAfterChange();
     void unreadableFile();
     void failedWrite();
@@ -363,15 +456,30 @@ void TestMBusEditor::outOfListValueKept()
 {
     MBusNetwork nodes = mbus_test::sampleNetwork();
     nodes[0].Var_List[0].Type_Of_Data = 65535; // a scanned record
+    nodes[0].Var_List[0].VIFE = 137;
+    nodes[0].Var_List[0].Unita = 12;
+    nodes[0].Swap_Ident = 7;
+    nodes[0].NS_VarType = 3;
     Project p(1, nodes);
     TFMeter_Bus w(*p.ctx);
     w.show();
     select(w, 0, 0);
-    QCOMPARE(ctl<QComboBox>(w, "CB_Type_Of_Data")->currentIndex(), -1);
+    for (const char *list : {"CB_Type_Of_Data", "CB_VIFE", "CB_Unit"})
+        QCOMPARE(ctl<QComboBox>(w, list)->currentIndex(), -1);
     type(w, "E_Var_Desc", QStringLiteral("Scanned"));
     click(w, "Btn_Var");
-    QCOMPARE(w.network()[0].Var_List[0].Type_Of_Data, 65535);
-    QCOMPARE(w.network()[0].Var_List[0].Description, QStringLiteral("Scanned"));
+    const TVariabile &v = w.network()[0].Var_List[0];
+    QCOMPARE(v.Type_Of_Data, 65535);
+    QCOMPARE(int(v.VIFE), 137);
+    QCOMPARE(v.Unita, 12);
+    QCOMPARE(v.Description, QStringLiteral("Scanned"));
+    select(w, 0);
+    QCOMPARE(ctl<QComboBox>(w, "CB_Swap")->currentIndex(), -1);
+    type(w, "E_Node_Desc", QStringLiteral("Meter"));
+    click(w, "Btn_Node");
+    QCOMPARE(w.network()[0].Swap_Ident, 7);
+    QCOMPARE(w.network()[0].NS_VarType, 3);
+    QCOMPARE(w.network()[0].Description, QStringLiteral("Meter"));
 }
 
 void TestMBusEditor::wirelessNodeAndMaskedKeys()
@@ -440,6 +548,68 @@ void TestMBusEditor::okWritesWhatReadsBackEqual()
     w.show();
     QCOMPARE(w.network().size(), size_t(2));
     QVERIFY(!w.Is_Change);
+}
+
+void TestMBusEditor::scanRoundTrip_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("dialect"); // of the scan window's writer
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("energy") << 21 << 12 << "0:0:0" << 1;
+    QTest::newRow("reactive energy, VIFE 137") << 21 << 12 << "0:0:0 19:137:0 0:0:0" << 1;
+    QTest::newRow("subunit 12") << 21 << 12 << "0:0:0 0:0:12 0:0:0" << 1;
+    QTest::newRow("Wh of model 1's dialect, no unit written") << 1 << 6 << "0:0:0 6:0:0" << 1;
+    QTest::newRow("120 records over three frames") << 1 << 6 << "0:0:0" << 120;
+}
+
+// A scanned network passes through the editor (every record stored again
+// unchanged, then OK) without a change to the banks or the EDE lines, and
+// the EDE lists exactly the objects the bank holds.
+void TestMBusEditor::scanRoundTrip()
+{
+    QFETCH(int, model);
+    QFETCH(int, dialect);
+    QFETCH(QString, records);
+    QFETCH(int, copies);
+    Project p(model, {}, false);
+    if (model == 21) {
+        writeFile(p.dir.filePath(QStringLiteral("ParGen.xml")),
+                  "<Par_Gen><Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present></Par_Gen>");
+    }
+    TSaveConfXML in;
+    in.XML_Code_Dev = dialect;
+    in.File_Name = p.path();
+    QVERIFY(Save_XML_Conf_Wired({scannedSlave(records, copies)}, in));
+
+    const auto banksBefore = banks(p);
+    QVERIFY(!banksBefore.empty());
+    // Every record reaches the compile as scanned, and the EDE lists the bank's objects.
+    const QString scanned = QStringList(copies, records).join(QLatin1Char(' '));
+    QCOMPARE(compiledRecords(p), scanned);
+    QStringList objects;
+    const QStringList edeBefore = edeLines(p, &objects);
+    QCOMPARE(objects, bankObjects(p));
+
+    platform::ScriptedDialogs dialogs;
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    const int count = int(w.network().at(0).Var_List.size());
+    QCOMPARE(count, records.count(QLatin1Char(' ')) * copies + copies);
+    for (int k = 0; k < count; ++k) {
+        select(w, 0, k);
+        click(w, "Btn_Var");
+    }
+    select(w, 0);
+    click(w, "Btn_Node");
+    QCOMPARE(dialogs.texts("error"), QStringList());
+    click(w, "Btn_OK");
+    QVERIFY(!w.isVisible());
+
+    QVERIFY(banks(p) == banksBefore);
+    objects.clear();
+    QCOMPARE(edeLines(p, &objects), edeBefore);
+    QCOMPARE(compiledRecords(p), scanned);
 }
 
 void TestMBusEditor::cancelAfterChange()

@@ -1,6 +1,7 @@
 // The network editor's checks and the records it makes from its pages.
 
 #include "mbus/MBusEditorChecks.h"
+#include "mbus/MBusLists.h"
 #include "mbus_editor_fixtures.h"
 
 #include <QtTest>
@@ -132,23 +133,30 @@ void TestMBusEditorChecks::nodeCheck()
 
 void TestMBusEditorChecks::checkNodeId2_data()
 {
+    QTest::addColumn<int>("model");
     QTest::addColumn<qint64>("id");
     QTest::addColumn<int>("idType");
     QTest::addColumn<int>("expected");
-    // Nodes: primary 5 (type 0); secondary 7 with primary 9 (type 1).
-    QTest::newRow("primary 5 used") << qint64(5) << 0 << 338;
-    QTest::newRow("secondary 5 free") << qint64(5) << 1 << 0;
-    QTest::newRow("secondary 7 used") << qint64(7) << 1 << 338;
-    QTest::newRow("primary of a secondary node free") << qint64(9) << 0 << 0;
+    // Nodes: primary 5 (type 0); secondary 7 with primary 9 (type 1); a
+    // scanned wireless meter with its placeholder primary 1.
+    QTest::newRow("primary 5 used") << 20 << qint64(5) << 0 << 338;
+    QTest::newRow("secondary 5 free") << 20 << qint64(5) << 1 << 0;
+    QTest::newRow("secondary 7 used") << 20 << qint64(7) << 1 << 338;
+    QTest::newRow("primary of a secondary node free") << 20 << qint64(9) << 0 << 0;
+    QTest::newRow("primary 1 beside a wireless meter") << 21 << qint64(1) << 0 << 0;
+    QTest::newRow("primary 1 beside a wired node of type 0") << 20 << qint64(1) << 0 << 338;
 }
 
 void TestMBusEditorChecks::checkNodeId2()
 {
+    QFETCH(int, model);
     QFETCH(qint64, id);
     QFETCH(int, idType);
     QFETCH(int, expected);
-    const MBusNetwork nodes{mbus_test::wiredNode(5, 1, 0), mbus_test::wiredNode(9, 7, 1)};
-    QCOMPARE(Check_Node_ID2(id, idType, nodes).value_or(0), expected);
+    TNodo wireless = mbus_test::wiredNode(1, 1, 0);
+    wireless.MBus_Type = 0;
+    const MBusNetwork nodes{mbus_test::wiredNode(5, 1, 0), mbus_test::wiredNode(9, 7, 1), wireless};
+    QCOMPARE(Check_Node_ID2(model, id, idType, nodes).value_or(0), expected);
 }
 
 void TestMBusEditorChecks::variableCheck_data()
@@ -173,7 +181,18 @@ void TestMBusEditorChecks::variableCheck_data()
     QTest::newRow("length unchecked for 32 bits") << e << 0 << 0;
     e = {};
     e.position = QStringLiteral("101");
-    QTest::newRow("position 101 by type") << e << 0 << 330;
+    // The position is checked where it is shown: the "By Type" layout hides it.
+    QTest::newRow("position 101 by type") << e << 0 << 0;
+    QTest::newRow("position 101 by position") << e << 1 << 330;
+    QTest::newRow("position 101, Var_List_Type 2 lists by position") << e << 2 << 330;
+    e = {};
+    e.typeOfData = TypeOfData_VIF_ASCII;
+    e.vifAscii = QString(MaxVifAsciiLength, u'h');
+    QTest::newRow("VIF text of 255 characters") << e << 0 << 0;
+    e.vifAscii += u'h';
+    QTest::newRow("VIF text of 256 characters") << e << 0 << VifAsciiTooLong;
+    e.typeOfData = 0;
+    QTest::newRow("VIF text of 256 characters, not compiled for type 0") << e << 0 << 0;
     e = {};
     e.engUnit = QStringLiteral("65536");
     QTest::newRow("unit 65536") << e << 0 << 331;

@@ -169,14 +169,18 @@ void tst_MBusNetwork::values_data()
     QTest::newRow("storage hex") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"$FFFFFFFF\"" << 18 << 4294967295LL << 0 << 1 << 0;
     QTest::newRow("storage too big") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"4294967296\"" << 18 << 0LL << 0 << 1 << 0;
     QTest::newRow("storage negative") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"-1\"" << 18 << 0LL << 0 << 1 << 0;
-    // A VIFE outside its list is unusable: it reads as none, and the unit
-    // follows the VIFE as read.
-    QTest::newRow("VIFE outside list") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"200\"" << 95 << 0LL << 0 << 1 << 0;
+    // The decoder's VIFE codes go on past the editor's list: they are kept, and
+    // the unit follows the VIFE as read; beyond a byte the VIFE reads as none.
+    QTest::newRow("VIFE 137, reactive energy") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"137\"" << 95 << 0LL << 137 << 1 << 0;
+    QTest::newRow("VIFE 255") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"255\"" << 95 << 0LL << 255 << 1 << 0;
+    QTest::newRow("VIFE beyond a byte") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"256\"" << 95 << 0LL << 0 << 1 << 0;
     QTest::newRow("position outside byte") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Position=\"256\"" << 18 << 0LL << 0 << 1 << 0;
     QTest::newRow("position") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Position=\" 42\"" << 18 << 0LL << 0 << 42 << 0;
     QTest::newRow("unit number") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"10\"" << 18 << 0LL << 0 << 1 << 10;
-    // The unit number is a position in the list "0".."10": one outside it is unusable.
-    QTest::newRow("unit number outside list") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"11\"" << 18 << 0LL << 0 << 1 << 0;
+    // The subunit goes on past the editor's list "0".."10" up to what ten DIFEs carry.
+    QTest::newRow("subunit 12") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"12\"" << 18 << 0LL << 0 << 1 << 12;
+    QTest::newRow("subunit 1023") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"1023\"" << 18 << 0LL << 0 << 1 << 1023;
+    QTest::newRow("subunit 1024") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"1024\"" << 18 << 0LL << 0 << 1 << 0;
     QTest::newRow("unit number negative") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"-1\"" << 18 << 0LL << 0 << 1 << 0;
 }
 

@@ -32,16 +32,21 @@ void TestScanDialogs::key_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("error"); // empty: accepted
-    QTest::newRow("31 characters") << QString(31, u'0') << m_ctx.lang(1704);
-    QTest::newRow("a G") << QStringLiteral("0123456789ABCDEF0123456789ABCDEG") << m_ctx.lang(1703);
-    QTest::newRow("typed in lower case") << QStringLiteral("0102030405060708090a0b0c0d0e0f11") << QString();
-    QTest::newRow("33 characters are not taken") << QStringLiteral("0102030405060708090A0B0C0D0E0F110") << QString();
+    QTest::addColumn<bool>("scanTakes"); // what the scan answers to the key
+    QTest::newRow("31 characters") << QString(31, u'0') << m_ctx.lang(1704) << true;
+    QTest::newRow("a G") << QStringLiteral("0123456789ABCDEF0123456789ABCDEG") << m_ctx.lang(1703) << true;
+    QTest::newRow("typed in lower case") << QStringLiteral("0102030405060708090a0b0c0d0e0f11") << QString() << true;
+    QTest::newRow("33 characters are not taken") << QStringLiteral("0102030405060708090A0B0C0D0E0F110") << QString()
+                                                 << true;
+    QTest::newRow("refused by the scan") << QStringLiteral("0102030405060708090A0B0C0D0E0F11")
+                                         << m_ctx.lang(TFInsertKeyWireless::KeyRefused) << false;
 }
 
 void TestScanDialogs::key()
 {
     QFETCH(QString, typed);
     QFETCH(QString, error);
+    QFETCH(bool, scanTakes);
     platform::ScriptedDialogs dialogs;
     TFInsertKeyWireless dialog(m_ctx);
     dialog.show();
@@ -49,12 +54,15 @@ void TestScanDialogs::key()
     QVERIFY(edit);
     QTest::keyClicks(edit, typed);
     std::optional<WirelessKey> got;
-    dialog.OnKey = [&](const WirelessKey &k) { got = k; };
+    dialog.OnKey = [&](const WirelessKey &k) {
+        got = k;
+        return scanTakes;
+    };
     dialog.findChild<QPushButton *>("Btn_OK")->click();
 
     if (!error.isEmpty()) {
         QCOMPARE(dialogs.texts("error"), QStringList{error});
-        QVERIFY(!got);
+        QCOMPARE(bool(got), !scanTakes);
         QVERIFY(dialog.isVisible());
         dialog.reject();
     } else {

@@ -112,9 +112,13 @@ void TFInsertKeyWireless::Check_Data()
         }
         key[size_t(i / 2)] = quint8(key[size_t(i / 2)] << 4 | digit);
     }
-    if (OnKey)
-        OnKey(key);
+    const bool taken = !OnKey || OnKey(key);
     key.fill(0);
+    if (!taken) {
+        // The scan did not take the key: the dialog stays open to try again or cancel.
+        platform::DialogService::instance().error(this, m_ctx.lang(KeyRefused));
+        return;
+    }
     accept();
 }
 

@@ -23,10 +23,13 @@ public:
     explicit TFInsertKeyWireless(core::AppContext &ctx, QWidget *parent = nullptr);
 
     void Set_Lang();
-    // Checks the key; on success hands its 16 bytes to OnKey and closes with OK.
+    // Checks the key and hands its 16 bytes to OnKey; closes with OK when
+    // OnKey took it, else says so (KeyRefused) and stays open.
     void Check_Data();
-    // Receives the accepted key (byte i from characters 2i+1 and 2i+2).
-    std::function<void(const WirelessKey &)> OnKey;
+    // Receives the accepted key (byte i from characters 2i+1 and 2i+2);
+    // false when the scan refuses it (a key still loading, the table full).
+    std::function<bool(const WirelessKey &)> OnKey;
+    static constexpr int KeyRefused = 1521;
 
 protected:
     void buildControls() override;

@@ -644,7 +644,7 @@ void TFMeter_Bus::showVariable(const VarEntry &e)
 
 void TFMeter_Bus::setVariableLayout(int varListType)
 {
-    m_byPosition = varListType == 1;
+    m_byPosition = selectsByPosition(varListType);
     for (QWidget *byType : std::initializer_list<QWidget *>{CB_Type_Of_Data, E_VIF_ASCII, CB_Function_Field,
                                                            CB_Unit, E_Storage_Number, E_Tariff, CB_VIFE})
         m_varForm->setRowVisible(byType, !m_byPosition);
@@ -686,7 +686,10 @@ void TFMeter_Bus::Btn_NodeClick()
 {
     if (m_nodeMode == Mode::Modify && m_sel.node < 0)
         return;
-    const NodeEntry e = nodeEntry();
+    NodeEntry e = nodeEntry();
+    // The page shows the selected node: a stored value outside a list stays.
+    const bool shown = m_sel.node >= 0 && m_sel.node < int(Nodi_List.size());
+    resolveNodePicks(e, shown ? &Nodi_List[size_t(m_sel.node)] : nullptr);
     if (const auto failure = Controllo_Dati_New_Nodo(m_model, e, Nodi_List, m_sel)) {
         error(*failure);
         return;

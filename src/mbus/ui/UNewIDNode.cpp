@@ -128,7 +128,7 @@ void TFNewIDNode::Btn_OKClick()
             return;
         }
         if (Network) {
-            if (const auto used = Check_Node_ID2(*id, secondary ? 1 : 0, *Network)) {
+            if (const auto used = Check_Node_ID2(m_ctx.Product_Type, *id, secondary ? 1 : 0, *Network)) {
                 error(*used);
                 return;
             }

@@ -790,7 +790,7 @@ void TFScanDecode::ASG_WirelessDblClick(int row)
     const QPoint at = QCursor::pos();
     m_keyDialog->move(std::max(client.left(), std::min(at.x(), client.right() + 1 - m_keyDialog->width())),
                       std::max(client.top(), std::min(at.y(), client.bottom() + 1 - m_keyDialog->height())));
-    m_keyDialog->OnKey = [this, row](const WirelessKey &key) { m_worker->Insert_Wireless_Key(row, key); };
+    m_keyDialog->OnKey = [this, row](const WirelessKey &key) { return m_worker->Insert_Wireless_Key(row, key); };
     platform::DialogService::instance().exec(m_keyDialog);
     m_keyDialog->OnKey = nullptr;
 }

@@ -1,0 +1,58 @@
+#pragma once
+// The network as the compile paths and the exports take it: each enabled
+// node with its enabled variables, in the converter's own codes. They are
+// projections of the network reader's records, so that every consumer sees
+// the values the editor shows.
+
+#include "mbus/MBusNetwork.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+namespace mbus {
+
+struct TMBus_Variabile
+{
+    quint8 Type_Of_Data = 0;
+    quint8 Function_Field = 0;   // data record code: minimum 2, maximum 1
+    quint8 Dimension = 0;
+    qint32 Unita = 0;            // subunit; the node tables hold one byte
+    quint32 Storage_Num = 0;
+    quint32 Tarif = 0;
+    quint8 VIFE = 0;
+    quint8 BCDtoINT = 0;
+    quint8 Length = 0;           // with Dimension 7 only
+    QString VIF_ASCII;           // with Type of Data "VIF is in ASCII" only
+    quint8 Position = 1;
+    quint16 BACnet_EngUnit = 95;
+    quint16 BACnet_DataType = 0;
+    quint8 Post_Ope = 0;
+    QString Desc;
+};
+
+struct TMBus_Nodo
+{
+    quint32 ID = 0;              // primary or secondary address, after ID_Type
+    quint8 SND_NKE = 0;
+    quint8 Reset_App = 0;
+    quint8 Node_State = 0;       // 1, or 129 when served as an analog input
+    quint8 Ident_Num = 0;
+    quint8 BCDtoINT_IN = 0;
+    quint8 Swap_IN = 0;
+    quint8 ID_Type = 0;          // 0 primary, 1 secondary address
+    quint8 Var_Type = 0;         // Var_List_Type: 0 by type of data, other by BACnet data type
+    quint8 Cut_After = 0;        // frames read: the list position plus 1
+    quint8 MBus_Type = 1;        // 1 wired, 0 wireless node (model 21)
+    quint32 wMBus_Add = 0;       // wireless address
+    std::vector<TMBus_Variabile> Vars;
+    QString Desc;
+};
+
+// The record of an enabled node with at least one enabled variable; nothing
+// otherwise. NS_VarType 1 adds 128 to a node state of 1 unless
+// nodeStateType is false (the MS/TP bank does not serve it).
+std::optional<TMBus_Nodo> MBus_Node_Of(const TNodo &node, bool nodeStateType = true);
+
+} // namespace mbus
