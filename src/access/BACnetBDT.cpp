@@ -3,7 +3,6 @@
 #include "access/RowChecks.h"
 #include "access/TableData.h"
 #include "core/ProjectPaths.h"
-#include "core/TextRules.h"
 
 namespace access {
 
@@ -62,7 +61,7 @@ std::optional<CheckError> Check_BACnet_BDT(const CheckInput &input)
                                    wholeIn(BDT::Col_Port, 0, 65535, 2128)};
     // Every row with an address is checked, also after a row without one.
     for (int r : checkedRows(BACnet_BDT_Desc().grids.first(), t, WalkRule::EveryRowWithKey)) {
-        if (core::upperAscii(t.cell(r, BDT::Col_Enable)) != QLatin1String("Y"))
+        if (!boxTicked(t.cell(r, BDT::Col_Enable)))
             continue;
         if (auto e = firstError(rules, t, r, 2125))
             return e;

@@ -8,6 +8,8 @@
 #include "core/ProjectPaths.h"
 #include "core/TextRules.h"
 
+#include <QSet>
+
 #include <iterator>
 
 namespace access {
@@ -24,6 +26,9 @@ const QStringList Base_Write_Types = {
     "Analog Out", "Analog Value", "Binary Out", "Binary Value", "Positive Integer Value",
     "Large Analog Value", "Integer Value", "Multi State Output", "Multi State Value", "Access Door"};
 const QString Octet_String = QStringLiteral("Octet String");
+constexpr int NameInUseEntry = 1511;
+constexpr int Col_Mnemonic_ModSlave = Col_Swap + 1;
+constexpr int Col_Mnemonic_ModbusM = Col_Swap;
 const QString CharacterString_Value = QStringLiteral("CharacterString Value");
 
 // Columns of one grid; headers from the first entry on, in column order
@@ -153,6 +158,25 @@ int requestLimit(const CheckInput &input)
     return input.limits.Desc_Lenght ? Rows_Short : Rows;
 }
 
+// Object names are unique within the device. A name is compared as the
+// converter holds it, cut to the name length; an empty one is no name.
+std::optional<CheckError> repeatedName(const CheckInput &input, int mnemonicCol, int errorRow)
+{
+    const int length = objectNameLength(input.limits.Desc_Lenght);
+    QSet<QString> names;
+    for (const TableData *t : input.tables) {
+        for (int r = 1; r <= t->rowsToFirstEmptyKey(Col_Data_Type); ++r) {
+            const QString name = t->cell(r, mnemonicCol).left(length);
+            if (name.isEmpty())
+                continue;
+            if (names.contains(name))
+                return CheckError{errorRow, r, NameInUseEntry, name};
+            names.insert(name);
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<CheckError> tooManyRequests(int count, int limit)
 {
     if (count > limit)
@@ -225,6 +249,11 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
 }
 
 } // namespace
+
+int objectNameLength(bool longNames)
+{
+    return longNames ? 32 : 16;
+}
 
 bool Has_Swap_Column(int productType)
 {
@@ -366,6 +395,8 @@ std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input)
                                    lengthRules ? writeLengths.constData() : nullptr,
                                    size_t(writeLengths.size()), &count))
         return e;
+    if (auto e = repeatedName(input, Col_Mnemonic_ModSlave, read.errorRow))
+        return e;
     return tooManyRequests(count, requestLimit(input));
 }
 
@@ -413,6 +444,8 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
         if (lastByte >= area)
             return CheckError{write.errorRow, r, write.tooManyBytes, QString()};
     }
+    if (auto e = repeatedName(input, Col_Mnemonic_ModbusM, write.errorRow))
+        return e;
     return tooManyRequests(count, requestLimit(input));
 }
 

@@ -18,6 +18,10 @@ constexpr int Rows_Short = 1000; // "BACnet description up to 32 chars"
 constexpr int ModbusM_Area = 1439;
 }
 
+// Characters of an object name in the converter: 32 with "BACnet description
+// up to 32 chars" (long names), else 16. Longer names are cut.
+int objectNameLength(bool longNames);
+
 // True for the models whose object table shows the Swap column.
 bool Has_Swap_Column(int productType);
 
@@ -34,6 +38,8 @@ EditorDesc BACnet_SetAccess_ModbusM_Desc();
 void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, OpenSetup &setup);
 void Prepare_BACnet_ModbusM(const core::ProjectPaths &paths, int productType, OpenSetup &setup);
 
+// Each also refuses an object name (Mnemonic, as the converter holds it)
+// that another object of either table already has.
 std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input);
 std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input);
 

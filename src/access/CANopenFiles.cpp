@@ -1,5 +1,6 @@
 #include "access/CANopenFiles.h"
 
+#include "access/EditorDesc.h"
 #include "core/RowValues.h"
 #include "core/TextRules.h"
 
@@ -31,7 +32,7 @@ public:
             return *rule.fallback;
         return core::strictNumber(m_row, name, m_place, rule.min, rule.max, &m_error).value_or(0);
     }
-    bool isY(const char *attribute) const { return m_row.attribute(QLatin1String(attribute)) == QLatin1String("Y"); }
+    bool isY(const char *attribute) const { return boxTicked(m_row.attribute(QLatin1String(attribute))); }
     // Address_B1 .. Address_Bn, each only where the byte count uses it.
     void addresses(bool pdo, qint64 byteCount, const NumberRule &rule, qint64 *out, int n)
     {

@@ -23,7 +23,7 @@ struct SdoRow
     qint64 index = 0, subIndex = 0, byteCount = 0;
     qint64 deviceId = 0, pollTime = 0; // client rows
     qint64 address[4] = {0, 0, 0, 0};  // 0 where the byte count uses none
-    bool onChange = false;             // client write rows: On_Change is exactly "Y"
+    bool onChange = false;             // client write rows: On_Change ticked
 };
 
 struct PdoRow

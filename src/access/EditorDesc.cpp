@@ -7,6 +7,11 @@
 
 namespace access {
 
+bool boxTicked(const QString &text)
+{
+    return core::upperAscii(core::trimText(text)) == QLatin1String("Y");
+}
+
 ColumnDesc columnOf(int headerEntry, CellKind kind, const char *attribute, int hintEntry)
 {
     ColumnDesc c;

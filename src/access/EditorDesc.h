@@ -33,6 +33,11 @@ enum class CellKind {
     Masked    // free text holding a secret: painted only while edited, no tooltip
 };
 
+// The one rule for a check-box text, shared by the grid's tick, the checks,
+// the compilers and the exports: ticked when it reads "Y" after trimming, in
+// any case.
+bool boxTicked(const QString &text);
+
 struct ColumnDesc
 {
     int headerEntry = -1;       // language entry of the header, or

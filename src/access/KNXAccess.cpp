@@ -21,8 +21,6 @@ const QStringList kFormats = {QStringLiteral("None"), QStringLiteral("Swap16"), 
                               QStringLiteral("Float16 to Int * 100")};
 const QString kSpanEnd = QString::number(LastPosition + 1);
 
-bool ticked(const QString &cell) { return core::upperAscii(cell) == QLatin1String("Y"); }
-bool enabled(const QString &cell) { return ticked(core::trimText(cell)); }
 
 ColumnDesc listColumn(int header, const char *attribute, const QStringList &items, const char *missing)
 {
@@ -131,7 +129,7 @@ const RowRules &fixedRules()
          1047, QString()},
         {[](const TableData &t, int r) {
              const qint32 n = cellNumber(t, r, Col_PollTime);
-             return !ticked(t.cell(r, Col_OnTimer)) || (n >= 1 && n <= 100000000);
+             return !boxTicked(t.cell(r, Col_OnTimer)) || (n >= 1 && n <= 100000000);
          },
          995, QString()},
         wholeIn(Col_Position, 0, LastPosition, 996, QString::number(LastPosition)),
@@ -149,7 +147,7 @@ const RowRules &fixedRules()
 std::optional<CheckError> spanError(const TableData &t, int r)
 {
     const bool bitMode = core::upperAscii(t.cell(r, Col_BitMode)) != QLatin1String("NO");
-    const bool extended = ticked(t.cell(r, Col_Extended));
+    const bool extended = boxTicked(t.cell(r, Col_Extended));
     const int most = extended ? 255 : bitMode ? 112 : 14;
     const qint32 length = cellNumber(t, r, Col_Length);
     if (length < 1 || length > most)
@@ -174,7 +172,7 @@ std::optional<CheckError> Check_KNX_Access(const CheckInput &input)
         return std::nullopt;
     const TableData &t = *input.tables.first();
     for (int r : checkedRows(KNX_Access_Desc().grids.first(), t, WalkRule::UpToTableEnd)) {
-        if (!enabled(t.cell(r, Col_Enable)))
+        if (!boxTicked(t.cell(r, Col_Enable)))
             continue;
         if (auto e = firstError(fixedRules(), t, r, 980))
             return e;
@@ -192,10 +190,8 @@ void normaliseKnxRows(TableData &table)
             if (core::upperAscii(item) == priority)
                 table.setCell(r, Col_Priority, item);
         }
-        if (enabled(table.cell(r, Col_Enable)))
-            table.setCell(r, Col_Enable, QStringLiteral("Y"));
-        for (int c : {Col_Extended, Col_ReTest, Col_OnCMD, Col_OnChange, Col_OnTimer}) {
-            if (ticked(table.cell(r, c)))
+        for (int c : {Col_Enable, Col_Extended, Col_ReTest, Col_OnCMD, Col_OnChange, Col_OnTimer}) {
+            if (boxTicked(table.cell(r, c)))
                 table.setCell(r, c, QStringLiteral("Y"));
         }
     }

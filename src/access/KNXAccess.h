@@ -25,7 +25,7 @@ const EditorDesc &KNX_Access_Desc();
 std::optional<CheckError> Check_KNX_Access(const CheckInput &input);
 
 // After loading: a priority that is a list item but for case becomes that
-// item, and a check box that the compiler counts as ticked reads "Y".
+// item, and a ticked check box reads "Y".
 void normaliseKnxRows(TableData &table);
 
 } // namespace access

@@ -195,7 +195,7 @@ std::optional<CheckError> checkRow(bool tcp, Grid which, const GridTexts &texts,
           << startBit(c.bit, bitRow, e + 7) << lastByteInside(c, bitRow, e + 8);
     if (auto error = firstError(rules, t, r, errorRow))
         return error;
-    if (core::upperAscii(core::trimText(t.cell(r, c.floatConv))) != QLatin1String("Y"))
+    if (!boxTicked(t.cell(r, c.floatConv)))
         return std::nullopt;
     const RowRules conversion = {listItem(c.endian, mb::endians(), texts.endianRule),
                                  listItem(c.operation, mb::operations(operationCount(tcp)), texts.endianRule + 1)};

@@ -37,8 +37,6 @@ const TableTexts &texts(PgnTable table)
 bool transmits(PgnTable table) { return table == PgnTable::TransmitJ1939 || table == PgnTable::TransmitNMEA; }
 bool isNmea(PgnTable table) { return table == PgnTable::ReceiveNMEA || table == PgnTable::TransmitNMEA; }
 
-const QString Yes = QStringLiteral("Y");
-
 ColumnDesc columnFor(Field field, int header)
 {
     static const char *const attributes[] = {"Priority", "DP", "PGN", "SA", "TP", "FP", "TP_Start", "TP_NByte",
@@ -187,7 +185,7 @@ TableRules rulesOf(PgnTable table, int budget)
     return rules;
 }
 
-bool ticked(const TableData &t, int row, int col) { return col >= 0 && t.cell(row, col) == Yes; }
+bool ticked(const TableData &t, int row, int col) { return col >= 0 && boxTicked(t.cell(row, col)); }
 
 } // namespace
 

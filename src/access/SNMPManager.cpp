@@ -65,13 +65,15 @@ const RowRules &requestRules()
               rule(1503, [](const TableData &t, int row) {
                   return QStringList{"GET", "SET", "TRAP"}.contains(upper(t, row, C_Mode));
               }),
+              // The request record holds the community in TextField bytes, one per character.
               rule(1505, [](const TableData &t, int row) {
-                  return version(t, row) == 3 || t.cell(row, C_Community).size() <= TextField;
+                  const QString &community = t.cell(row, C_Community);
+                  return version(t, row) == 3 || (community.size() <= TextField && core::isOneByteText(community));
               }),
               rule(1140, [](const TableData &t, int row) {
                   const qint32 n = cellNumber(t, row, C_Time);
                   // Without On Timer the empty text stands for the default.
-                  const bool timer = upper(t, row, C_On_Timer) == QLatin1String("Y");
+                  const bool timer = boxTicked(t.cell(row, C_On_Timer));
                   return (!timer && t.cell(row, C_Time).isEmpty()) || (n >= 0 && n <= MaxTime);
               }),
               wholeIn(C_Num_Bytes, 0, 255, 1500), wholeIn(C_Position, 0, Positions - 1, 1504),
@@ -161,10 +163,6 @@ EditorDesc SNMP_Manager_Desc(const QStringList &communityWords)
     return d;
 }
 
-bool requestEnabled(const QString &enable)
-{
-    return core::upperAscii(core::trimText(enable)) == QLatin1String("Y");
-}
 
 std::optional<CheckError> Check_SNMP_Manager(const CheckInput &input)
 {
@@ -173,7 +171,7 @@ std::optional<CheckError> Check_SNMP_Manager(const CheckInput &input)
     const TableData &t = *input.tables.first();
     static const EditorDesc desc = SNMP_Manager_Desc({});
     for (int r : checkedRows(desc.grids.first(), t, WalkRule::UpToTableEnd)) {
-        if (!requestEnabled(t.cell(r, C_Enable)))
+        if (!boxTicked(t.cell(r, C_Enable)))
             continue;
         if (auto e = firstError(requestRules(), t, r, 1132))
             return e;

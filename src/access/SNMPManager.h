@@ -21,9 +21,6 @@ constexpr int TextField = 15; // community, user and pass phrases in a request r
 // The editor's description; communityWords fill the Community Name list.
 EditorDesc SNMP_Manager_Desc(const QStringList &communityWords);
 
-// A row is enabled (and compiled) when its Enable, trimmed and upper-cased, is "Y".
-bool requestEnabled(const QString &enable);
-
 std::optional<CheckError> Check_SNMP_Manager(const CheckInput &input);
 
 } // namespace access

@@ -2,6 +2,7 @@
 
 #include "access/RowChecks.h"
 #include "access/TableData.h"
+#include "access/TableFile.h"
 #include "core/ProjectPaths.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
@@ -15,8 +16,6 @@ using namespace SnmpTrap;
 namespace {
 
 constexpr qint64 MaxTime = 1000000000;
-
-bool isY(const QString &text) { return core::upperAscii(text) == QLatin1String("Y"); }
 
 ColumnDesc checkBox(int header, const char *attribute, int hint, const char *missing)
 {
@@ -140,7 +139,7 @@ const RowRules &readRules()
         RowRules r = sharedHead(e, 1496);
         r.append(rule(2062, [](const TableData &t, int row) {
             // With On Timer a period is needed; without, the empty text stands for 0.
-            if (isY(t.cell(row, R_On_Timer)))
+            if (boxTicked(t.cell(row, R_On_Timer)))
                 return cellNumber(t, row, R_Time) >= 1 && cellNumber(t, row, R_Time) <= MaxTime;
             const qint32 n = cellNumber(t, row, R_Time);
             return t.cell(row, R_Time).isEmpty() || (n >= 0 && n <= MaxTime);
@@ -243,7 +242,7 @@ void Index_Row_Build(TableData &table)
 {
     int counter = 1;
     for (int r = 1; r <= table.rowCount(); ++r)
-        table.setCell(r, 0, isY(table.cell(r, 1)) ? QString::number(counter++) : QString());
+        table.setCell(r, 0, boxTicked(table.cell(r, 1)) ? QString::number(counter++) : QString());
 }
 
 std::optional<CheckError> Check_SNMP_Trap(const CheckInput &input)
@@ -255,7 +254,7 @@ std::optional<CheckError> Check_SNMP_Trap(const CheckInput &input)
     for (int g = 0; g < 2 && g < input.tables.size(); ++g) {
         const TableData &t = *input.tables.at(g);
         for (int r : checkedRows(desc.grids.at(g), t, WalkRule::UpToTableEnd)) {
-            if (!isY(t.cell(r, 1)))
+            if (!boxTicked(t.cell(r, 1)))
                 continue;
             if (auto e = firstError(*rules[g], t, r, 2060))
                 return e;
@@ -277,11 +276,13 @@ std::vector<TakenRow> takenTrapRows(const core::XmlDocument &doc, Group group)
     std::vector<TakenRow> rows;
     if (!doc.hasRoot())
         return rows;
+    static const EditorDesc desc = SNMP_Trap_Desc({});
+    const ColumnDesc &enable = desc.grids.at(group).columns.at(R_Enable);
     if (const core::XmlElement *g = doc.root().child(trapGroupName(group))) {
         int n = 0;
         for (const core::XmlElement &row : g->children()) {
             ++n;
-            if (isY(row.attribute(QStringLiteral("Enable"))))
+            if (boxTicked(columnValue(enable, row)))
                 rows.push_back({n, &row});
         }
     }

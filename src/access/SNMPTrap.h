@@ -42,14 +42,15 @@ bool isMibName(const QString &name);
 // group, 0 when it passes: naming rule, record length, MIB name.
 int descriptionFault(const QString &description, SnmpTrap::Group group);
 
-// Column 0 of the grid: the number of each row among the rows whose Enable,
-// upper-cased, is "Y"; other rows stay empty.
+// Column 0 of the grid: the number of each row among the rows whose Enable
+// box is ticked; other rows stay empty.
 void Index_Row_Build(TableData &table);
 
 std::optional<CheckError> Check_SNMP_Trap(const CheckInput &input);
 
 // The rows of a group of a loaded SNMP_Trap.xml that the agent takes: those
-// whose Enable, upper-cased, is "Y", in file order.
+// whose Enable box is ticked (a missing Enable is ticked, as the editor
+// shows it), in file order.
 struct TakenRow
 {
     int row; // from 1, in the group

@@ -30,6 +30,15 @@ TableReadResult readTableFile(const EditorDesc &desc, const QString &path,
 void readTableDocument(const EditorDesc &desc, const core::XmlDocument &doc,
                        const QVector<TableData *> &tables, QVector<int> *rowsNotLoaded = nullptr);
 
+// A row element's text for a column as every reader takes it: the
+// attribute's value, or the column's missingValue when the row lacks it.
+QString columnValue(const ColumnDesc &column, const core::XmlElement &row);
+// Gives every row element of the grids' groups each attribute that it lacks
+// and whose column has a missingValue, so that the compilers and exports
+// reading the document take the values the editor shows. A present value,
+// empty or not, stays as it is.
+void fillMissingValues(const EditorDesc &desc, core::XmlDocument &doc);
+
 // The document that the editor writes: each table's rows from row 1 up to
 // the first row whose key is empty after trimming.
 core::XmlDocument buildTableDocument(const EditorDesc &desc, int productType,

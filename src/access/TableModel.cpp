@@ -1,6 +1,5 @@
 #include "access/TableModel.h"
 
-#include "core/TextRules.h"
 
 namespace access {
 
@@ -197,7 +196,7 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
     const QString &text = m_table.cell(row, col);
     if (kind(col) == CellKind::CheckBox) {
         if (role == Qt::CheckStateRole)
-            return core::upperAscii(core::trimText(text)) == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked;
+            return boxTicked(text) ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::EditRole)
             return text;
         return QVariant();

@@ -1,11 +1,13 @@
 #include "compiler/BacnetObjects.h"
 
+#include "access/BACnetObjects.h"
 #include "compiler/CompileError.h"
 #include "compiler/ProjectValues.h"
 #include "core/BACnetObjectTypes.h"
 #include "core/TextRules.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <vector>
 
@@ -64,7 +66,7 @@ quint32 BacnetObjectTable::loadBase(int productType)
 }
 
 BacnetObjectTable::BacnetObjectTable(int productType, bool longNames)
-    : m_productType(productType), m_nameLength(longNames ? 32 : 16),
+    : m_productType(productType), m_nameLength(access::objectNameLength(longNames)),
       m_nameBase(loadBase(productType) + quint32(longNames ? 1023 : 2047) * BacnetObject::Size),
       m_table(longNames ? 1023 : 2047, QStringLiteral("BACnet objects")), m_pool(PoolSize, '\0')
 {
@@ -113,6 +115,8 @@ void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
     // Sort the rows into their types in one pass; within a type, read rows
     // come first and each group keeps file order. A missing group is empty.
     std::array<std::vector<Pending>, TypeCount> byType;
+    // Object names are unique within the device, compared as stored (cut).
+    QHash<QString, RowPlace> names;
     int readCount = 0;
     const auto collect = [&](const QString &group, quint8 flags, int numberBase) {
         const core::XmlElement *g = root.child(group);
@@ -122,9 +126,16 @@ void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
         for (const core::XmlElement &row : g->children()) {
             ++index;
             const int type = core::bacnetObjectTypeIndex(core::upperAscii(row.attribute(QStringLiteral("Data_Type"))));
-            if (type >= 0)
-                byType[std::size_t(type)].push_back(
-                    {&row, &group, index, quint16(numberBase + index), flags});
+            if (type < 0)
+                continue;
+            const RowPlace place{fileName, group, index};
+            const QString name = row.attribute(QStringLiteral("Mnemonic")).left(nameLength());
+            if (!name.isEmpty() && names.contains(name))
+                throw CompileError(QStringLiteral("%1: the object name \"%2\" is already the name of the object at %3")
+                                       .arg(describePlace(place), name, describePlace(names.value(name))));
+            if (!name.isEmpty())
+                names.insert(name, place);
+            byType[std::size_t(type)].push_back({&row, &group, index, quint16(numberBase + index), flags});
         }
         return index;
     };
@@ -152,7 +163,7 @@ void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
             o.bit = quint8(attributeOr(*p.row, QStringLiteral("Bit"), 0));
             o.row = p.rowNumber;
             o.flags = p.flags;
-            if (swap && p.row->attribute(QStringLiteral("Swap")) == QLatin1String("Y"))
+            if (swap && access::boxTicked(p.row->attribute(QStringLiteral("Swap"))))
                 o.flags |= 2;
             o.nameAddress = storeName(p.row->attribute(QStringLiteral("Mnemonic")), fileName, total);
             m_table.add(o, fileName);

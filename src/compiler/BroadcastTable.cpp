@@ -1,5 +1,6 @@
 #include "compiler/BroadcastTable.h"
 
+#include "access/BACnetBDT.h"
 #include "compiler/ParamBlockA.h"
 #include "compiler/ProjectValues.h"
 #include "core/TextRules.h"
@@ -36,7 +37,7 @@ BroadcastTable BroadcastTable::read(const QString &path, bool load)
     BroadcastTable table;
     if (!load)
         return table;
-    const auto document = loadProjectFile(path);
+    const auto document = loadAccessFile(path, access::BACnet_BDT_Desc());
     if (!document)
         return table;
     const QString fileName = QFileInfo(path).fileName();
@@ -44,7 +45,7 @@ BroadcastTable BroadcastTable::read(const QString &path, bool load)
     table.m_entries.requireRoom(int(rows.size()), fileName);
     for (const core::XmlElement &row : rows) {
         BdtEntry e;
-        e.enable = core::upperAscii(row.attribute(QStringLiteral("Enable"))) == QLatin1String("Y") ? 1 : 0;
+        e.enable = access::boxTicked(row.attribute(QStringLiteral("Enable"))) ? 1 : 0;
         e.address = addressOr0(row.attribute(QStringLiteral("IP_Address")));
         e.mask = addressOr0(row.attribute(QStringLiteral("SubNet_Mask")));
         const qint32 port = attributeOr(row, QStringLiteral("Port"), 0);

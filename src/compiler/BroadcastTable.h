@@ -13,7 +13,7 @@ struct BdtEntry
 {
     static constexpr int Size = 12;
 
-    quint8 enable = 0;  // 1 when the row's Enable is "Y" (any case)
+    quint8 enable = 0;  // 1 when the row's Enable box is ticked (or missing, as the editor shows it)
     quint16 port = 0;
     Ipv4 address;       // 0.0.0.0 when the row's text is no address
     Ipv4 mask;

@@ -437,8 +437,9 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     const QString file = QFileInfo(job.paths.File_M_Bus_Custom_DV).fileName();
     for (const mbus::GatewayDevice &d : devices)
         build.addDevice(d, file);
-    // The edition reads the table whatever the BBMD flag.
-    const BroadcastTable bdt = BroadcastTable::read(job.paths.File_BACnet_BDT);
+    // The edition reads the table whatever the BBMD flag; the banks of the
+    // models without BACnet carry none, so their file is not read.
+    const BroadcastTable bdt = BroadcastTable::read(job.paths.File_BACnet_BDT, bacnet);
 
     const quint32 objectsAt = assignAddresses(build);
     const std::vector<ObjectRecord> table = objectTable(build.objects);

@@ -1,5 +1,6 @@
 #include "compiler/CompileKnxDmx.h"
 
+#include "access/KNXAccess.h"
 #include "compiler/BacnetObjects.h"
 #include "compiler/ParamBlockB.h"
 #include "compiler/ProjectValues.h"
@@ -82,7 +83,7 @@ qint64 rangedOr(const core::XmlElement &row, const QString &attribute, const Row
 
 bool isY(const core::XmlElement &row, const char *attribute)
 {
-    return core::upperAscii(row.attribute(QLatin1String(attribute))) == QLatin1String("Y");
+    return access::boxTicked(row.attribute(QLatin1String(attribute)));
 }
 
 // An address the editor's check accepts, else the compile stops.
@@ -135,16 +136,14 @@ KnxRecord knxRecord(const core::XmlElement &row, const RowPlace &place)
 // Load_KNX_Table: the enabled rows of the group KNX_in_Write, in file order.
 void loadKnxTable(const QString &path, RecordTable<KnxRecord> &table)
 {
-    const auto document = loadProjectFile(path);
+    const auto document = loadAccessFile(path, access::KNX_Access_Desc());
     if (!document)
         return;
     const core::XmlElement *group = document->root().child(kKnxGroup);
     if (!group)
         return;
     const QString fileName = QFileInfo(path).fileName();
-    const auto enabled = [](const core::XmlElement &row) {
-        return core::upperAscii(core::trimText(row.attribute(QStringLiteral("Enable")))) == QLatin1String("Y");
-    };
+    const auto enabled = [](const core::XmlElement &row) { return isY(row, "Enable"); };
     int total = 0;
     for (const core::XmlElement &row : group->children())
         total += enabled(row) ? 1 : 0;

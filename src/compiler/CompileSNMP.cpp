@@ -18,13 +18,11 @@ constexpr int TablesOffset = 0x11000;
 
 bool isWord(const QString &text, const char *word) { return core::upperAscii(text) == QLatin1String(word); }
 
-// The low byte of each character, as the records store texts.
+// One byte per character, as the records store texts (fittedText refuses
+// any character above U+00FF).
 QByteArray lowBytes(const QString &text)
 {
-    QByteArray bytes;
-    for (QChar c : text)
-        bytes.append(char(c.unicode() & 0xFF));
-    return bytes;
+    return text.toLatin1();
 }
 
 // The address of a row: 0.0.0.0 when empty, else as Split_IP_Address reads it.
@@ -36,13 +34,13 @@ quint32 addressOf(const QString &text)
     return address.number();
 }
 
-// Bits 0, 1 and 2 for On_Change, On_Command and On_Timer set to "Y" (any case).
+// Bits 0, 1 and 2 for On_Change, On_Command and On_Timer ticked.
 quint8 triggerFlags(const core::XmlElement &row)
 {
     quint8 flags = 0;
     const char *names[] = {"On_Change", "On_Command", "On_Timer"};
     for (int bit = 0; bit < 3; ++bit) {
-        if (isWord(row.attribute(QLatin1String(names[bit])), "Y"))
+        if (access::boxTicked(row.attribute(QLatin1String(names[bit]))))
             flags |= quint8(1u << bit);
     }
     return flags;
@@ -108,7 +106,7 @@ void loadTraps(const QString &path, RecordTable<TrapRecord> *tables[2], ParamBlo
 {
     block.u32(blockC::ReadTrapTable, 0x68800);
     block.u32(blockC::WriteTrapTable, 0x6B800);
-    const std::optional<core::XmlDocument> doc = loadProjectFile(path);
+    const std::optional<core::XmlDocument> doc = loadAccessFile(path, access::SNMP_Trap_Desc({}));
     if (!doc)
         return;
     const QString file = QFileInfo(path).fileName();
@@ -197,7 +195,7 @@ RequestRecord requestRecord(const core::XmlElement &row, const RowPlace &place)
 void loadRequests(const QString &path, RecordTable<RequestRecord> &table, ParamBlockC &block)
 {
     block.u32(blockC::ManagerTable, 0x68800);
-    const std::optional<core::XmlDocument> doc = loadProjectFile(path);
+    const std::optional<core::XmlDocument> doc = loadAccessFile(path, access::SNMP_Manager_Desc({}));
     if (!doc || !doc->hasRoot())
         return;
     const QString file = QFileInfo(path).fileName();
@@ -205,7 +203,7 @@ void loadRequests(const QString &path, RecordTable<RequestRecord> &table, ParamB
     int n = 0;
     for (const core::XmlElement &row : doc->root().children()) {
         ++n;
-        if (access::requestEnabled(row.attribute(QStringLiteral("Enable"))))
+        if (access::boxTicked(row.attribute(QStringLiteral("Enable"))))
             rows.emplace_back(n, &row);
     }
     table.requireRoom(int(rows.size()), file);

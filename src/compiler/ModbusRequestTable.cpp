@@ -1,5 +1,6 @@
 #include "compiler/ModbusRequestTable.h"
 
+#include "access/ModbusRequests.h"
 #include "compiler/CompileError.h"
 #include "compiler/ProjectValues.h"
 #include "core/ModbusRequests.h"
@@ -25,7 +26,7 @@ const std::vector<core::XmlElement> &rowsOf(const core::XmlElement *group)
 
 bool isYes(const core::XmlElement &row, const char *attribute)
 {
-    return core::upperAscii(row.attribute(QLatin1String(attribute))) == QLatin1String("Y");
+    return access::boxTicked(row.attribute(QLatin1String(attribute)));
 }
 
 QString text(const core::XmlElement &row, const char *attribute)
@@ -97,6 +98,17 @@ ModbusRequest commonFields(const core::XmlElement &row, const RowPlace &place, b
     return r;
 }
 
+// The answer's byte count, which the record holds in one byte: a count the
+// points make larger stops the compile instead of being cut.
+quint8 answerByteCount(const ModbusRequest &r, const RowPlace &place)
+{
+    const int bytes = mb::answerBytes(r.function, r.points);
+    if (bytes > mb::MaxAnswerBytes)
+        throw CompileError(QStringLiteral("%1: NPoint %2 gives an answer of %3 bytes; a request reads at most %4")
+                               .arg(describePlace(place)).arg(r.points).arg(bytes).arg(mb::MaxAnswerBytes));
+    return quint8(bytes);
+}
+
 } // namespace
 
 void ModbusRequest::write(ByteImage &image, int offset) const
@@ -120,11 +132,11 @@ void ModbusRequest::write(ByteImage &image, int offset) const
 
 void ModbusRequestTable::load(const QString &path, int productType)
 {
-    const auto document = loadProjectFile(path);
+    const bool tcp = productType == 3;
+    const auto document = loadAccessFile(path, tcp ? access::SetAccessTCP_Desc() : access::SetAccess_Desc());
     if (!document)
         return;
     const QString fileName = QFileInfo(path).fileName();
-    const bool tcp = productType == 3;
     const int operations = tcp ? mb::TcpOperations : mb::AllOperations;
     const auto &readRows = rowsOf(document->root().child(kRead));
     const auto &writeRows = rowsOf(document->root().child(kWrite));
@@ -132,9 +144,10 @@ void ModbusRequestTable::load(const QString &path, int productType)
 
     int index = 0;
     for (const core::XmlElement &row : readRows) {
-        ModbusRequest r = commonFields(row, {fileName, kRead, ++index}, tcp);
+        const RowPlace place{fileName, kRead, ++index};
+        ModbusRequest r = commonFields(row, place, tcp);
         r.function = mb::readFunction(text(row, "Type"));
-        r.answerBytes = mb::answerBytes(r.function, r.points);
+        r.answerBytes = answerByteCount(r, place);
         readFormat(row, operations, r);
         m_table.add(r, fileName);
     }

@@ -1,5 +1,6 @@
 #include "compiler/ProjectValues.h"
 
+#include "access/TableFile.h"
 #include "compiler/CompileError.h"
 #include "core/TextRules.h"
 
@@ -11,6 +12,14 @@ std::optional<core::XmlDocument> loadProjectFile(const QString &path)
     std::optional<core::XmlDocument> document = core::loadRowFile(path, &error);
     if (!error.isEmpty())
         throw CompileError(error);
+    return document;
+}
+
+std::optional<core::XmlDocument> loadAccessFile(const QString &path, const access::EditorDesc &desc)
+{
+    std::optional<core::XmlDocument> document = loadProjectFile(path);
+    if (document)
+        access::fillMissingValues(desc, *document);
     return document;
 }
 
@@ -49,6 +58,9 @@ QString fittedText(const core::XmlElement &row, const QString &attribute, const 
     if (text.size() > maxChars)
         throw CompileError(QStringLiteral("%1: attribute %2 is longer than %3 characters")
                                .arg(describePlace(place), attribute).arg(maxChars));
+    if (!core::isOneByteText(text))
+        throw CompileError(QStringLiteral("%1: attribute %2 holds a character above U+00FF, which its record cannot carry")
+                               .arg(describePlace(place), attribute));
     return text;
 }
 

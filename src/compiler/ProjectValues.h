@@ -13,11 +13,20 @@
 #include <limits>
 #include <optional>
 
+namespace access {
+struct EditorDesc;
+}
+
 namespace compiler {
 
 // Loads a project file. Nothing when the file does not exist; a file that
 // cannot be read or is not well-formed throws CompileError naming the file.
 std::optional<core::XmlDocument> loadProjectFile(const QString &path);
+
+// Loads an access-table file for its editor's description: as
+// loadProjectFile, then every attribute that a row lacks takes the value the
+// editor shows for it (access::fillMissingValues).
+std::optional<core::XmlDocument> loadAccessFile(const QString &path, const access::EditorDesc &desc);
 
 // The parameters of ParGen.xml, read through the one view of that file.
 using ProjectValues = core::ParGenView;
@@ -52,8 +61,9 @@ Field strictField(const core::XmlElement &row, const QString &attribute, const R
 // and attribute, never the value.
 qint64 rangedAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,
                        qint64 fallback, qint64 min, qint64 max);
-// A row text that a field of maxChars carries; a longer one throws
-// CompileError naming the place and attribute, never the text.
+// A row text that a field of maxChars bytes carries, one byte per character;
+// a longer one, or one holding a character above U+00FF, throws CompileError
+// naming the place and attribute, never the text.
 QString fittedText(const core::XmlElement &row, const QString &attribute, const RowPlace &place, int maxChars);
 // A row attribute with a default for a missing or non-numeric value.
 qint32 attributeOr(const core::XmlElement &row, const QString &attribute, qint32 fallback);

@@ -1518,7 +1518,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1508 */ u"Lengths or byte positions in the files are not valid for the frames: ",
     /* 1509 */ u"Error!! The User Part may not hold / or \\ or control characters",
     /* 1510 */ u" ",
-    /* 1511 */ u" ",
+    /* 1511 */ u"!! The object name is already used by another object: ",
     /* 1512 */ u" ",
     /* 1513 */ u" ",
     /* 1514 */ u" ",

@@ -69,11 +69,11 @@ quint8 writeFunction(const QString &type, int points, bool forceMultiple)
     return 0;
 }
 
-quint8 answerBytes(quint8 function, quint16 points)
+int answerBytes(quint8 function, quint16 points)
 {
     if (function == 1 || function == 2)
-        return quint8((points + 7) / 8);
-    return quint8(2 * (points & 0xFF));
+        return (points + 7) / 8;
+    return 2 * points;
 }
 
 quint8 operationCode(const QString &text, int count)

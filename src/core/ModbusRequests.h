@@ -34,8 +34,10 @@ quint8 readFunction(const QString &type);
 quint8 writeFunction(const QString &type, int points, bool forceMultiple);
 
 // Bytes a read answer carries: a bit per point for coils and inputs, else
-// two per point (the low byte of the count, cut to 8 bits).
-quint8 answerBytes(quint8 function, quint16 points);
+// two per point. The answer's byte count is one byte, so more than 255 is
+// no request the converter can make.
+int answerBytes(quint8 function, quint16 points);
+constexpr int MaxAnswerBytes = 255;
 
 // Conversion code of an operation text among the first count items; 0 for
 // any other text.

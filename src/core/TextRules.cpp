@@ -120,4 +120,9 @@ bool isPlainName(const QString &name)
     return true;
 }
 
+bool isOneByteText(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
 } // namespace core

@@ -30,4 +30,8 @@ qint64 parseInt64(const QString &text, qint64 fallback);
 // not empty, no "/" or "\", not "." or "..", no control characters.
 bool isPlainName(const QString &name);
 
+// True when every character is U+0000 to U+00FF, so that a record field of
+// one byte per character holds the text as it is.
+bool isOneByteText(const QString &text);
+
 } // namespace core

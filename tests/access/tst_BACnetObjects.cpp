@@ -228,6 +228,83 @@ private slots:
         QCOMPARE(int(o.position), row[2].toInt());
     }
 
+    // Object names are unique across both tables, compared as the converter
+    // holds them (cut to 16 or 32 characters); the editor refuses the row
+    // that repeats one, and the compile stops on it in a file edited by hand.
+    void repeatedNames_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<bool>("longNames");
+        QTest::addColumn<QStringList>("readNames");
+        QTest::addColumn<QStringList>("writeNames");
+        QTest::addColumn<int>("grid");     // of the refused row
+        QTest::addColumn<int>("row");      // 0: accepted
+        QTest::addColumn<QString>("name"); // as the message names it
+        const QString sixteen = QStringLiteral("abcdefghijklmnop");
+        QTest::newRow("read and write object share a name") << 12 << false << QStringList{"temp", "flow"}
+                                                            << QStringList{"temp"} << int(Write) << 1 << "temp";
+        QTest::newRow("two read objects") << 16 << false << QStringList{"a", "b", "a"} << QStringList{} << int(Read)
+                                          << 3 << "a";
+        QTest::newRow("empty names repeat") << 12 << false << QStringList{"", ""} << QStringList{""} << 0 << 0 << "";
+        QTest::newRow("case counts") << 12 << false << QStringList{"Temp", "temp"} << QStringList{"TEMP"} << 0 << 0 << "";
+        QTest::newRow("blanks count") << 12 << false << QStringList{"t", "t "} << QStringList{} << 0 << 0 << "";
+        QTest::newRow("same first 16 characters") << 12 << false << QStringList{sixteen + "X"}
+                                                  << QStringList{sixteen + "Y"} << int(Write) << 1 << sixteen;
+        QTest::newRow("long names tell them apart") << 12 << true << QStringList{sixteen + "X"}
+                                                    << QStringList{sixteen + "Y"} << 0 << 0 << "";
+        QTest::newRow("M: read and write object share a name") << 0 << false << QStringList{"p"} << QStringList{"q", "p"}
+                                                               << int(Write) << 2 << "p";
+    }
+    void repeatedNames()
+    {
+        QFETCH(int, model);
+        QFETCH(bool, longNames);
+        QFETCH(QStringList, readNames);
+        QFETCH(QStringList, writeNames);
+        QFETCH(int, grid);
+        QFETCH(int, row);
+        QFETCH(QString, name);
+        const bool masters = model == 0 || model == 3;
+        CheckCase c(model);
+        c.input.limits.Desc_Lenght = longNames;
+        const auto fill = [&](TableData &t, const QStringList &names) {
+            for (int r = 1; r <= names.size(); ++r) {
+                QStringList cells = {"Analog Value", "95", QString::number(4 * r), "", "4"};
+                if (!masters)
+                    cells << "N";
+                t.setRowTexts(r, cells << names[r - 1]);
+            }
+        };
+        fill(c.read, readNames);
+        fill(c.write, writeNames);
+        const std::optional<CheckError> error = check(c);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("objects.xml"));
+        const EditorDesc desc = masters ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
+        QVERIFY(writeTableFile(desc, model, path, {&c.read, &c.write}));
+        compiler::BacnetObjectTable objects(model, longNames);
+        QString compileError;
+        try {
+            objects.load(path);
+        } catch (const compiler::CompileError &e) {
+            compileError = e.message();
+        }
+        if (row == 0) {
+            QVERIFY2(!error, error ? qPrintable(QString::number(error->ruleEntry)) : "");
+            QVERIFY2(compileError.isEmpty(), qPrintable(compileError));
+            return;
+        }
+        QVERIFY(error);
+        QCOMPARE(*error, (CheckError{masters ? 373 : 464, row, 1511, name}));
+        core::LanguageTable texts;
+        texts.Load_English_Texts();
+        QCOMPARE(error->message(texts),
+                 QStringLiteral("Error row %1!! The object name is already used by another object: %2").arg(row).arg(name));
+        const QString group = grid == Read ? QStringLiteral("BACnet_in_Read") : QStringLiteral("BACnet_in_Write");
+        for (const QString &m : {QStringLiteral("objects.xml"), group, QStringLiteral("row %1").arg(row), name})
+            QVERIFY2(compileError.contains(m), qPrintable(compileError + QStringLiteral(" lacks ") + m));
+    }
+
     // Per model: the file's name, its comment and the object types offered, in order.
     void modelFiles_data()
     {
@@ -392,10 +469,17 @@ private slots:
         QFETCH(QString, limit);
         CheckCase c(model, Rows);
         c.input.limits.Desc_Lenght = shortDesc;
+        // Every object has a name of its own.
+        const auto cells = [model](const QString &name) {
+            QStringList row = {"Analog Value", "95", "0", "", "4"};
+            if (model != 0 && model != 3)
+                row << "N";
+            return row << name;
+        };
         for (int r = 1; r <= readRows; ++r)
-            c.read.setRowTexts(r, {"Analog Value", "95", "0", "", "4", "N", "r"});
+            c.read.setRowTexts(r, cells(QStringLiteral("r%1").arg(r)));
         for (int r = 1; r <= writeRows; ++r)
-            c.write.setRowTexts(r, {"Analog Value", "95", "0", "", "4", "N", "w"});
+            c.write.setRowTexts(r, cells(QStringLiteral("w%1").arg(r)));
         const std::optional<CheckError> error = check(c);
         if (limit.isEmpty()) {
             QVERIFY(!error);
@@ -653,7 +737,8 @@ private slots:
         tables_test::Project::write(p.ctx.paths.File_ParGen, parGen("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>"));
         QByteArray rows;
         for (int i = 0; i < 1500; ++i)
-            rows += "<row Data_Type=\"Analog Value\" Eng_Unit=\"95\" Position=\"0\" Bit=\"\" Length=\"4\" Swap=\"N\" Mnemonic=\"o\"/>";
+            rows += "<row Data_Type=\"Analog Value\" Eng_Unit=\"95\" Position=\"0\" Bit=\"\" Length=\"4\" Swap=\"N\" Mnemonic=\"o"
+                + QByteArray::number(i) + "\"/>";
         const QByteArray bytes = "<BACnet_to_Modbus><BACnet_in_Read>" + rows + "</BACnet_in_Read><BACnet_in_Write/></BACnet_to_Modbus>";
         tables_test::Project::write(p.ctx.paths.File_BACnet_SetAccess_2, bytes);
         platform::ScriptedDialogs dialogs;

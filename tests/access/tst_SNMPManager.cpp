@@ -78,6 +78,10 @@ private slots:
         QTest::newRow("type with a blank") << with(ValidV2, {{C_Type, " Int"}}) << 1502;
         QTest::newRow("empty mode") << with(ValidV2, {{C_Mode, ""}}) << 1503;
         QTest::newRow("community of 16") << with(ValidV2, {{C_Community, "abcdefghijklmnop"}}) << 1505;
+        QTest::newRow("community with U+00FF") << with(ValidV2, {{C_Community, "caf\u00ff"}}) << -1;
+        QTest::newRow("community with U+0100") << with(ValidV2, {{C_Community, "caf\u0100"}}) << 1505;
+        QTest::newRow("community with an emoji") << with(ValidV2, {{C_Community, "pub\U0001F600"}}) << 1505;
+        QTest::newRow("v3 ignores the community") << with(ValidV3, {{C_Community, "caf\u0100"}}) << -1;
         QTest::newRow("on timer, time 0") << with(ValidV2, {{C_Time, "0"}}) << -1;
         QTest::newRow("on timer, time too long") << with(ValidV2, {{C_Time, "100000001"}}) << 1140;
         QTest::newRow("on timer, empty time") << with(ValidV2, {{C_Time, ""}}) << 1140;
@@ -123,7 +127,7 @@ private slots:
     {
         QFETCH(QStringList, row);
         QFETCH(int, entry);
-        if (entry >= 0 || !requestEnabled(row.first()))
+        if (entry >= 0 || !boxTicked(row.first()))
             return;
         tables_test::Project p(19);
         TableData t(Rows, ColumnCount);

@@ -44,12 +44,15 @@ void TestBroadcastTable::entries_data()
     QTest::newRow("address part over 255")
         << QStringLiteral(R"(Enable="Y" IP_Address="10.1.2.300" SubNet_Mask="255.0.0.0" Port="1")")
         << QStringLiteral("010001000000000000 0000ff");
-    QTest::newRow("no attributes") << QString() << QStringLiteral("000000000000000000000000");
+    // A row without Enable is enabled, as the editor shows it.
+    QTest::newRow("no attributes") << QString() << QStringLiteral("010000000000000000000000");
     QTest::newRow("port out of range, enable other text")
         << QStringLiteral(R"(Enable="N" IP_Address="1.2.3" SubNet_Mask="x" Port="65536")")
         << QStringLiteral("000000000000000000000000");
-    QTest::newRow("port in hex") << QStringLiteral(R"(Port="$FFFF")") << QStringLiteral("0000ffff0000000000000000");
-    QTest::newRow("negative port") << QStringLiteral(R"(Port="-1")") << QStringLiteral("000000000000000000000000");
+    QTest::newRow("port in hex") << QStringLiteral(R"(Port="$FFFF")") << QStringLiteral("0100ffff0000000000000000");
+    QTest::newRow("negative port") << QStringLiteral(R"(Port="-1")") << QStringLiteral("010000000000000000000000");
+    QTest::newRow("enable empty") << QStringLiteral(R"(Enable="")") << QStringLiteral("000000000000000000000000");
+    QTest::newRow("enable with blanks") << QStringLiteral(R"(Enable=" y ")") << QStringLiteral("010000000000000000000000");
 }
 
 void TestBroadcastTable::entries()

@@ -270,7 +270,7 @@ void TestCompileBanks::stops_data()
         << QString() << readGroup(good + QStringLiteral("<Row Data_Type=\"ANALOG INPUT\" Eng_Unit=\"1\" Length=\"1\"/>")) + writeGroup(QString())
         << QStringList{kAccess, QStringLiteral("BACnet_in_Read"), QStringLiteral("row 2"), QStringLiteral("Position")};
     QTest::newRow("length not an integer")
-        << QString() << readGroup(QString()) + writeGroup(good + good + row(ai, 1, 1, 0, QStringLiteral("c")).replace(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"1.5\"")))
+        << QString() << readGroup(QString()) + writeGroup(good + row(ai, 1, 1, 0, QStringLiteral("b")) + row(ai, 1, 1, 0, QStringLiteral("c")).replace(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"1.5\"")))
         << QStringList{kAccess, QStringLiteral("BACnet_in_Write"), QStringLiteral("row 3"), QStringLiteral("Length"), QStringLiteral("1.5")};
     QTest::newRow("engineering unit with a trailing blank")
         << QString() << readGroup(row(ai, 1, 1, 0, QStringLiteral("a")).replace(QStringLiteral("Eng_Unit=\"0\""), QStringLiteral("Eng_Unit=\"62 \""))) + writeGroup(QString())

@@ -107,12 +107,14 @@ private slots:
             << none << Files{{kPdo, pdoFile(pdoRow(QStringLiteral("TimeOut=\"100\" Dimension=\"2\"")))}}
             << at(T5, "810100000000000064000000010002000000") + QStringLiteral(" ") + at(T5 + 28, "0200")
                    + QStringLiteral(" A+220=01000000");
-        QTest::newRow("transmit PDO of 8, On_Change Y and y")
+        QTest::newRow("transmit PDO of 8, On_Change Y, y and N")
             << none
             << Files{{kPdo, pdoFile(QString(), pdoRow(QStringLiteral("Send_Time=\"1\" Dimension=\"8\" On_Change=\"Y\""))
-                                               + pdoRow(QStringLiteral("Send_Time=\"1\" Dimension=\"8\" On_Change=\"y\"")))}}
-            << at(T6 + 12, "010002000300040005000600070008000803") + QStringLiteral(" ") + at(T6 + 32 + 29, "01")
-                   + QStringLiteral(" A+224=02000000");
+                                               + pdoRow(QStringLiteral("Send_Time=\"1\" Dimension=\"8\" On_Change=\"y\""))
+                                               + pdoRow(QStringLiteral("Send_Time=\"1\" Dimension=\"8\" On_Change=\"N\"")))}}
+            << at(T6 + 12, "010002000300040005000600070008000803") + QStringLiteral(" ") + at(T6 + 32 + 29, "03")
+                   + QStringLiteral(" ") + at(T6 + 64 + 29, "01")
+                   + QStringLiteral(" A+224=03000000");
         QTest::newRow("CANopen keys")
             << QStringLiteral("<CANopen_BAUDRATE>4</CANopen_BAUDRATE><CANopen_Delay>3</CANopen_Delay><CANopen_IDDev>9</CANopen_IDDev>"
                               "<CANopen_Set_Operational>1</CANopen_Set_Operational><CANopen_Network_Start>1</CANopen_Network_Start>"

@@ -141,6 +141,10 @@ void TestCompileGateway::golden_data()
         << QStringLiteral("<Row Enable=\"y\" IP_Address=\"192.168.2.205\" SubNet_Mask=\"255.255.255.0\" Port=\"47808\"/>"
                           "<Row Enable=\"N\" IP_Address=\"10.1.2\" Port=\"70000\"/>")
         << 2192 << QStringLiteral("2072=0100c0bacd02a8c000ffffff 2084=0000000000000000") + zeros(4) << QString();
+    // Models 1002 and 1003 carry no broadcast table: their file is not read.
+    const QString elevenRows = QStringLiteral("<Row Enable=\"Y\" IP_Address=\"10.0.0.1\"/>").repeated(11);
+    QTest::newRow("1002 passes over eleven BDT rows") << 1002 << none << elevenRows << 2048 << QString() << none;
+    QTest::newRow("1003 passes over eleven BDT rows") << 1003 << none << elevenRows << 2048 << QString() << none;
 }
 
 void TestCompileGateway::golden()

@@ -103,9 +103,9 @@ void TestCompileModbus::golden_data()
     QTest::newRow("17 coils need 3 bytes")
         << 0 << none << requests(request({"Type=Coil Status", "NPoint=17"}), none) << none
         << rec(0, 9, "01") + " " + rec(0, 12, "1100") + " " + rec(0, 30, "03");
-    QTest::newRow("register byte count cut to 8 bits")
-        << 0 << none << requests(request({"Type=Input Register", "NPoint=200"}), none) << none
-        << rec(0, 9, "04") + " " + rec(0, 30, "90");
+    QTest::newRow("125 registers and 2000 coils: the largest answers")
+        << 0 << none << requests(request({"Type=Input Register", "NPoint=125"}) + request({"Type=Coil Status", "NPoint=2000"}), none)
+        << none << rec(0, 9, "04") + " " + rec(0, 30, "fa") + " " + rec(1, 30, "fa");
     QTest::newRow("write coil, forced multiple in model 0")
         << 0 << none << requests(none, coilWrite + request({"Type=Coil Status", "NPoint=1", "OnChange=N", "Force_F16=y"})) << none
         << rec(0, 9, "05") + " " + rec(1, 9, "0f") + " " + rec(0, 30, "00");
@@ -219,6 +219,15 @@ void TestCompileModbus::stops_data()
     QTest::newRow("1025 requests")
         << 0 << requests(request().repeated(1000), request({"OnChange=N"}).repeated(25)) << none
         << QStringList{kRtuFile, "1025", "1024"};
+    QTest::newRow("200 registers: an answer of 400 bytes")
+        << 3 << requests(request({"IP_Address=127.0.0.1", "NPoint=200"}), none) << none
+        << QStringList{kTcpFile, "Modbus_Read", "row 1", "NPoint 200", "400 bytes", "255"};
+    QTest::newRow("128 registers: 256 bytes")
+        << 0 << requests(request() + request({"Type=Input Register", "NPoint=128"}), none) << none
+        << QStringList{kRtuFile, "Modbus_Read", "row 2", "256 bytes"};
+    QTest::newRow("2041 coils: 256 bytes")
+        << 0 << requests(request({"Type=Input Status", "NPoint=2041"}), none) << none
+        << QStringList{"row 1", "NPoint 2041", "256 bytes"};
     QTest::newRow("eleven BDT rows")
         << 0 << none << bdtFile(QStringLiteral("<row/>").repeated(11))
         << QStringList{"BACnet_BDT.xml", "11", "10"};

@@ -297,6 +297,9 @@ void TestCompileSnmp::managerStops_data()
     QTest::newRow("community of 16")
         << managerFile(trapRow("Enable=\"Y\" Version=\"2\" Community_String=\"s3cretCommunity1\""))
         << QStringList{"row 1", "Community_String"};
+    QTest::newRow("community above U+00FF")
+        << managerFile(trapRow("Enable=\"Y\" Version=\"1\" Community_String=\"s3cret&#x100;\""))
+        << QStringList{"row 1", "Community_String", "U+00FF"};
     QTest::newRow("pass phrase of 16")
         << managerFile(trapRow("Enable=\"N\"") + trapRow("Enable=\"Y\" Version=\"3\" Auth_Pass=\"s3cretPassPhrase\""))
         << QStringList{"row 2", "Auth_Pass"};

@@ -92,7 +92,7 @@ void Grid_Enter_Next_Cell(AccessGrid &Grid, QChar &Key)
     Key = QChar(0);
 }
 
-void normaliseCheckBoxes(AccessGrid &Grid, int trimmedColumn)
+void normaliseCheckBoxes(AccessGrid &Grid)
 {
     TableModel *model = Grid.tableModel();
     TableData &table = model->table();
@@ -100,8 +100,7 @@ void normaliseCheckBoxes(AccessGrid &Grid, int trimmedColumn)
         if (model->kind(c) != CellKind::CheckBox)
             continue;
         for (int r = 1; r <= table.rowCount(); ++r) {
-            const QString &text = table.cell(r, c);
-            if (core::upperAscii(c == trimmedColumn ? core::trimText(text) : text) == QLatin1String("Y"))
+            if (boxTicked(table.cell(r, c)))
                 table.setCell(r, c, QStringLiteral("Y"));
         }
     }

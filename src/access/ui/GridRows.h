@@ -26,9 +26,8 @@ void Grid_DblClick_AutoSize(AccessGrid &Grid, int ARow, int ACol);
 // cell, row by row, back to row 1 after the last; the key becomes null.
 void Grid_Enter_Next_Cell(AccessGrid &Grid, QChar &Key);
 
-// Sets every check-box cell whose text, upper-cased (and trimmed in the
-// column trimmedColumn), is "Y" to "Y", so that a box shows ticked exactly
-// what the compiler counts as set.
-void normaliseCheckBoxes(AccessGrid &Grid, int trimmedColumn = -1);
+// Sets every check-box cell that boxTicked counts as ticked to "Y", so that
+// the file is written back with the plain text.
+void normaliseCheckBoxes(AccessGrid &Grid);
 
 } // namespace access

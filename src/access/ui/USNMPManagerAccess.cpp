@@ -15,7 +15,7 @@ TFSNMPManagerAccess::TFSNMPManagerAccess(core::AppContext &ctx, QWidget *parent)
 
 void TFSNMPManagerAccess::afterLoad()
 {
-    normaliseCheckBoxes(*ACG_SNMP(), SnmpManager::C_Enable);
+    normaliseCheckBoxes(*ACG_SNMP());
     ACG_SNMP()->setFocus();
 }
 
