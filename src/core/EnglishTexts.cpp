@@ -1531,7 +1531,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1521 */ u" ",
     /* 1522 */ u" ",
     /* 1523 */ u" ",
-    /* 1524 */ u" ",
+    /* 1524 */ u"Error! The bank files were not written; the old bank files are kept:",
     /* 1525 */ u" ",
     /* 1526 */ u" ",
     /* 1527 */ u" ",

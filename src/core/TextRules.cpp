@@ -120,4 +120,15 @@ bool isPlainName(const QString &name)
     return true;
 }
 
+QString quotedValue(const QString &value)
+{
+    if (value.size() <= QuotedValueLength)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    // A surrogate pair is kept whole or left out.
+    qsizetype length = QuotedValueLength;
+    if (value.at(length - 1).isHighSurrogate())
+        --length;
+    return QLatin1Char('"') + value.left(length) + QStringLiteral("...\"");
+}
+
 } // namespace core

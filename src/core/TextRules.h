@@ -30,4 +30,10 @@ qint64 parseInt64(const QString &text, qint64 fallback);
 // not empty, no "/" or "\", not "." or "..", no control characters.
 bool isPlainName(const QString &name);
 
+// A value from a file as a message quotes it: in double quotes and cut to its
+// first QuotedValueLength characters ("..." marks the cut), so that a huge
+// value never floods a message box.
+constexpr int QuotedValueLength = 40;
+QString quotedValue(const QString &value);
+
 } // namespace core
