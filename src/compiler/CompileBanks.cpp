@@ -7,7 +7,7 @@
 #include "compiler/CompileMBus.h"
 #include "compiler/CompileError.h"
 #include "compiler/CompileGateway.h"
-#include "core/XmlDocument.h"
+#include "core/SaveFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,14 +100,18 @@ QStringList Save_Banks(const QString &projectDir, const std::vector<BankFile> &f
         failed << QStringLiteral("%1: the directory cannot be created").arg(binDir);
         return failed;
     }
+    // The set is replaced whole: the firmware must never get new banks beside old ones.
+    std::vector<core::FileToSave> set;
+    set.reserve(files.size());
     for (const BankFile &f : files) {
-        QString error;
         std::optional<QFileDevice::Permissions> mode;
         if (f.ownerOnly)
             mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        if (!core::saveFileAtomically(binDir + QLatin1Char('/') + f.name, f.bytes, &error, mode))
-            failed << error;
+        set.push_back({binDir + QLatin1Char('/') + f.name, f.bytes, mode});
     }
+    QString error;
+    if (!core::saveFilesTogether(set, &error))
+        failed << error;
     return failed;
 }
 

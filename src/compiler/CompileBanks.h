@@ -40,9 +40,10 @@ constexpr int Bank3Capacity = 0x300001;
 CompileResult Compile_Banks(int productType, const QString &projectDir, const QString &templateDir);
 
 // Writes the files into projectDir/bin, creating the directory when it is
-// missing; each file is replaced whole or left as it was, and a file that
-// holds keys is readable by its owner only. Returns one message
-// per file (or directory) that could not be written; empty when all were.
+// missing. The set is replaced whole or not at all: every file is written
+// first, and only when all were do they replace the old ones; a file that
+// holds keys is readable by its owner only. Returns the message naming the
+// file (or directory) that could not be written; empty when all were.
 QStringList Save_Banks(const QString &projectDir, const std::vector<BankFile> &files);
 
 // True for the models whose "Update Device" writes no bank file.

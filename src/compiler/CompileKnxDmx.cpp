@@ -91,8 +91,8 @@ quint16 knxAddress(const core::XmlElement &row, const char *attribute, bool grou
 {
     const QString text = core::trimText(row.attribute(QLatin1String(attribute)));
     if (core::Check_KNX_Address(text, group, true) != 0)
-        throw CompileError(QStringLiteral("%1: attribute %2 \"%3\" is no valid KNX %4 address")
-                               .arg(describePlace(place), QLatin1String(attribute), text,
+        throw CompileError(QStringLiteral("%1: attribute %2 %3 is no valid KNX %4 address")
+                               .arg(describePlace(place), QLatin1String(attribute), core::quotedValue(text),
                                     group ? QStringLiteral("group") : QStringLiteral("individual")));
     return Str_To_KNX_Address(text, group);
 }

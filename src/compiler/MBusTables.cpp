@@ -88,9 +88,9 @@ quint32 assignPositions(MBusNodeList &list, quint32 p, MBusReaderKind kind, cons
 {
     const auto stored = [&](quint32 position, const TMBus_Nodo &node) {
         if (position > MaxRecordPosition)
-            throw CompileError(QStringLiteral("%1: node \"%2\" places a value at exchange-memory position %3; "
+            throw CompileError(QStringLiteral("%1: node %2 places a value at exchange-memory position %3; "
                                               "the node tables hold positions up to %4.")
-                                   .arg(fileName, node.Desc).arg(position).arg(MaxRecordPosition));
+                                   .arg(fileName, core::quotedValue(node.Desc)).arg(position).arg(MaxRecordPosition));
         return position;
     };
     list.adds.clear();

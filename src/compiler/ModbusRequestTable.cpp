@@ -49,8 +49,8 @@ Ipv4 slaveAddress(const core::XmlElement &row, const RowPlace &place)
             a.b[i] = quint8(*n);
     }
     if (!valid)
-        throw CompileError(QStringLiteral("%1, group %2, row %3: attribute IP_Address is no IPv4 address (\"%4\")")
-                               .arg(place.file, place.group).arg(place.row).arg(value));
+        throw CompileError(QStringLiteral("%1, group %2, row %3: attribute IP_Address is no IPv4 address (%4)")
+                               .arg(place.file, place.group).arg(place.row).arg(core::quotedValue(value)));
     return a;
 }
 

@@ -1531,7 +1531,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1521 */ u"Error! The key was not loaded: a key is still loading or the key table is full",
     /* 1522 */ u"!! Frame, Object Type and Next Step must be between 0 and 255",
     /* 1523 */ u"!! A template holds at most 255 requests",
-    /* 1524 */ u" ",
+    /* 1524 */ u"Error! The bank files were not written; the old bank files are kept:",
     /* 1525 */ u" ",
     /* 1526 */ u" ",
     /* 1527 */ u" ",

@@ -44,7 +44,7 @@ std::optional<qint64> strictValue(const std::optional<QString> &value, const QSt
     if (!value)
         *error = QStringLiteral("%1: attribute %2 is missing").arg(where, attribute);
     else if (!n)
-        *error = QStringLiteral("%1: attribute %2 is not an integer (\"%3\")").arg(where, attribute, *value);
+        *error = QStringLiteral("%1: attribute %2 is not an integer (%3)").arg(where, attribute, quotedValue(*value));
     else
         *error = QStringLiteral("%1: attribute %2 is %3, outside %4 to %5").arg(where, attribute).arg(*n).arg(min).arg(max);
     return std::nullopt;

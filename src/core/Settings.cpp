@@ -57,7 +57,8 @@ bool Settings::write(const QString &path, QString *error) const
     options.addTextChild(QStringLiteral("Double_Click_Auto_Size"), flagText(Double_Click_Auto_Size));
     root.addChild(QStringLiteral("lastsnmp"))
         .addTextChild(QStringLiteral("community_words"), SNMP_Community_Words.join(QLatin1Char(',')));
-    return doc.save(path, error);
+    // The community words are secrets: the file is the owner's alone.
+    return doc.save(path, error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace core

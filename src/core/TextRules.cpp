@@ -125,4 +125,15 @@ bool isOneByteText(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
+QString quotedValue(const QString &value)
+{
+    if (value.size() <= QuotedValueLength)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    // A surrogate pair is kept whole or left out.
+    qsizetype length = QuotedValueLength;
+    if (value.at(length - 1).isHighSurrogate())
+        --length;
+    return QLatin1Char('"') + value.left(length) + QStringLiteral("...\"");
+}
+
 } // namespace core

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -101,7 +100,12 @@ void fail(QXmlStreamReader &reader, XmlError *error)
 {
     if (!error)
         return;
+    // The parser may quote the input (an undeclared entity's name): a long
+    // quote is cut so that the message stays short.
+    constexpr qsizetype MaxMessage = 200;
     error->message = reader.errorString();
+    if (error->message.size() > MaxMessage)
+        error->message = error->message.left(MaxMessage) + QStringLiteral("...");
     error->line = reader.lineNumber();
     error->column = reader.columnNumber();
 }
@@ -162,6 +166,10 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (open.size() >= size_t(MaxDepth)) {
+                reader.raiseError(QStringLiteral("Elements are nested deeper than %1 levels").arg(MaxDepth));
+                break;
+            }
             XmlElement element;
             element.m_name = shared(reader.qualifiedName(), lastName);
             lastName = element.m_name;
@@ -281,26 +289,6 @@ bool XmlDocument::save(const QString &path, QString *error,
         return false;
     }
     return saveFileAtomically(path, bytes, error, permissions);
-}
-
-bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
-                        std::optional<QFileDevice::Permissions> permissions)
-{
-    QSaveFile file(path);
-    const auto report = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, why);
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return report(file.errorString());
-    if (permissions && !file.setPermissions(*permissions))
-        return report(file.errorString());
-    if (file.write(bytes) != bytes.size())
-        return report(file.errorString());
-    if (!file.commit())
-        return report(file.errorString());
-    return true;
 }
 
 } // namespace core

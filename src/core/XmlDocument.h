@@ -8,6 +8,8 @@
 // an optional comment after the root at document level, attributes in the
 // order given, and saves atomically.
 
+#include "core/SaveFile.h"
+
 #include <QFileDevice>
 #include <QString>
 #include <QVector>
@@ -89,6 +91,11 @@ public:
     void setTrailingComment(const QString &comment) { m_comment = comment; }
     void setVersionComment(const QString &version) { m_comment = QStringLiteral("SW_VERSION = ") + version; }
 
+    // Elements nest at most this deep (the root is depth 1). No project file
+    // comes near it; a deeper document is malformed, which also bounds every
+    // walk over a tree read from a file, the destruction included.
+    static constexpr int MaxDepth = 64;
+
     // Parses bytes; on failure returns nothing and fills error.
     static std::optional<XmlDocument> parse(const QByteArray &bytes, XmlError *error = nullptr);
 
@@ -111,9 +118,5 @@ private:
     bool m_hasRoot = false;
     std::optional<QString> m_comment;
 };
-
-// Writes bytes atomically through QSaveFile; false with a message on failure.
-bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
-                        std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 } // namespace core

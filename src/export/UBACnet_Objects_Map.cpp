@@ -93,6 +93,15 @@ bool loadExportInput(const QString &path, core::XmlDocument &doc, bool *failed, 
     return false;
 }
 
+std::optional<core::ParGenView> loadExportParGen(const QString &path, core::XmlDocument &doc, QString *error)
+{
+    bool failed = false;
+    const bool loaded = loadExportInput(path, doc, &failed, error);
+    if (failed)
+        return std::nullopt;
+    return loaded ? core::ParGenView(doc.root()) : core::ParGenView();
+}
+
 MBusObjectKind objectsMapVifeKind(int vife)
 {
     if (vife >= 1 && vife <= 37)

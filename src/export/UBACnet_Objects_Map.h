@@ -5,6 +5,7 @@
 // access file. The M-Bus node records serve the EDE file as well.
 
 #include "core/AppContext.h"
+#include "core/ParGenView.h"
 #include "core/XmlDocument.h"
 #include "export/CsvText.h"
 #include "export/ExportRegistry.h"
@@ -47,6 +48,9 @@ struct TBACnet_Obj_324
 // Loads an input file of an export. Missing: false, failed untouched.
 // Unreadable or malformed: false, failed set and the message naming the file.
 bool loadExportInput(const QString &path, core::XmlDocument &doc, bool *failed, QString *error);
+// ParGen.xml for an export: its view into doc (a view without keys when the
+// file is missing), or nothing with the message when it cannot be read.
+std::optional<core::ParGenView> loadExportParGen(const QString &path, core::XmlDocument &doc, QString *error);
 
 // The kind of BACnet object an M-Bus variable gives; None: no object.
 enum class MBusObjectKind { None, AnalogInput, PositiveInteger, DateTime, CharacterString };

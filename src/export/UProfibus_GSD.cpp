@@ -4,6 +4,7 @@
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 #include "core/XmlDocument.h"
+#include "export/UBACnet_Objects_Map.h"
 
 #include "BuildSettings.h"
 
@@ -351,10 +352,12 @@ bool Write_GSD_File(const GsdCounts &counts, const GsdVendor &vendor, QStringLis
 bool Build_GSD_File(const ExportJob &job, QString *error)
 {
     namespace key = core::pargen;
-    const core::ParGenDocument parGen(job.ctx.paths.File_ParGen);
-    const core::ParGenView view = parGen.view();
-    const GsdCounts counts{view.number(QLatin1String(key::PROFIBUS_SLAVE_NB_IN), 0),
-                           view.number(QLatin1String(key::PROFIBUS_SLAVE_NB_OUT), 0)};
+    core::XmlDocument parGen;
+    const std::optional<core::ParGenView> view = loadExportParGen(job.ctx.paths.File_ParGen, parGen, error);
+    if (!view)
+        return false;
+    const GsdCounts counts{view->number(QLatin1String(key::PROFIBUS_SLAVE_NB_IN), 0),
+                           view->number(QLatin1String(key::PROFIBUS_SLAVE_NB_OUT), 0)};
     QStringList lines;
     if (!Write_GSD_File(counts, buildGsdVendor(), lines, error))
         return false;

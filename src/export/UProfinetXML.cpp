@@ -3,6 +3,7 @@
 #include "core/ParGenKeyNames.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
+#include "export/UBACnet_Objects_Map.h"
 
 #include <QHash>
 
@@ -359,9 +360,11 @@ std::optional<QStringList> gsdmlLines(const GsdmlParameters &parameters, int pro
 
 bool Write_GSDML_File(const ExportJob &job, QString *error)
 {
-    const core::ParGenDocument pargen(job.ctx.paths.File_ParGen);
-    const std::optional<GsdmlParameters> parameters =
-        readGsdmlParameters(pargen.view(), job.ctx.Product_Type, error);
+    core::XmlDocument pargen;
+    const std::optional<core::ParGenView> view = loadExportParGen(job.ctx.paths.File_ParGen, pargen, error);
+    if (!view)
+        return false;
+    const std::optional<GsdmlParameters> parameters = readGsdmlParameters(*view, job.ctx.Product_Type, error);
     if (!parameters)
         return false;
     const std::optional<QStringList> lines =

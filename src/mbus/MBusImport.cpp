@@ -30,8 +30,12 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
         return ImportResult::Failed;
     }
     const QByteArray bytes = in.readAll();
-    return core::saveFileAtomically(target, bytes, error, mbusFilePermissions(productType)) ? ImportResult::Copied
-                                                                                            : ImportResult::Failed;
+    // The copy is owner-only when it holds keys, whatever the project's
+    // model; bytes that no longer parse are treated as holding them.
+    const std::optional<core::XmlDocument> document = core::XmlDocument::parse(bytes);
+    const std::optional<QFileDevice::Permissions> permissions =
+        document ? mbusFilePermissions(productType, *document) : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return core::saveFileAtomically(target, bytes, error, permissions) ? ImportResult::Copied : ImportResult::Failed;
 }
 
 } // namespace mbus

@@ -1,7 +1,7 @@
 #pragma once
 // Import Network: a chosen file becomes the project's M_Bus.xml, byte for
 // byte, but only when it reads as a network; a failed copy leaves the old
-// file whole.
+// file whole, and a copy holding wireless keys is readable by its owner only.
 
 #include <QString>
 

@@ -6,6 +6,7 @@
 #include "mbus/RecordDecoder.h"
 
 #include <QFileDevice>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -194,17 +195,28 @@ core::XmlDocument mbusNetworkDocument(const MBusNetwork &nodes, int productType)
     return doc;
 }
 
-std::optional<QFileDevice::Permissions> mbusFilePermissions(int productType)
+std::optional<QFileDevice::Permissions> mbusFilePermissions(int productType, const core::XmlDocument &document)
 {
-    // Model 21 stores the wireless meters' keys: the file is the owner's alone.
-    if (productType == 21)
+    // Model 21 stores the wireless meters' keys; a node of any model may carry
+    // them too (a file from model 21, scan results), and the compilers of
+    // models 1 and 20 read them. Such a file is the owner's alone.
+    const auto holdsKey = [](const core::XmlElement &node) {
+        for (const auto &a : node.attributes()) {
+            if (a.first.startsWith(QLatin1String("wMBus_Key_")) && !core::trimText(a.second).isEmpty())
+                return true;
+        }
+        return false;
+    };
+    const auto &nodes = document.root().children();
+    if (productType == 21 || std::any_of(nodes.cbegin(), nodes.cend(), holdsKey))
         return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     return std::nullopt;
 }
 
 bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int productType, QString *error)
 {
-    return mbusNetworkDocument(nodes, productType).save(path, error, mbusFilePermissions(productType));
+    const core::XmlDocument document = mbusNetworkDocument(nodes, productType);
+    return document.save(path, error, mbusFilePermissions(productType, document));
 }
 
 std::optional<quint32> wMBusAddressValue(const QString &text)

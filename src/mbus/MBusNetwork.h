@@ -78,12 +78,12 @@ QString mbusNetworkVersion(int productType);
 // for model 21 only.
 core::XmlDocument mbusNetworkDocument(const MBusNetwork &nodes, int productType);
 // Writes the whole file; a failure leaves the old file whole and returns
-// false with a message. For model 21, whose file holds the wireless keys,
-// only the owner may read it.
+// false with a message. A file that holds wireless keys is the owner's alone.
 bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int productType,
                       QString *error = nullptr);
-// The permissions M_Bus.xml is written with: owner only for model 21.
-std::optional<QFileDevice::Permissions> mbusFilePermissions(int productType);
+// The permissions M_Bus.xml is written with: owner only for model 21 and
+// whenever the document holds a wireless key, whichever model writes it.
+std::optional<QFileDevice::Permissions> mbusFilePermissions(int productType, const core::XmlDocument &document);
 
 // A wireless node's address as its 32 bits: the unsigned number the editor
 // accepts, or the signed form older scans wrote; nothing for any other text.

@@ -216,7 +216,7 @@ public:
     bool save(QString *error) const
     {
         // The wireless gateway's file holds the meters' keys.
-        return m_doc.save(m_in.File_Name, error, mbusFilePermissions(m_in.XML_Code_Dev == 12 ? 21 : 0));
+        return m_doc.save(m_in.File_Name, error, mbusFilePermissions(m_in.XML_Code_Dev == 12 ? 21 : 0, m_doc));
     }
 
     const TSaveConfXML &in() const { return m_in; }

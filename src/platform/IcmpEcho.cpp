@@ -1,5 +1,7 @@
 #include "platform/IcmpEcho.h"
 
+#include "core/TextRules.h"
+
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
@@ -122,7 +124,7 @@ void IcmpEchoProber::request(const QString &address, const QByteArray &data, int
     // Four dotted decimal parts only; no host names, no short forms.
     in_addr parsed{};
     if (::inet_pton(AF_INET, address.toLatin1().constData(), &parsed) != 1) {
-        failLater(QStringLiteral("\"%1\" is no IPv4 address").arg(address));
+        failLater(QStringLiteral("%1 is no IPv4 address").arg(core::quotedValue(address)));
         return;
     }
     QString reason;

@@ -224,18 +224,27 @@ private slots:
 
     void damagedFile_data()
     {
-        answerData();
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray unclosed = "<Frame><row Key=\"k\"></Frame>";
+        // Nested far deeper than any table file: refused like any damage, no crash.
+        const QByteArray deep = "<Frame>" + QByteArray("<a>").repeated(1000000) + QByteArray("</a>").repeated(1000000)
+                                + "</Frame>";
+        QTest::newRow("unclosed row, No") << int(Answer::No) << unclosed;
+        QTest::newRow("unclosed row, Yes") << int(Answer::Yes) << unclosed;
+        QTest::newRow("a million deep, No") << int(Answer::No) << deep;
     }
     void damagedFile()
     {
         QFETCH(int, answer);
+        QFETCH(QByteArray, bytes);
         FrameFixture f;
-        const QByteArray bytes = "<Frame><row Key=\"k\"></Frame>";
         Project::write(f.path(), bytes);
         f.editor.FormShow();
         const QStringList errors = f.dialogs.texts(QStringLiteral("error"));
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(f.path()), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(QStringLiteral("line 1")), qPrintable(errors.first()));
         QCOMPARE(f.table().cell(1, FrameCol::Key), QString());
         f.dialogs.answers.push_back(Answer(answer));
         f.click("Btn_OK");

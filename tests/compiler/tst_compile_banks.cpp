@@ -292,6 +292,13 @@ void TestCompileBanks::stops_data()
     QTest::newRow("malformed ParGen.xml")
         << QStringLiteral("<BACnet_Type>0</BACnet_Typ>") << QString()
         << QStringList{QStringLiteral("ParGen.xml"), QStringLiteral("line")};
+    QTest::newRow("ParGen.xml nested a million deep")
+        << QStringLiteral("<a>").repeated(1000000) + QStringLiteral("</a>").repeated(1000000) << QString()
+        << QStringList{QStringLiteral("ParGen.xml"), QStringLiteral("line 1")};
+    // A huge value is quoted by its first characters only.
+    QTest::newRow("1 MiB length that is no integer")
+        << QString() << withAttribute(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"%1\"").arg(QString(1 << 20, QLatin1Char('x'))))
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("Length"), QStringLiteral("(\"") + QString(40, QLatin1Char('x')) + QStringLiteral("...\")")};
 }
 
 void TestCompileBanks::stops()
@@ -384,12 +391,20 @@ void TestCompileBanks::saveCreatesBinAndReportsFailures()
     QVERIFY(one.open(QIODevice::ReadOnly));
     QCOMPARE(one.readAll(), QByteArray("one"));
 
-    // A directory where a bank file belongs: that file fails, the other is written.
+    // A directory where the second bank file belongs: the set is not
+    // replaced, the first bank stays the old one, and the message names the file.
     QVERIFY(QFile::remove(project.file(QStringLiteral("bin/bank2.bin"))));
     QVERIFY(QDir(project.path()).mkpath(QStringLiteral("bin/bank2.bin")));
-    const QStringList failed = compiler::Save_Banks(project.path(), files);
+    const std::vector<compiler::BankFile> next{{QStringLiteral("bank1.bin"), QByteArray("new one")},
+                                               {QStringLiteral("bank2.bin"), QByteArray("new two")},
+                                               {QStringLiteral("bank3.bin"), QByteArray("new three")}};
+    const QStringList failed = compiler::Save_Banks(project.path(), next);
     QCOMPARE(failed.size(), 1);
-    QVERIFY(failed[0].contains(QStringLiteral("bank2.bin")));
+    QVERIFY2(failed[0].contains(QStringLiteral("bank2.bin")), qPrintable(failed[0]));
+    QFile kept(project.file(QStringLiteral("bin/bank1.bin")));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("one"));
+    QCOMPARE(QDir(project.file(QStringLiteral("bin"))).entryList(QDir::Files), QStringList{QStringLiteral("bank1.bin")});
 
     // A file where the bin directory belongs: reported, nothing written.
     TempProject blocked;

@@ -119,6 +119,26 @@ private Q_SLOTS:
         QFETCH(bool, plain);
         QCOMPARE(isPlainName(name), plain);
     }
+
+    void quotedValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("quoted");
+        const QString forty(QuotedValueLength, QLatin1Char('x'));
+        QTest::newRow("short") << "12a" << "\"12a\"";
+        QTest::newRow("at the length") << forty << "\"" + forty + "\"";
+        QTest::newRow("one more") << forty + "y" << "\"" + forty + "...\"";
+        QTest::newRow("1 MiB") << QString(1 << 20, QLatin1Char('x')) << "\"" + forty + "...\"";
+        const QString pairAtCut = forty.left(QuotedValueLength - 1) + QStringLiteral("\U0001F600z");
+        QTest::newRow("pair at the cut") << pairAtCut << "\"" + forty.left(QuotedValueLength - 1) + "...\"";
+    }
+
+    void quotedValues()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, quoted);
+        QCOMPARE(quotedValue(value), quoted);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestTextRules)

@@ -110,6 +110,32 @@ private Q_SLOTS:
         QVERIFY(!XmlDocument::parse("", &error));
     }
 
+    // Nesting beyond the bound is malformed where it happens; a million
+    // levels is refused without a deep tree (whose walk would overflow the stack).
+    void depthBound_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the bound") << XmlDocument::MaxDepth << true;
+        QTest::newRow("one deeper") << XmlDocument::MaxDepth + 1 << false;
+        QTest::newRow("a million") << 1000000 << false;
+    }
+
+    void depthBound()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, read);
+        const QByteArray bytes = "<r>\n" + QByteArray("<a>").repeated(depth - 1) + QByteArray("</a>").repeated(depth - 1) + "</r>";
+        XmlError error;
+        const std::optional<XmlDocument> doc = XmlDocument::parse(bytes, &error);
+        QCOMPARE(doc.has_value(), read);
+        if (!read) {
+            QCOMPARE(error.line, 2);
+            QCOMPARE(error.column, 3 * XmlDocument::MaxDepth);
+            QVERIFY2(error.message.contains(QString::number(XmlDocument::MaxDepth)), qPrintable(error.message));
+        }
+    }
+
     void loadDistinguishesMissingFromMalformed()
     {
         QTemporaryDir dir;

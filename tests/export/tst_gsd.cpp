@@ -164,30 +164,32 @@ void tst_gsd::fixedForm()
                           QString(), QString(), QString()}));
 }
 
-// Counts the file cannot hold stop the export; nothing is written.
+// Counts the file cannot hold, and a ParGen.xml that cannot be read, stop
+// the export; nothing is written.
 void tst_gsd::stops_data()
 {
-    QTest::addColumn<QString>("nbOut");
-    QTest::addColumn<QString>("nbIn");
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("mentions");
 
     const QString in = QStringLiteral("PROFIBUS_SLAVE_NB_IN");
     const QString out = QStringLiteral("PROFIBUS_SLAVE_NB_OUT");
-    QTest::newRow("negative out") << "-1" << "0" << QStringList{out};
-    QTest::newRow("both negative") << "-64" << "-1" << QStringList{in, out};
-    QTest::newRow("256 modules") << "8192" << "8192" << QStringList{in, out, QStringLiteral("256"), QStringLiteral("255")};
-    QTest::newRow("largest count") << "2147483647" << "0" << QStringList{out, QStringLiteral("33554432")};
-    QTest::newRow("255 modules are written") << "8192" << "8128" << QStringList{};
+    QTest::newRow("negative out") << parGen("-1", "0") << QStringList{out};
+    QTest::newRow("both negative") << parGen("-64", "-1") << QStringList{in, out};
+    QTest::newRow("256 modules") << parGen("8192", "8192")
+                                 << QStringList{in, out, QStringLiteral("256"), QStringLiteral("255")};
+    QTest::newRow("largest count") << parGen("2147483647", "0") << QStringList{out, QStringLiteral("33554432")};
+    QTest::newRow("truncated ParGen.xml") << parGen("100", "20").left(50)
+                                          << QStringList{QStringLiteral("ParGen.xml"), QStringLiteral("line 1")};
+    QTest::newRow("255 modules are written") << parGen("8192", "8128") << QStringList{};
 }
 
 void tst_gsd::stops()
 {
-    QFETCH(QString, nbOut);
-    QFETCH(QString, nbIn);
+    QFETCH(QString, file);
     QFETCH(QStringList, mentions);
 
     ExportProject p(6);
-    ExportProject::write(p.ctx.paths.File_ParGen, parGen(nbOut, nbIn).toUtf8());
+    ExportProject::write(p.ctx.paths.File_ParGen, file.toUtf8());
     const QString out = p.path(QStringLiteral("converter.gsd"));
     ExportProject::write(out, "old");
     QString error;

@@ -60,8 +60,8 @@ private slots:
     void fileName();
     void writesFile_data();
     void writesFile();
-    void lengthOutOfRangeStops_data();
-    void lengthOutOfRangeStops();
+    void parGenStops_data();
+    void parGenStops();
     void stationNameAsAscii_data();
     void stationNameAsAscii();
     void gatewayTemplateLines();
@@ -198,24 +198,29 @@ void tst_gsdml::writesFile()
     QCOMPARE(xpath(out, "//*[local-name()='Output']/*/@Length"), QString::number(output));
 }
 
-void tst_gsdml::lengthOutOfRangeStops_data()
+// A length out of range, or a ParGen.xml that cannot be read, stops the
+// export; nothing is written.
+void tst_gsdml::parGenStops_data()
 {
     QTest::addColumn<int>("model");
-    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("key");
-    QTest::newRow("9 IN 1441") << 9 << QByteArray("<PROFINET_NB_IN>1441</PROFINET_NB_IN>") << QStringLiteral("PROFINET_NB_IN");
-    QTest::newRow("9 OUT -1") << 9 << QByteArray("<PROFINET_NB_OUT>-1</PROFINET_NB_OUT>") << QStringLiteral("PROFINET_NB_OUT");
-    QTest::newRow("1002 OUT 1441") << 1002 << QByteArray("<PROFINET_NB_OUT>1441</PROFINET_NB_OUT>")
+    QTest::newRow("9 IN 1441") << 9 << parGen("<PROFINET_NB_IN>1441</PROFINET_NB_IN>") << QStringLiteral("PROFINET_NB_IN");
+    QTest::newRow("9 OUT -1") << 9 << parGen("<PROFINET_NB_OUT>-1</PROFINET_NB_OUT>") << QStringLiteral("PROFINET_NB_OUT");
+    QTest::newRow("1002 OUT 1441") << 1002 << parGen("<PROFINET_NB_OUT>1441</PROFINET_NB_OUT>")
                                    << QStringLiteral("PROFINET_NB_OUT");
+    const QByteArray whole = parGen("<PROFINET_NB_IN>100</PROFINET_NB_IN><PROFINET_NAME_STA>st</PROFINET_NAME_STA>");
+    QTest::newRow("9 truncated") << 9 << whole.left(40) << QStringLiteral("line 1");
+    QTest::newRow("1002 truncated") << 1002 << whole.left(60) << QStringLiteral("ParGen.xml");
 }
 
-void tst_gsdml::lengthOutOfRangeStops()
+void tst_gsdml::parGenStops()
 {
     QFETCH(int, model);
-    QFETCH(QByteArray, keys);
+    QFETCH(QByteArray, file);
     QFETCH(QString, key);
     ExportProject p(model);
-    ExportProject::write(p.ctx.paths.File_ParGen, parGen(keys));
+    ExportProject::write(p.ctx.paths.File_ParGen, file);
     const QString out = p.path(QStringLiteral("device.xml"));
     ExportProject::write(out, "old");
     QString error;

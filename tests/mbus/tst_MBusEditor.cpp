@@ -930,26 +930,38 @@ void TestMBusEditor::importSameFile()
     QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
 }
 
+// The copy is owner-only for model 21 and whenever it holds a wireless key.
 void TestMBusEditor::importCopies_data()
 {
     QTest::addColumn<int>("model");
+    QTest::addColumn<int>("fileModel"); // the model that wrote the chosen file
+    QTest::addColumn<bool>("keyed");
     QTest::addColumn<bool>("empty");
-    QTest::newRow("model 1") << 1 << false;
-    QTest::newRow("model 21") << 21 << false;
-    QTest::newRow("no Nodo") << 1 << true;
+    QTest::addColumn<bool>("ownerOnly");
+    QTest::newRow("model 1") << 1 << 1 << false << false << false;
+    QTest::newRow("model 21") << 21 << 21 << false << false << true;
+    QTest::newRow("keyed model-21 file into model 1") << 1 << 21 << true << false << true;
+    QTest::newRow("no Nodo") << 1 << 1 << false << true << false;
 }
 
 void TestMBusEditor::importCopies()
 {
     QFETCH(int, model);
+    QFETCH(int, fileModel);
+    QFETCH(bool, keyed);
     QFETCH(bool, empty);
+    QFETCH(bool, ownerOnly);
     Project p(model, mbus_test::sampleNetwork());
     QTemporaryDir elsewhere;
     const QString chosen = elsewhere.filePath(QStringLiteral("other.xml"));
     MBusNetwork other{mbus_test::sampleNetwork()[1]};
     other[0].Description = QStringLiteral("Imported");
+    if (keyed) {
+        other[0].wMBus_En_Key = 1;
+        other[0].wMBus_Key.fill(QStringLiteral("0x5A"));
+    }
     const QByteArray bytes = empty ? QByteArray("<M-Bus_Network/>\n<!--x-->")
-                                   : networkBytes(other, model) + "\n<!-- kept as it is -->\n";
+                                   : networkBytes(other, fileModel) + "\n<!-- kept as it is -->\n";
     writeFile(chosen, bytes);
     QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     TFMeter_Bus w(*p.ctx);
@@ -962,7 +974,7 @@ void TestMBusEditor::importCopies()
     if (!empty)
         QCOMPARE(w.tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("ID 12345678 - Imported"));
     const auto others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
-    QCOMPARE(bool(QFile(p.path()).permissions() & others), model != 21);
+    QCOMPARE(bool(QFile(p.path()).permissions() & others), !ownerOnly);
 
     // Cancel after a further change keeps the imported file.
     select(w);

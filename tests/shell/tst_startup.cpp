@@ -247,6 +247,8 @@ void TestStartup::settingsRoundTrip()
     s.Enable_Update = true;
     s.Double_Click_Auto_Size = true;
     QVERIFY(s.write(path));
+    // The community words are secrets: nobody but the owner reads the file.
+    QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     const core::Settings back = core::Settings::read(path);
     QCOMPARE(back.Project_Name, s.Project_Name);
     QCOMPARE(back.Last_IP_Address, s.Last_IP_Address);

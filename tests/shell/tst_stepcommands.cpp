@@ -442,6 +442,7 @@ void TestStepCommands::unwritableBankOpensNoDialog()
     QCOMPARE(shown, 0);
     QCOMPARE(dialogs.texts("error").size(), 1);
     QVERIFY(dialogs.texts("error").first().contains("bank1.bin"));
+    QVERIFY(dialogs.texts("error").first().startsWith(program.main->context().lang(1524) + '\n'));
 }
 
 void TestStepCommands::scanCommand_data()

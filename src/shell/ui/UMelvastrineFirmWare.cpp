@@ -324,7 +324,7 @@ void TFMelvastrineFirmWare::Update_Device()
     // stops here.
     const QStringList failed = bankSteps.save(m_ctx.paths.Project_Dir, compiled.files);
     if (!failed.isEmpty()) {
-        dialogs.error(this, failed.join(QLatin1Char('\n')));
+        dialogs.error(this, m_ctx.lang(1524) + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
         return;
     }
     bool stopped = false;
