@@ -7,6 +7,7 @@
 #include "core/XmlDocument.h"
 #include "frame_fixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -353,25 +354,50 @@ private slots:
         QVERIFY(!doc.root().children().front().findAttribute(QStringLiteral("N")));
     }
 
-    // A masked cell paints nothing and has no tooltip; its editor holds the text.
+    // A filled masked cell paints one fixed placeholder, whatever its text
+    // and length, an empty one nothing; no tooltip. Its editor holds the
+    // text behind a password echo that gives none to the clipboard.
+    void maskedCell_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("secret") << "secret" << true;
+        QTest::newRow("long") << "abcdefghijklmnopqrstuvwxyz" << true;
+        QTest::newRow("blank") << " " << true;
+        QTest::newRow("empty") << "" << false;
+    }
     void maskedCell()
     {
+        QFETCH(QString, text);
+        QFETCH(bool, painted);
         EditorDesc desc = frameDesc();
         desc.grids[0].columns[FrameCol::Note].kind = CellKind::Masked;
         desc.grids[0].columns[FrameCol::Note].maxLength = 8;
         FrameFixture f(desc);
         f.editor.FormShow();
-        f.table().setRowTexts(1, {"a", "1", "secret"});
+        f.table().setRowTexts(1, {"a", "1", text});
         const TableModel *model = f.grid()->tableModel();
         const QModelIndex cell = model->index(TableModel::modelRow(1), FrameCol::Note);
-        QVERIFY(model->data(cell, Qt::DisplayRole).isNull());
+        QCOMPARE(model->data(cell, Qt::DisplayRole),
+                 painted ? QVariant(QStringLiteral("********")) : QVariant());
         QVERIFY(model->data(cell, Qt::ToolTipRole).isNull());
-        QCOMPARE(model->data(cell, Qt::EditRole).toString(), QStringLiteral("secret"));
+        QCOMPARE(model->data(cell, Qt::EditRole).toString(), text);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         f.grid()->setCurrentIndex(cell);
+        QTest::keySequence(f.grid(), QKeySequence::Copy); // the grid copies what it paints
+        QCOMPARE(QGuiApplication::clipboard()->text(), painted ? QStringLiteral("********") : QStringLiteral("before"));
         f.grid()->edit(cell);
         auto *edit = f.grid()->findChild<QLineEdit *>();
         QVERIFY(edit);
-        QCOMPARE(edit->text(), QStringLiteral("secret"));
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QVERIFY(edit->displayText() != text || text.isEmpty());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        edit->selectAll();
+        edit->copy();
+        edit->cut();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(edit->validator()); // the typing limit holds in masked cells too
     }
 
