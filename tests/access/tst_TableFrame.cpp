@@ -9,6 +9,8 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -399,6 +401,33 @@ private slots:
         edit->cut();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(edit->validator()); // the typing limit holds in masked cells too
+        QTest::keyClick(edit, Qt::Key_Escape);
+    }
+
+    // A masked cell with items still offers them while typing, and takes the one picked.
+    void maskedCellOffersItems()
+    {
+        EditorDesc desc = frameDesc();
+        desc.grids[0].columns[FrameCol::Note].kind = CellKind::Masked;
+        desc.grids[0].columns[FrameCol::Note].items = {"alpha", "beta"};
+        FrameFixture f(desc);
+        f.editor.show();
+        f.editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.editor));
+        const QModelIndex cell = f.grid()->tableModel()->index(TableModel::modelRow(1), FrameCol::Note);
+        f.grid()->setCurrentIndex(cell);
+        f.grid()->edit(cell);
+        auto *edit = f.grid()->findChild<QLineEdit *>();
+        QVERIFY(edit && edit->completer());
+        QTest::keyClicks(edit, QStringLiteral("x"));
+        QVERIFY(edit->completer()->popup()->isVisible());
+        QCOMPARE(edit->completer()->popup()->model()->rowCount(), 2);
+        QAbstractItemView *popup = edit->completer()->popup();
+        const QModelIndex beta = popup->model()->index(1, 0);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(beta).center());
+        QCOMPARE(edit->text(), QStringLiteral("beta"));
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QTest::keyClick(edit, Qt::Key_Escape);
     }
 
     // Typing in a combo cell stops at its limit; a longer stored text is kept.

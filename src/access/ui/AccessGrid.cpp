@@ -84,6 +84,8 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
             auto *completer = new QCompleter(desc.items, edit);
             completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
             edit->setCompleter(completer);
+            // The password echo stops the edit's own completion: typing opens the list here.
+            connect(edit, &QLineEdit::textEdited, completer, [completer] { completer->complete(); });
         }
         return edit;
     }
