@@ -25,6 +25,7 @@ struct Texts
 };
 constexpr Texts ReceiveTexts = {536, 537, 538, 542, 548, 554};
 constexpr Texts SendTexts = {555, 556, 557, 561, 568, 574};
+constexpr int SendTypeEntry = 1510; // "!! Send Frame Type must be On Data Change or On Timer"
 
 const Texts &textsOf(CanDirection direction)
 {
@@ -115,6 +116,16 @@ qint64 canIdMax(CanIdKind kind)
     return -1;
 }
 
+CanSendKind canSendKind(const QString &sendType)
+{
+    const QString word = core::upperAscii(sendType);
+    if (word == core::upperAscii(OnDataChange))
+        return CanSendKind::OnDataChange;
+    if (word == core::upperAscii(OnTimer))
+        return CanSendKind::OnTimer;
+    return CanSendKind::Invalid;
+}
+
 const EditorDesc &CAN_Frames_Desc(CanDirection direction)
 {
     static const EditorDesc receive = makeDesc(CanDirection::Receive);
@@ -128,13 +139,20 @@ std::optional<CheckError> Check_CAN_Frames(CanDirection direction, const CheckIn
         return std::nullopt;
     const TableData &t = *input.tables.first();
     const int e = textsOf(direction).errorRow;
-    const int timeColumn = direction == CanDirection::Send ? Col_Timer_Send : Col_TimeOut;
+    const bool send = direction == CanDirection::Send;
+    const int timeColumn = send ? Col_Timer_Send : Col_TimeOut;
+    const RowRule sendType = {[](const TableData &table, int r) {
+                                  return canSendKind(table.cell(r, Col_Send_Type)) != CanSendKind::Invalid;
+                              },
+                              SendTypeEntry, {}};
     const GridDesc &grid = CAN_Frames_Desc(direction).grids.first();
     for (int r : checkedRows(grid, t, WalkRule::UpToTableEnd)) {
         const CanIdKind kind = canIdKind(t.cell(r, Col_Type));
-        const RowRules rules = {{[kind](const TableData &, int) { return kind != CanIdKind::Invalid; }, e + 1, {}},
-                                cobIdRule(kind, e), wholeIn(Col_Dimension, 1, MaxDimension, e + 4),
-                                wholeIn(timeColumn, 0, MaxTime, e + 5)};
+        RowRules rules = {{[kind](const TableData &, int) { return kind != CanIdKind::Invalid; }, e + 1, {}},
+                          cobIdRule(kind, e), wholeIn(Col_Dimension, 1, MaxDimension, e + 4)};
+        if (send)
+            rules << sendType;
+        rules << wholeIn(timeColumn, 0, MaxTime, e + 5);
         if (auto error = firstError(rules, t, r, e))
             return error;
     }

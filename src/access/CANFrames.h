@@ -37,11 +37,18 @@ CanIdKind canIdKind(const QString &type);
 // The largest identifier of a kind (Invalid: none, -1).
 qint64 canIdMax(CanIdKind kind);
 
+// How a send frame's Send Frame Type is taken: its text in ASCII upper case
+// is one of the two list items; any other text, the empty one included, is
+// no send type (the check refuses it, the compile stops on it).
+enum class CanSendKind { OnDataChange, OnTimer, Invalid };
+CanSendKind canSendKind(const QString &sendType);
+
 // TFCAN_Rec_Frames and TFCAN_Send_Frame.
 const EditorDesc &CAN_Frames_Desc(CanDirection direction);
 
 // Rows up to the first empty Cob-ID: Type, Cob-ID in the Type's range,
-// Dimension 1..8, TimeOut (receive) or Timer Send (send) 0..10000000.
+// Dimension 1..8, a send type (send), TimeOut (receive) or Timer Send (send)
+// 0..10000000.
 std::optional<CheckError> Check_CAN_Frames(CanDirection direction, const CheckInput &input);
 
 // Every row of the direction's group in a frame file, in file order, as the

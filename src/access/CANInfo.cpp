@@ -4,6 +4,9 @@
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace access {
 
 namespace {
@@ -123,6 +126,72 @@ core::XmlDocument buildCanInfoDocument(CanDirection direction, int productType, 
             row.setAttribute(canByteAttribute(k), QString::number(f.inUse(k) ? f.pos[size_t(k - 1)] : None));
     }
     return doc;
+}
+
+int canInfoRowsBeyond(const QVector<CanInfoRow> &info, int frames)
+{
+    int count = 0;
+    for (int i = qMax(frames, 0); i < info.size(); ++i) {
+        const auto &bytes = info[i].bytes;
+        count += std::any_of(bytes.begin(), bytes.end(), [](const std::optional<QString> &b) {
+            return b && core::tryParseInt(*b) != std::optional<qint32>(None);
+        });
+    }
+    return count;
+}
+
+void CanRowMoves::reset(int gridRows)
+{
+    m_origin.resize(qMax(gridRows, 0));
+    std::iota(m_origin.begin(), m_origin.end(), 0);
+    m_moved = false;
+}
+
+void CanRowMoves::deleted(int row)
+{
+    if (row < 1 || row > m_origin.size())
+        return;
+    m_origin.remove(row - 1);
+    m_origin.append(-1);
+    m_moved = true;
+}
+
+void CanRowMoves::inserted(int row)
+{
+    if (row < 1 || row > m_origin.size())
+        return;
+    m_origin.insert(row - 1, -1);
+    m_origin.removeLast();
+    m_moved = true;
+}
+
+int CanRowMoves::origin(int index) const
+{
+    return index < m_origin.size() ? m_origin[index] : index;
+}
+
+core::XmlDocument moveCanInfoRows(const core::XmlDocument &info, const CanRowMoves &moves)
+{
+    core::XmlDocument moved = info;
+    if (!info.hasRoot())
+        return moved;
+    const std::vector<core::XmlElement> &rows = info.root().children();
+    const int count = int(rows.size());
+    core::XmlElement unmapped(QStringLiteral("row"));
+    for (int k = 1; k <= Bytes; ++k)
+        unmapped.setAttribute(canByteAttribute(k), QString::number(None));
+    std::vector<core::XmlElement> result;
+    size_t kept = 0; // up to the last stored row: unmapped rows after it are left out
+    for (int i = 0; i < qMax(moves.size(), count); ++i) {
+        const int from = moves.origin(i);
+        const bool stored = from >= 0 && from < count;
+        result.push_back(stored ? rows[size_t(from)] : unmapped);
+        if (stored)
+            kept = result.size();
+    }
+    result.erase(result.begin() + qsizetype(kept), result.end());
+    moved.root().children() = std::move(result);
+    return moved;
 }
 
 QString canInvalidFramesMessage(const core::LanguageTable &lang, const QStringList &cobIds)

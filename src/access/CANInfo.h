@@ -81,6 +81,38 @@ QString canOverlapMessage(const core::LanguageTable &lang, const QVector<CanFram
 core::XmlDocument buildCanInfoDocument(CanDirection direction, int productType,
                                        const QVector<CanFrameInfo> &frames);
 
+// Info rows from `frames` on (frames from 0) that hold a mapping, that is a
+// byte text other than 65535: what rewriting the file for that many frames
+// would drop.
+int canInfoRowsBeyond(const QVector<CanInfoRow> &info, int frames);
+
+// How the rows of a frame table moved while it was edited, so that the info
+// rows move with their frames: grid row i+1 holds the frame that file row
+// origin(i) held at opening, -1 for a row inserted since.
+class CanRowMoves
+{
+public:
+    // Opening: every grid row holds its own file row.
+    void reset(int gridRows);
+    // Delete Row at grid row `row`: the later rows move up, the last is new.
+    void deleted(int row);
+    // Insert Row at grid row `row`: a new row there, the last one's frame is lost.
+    void inserted(int row);
+    bool moved() const { return m_moved; }
+    int size() const { return int(m_origin.size()); }
+    int origin(int index) const; // file row, from 0; rows past the grid keep theirs
+
+private:
+    QVector<int> m_origin;
+    bool m_moved = false;
+};
+
+// The info document with its rows moved as the frames moved: row i is the
+// info row of the frame now at grid row i+1, an unmapped row (B1 .. B8
+// 65535) for an inserted frame; rows whose frame was deleted are gone; the
+// root, its comment and the rows' own texts stay as stored.
+core::XmlDocument moveCanInfoRows(const core::XmlDocument &info, const CanRowMoves &moves);
+
 // The message naming frames whose stored lengths or positions are not valid.
 QString canInvalidFramesMessage(const core::LanguageTable &lang, const QStringList &cobIds);
 

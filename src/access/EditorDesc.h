@@ -30,7 +30,8 @@ enum class CellKind {
     Combo,    // drop-down list that also takes typed text
     Spin,     // whole number between spinMin and spinMax
     ReadOnly, // shown, never edited
-    Masked    // free text holding a secret: painted only while edited, no tooltip
+    Masked    // free text holding a secret: painted as a fixed placeholder when
+              // filled, edited in a password editor, never a tooltip
 };
 
 // The one rule for a check-box text, shared by the grid's tick, the checks,

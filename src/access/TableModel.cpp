@@ -44,6 +44,8 @@ int NumberListModel::find(const QString &text) const
     return int(m_leading.size()) + value;
 }
 
+const QString TableModel::MaskedPlaceholder = QStringLiteral("********");
+
 TableModel::TableModel(const GridDesc &desc, QObject *parent)
     : QAbstractTableModel(parent), m_desc(desc)
 {
@@ -201,7 +203,14 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
             return text;
         return QVariant();
     }
-    if (role == Qt::EditRole || (role == Qt::DisplayRole && kind(col) != CellKind::Masked))
+    if (kind(col) == CellKind::Masked) {
+        if (role == Qt::EditRole)
+            return text;
+        if (role == Qt::DisplayRole && !text.isEmpty())
+            return MaskedPlaceholder;
+        return QVariant();
+    }
+    if (role == Qt::EditRole || role == Qt::DisplayRole)
         return text;
     return QVariant();
 }

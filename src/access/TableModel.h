@@ -40,6 +40,10 @@ class TableModel : public QAbstractTableModel
 public:
     explicit TableModel(const GridDesc &desc, QObject *parent = nullptr);
 
+    // What a filled masked cell paints: the same for every secret, so that
+    // neither its text nor its length shows (an empty cell paints nothing).
+    static const QString MaskedPlaceholder;
+
     // Grid row r (1..N) is model row r-1.
     static int modelRow(int gridRow) { return gridRow - 1; }
     static int gridRow(int modelRow) { return modelRow + 1; }

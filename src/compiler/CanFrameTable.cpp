@@ -2,9 +2,9 @@
 
 #include "access/CANFrames.h"
 #include "access/CANInfo.h"
+#include "compiler/CompileError.h"
 #include "compiler/ProjectValues.h"
 #include "core/ProjectPaths.h"
-#include "core/TextRules.h"
 
 #include <QFileInfo>
 
@@ -49,8 +49,12 @@ std::vector<CanFrameRecord> directionFrames(const access::TableData &rows, CanDi
         f.length = quint8(strictCell(rows, r, CAN::Col_Dimension, "Dimension", place, 0, CAN::MaxDimension));
         if (send) {
             f.direction = 1;
+            const access::CanSendKind sendKind = access::canSendKind(rows.cell(r, CAN::Col_Send_Type));
+            if (sendKind == access::CanSendKind::Invalid)
+                throw CompileError(QStringLiteral("%1: attribute Send_Type is neither \"%2\" nor \"%3\"")
+                                       .arg(core::describePlace(place), CAN::OnDataChange, CAN::OnTimer));
             f.period = quint32(strictCell(rows, r, CAN::Col_Timer_Send, "Timer_Send", place, 0, 0xFFFFFFFF));
-            if (core::upperAscii(rows.cell(r, CAN::Col_Send_Type)) == QLatin1String("ON DATA CHANGE"))
+            if (sendKind == access::CanSendKind::OnDataChange)
                 f.period = 0;
         } else {
             f.timeOut = quint32(strictCell(rows, r, CAN::Col_TimeOut, "TimeOut", place, 0, 0xFFFFFFFF));

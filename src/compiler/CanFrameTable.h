@@ -42,8 +42,8 @@ public:
     // Load_CAN_Frames: the frames of CAN_Rec_Frames.xml and then of
     // CAN_Send_Frames.xml, info row i giving the positions of frame i of its
     // direction. A missing file or group holds no rows. More than 1024 frames
-    // together, or a number that is missing, no integer or outside its field,
-    // stop the compile.
+    // together, a number that is missing, no integer or outside its field, or
+    // a send frame without a send type, stop the compile.
     void load(const core::ProjectPaths &paths);
 
     int count() const { return m_table.count(); }

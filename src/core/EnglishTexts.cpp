@@ -1517,7 +1517,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1507 */ u"Error!! The converter takes at most 1024 Modbus requests, read and write together. The tables hold ",
     /* 1508 */ u"Lengths or byte positions in the files are not valid for the frames: ",
     /* 1509 */ u"Error!! The User Part may not hold / or \\ or control characters",
-    /* 1510 */ u" ",
+    /* 1510 */ u"!! Send Frame Type must be On Data Change or On Timer",
     /* 1511 */ u"!! The object name is already used by another object: ",
     /* 1512 */ u" ",
     /* 1513 */ u" ",

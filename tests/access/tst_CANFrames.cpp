@@ -4,12 +4,16 @@
 #include "access/TableData.h"
 #include "access/TableFile.h"
 #include "access/ui/AccessGrid.h"
+#include "access/ui/UCAN_Rec_Frames.h"
 #include "access/ui/UCAN_Send_Frame.h"
+#include "compiler/CompileBanks.h"
 #include "core/XmlDocument.h"
 #include "platform/ui/DialogService.h"
 #include "table_fixtures.h"
 
+#include <QDir>
 #include <QPushButton>
+#include <memory>
 
 using namespace access;
 
@@ -32,6 +36,45 @@ std::optional<CheckError> checkFrames(bool send, const TableData &t)
     CheckInput input;
     input.tables = {&t};
     return Check_CAN_Frames(send ? CanDirection::Send : CanDirection::Receive, input);
+}
+
+// A frame file of the direction with one-byte frames of these Cob-IDs, and
+// an info file mapping byte 1 of each to the given position.
+void writeMappedFrames(const tables_test::Project &project, bool send, const QStringList &cobIds,
+                       const QStringList &positions)
+{
+    const QString group = send ? QStringLiteral("Send_Frames") : QStringLiteral("Receive_Frames");
+    QString frames, info;
+    for (const QString &id : cobIds)
+        frames += QStringLiteral(R"x(<row Cob_Id="%1" Type="2.0A (11 bits)" Dimension="1" %2 Mnemonic=""/>)x")
+                      .arg(id, QLatin1String(send ? R"x(Send_Type="On Timer" Timer_Send="100")x" : R"x(TimeOut="100")x"));
+    for (const QString &p : positions)
+        info += QStringLiteral(R"(<row B1="%1" B2="65535" B3="65535" B4="65535" B5="65535" B6="65535" B7="65535" B8="65535"/>)").arg(p);
+    const core::ProjectPaths &paths = project.ctx.paths;
+    tables_test::Project::write(send ? paths.File_CAN_Send_Frames : paths.File_CAN_Rec_Frames,
+                                QStringLiteral("<Frames><%1>%2</%1></Frames>").arg(group, frames).toUtf8());
+    tables_test::Project::write(send ? paths.File_CAN_Send_Info : paths.File_CAN_Rec_Info,
+                                QStringLiteral("<Info>%1</Info>").arg(info).toUtf8());
+}
+
+// Cob-ID -> position of byte 1, for every frame record the compile makes.
+QMap<quint32, int> compiledPositions(const tables_test::Project &project)
+{
+    const compiler::CompileResult result = compiler::Compile_Banks(7, project.dir.path(), QString());
+    QMap<quint32, int> positions;
+    if (!result.ok() || result.files.empty())
+        return positions;
+    const QByteArray &bank = result.files[0].bytes;
+    const auto u = [&bank](int at, int bytes) {
+        quint32 v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = v << 8 | quint8(bank[at + i]);
+        return v;
+    };
+    constexpr int Frames = 67584, Record = 32;
+    for (int r = 0; r < 1024 && u(Frames + Record * r + 14, 1) != 0; ++r)
+        positions.insert(u(Frames + Record * r, 4), int(u(Frames + Record * r + 16, 2)));
+    return positions;
 }
 
 } // namespace
@@ -89,6 +132,90 @@ private slots:
             t.setRowTexts(r, t.rowTexts(1));
         t.setRowTexts(CAN::Rows, cells);
         QCOMPARE(checkFrames(send, t), expected(CAN::Rows));
+    }
+
+    // A send row needs one of the two send types, compared as the compiler
+    // compares them (ASCII upper case, untrimmed); the rule comes before the
+    // Timer Send's.
+    void sendType_data()
+    {
+        QTest::addColumn<QString>("sendType");
+        QTest::addColumn<QString>("timer");
+        QTest::addColumn<int>("rule"); // -1: passes
+
+        QTest::newRow("never chosen") << "" << "500" << 1510;
+        QTest::newRow("never chosen, no timer either") << "" << "" << 1510;
+        QTest::newRow("On Timer") << CAN::OnTimer << "500" << -1;
+        QTest::newRow("On Data Change") << CAN::OnDataChange << "0" << -1;
+        QTest::newRow("other case") << "ON DATA CHANGE" << "0" << -1;
+        QTest::newRow("leading blank") << " On Timer" << "500" << 1510;
+        QTest::newRow("other text") << "Timer" << "500" << 1510;
+    }
+    void sendType()
+    {
+        QFETCH(QString, sendType);
+        QFETCH(QString, timer);
+        QFETCH(int, rule);
+        const TableData t = frames(true, {{"2", CAN::Type11, "8", sendType, timer, ""}});
+        const std::optional<CheckError> expected =
+                rule < 0 ? std::optional<CheckError>() : CheckError{568, 2, rule, {}};
+        QCOMPARE(checkFrames(true, t), expected);
+    }
+
+    // Three mapped frames; the second is deleted and a frame inserted before
+    // the first: every mapping stays with its frame, and the new frame
+    // compiles unmapped.
+    void mappingsMoveWithTheirFrames_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::newRow("receive") << false;
+        QTest::newRow("send") << true;
+    }
+    void mappingsMoveWithTheirFrames()
+    {
+        QFETCH(bool, send);
+        tables_test::Project project(7);
+        platform::ScriptedDialogs dialogs;
+        writeMappedFrames(project, send, {"0x101", "0x102", "0x103"}, {"10", "20", "30"});
+        QCOMPARE(compiledPositions(project), (QMap<quint32, int>{{0x101, 10}, {0x102, 20}, {0x103, 30}}));
+
+        std::unique_ptr<TableEditor> editor;
+        if (send)
+            editor = std::make_unique<TFCAN_Send_Frame>(project.ctx);
+        else
+            editor = std::make_unique<TFCAN_Rec_Frames>(project.ctx);
+        editor->FormShow();
+        AccessGrid *grid = editor->grid(0);
+        grid->setCurrentCell(2, 1);
+        editor->findChild<QPushButton *>(QStringLiteral("Btn_DelRow"))->click();
+        grid->setCurrentCell(1, 1);
+        editor->findChild<QPushButton *>(QStringLiteral("Btn_InsRow"))->click();
+        TableData &t = grid->tableModel()->table();
+        t.setRowTexts(1, t.rowTexts(2));
+        t.setCell(1, CAN::Col_Cob_Id, QStringLiteral("0x104"));
+        editor->findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+        QCOMPARE(editor->result(), int(QDialog::Accepted));
+        QCOMPARE(compiledPositions(project), (QMap<quint32, int>{{0x101, 10}, {0x104, 0xFFFF}, {0x103, 30}}));
+    }
+
+    // When the frame file cannot be written, the info file keeps its rows.
+    void failedWriteKeepsTheMapping()
+    {
+        tables_test::Project project(7);
+        platform::ScriptedDialogs dialogs;
+        writeMappedFrames(project, false, {"0x101", "0x102"}, {"10", "20"});
+        const QString infoPath = project.ctx.paths.File_CAN_Rec_Info;
+        const QByteArray info = tables_test::Project::read(infoPath);
+        TFCAN_Rec_Frames editor(project.ctx);
+        editor.FormShow();
+        editor.sga()->setCurrentCell(1, 1);
+        editor.findChild<QPushButton *>(QStringLiteral("Btn_DelRow"))->click();
+        const QString framePath = project.ctx.paths.File_CAN_Rec_Frames;
+        QVERIFY(QFile::remove(framePath) && QDir().mkdir(framePath)); // the frame file cannot be replaced
+        editor.findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+        QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+        QCOMPARE(tables_test::Project::read(infoPath), info);
     }
 
     // The check and the file end at the first empty Cob-ID; a Cob-ID of 0

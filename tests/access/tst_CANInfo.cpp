@@ -231,6 +231,102 @@ private slots:
         QCOMPARE(send.written()[0][1], QStringLiteral("12"));
     }
 
+    // Info rows follow Delete Row ("d<row>") and Insert Row ("i<row>") of a
+    // grid of gridRows rows: a deleted frame's row goes, an inserted frame
+    // gets an unmapped row, rows past the grid keep their place.
+    void moveRows_data()
+    {
+        QTest::addColumn<int>("gridRows");
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<QStringList>("b1");       // B1 of each stored row
+        QTest::addColumn<QStringList>("expected"); // B1 of each row after the moves
+
+        const QStringList three = {"10", "20", "30"};
+        QTest::newRow("nothing moved") << 5 << QStringList() << three << three;
+        QTest::newRow("delete the second") << 5 << QStringList{"d2"} << three << QStringList{"10", "30"};
+        QTest::newRow("insert first") << 5 << QStringList{"i1"} << three << QStringList{"65535", "10", "20", "30"};
+        QTest::newRow("delete, then insert") << 5 << QStringList{"d2", "i1"} << three
+                                             << QStringList{"65535", "10", "30"};
+        QTest::newRow("insert past the stored rows") << 5 << QStringList{"i3"} << QStringList{"10"} << QStringList{"10"};
+        QTest::newRow("insert at the last row drops its mapping") << 3 << QStringList{"i3"} << three
+                                                                  << QStringList{"10", "20"};
+        QTest::newRow("rows past the grid stay") << 2 << QStringList{"d1"} << QStringList{"10", "20", "30", "40"}
+                                                 << QStringList{"20", "65535", "30", "40"};
+    }
+    void moveRows()
+    {
+        QFETCH(int, gridRows);
+        QFETCH(QStringList, moves);
+        QFETCH(QStringList, b1);
+        QFETCH(QStringList, expected);
+        QByteArray rows;
+        for (const QString &b : b1)
+            rows += infoRow({b});
+        const std::optional<core::XmlDocument> info = core::XmlDocument::parse("<Info>" + rows + "</Info>");
+        QVERIFY(info);
+        CanRowMoves m;
+        m.reset(gridRows);
+        for (const QString &move : moves) {
+            const int row = move.mid(1).toInt();
+            if (move.startsWith(QLatin1Char('d')))
+                m.deleted(row);
+            else
+                m.inserted(row);
+        }
+        QCOMPARE(m.moved(), !moves.isEmpty());
+        const core::XmlDocument moved = moveCanInfoRows(*info, m);
+        QCOMPARE(moved.root().name(), QStringLiteral("Info"));
+        QStringList result;
+        for (const core::XmlElement &row : moved.root().children()) {
+            result << row.attribute(QStringLiteral("B1"));
+            QCOMPARE(row.attributes().size(), row.attribute(QStringLiteral("B1")) == "65535" ? 8 : 1);
+        }
+        QCOMPARE(result, expected);
+    }
+
+    // Mappings stored beyond the frames (or with no frame file) are named at
+    // opening and OK asks before dropping them; unmapped rows go unasked.
+    void mappingsBeyondTheFrames_data()
+    {
+        QTest::addColumn<QByteArray>("frames"); // null: no frame file
+        QTest::addColumn<QByteArray>("info");
+        QTest::addColumn<QString>("note");      // empty: no note, no question
+        QTest::addColumn<int>("rowsKept");      // rows written after Yes
+
+        const QByteArray one = frameFile(false, {{"0x180", "1"}});
+        const QByteArray three = infoRow({"1"}) + infoRow({"2"}) + infoRow(NoBytes) + infoRow({"65535", "3"});
+        QTest::newRow("two rows beyond one frame")
+            << one << "<Info>" + three + "</Info>"
+            << "2 rows of the file were not loaded: the table holds only 1 rows." << 1;
+        QTest::newRow("no frame file") << QByteArray() << "<Info>" + infoRow({"5"}) + "</Info>"
+                                       << "1 rows of the file were not loaded: the table holds only 0 rows." << 0;
+        QTest::newRow("unmapped rows beyond") << one << "<Info>" + infoRow({"1"}) + infoRow(NoBytes) + "</Info>"
+                                              << QString() << 1;
+    }
+    void mappingsBeyondTheFrames()
+    {
+        QFETCH(QByteArray, frames);
+        QFETCH(QByteArray, info);
+        QFETCH(QString, note);
+        QFETCH(int, rowsKept);
+        Fixture<TF_Rec_Info> f;
+        f.write(f.infoPath(), info);
+        if (!frames.isNull())
+            f.write(f.ctx.paths.File_CAN_Rec_Frames, frames);
+        f.window.FormShow();
+        QCOMPARE(f.dialogs.texts(QStringLiteral("information")), note.isEmpty() ? QStringList() : QStringList{note});
+        f.dialogs.answers = {platform::DialogService::Answer::No};
+        f.ok();
+        if (!note.isEmpty()) {
+            QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), 1);
+            QCOMPARE(f.window.result(), int(QDialog::Rejected));
+            QCOMPARE(tables_test::Project::read(f.infoPath()), info);
+            f.ok(); // Yes
+        }
+        QCOMPARE(f.window.result(), int(QDialog::Accepted));
+        QCOMPARE(f.written().size(), rowsKept);
+    }
+
     // Without frames the panels stay disabled and OK writes the root alone.
     void noFrames()
     {

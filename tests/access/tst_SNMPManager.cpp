@@ -149,8 +149,9 @@ private slots:
         QCOMPARE(textAt(r, 66, 62), cell(C_OID).toLatin1());
     }
 
-    // Masked cells paint nothing and no data cell has a tooltip; header hints;
-    // 1440 positions; a copy does not survive reopening; OK writes owner-only.
+    // Filled masked cells paint the placeholder, empty ones nothing; no data
+    // cell has a tooltip; header hints; 1440 positions; a copy does not
+    // survive reopening; OK writes owner-only.
     void windowAsUsed()
     {
         Fixture f;
@@ -161,7 +162,8 @@ private slots:
         QCOMPARE(f.table().cell(1, C_Convertion), QStringLiteral("None"));
         TableModel *model = f.editor.ACG_SNMP()->tableModel();
         for (int c : {int(C_Community), int(C_Auth_Pass)})
-            QVERIFY(!model->data(model->index(0, c), Qt::DisplayRole).isValid());
+            QCOMPARE(model->data(model->index(0, c), Qt::DisplayRole).toString(), TableModel::MaskedPlaceholder);
+        QVERIFY(!model->data(model->index(0, C_Priv_Pass), Qt::DisplayRole).isValid());
         for (int c = 1; c < model->colCount(); ++c)
             QVERIFY(!model->data(model->index(0, c), Qt::ToolTipRole).isValid());
         QCOMPARE(model->headerData(C_Community, Qt::Horizontal, Qt::ToolTipRole).toString(),

@@ -114,7 +114,8 @@ private slots:
     }
 
     // Enabled rows numbered 1, "", 2, 3; "y" loads as "Y"; a click on Enable
-    // renumbers; community cells are masked and no data cell has a tooltip.
+    // renumbers; a filled community cell paints the placeholder and no data
+    // cell has a tooltip.
     void numberingAndMaskedCells()
     {
         Fixture f;
@@ -134,7 +135,7 @@ private slots:
 
         TableModel *model = f.editor.grid(Read)->tableModel();
         const QModelIndex community = model->index(TableModel::modelRow(1), R_Community);
-        QVERIFY(!model->data(community, Qt::DisplayRole).isValid());
+        QCOMPARE(model->data(community, Qt::DisplayRole).toString(), TableModel::MaskedPlaceholder);
         for (int c = 1; c < model->colCount(); ++c)
             QVERIFY(!model->data(model->index(0, c), Qt::ToolTipRole).isValid());
         QCOMPARE(model->headerData(R_Community, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("community hint"));

@@ -7,7 +7,10 @@
 #include "core/XmlDocument.h"
 #include "frame_fixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -362,26 +365,78 @@ private slots:
         QVERIFY(!doc.root().children().front().findAttribute(QStringLiteral("N")));
     }
 
-    // A masked cell paints nothing and has no tooltip; its editor holds the text.
+    // A filled masked cell paints one fixed placeholder, whatever its text
+    // and length, an empty one nothing; no tooltip. Its editor holds the
+    // text behind a password echo that gives none to the clipboard.
+    void maskedCell_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("secret") << "secret" << true;
+        QTest::newRow("long") << "abcdefghijklmnopqrstuvwxyz" << true;
+        QTest::newRow("blank") << " " << true;
+        QTest::newRow("empty") << "" << false;
+    }
     void maskedCell()
     {
+        QFETCH(QString, text);
+        QFETCH(bool, painted);
         EditorDesc desc = frameDesc();
         desc.grids[0].columns[FrameCol::Note].kind = CellKind::Masked;
         desc.grids[0].columns[FrameCol::Note].maxLength = 8;
         FrameFixture f(desc);
         f.editor.FormShow();
-        f.table().setRowTexts(1, {"a", "1", "secret"});
+        f.table().setRowTexts(1, {"a", "1", text});
         const TableModel *model = f.grid()->tableModel();
         const QModelIndex cell = model->index(TableModel::modelRow(1), FrameCol::Note);
-        QVERIFY(model->data(cell, Qt::DisplayRole).isNull());
+        QCOMPARE(model->data(cell, Qt::DisplayRole),
+                 painted ? QVariant(QStringLiteral("********")) : QVariant());
         QVERIFY(model->data(cell, Qt::ToolTipRole).isNull());
-        QCOMPARE(model->data(cell, Qt::EditRole).toString(), QStringLiteral("secret"));
+        QCOMPARE(model->data(cell, Qt::EditRole).toString(), text);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         f.grid()->setCurrentIndex(cell);
+        QTest::keySequence(f.grid(), QKeySequence::Copy); // the grid copies what it paints
+        QCOMPARE(QGuiApplication::clipboard()->text(), painted ? QStringLiteral("********") : QStringLiteral("before"));
         f.grid()->edit(cell);
         auto *edit = f.grid()->findChild<QLineEdit *>();
         QVERIFY(edit);
-        QCOMPARE(edit->text(), QStringLiteral("secret"));
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QVERIFY(edit->displayText() != text || text.isEmpty());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        edit->selectAll();
+        edit->copy();
+        edit->cut();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(edit->validator()); // the typing limit holds in masked cells too
+        QTest::keyClick(edit, Qt::Key_Escape);
+    }
+
+    // A masked cell with items still offers them while typing, and takes the one picked.
+    void maskedCellOffersItems()
+    {
+        EditorDesc desc = frameDesc();
+        desc.grids[0].columns[FrameCol::Note].kind = CellKind::Masked;
+        desc.grids[0].columns[FrameCol::Note].items = {"alpha", "beta"};
+        FrameFixture f(desc);
+        f.editor.show();
+        f.editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.editor));
+        const QModelIndex cell = f.grid()->tableModel()->index(TableModel::modelRow(1), FrameCol::Note);
+        f.grid()->setCurrentIndex(cell);
+        f.grid()->edit(cell);
+        auto *edit = f.grid()->findChild<QLineEdit *>();
+        QVERIFY(edit && edit->completer());
+        QTest::keyClicks(edit, QStringLiteral("x"));
+        QVERIFY(edit->completer()->popup()->isVisible());
+        QCOMPARE(edit->completer()->popup()->model()->rowCount(), 2);
+        QAbstractItemView *popup = edit->completer()->popup();
+        const QModelIndex beta = popup->model()->index(1, 0);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(beta).center());
+        QCOMPARE(edit->text(), QStringLiteral("beta"));
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QTest::keyClick(edit, Qt::Key_Escape);
     }
 
     // Typing in a combo cell stops at its limit; a longer stored text is kept.

@@ -177,6 +177,12 @@ void TestCompileCan::stops_data()
         << QStringList{"CAN_Send_Frames.xml", "Send_Frames", "Dimension", "9"};
     QTest::newRow("Timer Send no integer, also on data change")
         << CanFiles{none, none, sendFrame("1", "On Data Change", "1 "), none} << QStringList{"Timer_Send", "\"1 \""};
+    QTest::newRow("send type never chosen")
+        << CanFiles{none, none, sendFrame("1", "On Timer", "1") + sendFrame("2", "", "500"), none}
+        << QStringList{"CAN_Send_Frames.xml", "Send_Frames", "row 2", "Send_Type"};
+    QTest::newRow("send type missing")
+        << CanFiles{none, none, QStringLiteral(R"x(<row Cob_Id="1" Type="2.0A (11 bits)" Dimension="1" Timer_Send="5"/>)x"), none}
+        << QStringList{"CAN_Send_Frames.xml", "row 1", "Send_Type"};
     QTest::newRow("B1 beyond 16 bits")
         << CanFiles{none, none, sendFrame("1", "On Timer", "1"), info("B1=65536")}
         << QStringList{"CAN_Send_Info.xml", "row 1", "B1", "65536"};

@@ -75,11 +75,17 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         edit->setFrame(false);
         if (desc.maxLength > 0)
             edit->setValidator(new LengthValidator(desc.maxLength, edit));
+        // A secret is edited unseen: the password echo shows no text and
+        // gives none to the clipboard (copy, cut and drag are off).
+        if (desc.kind == CellKind::Masked)
+            edit->setEchoMode(QLineEdit::Password);
         // A masked cell offers its items as a pop-up list under the editor.
         if (desc.kind == CellKind::Masked && !desc.items.isEmpty()) {
             auto *completer = new QCompleter(desc.items, edit);
             completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
             edit->setCompleter(completer);
+            // The password echo stops the edit's own completion: typing opens the list here.
+            connect(edit, &QLineEdit::textEdited, completer, [completer] { completer->complete(); });
         }
         return edit;
     }

@@ -145,18 +145,22 @@ void CanInfoWindow::FormShow()
     ensureBuilt();
     m_framesDamaged.clear();
     m_infoDamaged.clear();
+    m_rowsDropped = 0;
     m_typedIn = 0;
     const bool send = m_direction == CanDirection::Send;
     const auto frameDoc = loadFile(this, m_ctx, send ? m_ctx.paths.File_CAN_Send_Frames
                                                      : m_ctx.paths.File_CAN_Rec_Frames, &m_framesDamaged);
     const TableData frames = frameDoc ? readCanFrames(*frameDoc, m_direction) : TableData();
     QVector<CanInfoRow> info;
-    if (frames.rowCount() > 0) {
-        if (const auto infoDoc = loadFile(this, m_ctx, infoPath(), &m_infoDamaged))
-            info = readCanInfo(*infoDoc);
-    }
+    if (const auto infoDoc = loadFile(this, m_ctx, infoPath(), &m_infoDamaged))
+        info = readCanInfo(*infoDoc);
     QStringList invalid;
     m_frames = bindCanInfo(frames, info, &invalid);
+    // Mappings stored for rows beyond the frames are gone at OK: said now, asked then.
+    m_rowsDropped = canInfoRowsBeyond(info, int(m_frames.size()));
+    if (m_rowsDropped > 0)
+        platform::DialogService::instance().information(
+                this, frameText(m_ctx.Language_Table, FrameText::RowsNotLoaded).arg(m_rowsDropped).arg(m_frames.size()));
 
     const QSignalBlocker block(m_list);
     m_list->clear();
@@ -225,7 +229,10 @@ void CanInfoWindow::Btn_OKClick()
             return;
         }
     }
-    if (!m_infoDamaged.isEmpty() && !dialogs.confirm(this, frameText(m_ctx.Language_Table, FrameText::ReplaceUnreadable)))
+    const core::LanguageTable &lang = m_ctx.Language_Table;
+    if (!m_infoDamaged.isEmpty() && !dialogs.confirm(this, frameText(lang, FrameText::ReplaceUnreadable)))
+        return;
+    if (m_rowsDropped > 0 && !dialogs.confirm(this, frameText(lang, FrameText::ReplaceTruncated)))
         return;
     QString error;
     if (!buildCanInfoDocument(m_direction, m_ctx.Product_Type, m_frames).save(infoPath(), &error)) {

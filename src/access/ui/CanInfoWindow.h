@@ -5,7 +5,8 @@
 // eight panels. It reads the direction's frame file (never written) and
 // rewrites its info file on OK; the receive window first refuses a position
 // used twice. A position is taken when its edit is left, and by OK from an
-// edit still holding typed text. The rules are in access/CANInfo.
+// edit still holding typed text. Mappings stored beyond the frames are named
+// at opening, and OK asks before dropping them. The rules are in access/CANInfo.
 
 #include "access/CANInfo.h"
 #include "platform/ui/LazyDialog.h"
@@ -59,6 +60,7 @@ private:
     QVector<CanFrameInfo> m_frames; // Data_arr
     QString m_framesDamaged;        // the frame file could not be read: its message
     QString m_infoDamaged;          // the info file could not be read: its message
+    int m_rowsDropped = 0;          // info rows holding a mapping beyond the frames
     int m_typedIn = 0;              // the edit whose typed text is not yet taken
 
     platform::TitlePanel *P_Title = nullptr;

@@ -279,7 +279,7 @@ void TableEditor::Btn_OKClick()
     if (rowsAfterEmptyKey() && !dialogs.confirm(this, frameText(lang, FrameText::RowsAfterEmptyRow)))
         return;
     QString error;
-    if (!writeTableFile(m_desc, m_ctx.Product_Type, filePath(), tables(), &error)) {
+    if (!writeFiles(&error)) {
         dialogs.error(this, error);
         return;
     }
@@ -295,8 +295,10 @@ void TableEditor::Btn_DelRowClick()
         return;
     const int row = grid->currentRow();
     if (platform::DialogService::instance().confirm(
-                this, m_ctx.lang(m_desc.deleteQuestionEntry) + QString::number(row)))
+                this, m_ctx.lang(m_desc.deleteQuestionEntry) + QString::number(row))) {
         Grid_Delete_Row(row, *grid);
+        rowDeleted(int(m_grids.indexOf(grid)), row);
+    }
 }
 
 void TableEditor::Btn_InsRowClick()
@@ -311,7 +313,9 @@ void TableEditor::Btn_InsRowClick()
         && !platform::DialogService::instance().confirm(
                 this, frameText(m_ctx.Language_Table, FrameText::LastRowInUse)))
         return;
-    Grid_Insert_Row(grid->currentRow(), *grid);
+    const int row = grid->currentRow();
+    Grid_Insert_Row(row, *grid);
+    rowInserted(int(m_grids.indexOf(grid)), row);
 }
 
 void TableEditor::Btn_CopyRowClick()
@@ -338,5 +342,14 @@ void TableEditor::cellDoubleClicked(int, int, int) {}
 void TableEditor::comboChanged(int, int, int, const QString &) {}
 
 void TableEditor::cellChanged(int, int, int) {}
+
+void TableEditor::rowDeleted(int, int) {}
+
+void TableEditor::rowInserted(int, int) {}
+
+bool TableEditor::writeFiles(QString *error)
+{
+    return writeTableFile(m_desc, m_ctx.Product_Type, filePath(), tables(), error);
+}
 
 } // namespace access

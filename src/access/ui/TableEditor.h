@@ -69,6 +69,12 @@ protected:
     virtual void comboChanged(int gridIndex, int row, int col, const QString &text);
     // The user changed a cell (typed text, a ticked box, a picked item).
     virtual void cellChanged(int gridIndex, int row, int col);
+    // Delete Row or Insert Row moved the rows of a grid at a row (grid numbering).
+    virtual void rowDeleted(int gridIndex, int row);
+    virtual void rowInserted(int gridIndex, int row);
+    // OK after the check and the questions: writes the editor's file; false
+    // with the reason when it could not.
+    virtual bool writeFiles(QString *error);
 
     core::AppContext &m_ctx;
 

@@ -1,17 +1,16 @@
 #pragma once
-// "Receive CAN Frames": the CAN frame table of model 7 on the common table frame.
+// "Receive CAN Frames": the CAN frame table of model 7 on the common table frame; its
+// byte mapping moves with the frames (CanFrameEditor).
 
-#include "access/ui/TableEditor.h"
+#include "access/ui/CanFrameEditor.h"
 
 namespace access {
 
-class TFCAN_Rec_Frames : public TableEditor
+class TFCAN_Rec_Frames : public CanFrameEditor
 {
     Q_OBJECT
 public:
     explicit TFCAN_Rec_Frames(core::AppContext &ctx, QWidget *parent = nullptr);
-
-    AccessGrid *sga() const { return grid(0); }
 };
 
 } // namespace access

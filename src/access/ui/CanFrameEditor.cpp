@@ -1,0 +1,58 @@
+#include "access/ui/CanFrameEditor.h"
+
+#include "access/ui/AccessGrid.h"
+#include "core/AppContext.h"
+#include "core/XmlDocument.h"
+
+#include <QFile>
+
+namespace access {
+
+CanFrameEditor::CanFrameEditor(core::AppContext &ctx, CanDirection direction, QWidget *parent)
+    : TableEditor(ctx, CAN_Frames_Desc(direction), parent), m_direction(direction)
+{
+}
+
+QString CanFrameEditor::infoPath() const
+{
+    return m_direction == CanDirection::Send ? m_ctx.paths.File_CAN_Send_Info : m_ctx.paths.File_CAN_Rec_Info;
+}
+
+void CanFrameEditor::afterLoad()
+{
+    m_moves.reset(sga()->tableModel()->gridRowCount());
+}
+
+void CanFrameEditor::rowDeleted(int, int row)
+{
+    m_moves.deleted(row);
+}
+
+void CanFrameEditor::rowInserted(int, int row)
+{
+    m_moves.inserted(row);
+}
+
+bool CanFrameEditor::writeFiles(QString *error)
+{
+    if (!m_moves.moved())
+        return TableEditor::writeFiles(error);
+    // A missing info file has nothing to move; one that cannot be read is
+    // left as it is (the mapping window names it).
+    QFile file(infoPath());
+    const QByteArray stored = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const std::optional<core::XmlDocument> info = stored.isEmpty() ? std::nullopt : core::XmlDocument::parse(stored);
+    if (!info)
+        return TableEditor::writeFiles(error);
+    if (!moveCanInfoRows(*info, m_moves).save(infoPath(), error))
+        return false;
+    if (TableEditor::writeFiles(error))
+        return true;
+    // The frames stay as they were, and so does their mapping.
+    QString restoreError;
+    if (!core::saveFileAtomically(infoPath(), stored, &restoreError) && error)
+        *error += QLatin1Char('\n') + restoreError;
+    return false;
+}
+
+} // namespace access

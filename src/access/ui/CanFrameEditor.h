@@ -1,0 +1,33 @@
+#pragma once
+// The frame-table editor of one CAN direction on the common table frame. Its
+// byte mapping (the info file) binds to the frames by position, so Delete Row
+// and Insert Row are noted, and OK moves the info rows with their frames
+// before the frame file is written.
+
+#include "access/CANInfo.h"
+#include "access/ui/TableEditor.h"
+
+namespace access {
+
+class CanFrameEditor : public TableEditor
+{
+    Q_OBJECT
+public:
+    CanFrameEditor(core::AppContext &ctx, CanDirection direction, QWidget *parent = nullptr);
+
+    AccessGrid *sga() const { return grid(0); }
+
+protected:
+    void afterLoad() override;
+    void rowDeleted(int gridIndex, int row) override;
+    void rowInserted(int gridIndex, int row) override;
+    bool writeFiles(QString *error) override;
+
+private:
+    QString infoPath() const;
+
+    const CanDirection m_direction;
+    CanRowMoves m_moves;
+};
+
+} // namespace access
