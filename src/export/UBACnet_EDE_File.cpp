@@ -217,19 +217,17 @@ std::vector<TBACnet_EDE_Obj> Make_EDE_MBus_Objects(const std::vector<TMBus_Nod> 
 bool Make_EDE_Edition_Objects(const core::AppContext &ctx, std::vector<TBACnet_EDE_Obj> &rows, QString *error)
 {
     rows.clear();
-    // The edition's names are not cut and its instance is always BACnet_DEV_IDE.
-    QString instance;
-    // The device instance the compiler writes: 0 without ParGen.xml, 1 for a
-    // missing key or a text that is no number.
+    // The edition's names are not cut and its instance is always BACnet_DEV_IDE,
+    // on every line as the number the compiler writes: 0 without ParGen.xml,
+    // 1 for a missing key or a text that is no number.
     int deviceNumber = 0;
     core::XmlDocument par;
     bool failed = false;
-    if (loadExportInput(ctx.paths.File_ParGen, par, &failed, error)) {
-        instance = core::ParGenView(par.root()).text(key(core::pargen::BACnet_DEV_IDE), QString());
-        deviceNumber = core::parseInt(instance, 1);
-    } else if (failed) {
+    if (loadExportInput(ctx.paths.File_ParGen, par, &failed, error))
+        deviceNumber = core::parseInt(core::ParGenView(par.root()).text(key(core::pargen::BACnet_DEV_IDE), QString()), 1);
+    else if (failed)
         return false;
-    }
+    const QString instance = QString::number(deviceNumber);
 
     // Instances come from the counters of the fifteen counted types; any other type gets 0.
     core::Object_Type_Counters counters;

@@ -43,6 +43,33 @@ bool inRange(const QString &text, qint64 max)
     return n >= 0 && n <= max;
 }
 
+// The same meter: the same kind of address and the same address by value.
+bool sameMeter(const TDevice_DV &a, const TDevice_DV &b)
+{
+    return (a.ID_Type != 0) == (b.ID_Type != 0) && typedNumber(a.ID_MBus) == typedNumber(b.ID_MBus);
+}
+
+// A device that reads the meter of another row (340), or gives an object name
+// that another row's objects already have (1517 followed by the name): a
+// BACnet device may hold an object name once. skip is the row being modified.
+std::optional<access::CheckError> checkAgainstOtherRows(const QVector<DeviceRow> &rows, int skip,
+                                                        const TDevice_DV &device)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i != skip && sameMeter(rows.at(i).device, device))
+            return entryError(340);
+    }
+    for (const TVar_Dev &var : device.Vars_List) {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const auto &others = rows.at(i).device.Vars_List;
+            if (i != skip && std::any_of(others.cbegin(), others.cend(),
+                                         [&](const TVar_Dev &o) { return o.ObjectName == var.ObjectName; }))
+                return entryError(1517, var.ObjectName);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QStringList converterNames(int productType)
@@ -154,6 +181,8 @@ std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const TDe
     device.Delete_Vars_List();
     if (const auto tpl = loadDeviceTemplate(templateDir, device.Template_File))
         applyTemplate(device, *tpl);
+    if (auto error = checkAgainstOtherRows(rows, -1, device))
+        return error;
     rows.append({device, std::nullopt});
     return std::nullopt;
 }
@@ -177,6 +206,8 @@ std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int in
             fresh.Vars_List[k].Enable = modified.Vars_List.at(k).Enable;
         modified = fresh;
     }
+    if (auto error = checkAgainstOtherRows(rows, index, modified))
+        return error;
     row = {modified, std::nullopt};
     return std::nullopt;
 }

@@ -5,37 +5,84 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace mbus {
 
+namespace {
+
+const QString NetworkRoot = QStringLiteral("M-Bus_Network");
+const QString NodeName = QStringLiteral("Nodo");
+
+QString tag(const QString &name)
+{
+    return QLatin1Char('<') + name + QLatin1Char('>');
+}
+
+} // namespace
+
+QString foreignContent(const core::XmlDocument &document)
+{
+    if (!document.hasRoot())
+        return QStringLiteral("no element");
+    const core::XmlElement &root = document.root();
+    if (root.name() != NetworkRoot)
+        return tag(root.name());
+    QStringList names;
+    for (const core::XmlElement &child : root.children()) {
+        if (child.name() == NodeName)
+            return {};
+        if (!names.contains(tag(child.name())))
+            names << tag(child.name());
+    }
+    if (names.isEmpty())
+        return {};
+    constexpr int Shown = 5;
+    if (names.size() > Shown) {
+        names = names.mid(0, Shown);
+        names << QStringLiteral("...");
+    }
+    return tag(NetworkRoot) + QStringLiteral(" with ") + names.join(QStringLiteral(", "));
+}
+
 ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType, QString *error)
 {
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return ImportResult::Failed;
+    };
+    if (!QFileInfo::exists(chosen))
+        return fail(QStringLiteral("Error! The M-Bus network file %1 does not exist").arg(chosen));
+    QFile in(chosen);
+    if (!QFileInfo(chosen).isFile())
+        return fail(QStringLiteral("Error! The M-Bus network file %1 cannot be read: not a readable file").arg(chosen));
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2").arg(chosen, in.errorString()));
+    // One reading: the bytes checked are the bytes copied.
+    const QByteArray bytes = in.readAll();
+    core::XmlError xmlError;
+    const auto document = core::XmlDocument::parse(bytes, &xmlError);
+    if (!document)
+        return fail(QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2")
+                        .arg(chosen, xmlError.describe()));
+    const QString foreign = foreignContent(*document);
+    if (!foreign.isEmpty()) {
+        if (error)
+            *error = foreign;
+        return ImportResult::NotANetwork;
+    }
     MBusNetwork nodes;
     QString why;
-    const MBusReadStatus status = readMBusNetwork(chosen, productType, nodes, &why);
-    if (status != MBusReadStatus::Read) {
-        if (error)
-            *error = status == MBusReadStatus::Missing
-                         ? QStringLiteral("Error! The M-Bus network file %1 does not exist").arg(chosen)
-                         : why;
-        return ImportResult::Failed;
-    }
+    if (!parseMBusNetwork(*document, productType, nodes, &why))
+        return fail(why);
     const QString targetPath = QFileInfo(target).canonicalFilePath();
     if (!targetPath.isEmpty() && QFileInfo(chosen).canonicalFilePath() == targetPath)
         return ImportResult::SameFile;
-    QFile in(chosen);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2").arg(chosen, in.errorString());
-        return ImportResult::Failed;
-    }
-    const QByteArray bytes = in.readAll();
-    // The copy is owner-only when it holds keys, whatever the project's
-    // model; bytes that no longer parse are treated as holding them.
-    const std::optional<core::XmlDocument> document = core::XmlDocument::parse(bytes);
-    const std::optional<QFileDevice::Permissions> permissions =
-        document ? mbusFilePermissions(productType, *document) : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    return core::saveFileAtomically(target, bytes, error, permissions) ? ImportResult::Copied : ImportResult::Failed;
+    // The copy is owner-only when it holds keys, whatever the project's model.
+    return core::saveFileAtomically(target, bytes, error, mbusFilePermissions(productType, *document))
+               ? ImportResult::Copied
+               : ImportResult::Failed;
 }
 
 } // namespace mbus

@@ -1,17 +1,27 @@
 #pragma once
 // Import Network: a chosen file becomes the project's M_Bus.xml, byte for
-// byte, but only when it reads as a network; a failed copy leaves the old
+// byte, but only when it is an M-Bus network; a failed copy leaves the old
 // file whole, and a copy holding wireless keys is readable by its owner only.
 
 #include <QString>
+
+namespace core {
+class XmlDocument;
+}
 
 namespace mbus {
 
 enum class ImportResult {
     Copied,
-    SameFile, // the chosen file is M_Bus.xml itself (links resolved): nothing copied
-    Failed,   // not readable as a network, or the copy failed: error says why
+    SameFile,     // the chosen file is M_Bus.xml itself (links resolved): nothing copied
+    NotANetwork,  // another kind of XML file: error names what it holds
+    Failed,       // not readable as a network, or the copy failed: error says why
 };
+
+// What makes a document something other than an M-Bus network: a root that
+// is not the network's, or a root holding only elements that are not nodes
+// ("<M-Bus_Network> with <x>"). Empty for a network, also one without nodes.
+QString foreignContent(const core::XmlDocument &document);
 
 ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType,
                                QString *error = nullptr);

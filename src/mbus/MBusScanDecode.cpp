@@ -129,7 +129,7 @@ void ScanWorker::shutdown()
 
 void ScanWorker::onDatagram(const QByteArray &datagram)
 {
-    if (m_wireless && m_wireless->receiving())
+    if (m_wireless && m_wireless->takesAsTelegram(datagram))
         takeTelegram(datagram);
     else if (m_machine)
         doStep(datagram);
@@ -138,8 +138,7 @@ void ScanWorker::onDatagram(const QByteArray &datagram)
 void ScanWorker::takeTelegram(const QByteArray &datagram)
 {
     const TRadioModule module = m_wireless->radioModule();
-    const int trailer = module == rmTelit ? 3 : 1;
-    if (datagram.isEmpty() || datagram.size() != quint8(datagram[0]) + trailer)
+    if (!isTelegramShape(datagram, module))
         return;
     WirelessRow row;
     {

@@ -2,7 +2,9 @@
 
 #include "core/BACnetUnits.h"
 #include "core/XmlDocument.h"
+#include "core/TextRules.h"
 #include "mbus/MBusNetwork.h"
+#include "mbus/NodeAddresses.h"
 
 #include <algorithm>
 
@@ -244,12 +246,15 @@ bool saveNodes(const List &slaves, const TSaveConfXML &in, QString *error, Write
 {
     if (error)
         error->clear();
-    if (slaves.isEmpty())
+    if (slaves.size() <= std::count_if(in.Skip.cbegin(), in.Skip.cend(),
+                                        [&](int i) { return i >= 0 && i < slaves.size(); }))
         return false;
     Writer w(in);
     if (!w.open(error))
         return false;
     for (int i = 0; i < slaves.size(); ++i) {
+        if (in.Skip.contains(i))
+            continue;
         w.startNode(i);
         writeNode(w, slaves.at(i));
     }
@@ -257,6 +262,37 @@ bool saveNodes(const List &slaves, const TSaveConfXML &in, QString *error, Write
 }
 
 } // namespace
+
+QVector<int> slavesInNetwork(const TSlaveList &slaves, int nodeIdType, const MBusNetwork &network,
+                             int productType)
+{
+    QVector<int> known;
+    for (int i = 0; i < slaves.size(); ++i) {
+        // The address the node would be read back with.
+        const TSlave_MBus &s = slaves.at(i);
+        const qint64 address = nodeIdType == 1 ? core::tryParseInt(s.Secondary_Addresss).value_or(1)
+                                               : qint64(s.Primary_Addresss);
+        if (std::any_of(network.cbegin(), network.cend(), [&](const TNodo &n) {
+                return isWiredNode(productType, n) && identifyingAddress(n) == address;
+            }))
+            known << i;
+    }
+    return known;
+}
+
+QVector<int> slavesInNetwork(const TSlaveWList &slaves, const MBusNetwork &network)
+{
+    QVector<int> known;
+    for (int i = 0; i < slaves.size(); ++i) {
+        const TSlave_wMBus &s = slaves.at(i);
+        if (std::any_of(network.cbegin(), network.cend(), [&](const TNodo &n) {
+                return !isWiredNode(21, n) && wMBusAddressValue(n.wMBus_Add) == quint32(s.ALA_Address)
+                       && core::tryParseInt(n.wMBus_ManID) == s.ALA_Manufacturer;
+            }))
+            known << i;
+    }
+    return known;
+}
 
 bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, QString *error)
 {

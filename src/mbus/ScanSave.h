@@ -4,6 +4,7 @@
 // to the nodes of an existing one. The writers take copies of the results,
 // whose Enable flags the scan window's check boxes have set.
 
+#include "mbus/MBusNetwork.h"
 #include "mbus/ScanResults.h"
 
 #include <QString>
@@ -26,10 +27,19 @@ struct TSaveConfXML {
     bool En_NodeState = false;
     bool En_IdeNum = false;
     QString File_Name;
+    QVector<int> Skip;        // positions of slaves left out (their meter is already in the file)
 };
 
-// Each writes File_Name and returns true; false when its list is empty
-// (nothing touched, error left empty) or when the file to add to cannot be
+// The slaves (positions in the list) whose meter a node of the network
+// already reads: a wired slave whose address, as nodeIdType picks it (0
+// primary, 1 secondary), a wired node is identified by; a wireless meter
+// whose manufacturer and address a wireless node of model 21 holds.
+QVector<int> slavesInNetwork(const TSlaveList &slaves, int nodeIdType, const MBusNetwork &network,
+                             int productType);
+QVector<int> slavesInNetwork(const TSlaveWList &slaves, const MBusNetwork &network);
+
+// Each writes File_Name and returns true; false when its list is empty or
+// every slave is skipped (nothing touched, error left empty) or when the file to add to cannot be
 // read or the save fails (nothing written, error says why). A file of the
 // wireless dialect 12 holds the meters' keys and is the owner's alone.
 bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, QString *error = nullptr);

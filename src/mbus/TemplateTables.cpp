@@ -300,4 +300,15 @@ CsvImport importCsv(const QByteArray &bytes, int firstColumn, int columnCount, i
     return result;
 }
 
+QVector<int> frameZeroRows(const QVector<TStruct_BACnet> &objects)
+{
+    constexpr int StatusRows = 2;
+    QVector<int> rows;
+    for (int i = StatusRows; i < objects.size(); ++i) {
+        if (objects.at(i).FrameNumber == 0)
+            rows << i + 1;
+    }
+    return rows;
+}
+
 } // namespace mbus

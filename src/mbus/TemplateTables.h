@@ -54,6 +54,10 @@ TemplateCheck Controllo_dati(const access::TableData &objects, const access::Tab
 // it, holds data: the check and the writer stop before that row.
 bool rowsAfterEmptyRow(const access::TableData &table);
 
+// The rows (numbered from 1) after the two status rows whose Frame is 0: the
+// template keeps them, but no device takes them as variables.
+QVector<int> frameZeroRows(const QVector<TStruct_BACnet> &objects);
+
 // A CSV file for one table: the first line is a header and skipped; each
 // further line is trimmed and split at ";", every field trimmed, the fields
 // going to the table's columns from firstColumn on (a field for column 0 is

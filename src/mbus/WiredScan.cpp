@@ -10,6 +10,7 @@ constexpr int FirstLevelState = 108;
 constexpr int ReadState = 124;
 constexpr int EndState = 200;
 constexpr int FirstRecordByte = 19;
+constexpr int TelegramAddressByte = 5;
 } // namespace
 
 Scan_Decode::Scan_Decode(const WiredScanConfig &config, const ScanTimings &timings, ScanResults &results,
@@ -148,7 +149,7 @@ void Scan_Decode::primaryStates(qint64 now)
         m_state = 10;
         return;
     case 10:
-        if (auto a = takeAnswer()) {
+        if (auto a = answerFrom(quint8(id))) {
             const bool valid = Is_Valid_Telegram(*a);
             if (valid)
                 addTelegram(*a);
@@ -168,6 +169,16 @@ void Scan_Decode::primaryStates(qint64 now)
     default:
         m_state = EndState;
     }
+}
+
+std::optional<QByteArray> Scan_Decode::answerFrom(quint8 address)
+{
+    auto a = takeAnswer();
+    // A telegram from another address answers an earlier request after its
+    // time-out: it is dropped, and the wait for this address goes on.
+    if (a && Is_Valid_Telegram(*a) && quint8(a->at(TelegramAddressByte)) != address)
+        a.reset();
+    return a;
 }
 
 bool Scan_Decode::slaveDone() const
@@ -318,7 +329,7 @@ void Scan_Decode::addTelegram(const QByteArray &t)
     auto &list = m_results.List_Slave_MBus;
     if (m_numFrameRead == 0 || m_indexDevice < 0 || m_indexDevice >= list.size()) {
         TSlave_MBus s;
-        s.Primary_Addresss = byte(5);
+        s.Primary_Addresss = byte(TelegramAddressByte);
         const quint32 id = quint32(byte(7)) | quint32(byte(8)) << 8 | quint32(byte(9)) << 16
                            | quint32(byte(10)) << 24;
         s.Secondary_Addresss = QString::number(id, 16).toUpper().rightJustified(2, QLatin1Char('0'));

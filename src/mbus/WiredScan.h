@@ -62,6 +62,8 @@ private:
     void endStates(qint64 now);
     // Adds a valid telegram to the results and notes whether more records follow.
     void addTelegram(const QByteArray &telegram);
+    // The arrived answer, unless it is a telegram from another address than the one asked.
+    std::optional<QByteArray> answerFrom(quint8 address);
     bool slaveDone() const;
     quint8 resetC() const;
     quint8 reqC() const;

@@ -51,6 +51,12 @@ quint8 RadioCrafts_Mode_Value(int modeCode)
     }
 }
 
+bool isTelegramShape(const QByteArray &datagram, TRadioModule module)
+{
+    const int trailer = module == rmTelit ? 3 : 1;
+    return !datagram.isEmpty() && datagram.size() == quint8(datagram[0]) + trailer;
+}
+
 Scan_Decode_Wireless::Scan_Decode_Wireless(int wMBusMode, int wMBusRadioChannel, const ScanTimings &timings,
                                            ScanResults &results)
     : m_mode(wMBusMode), m_channel(wMBusRadioChannel), m_t(timings), m_results(results)
@@ -60,6 +66,11 @@ Scan_Decode_Wireless::Scan_Decode_Wireless(int wMBusMode, int wMBusRadioChannel,
 Scan_Decode_Wireless::~Scan_Decode_Wireless()
 {
     forgetKey();
+}
+
+bool Scan_Decode_Wireless::takesAsTelegram(const QByteArray &datagram) const
+{
+    return m_receive || (m_listened && isTelegramShape(datagram, m_module));
 }
 
 void Scan_Decode_Wireless::forgetKey()
@@ -194,6 +205,7 @@ void Scan_Decode_Wireless::telitStates(qint64 now)
     if (m_state == 133) {
         expect(now, ok, TelitListen);
         m_receive = m_state == TelitListen;
+        m_listened = m_listened || m_receive;
     } else if (m_state % 2 == 0) {
         send(telitText(m_state), now, m_t.commandMs);
         ++m_state;
@@ -301,6 +313,7 @@ void Scan_Decode_Wireless::radioCraftsStates(qint64 now)
     case 318: send("X", now, m_t.commandMs); m_state = 319; return;
     case 319:
         m_receive = true;
+        m_listened = true;
         m_state = RadioCraftsListen;
         return;
     default:

@@ -18,6 +18,10 @@ constexpr int ModeS = 1, ModeT = 5, ModeN1 = 15, ModeN2 = 17, ModeC = 11;
 quint8 RadioCrafts_Mode_Value(int modeCode);
 
 constexpr int RadioCraftsKeyPositions = 64;
+
+// A datagram as the module delivers a telegram: its first byte (the L field)
+// plus the module's trailer (Telit 3, RadioCrafts 1) gives its length.
+bool isTelegramShape(const QByteArray &datagram, TRadioModule module);
 using WirelessKey = std::array<quint8, 16>;
 
 class Scan_Decode_Wireless : public ScanMachine {
@@ -26,8 +30,11 @@ public:
     ~Scan_Decode_Wireless() override;
 
     bool closing() const override { return m_state >= 500; }
-    // Datagrams are telegrams (listening), not replies.
-    bool receiving() const { return m_receive; }
+    // Whether a datagram is taken as a telegram: every one while listening;
+    // once the module has listened, also one shaped as a telegram while a
+    // command waits for its reply (a meter may send at any time, and no
+    // reply of the module or the gateway has that shape).
+    bool takesAsTelegram(const QByteArray &datagram) const;
     TRadioModule radioModule() const { return m_module; }
     // The record decoder kept for the run's telegrams.
     KeptDecoder &decoder() { return m_decoder; }
@@ -68,6 +75,7 @@ private:
     TRadioModule m_module = rmTelit;
     KeptDecoder m_decoder;
     bool m_receive = false;
+    bool m_listened = false; // the module has listened in this run
     WirelessKey m_key{};
     int m_keyIndex = -1;
     int m_keyByte = 0;

@@ -271,15 +271,29 @@ void tst_ede::editionLines_data()
                "4000_P-7_R10'20'300'_0;4000;R10'20'300';47;0;Raw;95",
                "4000_P-7_V10'20'300'_3;4000;V10'20'300';2;3;Volume;80",
            };
+    // Every line carries the device instance the compiler writes.
     QTest::newRow("no ParGen: the device the compiler writes, 0")
-        << QByteArray() << QString()
-        << QStringList{"_KVL_Reset_Converter_0;;Device_0_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95"};
+        << QByteArray() << TwoDevices
+        << QStringList{
+               "0_KVL_Reset_Converter_0;0;Device_0_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95",
+               "0_S-12345678_NS01'02'003'_0;0;NS01'02'003';48;0;Node state;95",
+               QStringLiteral("0_S-12345678_%1_0;0;%1;2;0;Energy;19").arg(longName),
+               "0_S-12345678_R01'02'003'_0;0;R01'02'003';47;0;Raw;95",
+               "0_S-12345678_V01'02'003'_1;0;V01'02'003';2;1;Volume;80",
+               "0_P-7_IN10'20'300'_1;0;IN10'20'300';48;1;Ident;95",
+               QStringLiteral("0_P-7_%1_2;0;%1;2;2;Energy;19").arg(longName3),
+               "0_P-7_R10'20'300'_0;0;R10'20'300';47;0;Raw;95",
+               "0_P-7_V10'20'300'_3;0;V10'20'300';2;3;Volume;80",
+           };
     QTest::newRow("key missing: 1")
         << parGen("<BACnet_Type>1</BACnet_Type>") << QString()
-        << QStringList{"_KVL_Reset_Converter_0;;Device_1_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95"};
+        << QStringList{"1_KVL_Reset_Converter_0;1;Device_1_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95"};
     QTest::newRow("no number: 1")
         << parGen("<BACnet_DEV_IDE>x</BACnet_DEV_IDE>") << QString()
-        << QStringList{"x_KVL_Reset_Converter_0;x;Device_1_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95"};
+        << QStringList{"1_KVL_Reset_Converter_0;1;Device_1_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95"};
+    QTest::newRow("leading zeros: the number")
+        << parGen("<BACnet_DEV_IDE>0012</BACnet_DEV_IDE>") << QString()
+        << QStringList{"12_KVL_Reset_Converter_0;12;Device_12_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95"};
 }
 
 void tst_ede::editionLines()

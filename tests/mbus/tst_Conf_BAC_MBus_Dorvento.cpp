@@ -107,6 +107,7 @@ private slots:
     void profinetByteCount();
     void profinetBudgetAndUnreadableParGen();
     void templateButtonOpensTheProgramsEditor();
+    void templateMadeNowIsOfferedAtOnce();
 };
 
 void TestConfDorvento::showing()
@@ -222,9 +223,17 @@ void TestConfDorvento::cancelWritesNothing()
     f.writeList(list);
     QVERIFY(writeFile(f.ctx.paths.File_ParGen, parGen));
     f.show();
+    // Another meter with other object names each time.
+    const auto typeMeter = [&](const char *id, const char *msb) {
+        f.get<QLineEdit>("E_ID_MBus")->setText(id);
+        f.get<QLineEdit>("E_MSB")->setText(msb);
+    };
+    typeMeter("8", "4");
     f.click("Btn_Add");
+    typeMeter("9", "5");
     f.click("Btn_Modify");
     QCOMPARE(f.w.devices().size(), 2);
+    QVERIFY(f.dialogs.texts("error").isEmpty());
     f.click("Btn_Cancel");
     QCOMPARE(f.w.result(), int(QDialog::Rejected));
     QCOMPARE(f.listFile(), list);
@@ -366,6 +375,44 @@ void TestConfDorvento::templateButtonOpensTheProgramsEditor()
     w->findChild<QPushButton *>("Btn_Template")->click();
     QVERIFY(shown);
     QCOMPARE(shown, windows.dialog("TFTemplate_Creation"));
+}
+
+// A template written in the editor is in the list when the editor closes;
+// the template chosen before stays chosen.
+void TestConfDorvento::templateMadeNowIsOfferedAtOnce()
+{
+    {
+        Window f;
+        f.show();
+        auto *list = f.get<QComboBox>("CB_Sel_Template");
+        list->setCurrentIndex(1);
+        f.dialogs.onExec = [&](QDialog *) {
+            f.templates.add("Aa.xml", mbus_test::templateXml(0, 1));
+            return int(QDialog::Accepted);
+        };
+        f.click("Btn_Template");
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        QCOMPARE(items, (QStringList{"A.xml", "Aa.xml", "B.xml"}));
+        QCOMPARE(list->currentText(), QStringLiteral("B.xml"));
+    }
+
+    // The first template of an empty directory is chosen and can be added.
+    Window empty;
+    QFile::remove(empty.templates.path() + "/A.xml");
+    QFile::remove(empty.templates.path() + "/B.xml");
+    empty.show();
+    empty.dialogs.onExec = [&](QDialog *) {
+        empty.templates.add("New.xml", mbus_test::templateXml(0, 1));
+        return int(QDialog::Accepted);
+    };
+    empty.click("Btn_Template");
+    QVERIFY(empty.get<QComboBox>("CB_Sel_Template")->isEnabled());
+    empty.click("Btn_Add");
+    QVERIFY(empty.dialogs.texts("error").isEmpty());
+    QCOMPARE(empty.w.devices().size(), 1);
+    QCOMPARE(empty.w.devices().at(0).device.Template_File, QStringLiteral("New.xml"));
 }
 
 QTEST_MAIN(TestConfDorvento)

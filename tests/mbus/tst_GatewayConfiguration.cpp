@@ -48,6 +48,8 @@ private slots:
     void entryCheck();
     void addComposesFromTypedTexts();
     void modifyFollowsTheTemplate();
+    void oneMeterAndOneNameOnce_data();
+    void oneMeterAndOneNameOnce();
     void deleteNeedsARow();
     void checkConfiguration_data();
     void checkConfiguration();
@@ -125,7 +127,9 @@ void TestGatewayConfiguration::addComposesFromTypedTexts()
     e.MSB = "100";
     QCOMPARE(entryOf(mbus::Add_Device(rows, e, dir.path())), 1218);
     // A template that is not there gives a device without variables.
-    QCOMPARE(entryOf(mbus::Add_Device(rows, entryFor("Gone.xml"), dir.path())), 0);
+    e = entryFor("Gone.xml");
+    e.ID_MBus = "2";
+    QCOMPARE(entryOf(mbus::Add_Device(rows, e, dir.path())), 0);
 
     QCOMPARE(rows.size(), 2);
     const mbus::TDevice_DV &d = rows.at(0).device;
@@ -188,6 +192,68 @@ void TestGatewayConfiguration::modifyFollowsTheTemplate()
     QCOMPARE(entryOf(mbus::Modify_Device(rows, 1, e, dir.path())), 0);
     QCOMPARE(entryOf(mbus::Modify_Device(rows, -1, e, dir.path())), 0);
     QCOMPARE(rows.size(), 1);
+}
+
+// Rows: Three.xml at primary 1 with names V05'12'007', then Three.xml at
+// primary 2 with names V06'12'007'. A device that reads a row's meter or
+// repeats its object names is refused by Add and by Modify of another row.
+void TestGatewayConfiguration::oneMeterAndOneNameOnce_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<int>("idType");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("msb");
+    QTest::addColumn<int>("modifyRow"); // -1: Add
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("same address") << "Three.xml" << 0 << "1" << "7" << -1 << 340 << "";
+    QTest::newRow("same address by value") << "Three.xml" << 0 << "001" << "7" << -1 << 340 << "";
+    QTest::newRow("no template, same address") << "Gone.xml" << 0 << "2" << "7" << -1 << 340 << "";
+    QTest::newRow("secondary 1") << "Three.xml" << 1 << "1" << "7" << -1 << 0 << "";
+    QTest::newRow("same names") << "Three.xml" << 0 << "3" << "5" << -1 << 1517 << "V05'12'007'";
+    QTest::newRow("same names, other template") << "One.xml" << 0 << "3" << "6" << -1 << 1517 << "V06'12'007'";
+    QTest::newRow("modify: its own address and names") << "Three.xml" << 0 << "2" << "6" << 1 << 0 << "";
+    QTest::newRow("modify: the other's address") << "Three.xml" << 0 << "1" << "6" << 1 << 340 << "";
+    QTest::newRow("modify: the other's names") << "Three.xml" << 0 << "2" << "5" << 1 << 1517 << "V05'12'007'";
+}
+
+void TestGatewayConfiguration::oneMeterAndOneNameOnce()
+{
+    QFETCH(QString, templ);
+    QFETCH(int, idType);
+    QFETCH(QString, id);
+    QFETCH(QString, msb);
+    QFETCH(int, modifyRow);
+    QFETCH(int, entry);
+    QFETCH(QString, suffix);
+    mbus_test::TemplateDir dir;
+    dir.add("Three.xml", mbus_test::templateXml(0, 3));
+    dir.add("One.xml", mbus_test::templateXml(0, 1));
+    QVector<DeviceRow> rows;
+    for (const auto &[existingId, existingMsb] : {std::pair{"1", "5"}, std::pair{"2", "6"}}) {
+        mbus::TDevice_DV e = entryFor("Three.xml");
+        e.ID_MBus = existingId;
+        e.MSB = existingMsb;
+        e.SST = "12";
+        e.Third_Field = "7";
+        QCOMPARE(entryOf(mbus::Add_Device(rows, e, dir.path())), 0);
+    }
+    const QVector<DeviceRow> before = rows;
+    mbus::TDevice_DV e = entryFor(templ);
+    e.ID_Type = idType;
+    e.ID_MBus = id;
+    e.MSB = msb;
+    e.SST = "12";
+    e.Third_Field = "7";
+    const auto error = modifyRow < 0 ? mbus::Add_Device(rows, e, dir.path())
+                                     : mbus::Modify_Device(rows, modifyRow, e, dir.path());
+    QCOMPARE(entryOf(error), entry);
+    if (error) {
+        QCOMPARE(error->suffix, suffix);
+        QCOMPARE(rows.size(), before.size());
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows.at(i).device.ID_MBus, before.at(i).device.ID_MBus);
+    }
 }
 
 void TestGatewayConfiguration::deleteNeedsARow()

@@ -27,6 +27,8 @@ using namespace mbus;
 using mbus_test::fileBytes;
 using mbus_test::networkBytes;
 
+Q_DECLARE_METATYPE(mbus::MBusNetwork)
+
 namespace {
 
 template <typename T>
@@ -235,6 +237,8 @@ private slots:
     void okWritesWhatReadsBackEqual();
     void scanRoundTrip_data();
     void scanRoundTrip();
+    void okNamesDuplicateAddresses_data();
+    void okNamesDuplicateAddresses();
     void cancelAfterChange();
     void unreadableFile();
     void failedWrite();
@@ -610,6 +614,45 @@ void TestMBusEditor::scanRoundTrip()
     objects.clear();
     QCOMPARE(edeLines(p, &objects), edeBefore);
     QCOMPARE(compiledRecords(p), scanned);
+void TestMBusEditor::okNamesDuplicateAddresses_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<MBusNetwork>("nodes");
+    QTest::addColumn<QString>("error"); // empty: written
+    using mbus_test::wiredNode;
+    TNodo off = wiredNode(1, 1, 0);
+    off.Enable = false;
+    TNodo radio = wiredNode(1, 1, 0);
+    radio.MBus_Type = 0;
+    QTest::newRow("primary 1 twice") << 1 << MBusNetwork{wiredNode(1, 1, 0), wiredNode(1, 9, 0)} << "#15161";
+    QTest::newRow("primary 5 and secondary 5")
+        << 20 << MBusNetwork{wiredNode(5, 1, 0), wiredNode(2, 5, 1)} << "#15165";
+    QTest::newRow("two pairs") << 1 << MBusNetwork{wiredNode(7, 1, 0), wiredNode(1, 1, 0), wiredNode(3, 1, 0),
+                                                   wiredNode(7, 1, 0), wiredNode(1, 1, 0)} << "#15161, 7";
+    QTest::newRow("one of them disabled") << 1 << MBusNetwork{wiredNode(1, 1, 0), off} << "";
+    QTest::newRow("wireless nodes have no wired address") << 21 << MBusNetwork{wiredNode(1, 1, 0), radio, radio} << "";
+}
+
+void TestMBusEditor::okNamesDuplicateAddresses()
+{
+    QFETCH(int, model);
+    QFETCH(MBusNetwork, nodes);
+    QFETCH(QString, error);
+    Project p(model, nodes);
+    const QByteArray before = fileBytes(p.path());
+    platform::ScriptedDialogs dialogs;
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    click(w, "Btn_OK");
+    if (error.isEmpty()) {
+        QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
+        QVERIFY(!w.isVisible());
+    } else {
+        QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{error});
+        QVERIFY(w.isVisible());
+        QCOMPARE(fileBytes(p.path()), before);
+        QCOMPARE(w.network().size(), nodes.size());
+    }
 }
 
 void TestMBusEditor::cancelAfterChange()
@@ -883,16 +926,26 @@ void TestMBusEditor::importRefused_data()
 {
     QTest::addColumn<QByteArray>("chosen");
     QTest::addColumn<bool>("answerNo");
-    QTest::newRow("not well-formed") << QByteArray("<M-Bus_Network><Nodo>") << false;
+    QTest::addColumn<QString>("error"); // empty: any one error
+    QTest::newRow("not well-formed") << QByteArray("<M-Bus_Network><Nodo>") << false << QString();
     QTest::newRow("variable without Dim")
-        << QByteArray("<M-Bus_Network><Nodo><Variabile Type=\"0\" Fun_Field=\"0\"/></Nodo></M-Bus_Network>") << false;
-    QTest::newRow("No to the question") << QByteArray("<M-Bus_Network/>") << true;
+        << QByteArray("<M-Bus_Network><Nodo><Variabile Type=\"0\" Fun_Field=\"0\"/></Nodo></M-Bus_Network>") << false
+        << QString();
+    QTest::newRow("No to the question") << QByteArray("<M-Bus_Network/>") << true << QString();
+    QTest::newRow("foreign root") << QByteArray("<Wrong><x/></Wrong>") << false << QStringLiteral("#1514<Wrong>");
+    QTest::newRow("parameters file")
+        << QByteArray("<ParGen><IP_Address>192.168.2.205</IP_Address></ParGen>\n<!--SW_VERSION = 1.508-->") << false
+        << QStringLiteral("#1514<ParGen>");
+    QTest::newRow("no node, unknown elements")
+        << QByteArray("<M-Bus_Network><x/><Group><Nodo/></Group><x/></M-Bus_Network>") << false
+        << QStringLiteral("#1514<M-Bus_Network> with <x>, <Group>");
 }
 
 void TestMBusEditor::importRefused()
 {
     QFETCH(QByteArray, chosen);
     QFETCH(bool, answerNo);
+    QFETCH(QString, error);
     Project p(1, mbus_test::sampleNetwork());
     const QByteArray before = fileBytes(p.path());
     const QString chosenPath = p.dir.filePath(QStringLiteral("chosen.xml"));
@@ -906,6 +959,8 @@ void TestMBusEditor::importRefused()
     click(w, "Btn_Import");
     QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList{"#326"});
     QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), answerNo ? 0 : 1);
+    if (!error.isEmpty())
+        QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{error});
     QCOMPARE(fileBytes(p.path()), before);
     QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 2);
     QCOMPARE(networkBytes(w.network(), 1), before);

@@ -89,6 +89,9 @@ private slots:
     void cutAfterAndAddresses_data();
     void cutAfterAndAddresses();
     void appendKeepsTheEditorsFile();
+    void knownSlavesAndSkip_data();
+    void knownSlavesAndSkip();
+    void knownWirelessMeter();
     void nothingWritten();
 
 private:
@@ -287,6 +290,72 @@ void TestScanSave::appendKeepsTheEditorsFile()
     QCOMPARE(read[0].Description, QStringLiteral("Heat"));
     QCOMPARE(read[0].Node_ID_Primary, 9);
     QCOMPARE(read[1].Node_ID_Primary, 5);
+}
+
+// The file holds primary 1 and secondary 12345678; the scan found primary 1,
+// 2 and 3, the first two with identification number 12345678.
+void TestScanSave::knownSlavesAndSkip_data()
+{
+    QTest::addColumn<int>("nodeIdType");
+    QTest::addColumn<QVector<int>>("known");
+    QTest::addColumn<QList<int>>("added"); // primary addresses of the nodes added when the known are skipped
+    QTest::newRow("by primary") << 0 << QVector<int>{0} << QList<int>{2, 3};
+    QTest::newRow("by secondary") << 1 << QVector<int>{0, 1} << QList<int>{3};
+}
+
+void TestScanSave::knownSlavesAndSkip()
+{
+    QFETCH(int, nodeIdType);
+    QFETCH(QVector<int>, known);
+    QFETCH(QList<int>, added);
+    TNodo byPrimary;
+    byPrimary.Node_ID_Primary = 1;
+    TNodo bySecondary;
+    bySecondary.Node_ID_Primary = 9;
+    bySecondary.Node_ID_Secondary = 12345678;
+    bySecondary.Node_ID_Type = 1;
+    const MBusNetwork network{byPrimary, bySecondary};
+    QVERIFY(writeMBusNetwork(m_file, network, 20));
+    TSlaveList slaves{slave(1, {4}), slave(2, {4}), slave(3, {4})};
+    slaves[2].Secondary_Addresss = QStringLiteral("87654321");
+    QCOMPARE(slavesInNetwork(slaves, nodeIdType, network, 20), known);
+
+    TSaveConfXML in;
+    in.Append = 1;
+    in.File_Name = m_file;
+    in.Node_ID_Type = nodeIdType;
+    in.Skip = known;
+    QVERIFY(Save_XML_Conf_Wired(slaves, in));
+    MBusNetwork read;
+    QCOMPARE(readMBusNetwork(m_file, 20, read), MBusReadStatus::Read);
+    QList<int> primaries;
+    for (size_t i = 2; i < read.size(); ++i)
+        primaries << read[i].Node_ID_Primary;
+    QCOMPARE(primaries, added);
+    QCOMPARE(slavesInNetwork(slaves, nodeIdType, read, 20).size(), qsizetype(3));
+
+    // Every slave skipped: nothing to add, the file stays as it is.
+    const QByteArray before = mbus_test::readFile(m_file);
+    in.Skip = {0, 1, 2};
+    QString error = QStringLiteral("x");
+    QVERIFY(!Save_XML_Conf_Wired(slaves, in, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(mbus_test::readFile(m_file), before);
+}
+
+void TestScanSave::knownWirelessMeter()
+{
+    const TSlaveWList meters = exampleMeter();
+    TNodo node;
+    node.MBus_Type = 0;
+    node.wMBus_ManID = QString::number(meters[0].ALA_Manufacturer);
+    node.wMBus_Add = QString::number(quint32(meters[0].ALA_Address));
+    QCOMPARE(slavesInNetwork(meters, {node}), QVector<int>{0});
+    node.wMBus_Add = QStringLiteral("1");
+    QVERIFY(slavesInNetwork(meters, {node}).isEmpty());
+    node.wMBus_Add = QString::number(quint32(meters[0].ALA_Address));
+    node.MBus_Type = 1; // a wired node is another meter
+    QVERIFY(slavesInNetwork(meters, {node}).isEmpty());
 }
 
 void TestScanSave::nothingWritten()

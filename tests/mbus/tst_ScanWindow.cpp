@@ -228,6 +228,17 @@ void TestScanWindow::secondaryScanAndSaves()
     t.click("Btn_Save");
     QCOMPARE(mbus_test::readFile(file), before);
 
+    // The slave is in the file: adding it again is asked; No leaves it out,
+    // and with nothing left to add nothing is written.
+    t.dialogs.messages.clear();
+    t.dialogs.answers = {platform::DialogService::Answer::Yes, platform::DialogService::Answer::No};
+    t.dialogs.onExec = [](QDialog *) { return int(QDialog::Accepted); };
+    t.click("Btn_Save");
+    QCOMPARE(t.dialogs.texts("confirmYesNoCancel"),
+             (QStringList{t.ctx->lang(1337), t.ctx->lang(1515) + QStringLiteral("12345678")}));
+    QVERIFY(t.dialogs.texts("information").isEmpty());
+    QCOMPARE(mbus_test::readFile(file), before);
+
     t.click("Btn_New");
     QCOMPARE(t.w->Form_Style(), 1);
     QVERIFY(t.results.wiredCopy().isEmpty());

@@ -90,6 +90,7 @@ private slots:
     void emptyBusBySecondaryAddress();
     void twoSlavesDifferingInLastDigit();
     void leadingZerosInId();
+    void lateAnswerIsNotTakenForTheNextAddress();
     void gatewayFaults_data();
     void gatewayFaults();
     void badAddresses_data();
@@ -201,6 +202,28 @@ void TestScanWorker::leadingZerosInId()
 
 // The opening command under faults: only a whole, matching reply from the
 // gateway's own address and port confirms it.
+// Address 3 answers after its time-out, just before address 4 answers: the
+// late telegram is not taken for address 4.
+void TestScanWorker::lateAnswerIsNotTakenForTheNextAddress()
+{
+    Harness h;
+    h.gateway.bus.slaves << slaveAt(4, 0x44444444, {hex("0C 14 27 04 85 02")});
+    Scan scan;
+    scan.stopAfterId = 4;
+    QVERIFY(h.start(scan));
+    QVERIFY(QTest::qWaitFor([&] { return h.count(hex("10 7B 03 7E 16")) > 0; }, Patience));
+    h.gateway.junkBefore = fake::telegram(3, 0x33333333, 0x1593, 0x33, 3, hex("0C 14 28 04 85 02"));
+    QVERIFY(h.waitEnd());
+
+    const TSlaveList list = h.results.wiredCopy();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list[0].Primary_Addresss, quint16(4));
+    QCOMPARE(list[0].Secondary_Addresss, QStringLiteral("44444444"));
+    QCOMPARE(decoder_fixtures::summaries(list[0].List_Var), QStringList({"2 0 Volume m3 = 28504.27"}));
+    QVERIFY(h.reports.contains(WiredReport{2, 3, 0, 1}));
+    QVERIFY(h.reports.contains(WiredReport{2, 4, 1, 1}));
+}
+
 void TestScanWorker::gatewayFaults_data()
 {
     QTest::addColumn<int>("fault");

@@ -91,6 +91,7 @@ private slots:
     void createFromImportedFiles();
     void nothingWritten_data();
     void nothingWritten();
+    void frameZeroRowsKeptOnYes();
     void importRefusedLeavesTheTable();
     void importReplacesTheTable();
     void rowButtons();
@@ -194,9 +195,14 @@ void TestTemplateCreation::nothingWritten_data()
     QTest::addColumn<QString>("frameRow3"); // the Frame cell of row 3; row 4 holds a row
     QTest::addColumn<QString>("name");      // null: the name dialog is cancelled
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("gap answered No") << "" << "T" << QStringList{"confirm"};
-    QTest::newRow("name dialog cancelled") << "1" << QString() << QStringList();
-    QTest::newRow("check failed") << "x" << "T" << QStringList{"error"};
+    QTest::addColumn<QString>("question");  // the text of a confirm
+    const Context ctx;
+    QTest::newRow("gap answered No") << "" << "T" << QStringList{"confirm"}
+                                     << access::frameText(ctx.Language_Table, access::FrameText::RowsAfterEmptyRow);
+    QTest::newRow("frame 0 after the status rows answered No")
+        << "0" << "T" << QStringList{"confirm"} << ctx.lang(1518) + "3";
+    QTest::newRow("name dialog cancelled") << "1" << QString() << QStringList() << QString();
+    QTest::newRow("check failed") << "x" << "T" << QStringList{"error"} << QString();
 }
 
 void TestTemplateCreation::nothingWritten()
@@ -204,6 +210,7 @@ void TestTemplateCreation::nothingWritten()
     QFETCH(QString, frameRow3);
     QFETCH(QString, name);
     QFETCH(QStringList, messages);
+    QFETCH(QString, question);
     Fixture f;
     for (int r = 1; r <= 4; ++r)
         f.objects().setRowTexts(r, {r <= 2 ? "0" : "1", "0", "4", "0", "2", "0", "0", "", "", "0", "Txx'yy'zzz'", ""});
@@ -217,10 +224,25 @@ void TestTemplateCreation::nothingWritten()
         kinds << m.kind;
     QCOMPARE(kinds, messages);
     if (kinds == QStringList{"confirm"})
-        QCOMPARE(f.dialogs.messages.front().text,
-                 access::frameText(f.ctx.Language_Table, access::FrameText::RowsAfterEmptyRow));
+        QCOMPARE(f.dialogs.messages.front().text, question);
     QVERIFY(f.templateFiles().isEmpty());
     QCOMPARE(f.names.Type_Form, 0);
+}
+
+// Frame 0 beyond the status rows, answered Yes: the rows are kept in the
+// file, and a device takes only the row of frame 1 as its variable.
+void TestTemplateCreation::frameZeroRowsKeptOnYes()
+{
+    Fixture f;
+    for (int r = 1; r <= 4; ++r)
+        f.objects().setRowTexts(r, {r == 4 ? "1" : "0", "0", "4", "0", "2", "0", "0", "", "", "0", "Txx'yy'zzz'", ""});
+    f.nameDialogTypes("Zero");
+    f.click("Btn_Create");
+    QCOMPARE(f.dialogs.texts("confirm"), QStringList{f.ctx.lang(1518) + "3"});
+    QCOMPARE(f.templateFiles(), QStringList{"Zero.xml"});
+    const auto tpl = mbus::loadDeviceTemplate(f.ctx.paths.Template_Dir, "Zero.xml");
+    QVERIFY(tpl);
+    QCOMPARE(tpl->Variables.size(), 1);
 }
 
 void TestTemplateCreation::importRefusedLeavesTheTable()

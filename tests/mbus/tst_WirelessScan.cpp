@@ -130,7 +130,8 @@ private slots:
     void stopWhileListening();
     void telitKey();
     void radioCraftsKeys();
-    void telegramDuringLoadingIsNotDecoded();
+    void telegramDuringLoading_data();
+    void telegramDuringLoading();
     void keyTableRules();
     void publicExampleTelegram_data();
     void publicExampleTelegram();
@@ -280,21 +281,42 @@ void TestWirelessScan::radioCraftsKeys()
     QVERIFY(h.waitEnd());
 }
 
-// During key loading datagrams are the module's replies: a telegram there is
-// a wrong reply, which ends the run, and is not decoded.
-void TestWirelessScan::telegramDuringLoadingIsNotDecoded()
+// A meter that sends while a key is loaded: before every reply of the module
+// a telegram arrives; it is decoded as a telegram, never taken for the reply,
+// and the loading and the listening go on.
+void TestWirelessScan::telegramDuringLoading_data()
 {
-    Harness h(fake::Module::Telit);
-    h.gateway.bus.stallOn = "ATS460=5\r";
+    QTest::addColumn<int>("module");
+    QTest::addColumn<QByteArray>("heard");
+    QTest::addColumn<QByteArray>("during");
+    QTest::addColumn<QByteArray>("listeningAgain");
+    QTest::newRow("Telit") << int(fake::Module::Telit) << fake::telitDatagram(omsFrom(0x78))
+                           << fake::telitDatagram(omsFrom(0x79)) << QByteArray("ATO\r");
+    QTest::newRow("RadioCrafts") << int(fake::Module::RadioCrafts) << fake::radioCraftsDatagram(omsFrom(0x78))
+                                 << fake::radioCraftsDatagram(omsFrom(0x79)) << QByteArray("X");
+}
+
+void TestWirelessScan::telegramDuringLoading()
+{
+    QFETCH(int, module);
+    QFETCH(QByteArray, heard);
+    QFETCH(QByteArray, during);
+    QFETCH(QByteArray, listeningAgain);
+    Harness h{fake::Module(module)};
     QVERIFY(h.start(ModeT, 0));
-    QVERIFY(h.hear(fake::telitDatagram(omsFrom(0x78))));
+    QVERIFY(h.hear(heard));
+    h.gateway.junkBefore = during;
     QVERIFY(h.worker->Insert_Wireless_Key(0, DummyKey));
-    QVERIFY(h.waitReceived("ATS460=5\r"));
-    h.gateway.sendToWorker(fake::telitDatagram(omsFrom(0x79)));
+    QVERIFY(h.waitReceived(listeningAgain, 2));
+    h.gateway.junkBefore.clear();
+    QVERIFY(h.worker->InScan());
+    QCOMPARE(h.worker->Result(), int(ResultOk));
+    const TSlaveWList list = h.results.wirelessCopy();
+    QCOMPARE(list.size(), 2);
+    QVERIFY(list[0].Enable_Key);
+    QCOMPARE(quint32(list[1].ALA_Address), quint32(0x12345679));
+    h.worker->Abort_Scan();
     QVERIFY(h.waitEnd());
-    QCOMPARE(h.worker->Result(), int(ResultNoGateway));
-    QCOMPARE(h.results.wirelessCopy().size(), 1);
-    QCOMPARE(h.rows.size(), 1);
 }
 
 // Over a fake clock: positions are given also when the module is not

@@ -532,6 +532,14 @@ void TFConf_BAC_MBus_Dorvento::Btn_TemplateClick()
     if (!m_templateEditor)
         m_templateEditor = new TFTemplate_Creation(m_ctx, this);
     platform::DialogService::instance().exec(m_templateEditor);
+    // A template made there is offered at once; the template shown stays
+    // chosen, and so does none for a device whose template is not listed.
+    const QString chosen = CB_Sel_Template->currentText();
+    const bool noneChosen = CB_Sel_Template->currentIndex() < 0 && !List_Template.isEmpty();
+    List_Template = Load_Template(m_ctx.paths.Template_Dir);
+    Update_List_Template();
+    if (noneChosen || List_Template.contains(chosen))
+        CB_Sel_Template->setCurrentIndex(int(List_Template.indexOf(chosen)));
 }
 
 QWidget *TFConf_BAC_MBus_Dorvento::control(const QString &name)

@@ -6,6 +6,7 @@
 #include "core/BACnetUnits.h"
 #include "mbus/MBusImport.h"
 #include "mbus/MBusLists.h"
+#include "mbus/NodeAddresses.h"
 #include "mbus/ui/UNewIDNode.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
@@ -739,6 +740,14 @@ void TFMeter_Bus::Btn_OKClick()
     if (m_readFailed
         && !dialogs.confirm(this, access::frameText(m_ctx.Language_Table, access::FrameText::ReplaceUnreadable)))
         return;
+    // Two enabled nodes with one address would poll one meter twice.
+    if (const QList<qint64> duplicates = duplicateNodeAddresses(m_model, Nodi_List); !duplicates.isEmpty()) {
+        QStringList ids;
+        for (qint64 id : duplicates)
+            ids << QString::number(id);
+        dialogs.error(this, m_ctx.lang(1516) + ids.join(QStringLiteral(", ")));
+        return;
+    }
     QString why;
     if (!writeMBusNetwork(m_ctx.paths.File_M_Bus, Nodi_List, m_model, &why)) {
         dialogs.error(this, why);
@@ -873,9 +882,16 @@ void TFMeter_Bus::Btn_ImportClick()
     if (QFileInfo::exists(target) && !dialogs.confirm(this, m_ctx.lang(326)))
         return;
     QString why;
-    if (importMBusNetwork(chosen, target, m_model, &why) == ImportResult::Failed) {
+    switch (importMBusNetwork(chosen, target, m_model, &why)) {
+    case ImportResult::NotANetwork:
+        dialogs.error(this, m_ctx.lang(1514) + why);
+        return;
+    case ImportResult::Failed:
         dialogs.error(this, why);
         return;
+    case ImportResult::Copied:
+    case ImportResult::SameFile:
+        break;
     }
     FormShow();
 }

@@ -808,6 +808,36 @@ QStringList TFScanDecode::startAddressIds() const
     return ids;
 }
 
+bool TFScanDecode::askAboutKnownSlaves(const TSlaveList &wired, const TSlaveWList &wireless, TSaveConfXML &in)
+{
+    MBusNetwork network;
+    // A file that cannot be read stops the save itself, with its message.
+    if (readMBusNetwork(FileName_MBus, m_ctx.Product_Type, network) != MBusReadStatus::Read)
+        return true;
+    const QVector<int> known = wirelessMethod() ? slavesInNetwork(wireless, network)
+                                                : slavesInNetwork(wired, in.Node_ID_Type, network, m_ctx.Product_Type);
+    if (known.isEmpty())
+        return true;
+    QStringList names;
+    for (int i : known) {
+        names << (wirelessMethod() ? QString::number(quint32(wireless.at(i).ALA_Address))
+                  : in.Node_ID_Type == 1 ? wired.at(i).Secondary_Addresss
+                                         : QString::number(wired.at(i).Primary_Addresss));
+    }
+    switch (platform::DialogService::instance().confirmYesNoCancel(this, m_ctx.lang(1515)
+                                                                             + names.join(QStringLiteral(", ")))) {
+    case platform::DialogService::Answer::Yes:
+        return true;
+    case platform::DialogService::Answer::No:
+        // Nothing left to add: nothing to save.
+        in.Skip = known;
+        return known.size() < (wirelessMethod() ? wireless.size() : wired.size());
+    case platform::DialogService::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TFScanDecode::Save_Conf(int saveType)
 {
     ensureBuilt();
@@ -820,6 +850,11 @@ void TFScanDecode::Save_Conf(int saveType)
             return;
         in.Append = answer == platform::DialogService::Answer::Yes ? 1 : 0;
     }
+    const TSlaveList wired = wirelessMethod() ? TSlaveList() : m_results->wiredCopy();
+    const TSlaveWList wireless = wirelessMethod() ? m_results->wirelessCopy() : TSlaveWList();
+    in.Node_ID_Type = RB_Secondary->isChecked() ? 1 : 0;
+    if (in.Append == 1 && !askAboutKnownSlaves(wired, wireless, in))
+        return;
     if (isModbusDialect(XML_Code_Dev)) {
         if (saveType == 1 && m_startAddDialog) {
             m_startAddDialog->setSlaves(startAddressIds());
@@ -839,18 +874,17 @@ void TFScanDecode::Save_Conf(int saveType)
         in.En_IdeNum = m_startAddDialog->identNum();
     }
     in.File_Name = FileName_MBus;
-    in.Node_ID_Type = RB_Secondary->isChecked() ? 1 : 0;
     QString error;
     bool saved;
     if (wirelessMethod()) {
-        saved = Save_XML_Conf_Wireless(m_results->wirelessCopy(), in, &error);
+        saved = Save_XML_Conf_Wireless(wireless, in, &error);
     } else {
         in.Index_Baud = CB_Baudrate->currentIndex();
         in.Index_Par = CB_Parity->currentIndex();
         in.SND_NKE = CK_SNDNKE->isChecked() ? 1 : 0;
         in.Reset_App = CK_AppReset->isChecked() ? 1 : 0;
         in.Cut_After = core::parseInt(E_CutAfter->text(), 3);
-        saved = Save_XML_Conf_Wired(m_results->wiredCopy(), in, &error);
+        saved = Save_XML_Conf_Wired(wired, in, &error);
     }
     if (saved)
         dialogs.information(this, m_ctx.lang(1330));

@@ -31,6 +31,8 @@ class TitlePanel;
 
 namespace mbus {
 
+struct TSaveConfXML;
+
 class TFInsertKeyWireless;
 class TFModbusStartAdd_SD;
 class TFScanModbusStart;
@@ -94,6 +96,10 @@ private:
     void showWirelessSlave(int index);
     void treeItemChanged(QTreeWidgetItem *item, bool wireless);
     QStringList startAddressIds() const;
+    // Before adding to M_Bus.xml: the slaves whose meter the file already
+    // reads are named in a question; Yes adds them again, No leaves them out
+    // (in.Skip); Cancel, or No leaving nothing to add, saves nothing (false).
+    bool askAboutKnownSlaves(const TSlaveList &wired, const TSlaveWList &wireless, TSaveConfXML &in);
 
     core::AppContext &m_ctx;
     ScanResults m_ownResults;

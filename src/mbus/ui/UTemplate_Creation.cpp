@@ -148,6 +148,14 @@ void TFTemplate_Creation::Btn_CreateClick()
     if ((rowsAfterEmptyRow(ACG_BACnet()->table()) || rowsAfterEmptyRow(ACG_MBus()->table()))
         && !dialogs.confirm(this, access::frameText(m_ctx.Language_Table, access::FrameText::RowsAfterEmptyRow)))
         return;
+    // Rows of frame 0 after the status rows would silently give no variables.
+    if (const QVector<int> rows = frameZeroRows(check.objects); !rows.isEmpty()) {
+        QStringList numbers;
+        for (int r : rows)
+            numbers << QString::number(r);
+        if (!dialogs.confirm(this, m_ctx.lang(1518) + numbers.join(QStringLiteral(", "))))
+            return;
+    }
     const std::optional<QString> path = m_askName ? m_askName() : std::nullopt;
     if (!path)
         return;
