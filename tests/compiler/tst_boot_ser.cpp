@@ -212,6 +212,7 @@ void TestBootSer::updateThroughAPseudoTerminal()
     const QString bank = rig.project.file(QStringLiteral("bin/bank1.bin"));
     QCOMPARE(rig.run(0), (QStringList{pty.path, "FW", "FR", "PW", "PR", image, bank}));
     auto *output = rig.get<QPlainTextEdit>("M_Output");
+    QVERIFY(output);
     QVERIFY(output->isVisibleTo(&rig.dialog));
     QCOMPARE(output->toPlainText(), QStringLiteral("Starting the updater %1\nThe updater ended with exit code 0\n")
                                         .arg(rig.exe.file(QStringLiteral("Ser_52311_Update.exe"))));

@@ -317,6 +317,7 @@ void TestBootTcp::updaterOutcomeIsShown()
     rig.dialog->updaterLimits = {1500, 10};
     rig.installUpdater(QStringLiteral("TCP_52324_Update.exe"), script);
     auto *output = rig.get<QPlainTextEdit>("M_Output");
+    QVERIFY(output);
     QVERIFY(!output->isVisibleTo(rig.dialog.get()));
     QCOMPARE(rig.dialog->size(), QSize(350, 233));
     QVERIFY(rig.ping({hit, hit}));
