@@ -4,11 +4,33 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QStringDecoder>
+
+#include <memory>
 
 namespace platform {
 
-RunResult Start_Program(const QString &NomeSW, const QStringList &arguments, int tipo,
-                        const RunnerLimits &limits)
+namespace {
+
+// Hands what the program wrote to the receiver while it lives; once it is
+// gone the output is still read, so that the program never blocks on a full
+// pipe.
+std::function<void()> forwardOutput(QProcess *process, const ProgramOutput &output)
+{
+    auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::System);
+    const auto read = [process, output, decoder] {
+        const QString text = decoder->decode(process->readAllStandardOutput());
+        if (output.receiver && !text.isEmpty())
+            output.text(text);
+    };
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process, read);
+    return read;
+}
+
+} // namespace
+
+RunOutcome Start_Program(const QString &NomeSW, const QStringList &arguments, int tipo,
+                         const RunnerLimits &limits, const ProgramOutput &output)
 {
     Q_UNUSED(tipo);
     // Owned by nobody while the program runs: destroying a QProcess kills its
@@ -16,14 +38,16 @@ RunResult Start_Program(const QString &NomeSW, const QStringList &arguments, int
     auto *process = new QProcess;
     process->setProgram(NomeSW);
     process->setArguments(arguments);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const bool captured = output.receiver && output.text;
+    process->setProcessChannelMode(captured ? QProcess::MergedChannels : QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
-    // Every channel is forwarded, so no pipe is opened; starting NotOpen
-    // makes Qt warn of inconsistent channels at every start.
+    const std::function<void()> readOutput = captured ? forwardOutput(process, output) : nullptr;
+    // Without a receiver every channel is forwarded, so no pipe is opened;
+    // starting NotOpen makes Qt warn of inconsistent channels at every start.
     process->start();
     if (!process->waitForStarted()) {
         delete process;
-        return RunResult::NotStarted;
+        return {};
     }
 
     QElapsedTimer clock;
@@ -32,14 +56,17 @@ RunResult Start_Program(const QString &NomeSW, const QStringList &arguments, int
         if (clock.elapsed() >= limits.timeoutMs) {
             // Reap it once it ends, so it leaves no zombie behind.
             QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-            return RunResult::StillRunning;
+            return {RunResult::StillRunning, false, 0};
         }
         process->waitForFinished(limits.pollMs);
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    if (readOutput)
+        readOutput(); // what is left after the end
+    const RunOutcome outcome{RunResult::Ended, process->exitStatus() == QProcess::CrashExit, process->exitCode()};
     delete process;
-    return RunResult::Ended;
+    return outcome;
 }
 
 } // namespace platform

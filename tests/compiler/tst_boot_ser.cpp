@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -210,6 +211,11 @@ void TestBootSer::updateThroughAPseudoTerminal()
     const QString image = rig.ctx.paths.Master_Dir + QStringLiteral("/sim52311_Ser.sim");
     const QString bank = rig.project.file(QStringLiteral("bin/bank1.bin"));
     QCOMPARE(rig.run(0), (QStringList{pty.path, "FW", "FR", "PW", "PR", image, bank}));
+    auto *output = rig.get<QPlainTextEdit>("M_Output");
+    QVERIFY(output);
+    QVERIFY(output->isVisibleTo(&rig.dialog));
+    QCOMPARE(output->toPlainText(), QStringLiteral("Starting the updater %1\nThe updater ended with exit code 0\n")
+                                        .arg(rig.exe.file(QStringLiteral("Ser_52311_Update.exe"))));
 
     // Pressed again with other options, the updater runs again with those.
     rig.get<QCheckBox>("CB_Firmware")->setChecked(false);
@@ -222,6 +228,8 @@ void TestBootSer::updateThroughAPseudoTerminal()
     rig.dialog.FormShow();
     QCOMPARE(rig.dialog.stage(), 0);
     QVERIFY(!rig.get<QCheckBox>("CB_Firmware")->isChecked());
+    QVERIFY(!output->isVisibleTo(&rig.dialog));
+    QCOMPARE(rig.dialog.height(), 233);
 
     // An updater that cannot be started is named in an error box.
     QVERIFY(QFile::remove(rig.exe.file(QStringLiteral("Ser_52311_Update.exe"))));

@@ -136,8 +136,9 @@ void TestScanWindow::emptyBusWithGatewayFromParGen()
     QCOMPARE(t.dialogs.texts("error"), QStringList{t.ctx->lang(1326)});
     QVERIFY(t.waitStyle(3));
 
+    // The last progress lines may still be queued when the window sees the scan end.
+    QTRY_COMPARE_WITH_TIMEOUT(t.deviceLines().size(), 251, Patience);
     const QStringList lines = t.deviceLines();
-    QCOMPARE(lines.size(), 251);
     QCOMPARE(lines.first(), QStringLiteral("ID = 0\t[NOT FOUND]"));
     QCOMPARE(lines.last(), QStringLiteral("ID = 250\t[NOT FOUND]"));
     QCOMPARE(t.get<QLabel>("L_NumSlavesValue")->text(), QStringLiteral("0"));

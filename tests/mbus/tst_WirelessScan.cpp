@@ -387,7 +387,8 @@ void TestWirelessScan::publicExampleTelegram()
     QVERIFY(h.hear(datagram(omsDecrypted())));
     QVERIFY(!h.rows.constLast().Cripted);
     QStringList real;
-    for (const auto &r : h.results.wirelessCopy()[0].List_Var)
+    const TSlaveWList decoded = h.results.wirelessCopy();
+    for (const auto &r : decoded[0].List_Var)
         if (r.Real_Wireless_Var)
             real << decoder_fixtures::summary(r);
     QCOMPARE(real, QStringList({"2 0 Volume m3 = 28504.27", "20 0 Time Point Date and Time (Type F) = 31/05/08 23:50",

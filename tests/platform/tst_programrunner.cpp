@@ -32,7 +32,7 @@ private Q_SLOTS:
         const QString prog = script("quick.sh", "sleep 0.2\n");
         QElapsedTimer t;
         t.start();
-        QCOMPARE(Start_Program(prog, {}, 0, {5000, 10}), RunResult::Ended);
+        QCOMPARE(Start_Program(prog, {}, 0, {5000, 10}).result, RunResult::Ended);
         QVERIFY(t.elapsed() < 3000);
     }
 
@@ -42,7 +42,7 @@ private Q_SLOTS:
         const QString prog = script("slow.sh", "sleep 1\ntouch \"$1\"\n");
         QElapsedTimer t;
         t.start();
-        QCOMPARE(Start_Program(prog, {marker}, 0, {200, 10}), RunResult::StillRunning);
+        QCOMPARE(Start_Program(prog, {marker}, 0, {200, 10}).result, RunResult::StillRunning);
         QVERIFY(t.elapsed() < 1000);
         QVERIFY(!QFile::exists(marker));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
@@ -50,12 +50,12 @@ private Q_SLOTS:
 
     void cannotStart()
     {
-        QCOMPARE(Start_Program(m_dir.filePath("missing"), {}, 0, {1000, 10}), RunResult::NotStarted);
+        QCOMPARE(Start_Program(m_dir.filePath("missing"), {}, 0, {1000, 10}).result, RunResult::NotStarted);
         const QString notExecutable = m_dir.filePath("plain.txt");
         QFile f(notExecutable);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        QCOMPARE(Start_Program(notExecutable, {}, 0, {1000, 10}), RunResult::NotStarted);
+        QCOMPARE(Start_Program(notExecutable, {}, 0, {1000, 10}).result, RunResult::NotStarted);
     }
 
     void argumentsArriveUnchanged()
@@ -63,10 +63,48 @@ private Q_SLOTS:
         const QString out = m_dir.filePath("args.txt");
         const QString prog = script("args.sh", "out=\"$1\"; shift\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out\"\n");
         const QStringList args{"a b", "\"quoted\"", "it's", "$HOME", "; rm -rf x", ""};
-        QCOMPARE(Start_Program(prog, QStringList{out} + args, 0, {5000, 10}), RunResult::Ended);
+        QCOMPARE(Start_Program(prog, QStringList{out} + args, 0, {5000, 10}).result, RunResult::Ended);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), args.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
+    // Standard output and error reach the receiver as they arrive, with how the program ended.
+    void outputAndOutcome_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("crashed");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("later");
+        QTest::newRow("exit code") << QByteArray("echo one\necho 'two \303\244' >&2\nexit 3\n") << int(RunResult::Ended)
+                                   << false << 3 << QStringLiteral("one\ntwo \u00e4\n") << QString();
+        QTest::newRow("killed") << QByteArray("echo before\nkill -KILL $$\necho after\n") << int(RunResult::Ended) << true
+                                << 9 << QStringLiteral("before\n") << QString();
+        QTest::newRow("outlives the wait") << QByteArray("echo early\nsleep 3\necho late\n")
+                                           << int(RunResult::StillRunning) << false << 0 << QStringLiteral("early\n")
+                                           << QStringLiteral("late\n");
+    }
+
+    void outputAndOutcome()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, result);
+        QFETCH(bool, crashed);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QFETCH(QString, later);
+        QObject receiver;
+        QString seen;
+        const QString prog = script(QString::fromLatin1(QTest::currentDataTag()) + ".sh", body);
+        const RunOutcome outcome =
+            Start_Program(prog, {}, 0, {1500, 10}, {&receiver, [&seen](const QString &text) { seen += text; }});
+        QCOMPARE(int(outcome.result), result);
+        QCOMPARE(outcome.crashed, crashed);
+        QCOMPARE(outcome.exitCode, exitCode);
+        QCOMPARE(seen, output);
+        QTRY_COMPARE_WITH_TIMEOUT(seen, output + later, 10000);
     }
 
     void serialPortsFromCandidates()

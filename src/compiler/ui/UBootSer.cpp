@@ -2,8 +2,8 @@
 
 #include "compiler/SerialUpdate.h"
 #include "compiler/ui/UpdateDialogParts.h"
-#include "platform/ProgramRunner.h"
 #include "platform/SerialPorts.h"
+#include "platform/ProgramRunner.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
 
@@ -47,6 +47,7 @@ void TFBootSer::buildControls()
     Btn_COM_List->setGeometry(209, 148, 27, 27);
 
     m_options = std::make_unique<UpdateOptionBoxes>(this);
+    m_output = std::make_unique<UpdaterOutput>(this, m_ctx);
     const UpdateButtons buttons(this);
     P_Button = buttons.P_Button;
     Btn_Cancel = buttons.Btn_Cancel;
@@ -98,6 +99,7 @@ void TFBootSer::FormShow()
     ensureBuilt();
     update_ComPort();
     showStage(0);
+    m_output->hide();
 }
 
 void TFBootSer::setPortCandidates(const QStringList &candidates)
@@ -148,8 +150,7 @@ void TFBootSer::Btn_UpdateClick()
     if (!arguments || port.isEmpty())
         return;
     const QString program = serialUpdaterProgram(m_ctx.paths.Exe_Dir);
-    if (platform::Start_Program(program, *arguments, 0) == platform::RunResult::NotStarted)
-        platform::DialogService::instance().error(this, QStringLiteral("The updater cannot be started: %1").arg(program));
+    m_output->run(program, *arguments, updaterLimits);
 }
 
 } // namespace compiler

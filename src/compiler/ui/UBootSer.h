@@ -4,6 +4,7 @@
 // and the transfers, and starts the serial updater.
 
 #include "core/AppContext.h"
+#include "platform/ProgramRunner.h"
 #include "platform/ui/LazyDialog.h"
 
 #include <QStringList>
@@ -23,6 +24,7 @@ class TitlePanel;
 namespace compiler {
 
 struct UpdateOptionBoxes;
+struct UpdaterOutput;
 
 // Its controls are made on first show.
 class TFBootSer : public platform::LazyDialog
@@ -42,6 +44,9 @@ public:
     void update_ComPort();
     void Btn_NextClick();
     void Btn_UpdateClick();
+
+    // How long the dialog waits for the updater (tests shorten it).
+    platform::RunnerLimits updaterLimits;
 
     // 1 while stage 2 (the options) is shown, else 0.
     int stage() const { return m_stage; }
@@ -66,6 +71,7 @@ private:
     QComboBox *CB_Com = nullptr;
     QPushButton *Btn_COM_List = nullptr;
     std::unique_ptr<UpdateOptionBoxes> m_options; // L_Options and the four CB_ boxes
+    std::unique_ptr<UpdaterOutput> m_output;      // M_Output
     platform::ButtonPanel *P_Button = nullptr;
     QPushButton *Btn_Cancel = nullptr;
     QPushButton *Btn_Next = nullptr;

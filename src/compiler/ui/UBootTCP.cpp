@@ -89,6 +89,7 @@ TFBootTCP::TFBootTCP(core::AppContext &ctx, QWidget *parent) : QDialog(parent), 
     LPing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_options = std::make_unique<UpdateOptionBoxes>(this);
+    m_output = std::make_unique<UpdaterOutput>(this, ctx);
     const UpdateButtons buttons(this);
     P_Button = buttons.P_Button;
     Btn_Cancel = buttons.Btn_Cancel;
@@ -145,6 +146,7 @@ void TFBootTCP::showEvent(QShowEvent *event)
 void TFBootTCP::FormShow()
 {
     showStage(0);
+    m_output->hide();
     LPing->clear();
     QString ip1, ip2, ip3, ip4;
     const QString &last = m_ctx.settings.Last_IP_Address;
@@ -275,8 +277,7 @@ void TFBootTCP::LbButton4Click()
         arguments = updaterArguments(model, BACnetType, *address, m_options->options(), paths);
     }
     const QString program = updaterProgram(model, paths.Exe_Dir);
-    if (platform::Start_Program(program, arguments, 0) == platform::RunResult::NotStarted)
-        platform::DialogService::instance().error(this, QStringLiteral("The updater cannot be started: %1").arg(program));
+    m_output->run(program, arguments, updaterLimits);
 }
 
 } // namespace compiler

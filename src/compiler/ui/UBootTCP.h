@@ -6,6 +6,7 @@
 #include "compiler/EthernetUpdate.h"
 #include "compiler/PingCheck.h"
 #include "core/AppContext.h"
+#include "platform/ProgramRunner.h"
 
 #include <QDialog>
 
@@ -23,6 +24,7 @@ class TitlePanel;
 namespace compiler {
 
 struct UpdateOptionBoxes;
+struct UpdaterOutput;
 
 class TFBootTCP : public QDialog
 {
@@ -49,6 +51,9 @@ public:
     void LbButton1Click(); // Ping
     void LbButton2Click(); // Next
     void LbButton4Click(); // Execute Update Firmware
+
+    // How long the dialog waits for the updater (tests shorten it).
+    platform::RunnerLimits updaterLimits;
 
     // 1 while stage 2 (the options) is shown, else 0.
     int stage() const { return m_stage; }
@@ -85,6 +90,7 @@ private:
     QPushButton *Btn_Ping;
     QLabel *LPing;
     std::unique_ptr<UpdateOptionBoxes> m_options; // L_Options and the four CB_ boxes
+    std::unique_ptr<UpdaterOutput> m_output;      // M_Output
     platform::ButtonPanel *P_Button;
     QPushButton *Btn_Cancel;
     QPushButton *Btn_Next;

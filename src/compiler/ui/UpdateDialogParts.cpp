@@ -1,15 +1,25 @@
 #include "compiler/ui/UpdateDialogParts.h"
 
+#include "core/AppContext.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace compiler {
 
 namespace {
+
+constexpr int kDialogWidth = 350;
+constexpr int kDialogHeight = 233; // the given size; the button panel ends there
+constexpr int kOutputHeight = 150;
 
 QCheckBox *checkBox(QWidget *parent, const char *name, int x, int y)
 {
@@ -70,12 +80,70 @@ void UpdateOptionBoxes::setVisible(bool visible)
 UpdateButtons::UpdateButtons(QWidget *parent) : P_Button(new platform::ButtonPanel(parent))
 {
     // The first stage shows Cancel and Next, the second only Update.
-    P_Button->setGeometry(0, 193, 350, 40);
+    P_Button->setGeometry(0, kDialogHeight - 40, kDialogWidth, 40);
     P_Button->layout()->setContentsMargins(16, 8, 16, 7);
     Btn_Cancel = P_Button->addButton("Btn_Cancel", QSize(100, 25));
     Btn_Update = P_Button->addButton("Btn_Update", QSize(318, 25));
     P_Button->addStretch();
     Btn_Next = P_Button->addButton("Btn_Next", QSize(100, 25));
+}
+
+UpdaterOutput::UpdaterOutput(QDialog *dialog, const core::AppContext &ctx)
+    : M_Output(new QPlainTextEdit(dialog)), m_dialog(dialog), m_ctx(ctx)
+{
+    M_Output->setObjectName(QStringLiteral("M_Output"));
+    M_Output->setReadOnly(true);
+    M_Output->setLineWrapMode(QPlainTextEdit::NoWrap);
+    M_Output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    M_Output->setGeometry(16, kDialogHeight, kDialogWidth - 32, kOutputHeight - 8);
+    M_Output->hide();
+}
+
+void UpdaterOutput::hide()
+{
+    ++m_run; // output still arriving from an earlier updater is no longer shown
+    M_Output->hide();
+    M_Output->clear();
+    m_dialog->setFixedSize(kDialogWidth, kDialogHeight);
+}
+
+void UpdaterOutput::append(const QString &text)
+{
+    QTextCursor end = M_Output->textCursor();
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    M_Output->verticalScrollBar()->setValue(M_Output->verticalScrollBar()->maximum());
+}
+
+void UpdaterOutput::run(const QString &program, const QStringList &arguments, const platform::RunnerLimits &limits)
+{
+    hide();
+    const int run = m_run;
+    m_dialog->setFixedSize(kDialogWidth, kDialogHeight + kOutputHeight);
+    M_Output->show();
+    append(m_ctx.lang(1533) + program + QLatin1Char('\n'));
+    const platform::ProgramOutput output{M_Output, [this, run](const QString &text) {
+                                             if (run == m_run)
+                                                 append(text);
+                                         }};
+    const platform::RunOutcome outcome = platform::Start_Program(program, arguments, 0, limits, output);
+    QString line;
+    switch (outcome.result) {
+    case platform::RunResult::NotStarted:
+        hide();
+        platform::DialogService::instance().error(
+            m_dialog, QStringLiteral("The updater cannot be started: %1").arg(program));
+        return;
+    case platform::RunResult::Ended:
+        line = m_ctx.lang(outcome.crashed ? 1531 : 1530) + QString::number(outcome.exitCode);
+        break;
+    case platform::RunResult::StillRunning:
+        line = m_ctx.lang(1532);
+        break;
+    }
+    if (!M_Output->toPlainText().endsWith(QLatin1Char('\n')))
+        line.prepend(QLatin1Char('\n'));
+    append(line + QLatin1Char('\n'));
 }
 
 } // namespace compiler

@@ -3,13 +3,21 @@
 // option boxes of stage 2 and the button panel, at the places both use.
 
 #include "compiler/EthernetUpdate.h"
+#include "platform/ProgramRunner.h"
 
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
+class QDialog;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
+
+namespace core {
+struct AppContext;
+} // namespace core
 
 namespace platform {
 class ButtonPanel;
@@ -47,6 +55,30 @@ struct UpdateButtons
     QPushButton *Btn_Cancel;
     QPushButton *Btn_Update;
     QPushButton *Btn_Next;
+};
+
+// M_Output: the updater's run in a read-only pane under the button panel.
+// It stays hidden, the dialog at its given size, until an updater starts;
+// then the dialog grows to show the updater's output as it arrives and,
+// after it, a line saying how the updater ended.
+struct UpdaterOutput
+{
+    UpdaterOutput(QDialog *dialog, const core::AppContext &ctx);
+
+    // Starts the updater and shows its run; one that cannot start is named
+    // in an error box.
+    void run(const QString &program, const QStringList &arguments, const platform::RunnerLimits &limits);
+    // Back to the dialog's given size, the pane hidden.
+    void hide();
+
+    QPlainTextEdit *M_Output;
+
+private:
+    void append(const QString &text);
+
+    QDialog *m_dialog;
+    const core::AppContext &m_ctx;
+    int m_run = 0;
 };
 
 } // namespace compiler
