@@ -74,6 +74,22 @@ struct Rig
         return done.count() == 1 || done.wait(5000);
     }
 
+    // A firmware image in MASTER.
+    void installImage(const QString &name)
+    {
+        QVERIFY(QDir().mkpath(ctx.paths.Master_Dir));
+        QFile f(ctx.paths.Master_Dir + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    QStringList updaterArguments() const
+    {
+        QFile args(exe.file(QStringLiteral("args.txt")));
+        if (!args.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<not started>")};
+        return QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     void installUpdater(const QString &name)
     {
         exe.write(name, kFakeUpdater);
@@ -99,6 +115,9 @@ private slots:
     void executeWritesTheFileAndStartsTheUpdater();
     void executeCommandLineUpdater();
     void failuresAreReported();
+    void missingImageStartsNoUpdater_data();
+    void missingImageStartsNoUpdater();
+    void firmwareOnlyWithoutCompilePath();
 };
 
 void TestBootTcp::showFillsTheAddress_data()
@@ -224,6 +243,7 @@ void TestBootTcp::executeWritesTheFileAndStartsTheUpdater()
     Rig rig(12);
     rig.dialog->BACnetType = 1;
     rig.installUpdater(QStringLiteral("Ethernet_Update.exe"));
+    rig.installImage(QStringLiteral("sim52332.sim"));
     QVERIFY(rig.ping({hit, hit}));
     rig.get<QPushButton>("Btn_Next")->click();
     rig.get<QCheckBox>("CB_Read_Firm")->setChecked(false);
@@ -246,6 +266,7 @@ void TestBootTcp::executeCommandLineUpdater()
     Rig rig(3);
     rig.dialog->BACnetType = 0;
     rig.installUpdater(QStringLiteral("TCP_52324_Update.exe"));
+    rig.installImage(QStringLiteral("sim52324.sim"));
     rig.setAddress(QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral(" 8"));
     QVERIFY(rig.ping({hit, hit}));
     rig.get<QPushButton>("Btn_Next")->click();
@@ -264,6 +285,7 @@ void TestBootTcp::failuresAreReported()
     {
         Rig rig(12);
         platform::ScriptedDialogs dialogs;
+        rig.installImage(QStringLiteral("sim52332.sim"));
         QVERIFY(rig.ping({hit, hit}));
         rig.get<QPushButton>("Btn_Next")->click();
         rig.get<QPushButton>("Btn_Update")->click();
@@ -276,6 +298,7 @@ void TestBootTcp::failuresAreReported()
         Rig rig(12);
         platform::ScriptedDialogs dialogs;
         rig.installUpdater(QStringLiteral("Ethernet_Update.exe"));
+        rig.installImage(QStringLiteral("sim52332.sim"));
         QVERIFY(QDir(rig.exe.path()).mkpath(QStringLiteral("Ethernet_Update.xml")));
         QVERIFY(rig.ping({hit, hit}));
         rig.get<QPushButton>("Btn_Next")->click();
@@ -285,6 +308,72 @@ void TestBootTcp::failuresAreReported()
         QVERIFY(errors[0].contains(QStringLiteral("Ethernet_Update.xml")));
         QVERIFY(!QFile::exists(rig.exe.file(QStringLiteral("args.txt"))));
     }
+}
+
+void TestBootTcp::missingImageStartsNoUpdater_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("updater");
+    QTest::addColumn<QStringList>("present"); // images put in MASTER
+    QTest::addColumn<QString>("missing");     // empty: the updater starts
+    QTest::addColumn<bool>("firmware");
+    const QString file = QStringLiteral("Ethernet_Update.exe");
+    QTest::newRow("parameter file") << 12 << file << QStringList() << "sim52332.sim" << true;
+    QTest::newRow("command line") << 3 << "TCP_52324_Update.exe" << QStringList() << "sim52324.sim" << true;
+    QTest::newRow("model 1, one of two") << 1 << file << QStringList{"sim52311.sim"} << "Sim52311_R508.sim" << true;
+    QTest::newRow("without firmware") << 12 << file << QStringList() << QString() << false;
+}
+
+void TestBootTcp::missingImageStartsNoUpdater()
+{
+    QFETCH(int, model);
+    QFETCH(QString, updater);
+    QFETCH(QStringList, present);
+    QFETCH(QString, missing);
+    QFETCH(bool, firmware);
+    Rig rig(model);
+    platform::ScriptedDialogs dialogs;
+    rig.installUpdater(updater);
+    for (const QString &image : present)
+        rig.installImage(image);
+    QVERIFY(rig.ping({hit, hit}));
+    rig.get<QPushButton>("Btn_Next")->click();
+    rig.get<QCheckBox>("CB_Firmware")->setChecked(firmware);
+    rig.get<QPushButton>("Btn_Update")->click();
+
+    const QStringList errors = dialogs.texts(QStringLiteral("error"));
+    if (missing.isEmpty()) {
+        QVERIFY(errors.isEmpty());
+        QVERIFY(QFile::exists(rig.exe.file(QStringLiteral("args.txt"))));
+        return;
+    }
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors[0].startsWith(rig.ctx.lang(1536)));
+    QVERIFY2(errors[0].contains(rig.ctx.paths.Master_Dir + QLatin1Char('/') + missing), qPrintable(errors[0]));
+    for (const QString &image : present)
+        QVERIFY(!errors[0].contains(image));
+    QVERIFY(!QFile::exists(rig.exe.file(QStringLiteral("args.txt"))));
+    QVERIFY(!QFile::exists(rig.exe.file(QStringLiteral("Ethernet_Update.xml"))));
+}
+
+void TestBootTcp::firmwareOnlyWithoutCompilePath()
+{
+    // Model 10 compiles no configuration: the configuration boxes are not
+    // offered and the updater is told to send none.
+    Rig rig(10);
+    platform::ScriptedDialogs dialogs;
+    rig.installUpdater(QStringLiteral("TCP_52330_Update.exe"));
+    rig.installImage(QStringLiteral("sim52330.sim"));
+    QVERIFY(rig.ping({hit, hit}));
+    rig.get<QPushButton>("Btn_Next")->click();
+    QVERIFY(rig.get<QCheckBox>("CB_Firmware")->isVisibleTo(rig.dialog.get()));
+    QVERIFY(!rig.get<QCheckBox>("CB_Conf")->isVisibleTo(rig.dialog.get()));
+    QVERIFY(!rig.get<QCheckBox>("CB_Read_Conf")->isVisibleTo(rig.dialog.get()));
+    rig.get<QPushButton>("Btn_Update")->click();
+    QVERIFY(dialogs.messages.empty());
+    const QStringList args = rig.updaterArguments();
+    QCOMPARE(args.mid(0, 7), (QStringList{"127.0.0.5", "2007", "FW", "FR", "NO", "NO",
+                                          rig.ctx.paths.Master_Dir + "/sim52330.sim"}));
 }
 
 QTEST_MAIN(TestBootTcp)
