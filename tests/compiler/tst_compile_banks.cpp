@@ -289,6 +289,22 @@ void TestCompileBanks::stops_data()
     QTest::newRow("length beyond 8 bits")
         << QString() << withAttribute(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"256\""))
         << QStringList{QStringLiteral("row 2"), QStringLiteral("Length"), QStringLiteral("256")};
+    // The object editor's area rule: a byte area made smaller after the
+    // objects were mapped.
+    QTest::newRow("read area shrunk below an object")
+        << QStringLiteral("<EtherNetIP_NB_IN>1</EtherNetIP_NB_IN>")
+        << readGroup(row(ai, 0, 2, 0, QStringLiteral("a"))) + writeGroup(QString())
+        << QStringList{kAccess, QStringLiteral("BACnet_in_Read"), QStringLiteral("row 1"),
+                       QStringLiteral("byte area of 1 bytes")};
+    QTest::newRow("write object past the area's end")
+        << QStringLiteral("<EtherNetIP_NB_OUT>4</EtherNetIP_NB_OUT>")
+        << readGroup(QString()) + writeGroup(good + row(QStringLiteral("ANALOG VALUE"), 3, 4, 0, QStringLiteral("b")))
+        << QStringList{kAccess, QStringLiteral("BACnet_in_Write"), QStringLiteral("row 2"),
+                       QStringLiteral("byte area of 4 bytes")};
+    QTest::newRow("binary object beyond the area")
+        << QStringLiteral("<EtherNetIP_NB_IN>2</EtherNetIP_NB_IN>")
+        << readGroup(row(QStringLiteral("BINARY INPUT"), 2, 1, 0, QStringLiteral("a"))) + writeGroup(QString())
+        << QStringList{QStringLiteral("row 1"), QStringLiteral("byte area of 2 bytes")};
     QTest::newRow("malformed ParGen.xml")
         << QStringLiteral("<BACnet_Type>0</BACnet_Typ>") << QString()
         << QStringList{QStringLiteral("ParGen.xml"), QStringLiteral("line")};
