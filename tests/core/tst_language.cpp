@@ -80,10 +80,11 @@ void TestLanguage::builtInTexts()
             runs.append({n, n});
     }
     const QList<QPair<int, int>> unused = {{22, 24},     {1003, 1016}, {1341, 1399}, {1492, 1495},
-                                           {1510, 1599}, {1608, 1699}, {1705, 1799}, {1807, 1899}, {2081, 2099},
+                                           {1510, 1511}, {1514, 1533}, {1539, 1599},
+                                           {1608, 1699}, {1705, 1799}, {1807, 1899}, {2081, 2099},
                                            {2130, 2199}, {2211, 2299}, {2332, 2399}};
     QCOMPARE(runs, unused);
-    QCOMPARE(totalLength, qsizetype(47993));
+    QCOMPARE(totalLength, qsizetype(48473));
 
     QCOMPARE(table.text(0), QStringLiteral("Begin"));
     QCOMPARE(table.text(18), QStringLiteral("Error! Project not Valid"));
