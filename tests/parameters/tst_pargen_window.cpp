@@ -330,8 +330,8 @@ void TestParGenWindow::failedCheckShowsItsField()
         values.set(change.section('=', 0, 0), change.section('=', 1));
         keys << change.section('=', 0, 0);
     }
+    w.show(); // showing loads the (missing) file first
     w.loadFieldValues(values, keys);
-    w.show();
     const BoxSpec &spec = boxTable()[box];
     qobject_cast<QPushButton *>(w.control(spec.collapseButton()))->click();
     QVERIFY(!w.GB_Visible[box]);
