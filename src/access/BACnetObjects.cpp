@@ -224,20 +224,17 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
         if (auto e = firstError(first, t, r, rules.errorRow))
             return e;
         const QString &type = t.cell(r, Col_Data_Type);
-        // 64 bits: a huge length must not wrap around to a last byte inside the area.
-        qint64 lastByte = cellNumber(t, r, Col_Position);
         const bool bitRow = binaryTypes.contains(type);
         if (bitRow) {
             if (auto e = firstError(binary, t, r, rules.errorRow))
                 return e;
-        } else {
-            if (const LengthRule *rule = lengths ? findRule(lengths, lengthCount, type) : nullptr) {
-                const RowRules length = {wholeIn(Col_Length, rule->min, rule->max, rule->entry, QString(), 0)};
-                if (auto e = firstError(length, t, r, rules.errorRow))
-                    return e;
-            }
-            lastByte += qint64(cellNumber(t, r, Col_Length, 0)) - 1;
+        } else if (const LengthRule *rule = lengths ? findRule(lengths, lengthCount, type) : nullptr) {
+            const RowRules length = {wholeIn(Col_Length, rule->min, rule->max, rule->entry, QString(), 0)};
+            if (auto e = firstError(length, t, r, rules.errorRow))
+                return e;
         }
+        // 64 bits: a huge length must not wrap around to a last byte inside the area.
+        const qint64 lastByte = objectLastByte(cellNumber(t, r, Col_Position), cellNumber(t, r, Col_Length, 0), bitRow);
         if (badBit(t, r))
             return CheckError{rules.errorRow, r, rules.bit, QString()};
         if (lastByte >= area)
@@ -322,40 +319,51 @@ EditorDesc BACnet_SetAccess_ModbusM_Desc()
     return d;
 }
 
+ObjectAreas BACnet_Object_Areas(const core::ParGenView &pargen, int productType)
+{
+    namespace key = core::pargen;
+    ObjectAreas a;
+    switch (productType) {
+    case 6:
+        a.read = pargen.number(QLatin1String(key::PROFIBUS_SLAVE_NB_IN), 244, 0, 244);
+        a.write = pargen.number(QLatin1String(key::PROFIBUS_SLAVE_NB_OUT), 244, 0, 244);
+        break;
+    case 11:
+        a.read = pargen.number(QLatin1String(key::DNETS_NB_IN), 455, 0, 455);
+        a.write = pargen.number(QLatin1String(key::DNETS_NB_OUT), 455, 0, 455);
+        break;
+    case 12:
+        a.read = pargen.number(QLatin1String(key::EtherNetIP_NB_IN), 496, 0, 496);
+        a.write = pargen.number(QLatin1String(key::EtherNetIP_NB_OUT), 500, 0, 500);
+        break;
+    case 17:
+        a.read = a.write = 1024;
+        break;
+    case 18:
+        a.read = a.write = pargen.number(QLatin1String(key::DMX_Num_Channels), 512, 24, 512);
+        break;
+    case 19:
+        a.read = a.write = 1440;
+        break;
+    default:
+        break;
+    }
+    return a;
+}
+
+qint64 objectLastByte(qint64 position, qint64 length, bool bitRow)
+{
+    return bitRow ? position : position + length - 1;
+}
+
 void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, OpenSetup &setup)
 {
     // Values outside the communication editor's accepted range count as missing.
     const core::ParGenDocument file(paths.File_ParGen);
     const core::ParGenView pargen = file.view();
     namespace key = core::pargen;
-    int nIn = 1439;
-    int nOut = 1439;
-    switch (productType) {
-    case 6:
-        nIn = pargen.number(QLatin1String(key::PROFIBUS_SLAVE_NB_IN), 244, 0, 244);
-        nOut = pargen.number(QLatin1String(key::PROFIBUS_SLAVE_NB_OUT), 244, 0, 244);
-        break;
-    case 11:
-        nIn = pargen.number(QLatin1String(key::DNETS_NB_IN), 455, 0, 455);
-        nOut = pargen.number(QLatin1String(key::DNETS_NB_OUT), 455, 0, 455);
-        break;
-    case 12:
-        nIn = pargen.number(QLatin1String(key::EtherNetIP_NB_IN), 496, 0, 496);
-        nOut = pargen.number(QLatin1String(key::EtherNetIP_NB_OUT), 500, 0, 500);
-        break;
-    case 17:
-        nIn = nOut = 1024;
-        break;
-    case 18:
-        nIn = nOut = pargen.number(QLatin1String(key::DMX_Num_Channels), 512, 24, 512);
-        break;
-    case 19:
-        nIn = nOut = 1440;
-        break;
-    default:
-        break;
-    }
-    setAreas(setup, nIn, nOut, descLimit(pargen));
+    const ObjectAreas areas = BACnet_Object_Areas(pargen, productType);
+    setAreas(setup, areas.read, areas.write, descLimit(pargen));
     setup.tabVisible = {true, true};
     if (productType == 18) {
         // One direction only: DMX_DMX 0 reads from DMX (objects read), else writes to it.
@@ -432,13 +440,12 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
             if (auto e = firstError(octetString, t, r, write.errorRow))
                 return e;
         }
-        qint64 lastByte = cellNumber(t, r, Col_Position);
-        if (type == QLatin1String("Binary Out") || type == QLatin1String("Binary Value")) {
+        const bool bitRow = type == QLatin1String("Binary Out") || type == QLatin1String("Binary Value");
+        if (bitRow) {
             if (auto e = firstError(binary, t, r, write.errorRow))
                 return e;
-        } else {
-            lastByte += qint64(cellNumber(t, r, Col_Length, 0)) - 1;
         }
+        const qint64 lastByte = objectLastByte(cellNumber(t, r, Col_Position), cellNumber(t, r, Col_Length, 0), bitRow);
         if (badBit(t, r))
             return CheckError{write.errorRow, r, write.bit, QString()};
         if (lastByte >= area)

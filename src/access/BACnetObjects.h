@@ -4,6 +4,7 @@
 // masters, and the editor of the Modbus master models 0 and 3.
 
 #include "access/EditorDesc.h"
+#include "core/ParGenView.h"
 
 namespace access {
 
@@ -33,6 +34,20 @@ QStringList Write_Object_Types(int productType);
 EditorDesc BACnet_SetAccess_ModSlave_Desc(int productType);
 // Editor of the Modbus master models 0 and 3.
 EditorDesc BACnet_SetAccess_ModbusM_Desc();
+
+// The byte areas of the two directions (objects read, objects written): from
+// ParGen.xml where the model reads them, a value outside the communication
+// editor's range counting as missing; 1439 for the others.
+struct ObjectAreas
+{
+    int read = BACnetObj::ModbusM_Area;
+    int write = BACnetObj::ModbusM_Area;
+};
+ObjectAreas BACnet_Object_Areas(const core::ParGenView &pargen, int productType);
+
+// The last byte that an object takes: a bit row its position's byte, any
+// other row its Length bytes from its position.
+qint64 objectLastByte(qint64 position, qint64 length, bool bitRow);
 
 // Area sizes, table size and shape at opening, from ParGen.xml where the model reads it.
 void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, OpenSetup &setup);

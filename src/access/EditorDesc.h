@@ -78,6 +78,8 @@ struct GridDesc
     // Enter jumps to the next cell and a double click sizes a column as the
     // user's options say; false: the grid's own behaviour only.
     bool gridOptions = true;
+    // Each List column is widened to its longest item, not only to its header.
+    bool fitListItems = false;
     // Text of column 0 for a row; empty: the row number.
     std::function<QString(int row)> rowLabel;
 };

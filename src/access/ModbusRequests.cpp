@@ -76,6 +76,7 @@ GridDesc grid(bool tcp, Grid which, const GridTexts &t)
     g.tabEntry = t.tab;
     g.rows = Rows;
     g.keyColumn = 1;
+    g.fitListItems = true;
 
     int header = t.firstHeader;
     ColumnDesc number;

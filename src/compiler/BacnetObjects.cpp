@@ -4,6 +4,7 @@
 #include "compiler/CompileError.h"
 #include "compiler/ProjectValues.h"
 #include "core/BACnetObjectTypes.h"
+#include "core/ParGenView.h"
 #include "core/TextRules.h"
 
 #include <QFileInfo>
@@ -34,6 +35,23 @@ bool bitRow(int type)
     const char *name = core::bacnetObjectTypes()[std::size_t(type)].dataType;
     return qstrcmp(name, "BINARY INPUT") == 0 || qstrcmp(name, "BINARY OUT") == 0
            || qstrcmp(name, "BINARY VALUE") == 0;
+}
+
+// The object editor's rule: the position and the last byte lie inside the
+// direction's byte area.
+void requireInsideArea(const BacnetObject &o, bool bitRow, int area, const RowPlace &place)
+{
+    const qint64 last = access::objectLastByte(o.position, o.length, bitRow);
+    if (qint64(o.position) < area && last < area)
+        return;
+    throw CompileError(QStringLiteral("%1: Position %2 and Length %3 reach byte %4, beyond the byte area of %5 bytes "
+                                      "(0 to %6)")
+                           .arg(describePlace(place))
+                           .arg(o.position)
+                           .arg(o.length)
+                           .arg(last)
+                           .arg(area)
+                           .arg(area - 1));
 }
 
 } // namespace
@@ -102,7 +120,12 @@ void BacnetObjectTable::add(int type, BacnetObject object, const QString &name, 
     ++m_counts[std::size_t(type)];
 }
 
-void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
+access::ObjectAreas objectAreas(int productType, const QString &parGenPath)
+{
+    return access::BACnet_Object_Areas(core::ParGenDocument(parGenPath).view(), productType);
+}
+
+void BacnetObjectTable::load(const QString &path, const access::ObjectAreas &areas, ObjectGroups groups)
 {
     const auto document = loadProjectFile(path);
     if (!document)
@@ -160,6 +183,7 @@ void BacnetObjectTable::load(const QString &path, ObjectGroups groups)
             o.length = bitRow(type) && p.row->attribute(QStringLiteral("Length")).isEmpty()
                 ? 1
                 : strictField<quint8>(*p.row, QStringLiteral("Length"), place);
+            requireInsideArea(o, bitRow(type), p.flags ? areas.write : areas.read, place);
             o.bit = quint8(attributeOr(*p.row, QStringLiteral("Bit"), 0));
             o.row = p.rowNumber;
             o.flags = p.flags;

@@ -3,6 +3,7 @@
 // grouped by object type in a fixed order, then a pool of the objects' names,
 // 67,584 bytes in all.
 
+#include "access/BACnetObjects.h"
 #include "compiler/ByteImage.h"
 #include "compiler/RecordTable.h"
 #include "core/BACnetObjectTypes.h"
@@ -31,6 +32,10 @@ struct BacnetObject
 // Which groups of the access file are read.
 enum class ObjectGroups { Both, ReadOnly, WriteOnly };
 
+// The byte areas that the object editor applies to the model's objects,
+// from the project's ParGen.xml.
+access::ObjectAreas objectAreas(int productType, const QString &parGenPath);
+
 class BacnetObjectTable
 {
 public:
@@ -56,9 +61,10 @@ public:
 
     // Load_BACnet_Objects: fills records, pool and counts from the access
     // file; a missing file leaves the table empty. Throws CompileError for a
-    // malformed file, a strict attribute that is no integer, or more objects
-    // or names than the image carries.
-    void load(const QString &path, ObjectGroups groups = ObjectGroups::Both);
+    // malformed file, a strict attribute that is no integer, an object that
+    // does not lie inside its direction's byte area (the object editor's
+    // rule), or more objects or names than the image carries.
+    void load(const QString &path, const access::ObjectAreas &areas, ObjectGroups groups = ObjectGroups::Both);
 
     // Appends one object of a type (callers add in type order) and stores its
     // name in the pool; source names the file in the messages of the limits.

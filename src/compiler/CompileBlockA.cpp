@@ -47,7 +47,7 @@ BlockAStart readBlockAStart(const CompileJob &job)
     ParamBlockA block(job.productType);
     const ReaderState state = readParGen(*blockAReader(job.productType), job.paths.File_ParGen, block);
     BlockAStart start{std::move(block), BacnetObjectTable(job.productType, state.longNames)};
-    start.objects.load(job.paths.File_BACnet_SetAccess);
+    start.objects.load(job.paths.File_BACnet_SetAccess, objectAreas(job.productType, job.paths.File_ParGen));
     start.block.setObjectCounts(start.objects.counts());
     return start;
 }

@@ -196,7 +196,7 @@ std::vector<BankFile> Compile_KNX(const CompileJob &job)
     ParamBlockB block;
     const ReaderState state = readParGen(knxBlockBReader(), job.paths.File_ParGen, block);
     BacnetObjectTable objects(job.productType, state.longNames);
-    objects.load(job.paths.File_BACnet_SetAccess);
+    objects.load(job.paths.File_BACnet_SetAccess, objectAreas(job.productType, job.paths.File_ParGen));
     block.setObjectCounts(objects.counts());
 
     RecordTable<KnxRecord> knx(KnxRecords, QStringLiteral("enabled KNX telegrams"));
@@ -216,7 +216,7 @@ std::vector<BankFile> Compile_DMX(const CompileJob &job)
     ParamBlockB block;
     const ReaderState state = readParGen(dmxBlockBReader(), job.paths.File_ParGen, block);
     BacnetObjectTable objects(job.productType, state.longNames);
-    objects.load(job.paths.File_BACnet_SetAccess,
+    objects.load(job.paths.File_BACnet_SetAccess, objectAreas(job.productType, job.paths.File_ParGen),
                  state.dmxDirection == 0 ? ObjectGroups::ReadOnly : ObjectGroups::WriteOnly);
     RecordTable<ChannelDefault> defaults(DmxChannels, QStringLiteral("DMX channels"));
     loadDmxDefaults(job.paths.File_DMX_Default_Values, defaults);

@@ -223,7 +223,7 @@ struct SnmpCommon
     SnmpCommon(const CompileJob &job, const ParamReader &reader)
         : state(readParGen(reader, job.paths.File_ParGen, block)), objects(job.productType, state.longNames)
     {
-        objects.load(job.paths.File_BACnet_SetAccess);
+        objects.load(job.paths.File_BACnet_SetAccess, objectAreas(job.productType, job.paths.File_ParGen));
         block.setObjectCounts(objects.counts());
     }
 

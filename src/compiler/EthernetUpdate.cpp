@@ -1,4 +1,5 @@
 #include "compiler/EthernetUpdate.h"
+#include "compiler/CompileBanks.h"
 #include "core/OneOf.h"
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
@@ -6,6 +7,7 @@
 #include "core/TextRules.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <initializer_list>
 #include <utility>
@@ -76,6 +78,12 @@ QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 QString imagePath(const core::ProjectPaths &paths, const QString &number)
 {
     return paths.Master_Dir + QStringLiteral("/sim") + number + QStringLiteral(".sim");
+}
+
+// Model 1's two images: its first hardware's, then the R508 hardware's.
+QStringList model1Images(const core::ProjectPaths &paths)
+{
+    return {paths.Master_Dir + QStringLiteral("/sim52311.sim"), paths.Master_Dir + QStringLiteral("/Sim52311_R508.sim")};
 }
 
 QString binPath(const core::ProjectPaths &paths, const char *file)
@@ -274,6 +282,38 @@ QString updaterProgram(int productType, const QString &exeDir)
     return exeDir + QStringLiteral("/TCP_") + firmwareNumber(productType) + QStringLiteral("_Update.exe");
 }
 
+UpdateOptions sentOptions(int productType, const UpdateOptions &options)
+{
+    UpdateOptions sent = options;
+    if (hasNoCompilePath(productType))
+        sent.configuration = sent.readConfiguration = false;
+    return sent;
+}
+
+QStringList firmwareImages(int productType, const UpdateOptions &options, const core::ProjectPaths &paths)
+{
+    if (!options.firmware)
+        return {};
+    switch (updatePath(productType)) {
+    case UpdatePath::None:
+        return {};
+    case UpdatePath::ParameterFile311:
+        return model1Images(paths);
+    default:
+        return {imagePath(paths, firmwareNumber(productType))};
+    }
+}
+
+QString missingImagesMessage(const QString &lead, const QStringList &images)
+{
+    QStringList missing;
+    for (const QString &image : images) {
+        if (!QFileInfo(image).isFile())
+            missing << image;
+    }
+    return missing.isEmpty() ? QString() : lead + QLatin1Char('\n') + missing.join(QLatin1Char('\n'));
+}
+
 QStringList updaterArguments(int productType, int bacnetType, const QString &address,
                              const UpdateOptions &options, const core::ProjectPaths &paths)
 {
@@ -281,7 +321,9 @@ QStringList updaterArguments(int productType, int bacnetType, const QString &add
     if (path != UpdatePath::CommandLineBank && path != UpdatePath::CommandLineBinDir)
         return {};
     QStringList args{address, QStringLiteral("2007")};
-    args << optionWords(options) << imagePath(paths, firmwareNumber(productType));
+    // The bin directory keeps its place in the command line; without a
+    // compile path the option words tell the updater to leave it alone.
+    args << optionWords(sentOptions(productType, options)) << imagePath(paths, firmwareNumber(productType));
     if (path == UpdatePath::CommandLineBank)
         args << binPath(paths, "bank1.bin") << QString::number(bacnetType);
     else
@@ -375,13 +417,13 @@ core::XmlDocument Compile_XML_Parameter_311(const QString &address, const Update
     if (options.firmware) {
         Operation()
             .set("Ope_Protection_Enabled", QStringLiteral("0x85"))
-            .set("Ope_FileName", paths.Master_Dir + QStringLiteral("/sim52311.sim"))
+            .set("Ope_FileName", model1Images(paths).at(0))
             .set("Ope_Read_Back", rf)
             .set("Ope_GoToApp_After", af)
             .addTo(operations);
         Operation()
             .set("Ope_Protection_Enabled", r508)
-            .set("Ope_FileName", paths.Master_Dir + QStringLiteral("/Sim52311_R508.sim"))
+            .set("Ope_FileName", model1Images(paths).at(1))
             .set("Ope_Read_Back", rf)
             .set("Ope_WID_Address", QStringLiteral("0x78300"))
             .set("Ope_GoToApp_After", af)

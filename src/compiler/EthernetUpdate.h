@@ -55,6 +55,19 @@ QString updaterProgram(int productType, const QString &exeDir);
 QStringList updaterArguments(int productType, int bacnetType, const QString &address,
                              const UpdateOptions &options, const core::ProjectPaths &paths);
 
+// The options as sent: a model whose configuration is not compiled here
+// (no compile path) sends no configuration and reads none back.
+UpdateOptions sentOptions(int productType, const UpdateOptions &options);
+
+// The firmware images that an Ethernet update with these options hands the
+// updater (none without the firmware option).
+QStringList firmwareImages(int productType, const UpdateOptions &options, const core::ProjectPaths &paths);
+
+// The refusal of an update whose firmware images are not all there: the
+// lead text, then each missing image on a line of its own; empty when every
+// image is there.
+QString missingImagesMessage(const QString &lead, const QStringList &images);
+
 // The parameter file's path: Exe_Dir/Ethernet_Update.xml.
 QString parameterFilePath(const QString &exeDir);
 

@@ -7,6 +7,11 @@ QString serialUpdaterProgram(const QString &exeDir)
     return exeDir + QStringLiteral("/Ser_52311_Update.exe");
 }
 
+QString serialFirmwareImage(const core::ProjectPaths &paths)
+{
+    return paths.Master_Dir + QStringLiteral("/sim52311_Ser.sim");
+}
+
 std::optional<QStringList> serialUpdaterArguments(int productType, const QString &portPath,
                                                   const UpdateOptions &options, const core::ProjectPaths &paths)
 {
@@ -14,7 +19,7 @@ std::optional<QStringList> serialUpdaterArguments(int productType, const QString
     if (productType != 1 && productType != 20)
         return std::nullopt;
     QStringList args{portPath};
-    args << optionWords(options) << paths.Master_Dir + QStringLiteral("/sim52311_Ser.sim")
+    args << optionWords(options) << serialFirmwareImage(paths)
          << paths.Project_Dir + QStringLiteral("/bin/bank1.bin");
     return args;
 }

@@ -15,6 +15,9 @@ namespace compiler {
 // Where the serial updater lies: Exe_Dir/Ser_52311_Update.exe.
 QString serialUpdaterProgram(const QString &exeDir);
 
+// The serial firmware image: Master_Dir/sim52311_Ser.sim.
+QString serialFirmwareImage(const core::ProjectPaths &paths);
+
 // The serial updater's arguments: the port's device path, the four option
 // words, Master_Dir/sim52311_Ser.sim and Project_Dir/bin/bank1.bin. Nothing
 // for a model that is not updated over a serial port (only 1 and 20 are).

@@ -22,11 +22,20 @@ QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"
 
 } // namespace
 
-Settings Settings::read(const QString &path)
+Settings Settings::read(const QString &path, QString *error)
 {
     Settings s;
     XmlDocument doc;
-    if (XmlDocument::load(path, doc) != XmlDocument::LoadStatus::Ok)
+    XmlError xmlError;
+    const XmlDocument::LoadStatus status = XmlDocument::load(path, doc, &xmlError);
+    if (error) {
+        error->clear();
+        if (status == XmlDocument::LoadStatus::Malformed)
+            *error = xmlError.describe();
+        else if (status == XmlDocument::LoadStatus::Unreadable)
+            *error = xmlError.message.isEmpty() ? QStringLiteral("not a readable file") : xmlError.message;
+    }
+    if (status != XmlDocument::LoadStatus::Ok)
         return s;
     const XmlElement &root = doc.root();
     s.Project_Name = keyText(root, "lastproj", "projectname", s.Project_Name);
@@ -41,6 +50,15 @@ Settings Settings::read(const QString &path)
     if (!words.isNull())
         s.SNMP_Community_Words = words.split(QLatin1Char(','), Qt::SkipEmptyParts);
     return s;
+}
+
+bool Settings::sameValues(const Settings &other) const
+{
+    return Project_Name == other.Project_Name && Last_IP_Address == other.Last_IP_Address
+        && Language_Name == other.Language_Name && Enable_Internet == other.Enable_Internet
+        && Enable_Update == other.Enable_Update && Enable_Jump_Field_Tables == other.Enable_Jump_Field_Tables
+        && Double_Click_Auto_Size == other.Double_Click_Auto_Size
+        && SNMP_Community_Words == other.SNMP_Community_Words;
 }
 
 bool Settings::write(const QString &path, QString *error) const

@@ -20,7 +20,12 @@ struct Settings
 
     // Reads the file; a missing or broken file gives the defaults, a missing
     // group or key that value's default. An option is on only for "1".
-    static Settings read(const QString &path);
+    // A file that exists but cannot be read or parsed sets error to the
+    // reason; a missing file leaves it empty.
+    static Settings read(const QString &path, QString *error = nullptr);
+
+    // Every value kept in the file is the same.
+    bool sameValues(const Settings &other) const;
 
     // Rewrites the whole file; false with a message on failure.
     bool write(const QString &path, QString *error = nullptr) const;

@@ -12,13 +12,15 @@ GatewayChannel::GatewayChannel(QObject *parent) : QObject(parent) {}
 
 GatewayChannel::~GatewayChannel() = default;
 
-bool GatewayChannel::open(quint16 localPort, QString *error)
+bool GatewayChannel::open(quint16 localPort, QString *error, bool *portInUse)
 {
     close();
     m_socket = std::make_unique<QUdpSocket>();
     if (!m_socket->bind(QHostAddress::AnyIPv4, localPort)) {
         if (error)
             *error = m_socket->errorString();
+        if (portInUse)
+            *portInUse = m_socket->error() == QAbstractSocket::AddressInUseError;
         m_socket.reset();
         return false;
     }

@@ -22,8 +22,9 @@ public:
     explicit GatewayChannel(QObject *parent = nullptr);
     ~GatewayChannel() override;
 
-    // Binds anew to `localPort` (0: any free port); false with the reason.
-    bool open(quint16 localPort, QString *error);
+    // Binds anew to `localPort` (0: any free port); false with the reason,
+    // and portInUse set when another program holds the port.
+    bool open(quint16 localPort, QString *error, bool *portInUse = nullptr);
     void close();
     bool isOpen() const;
     quint16 localPort() const;

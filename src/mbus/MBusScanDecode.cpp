@@ -32,6 +32,7 @@ ScanWorker::Prepared ScanWorker::prepareStart(TSelectHard hard, const QString &a
                                               quint16 gatewayPort)
 {
     m_lastError.clear();
+    m_busyPort = 0;
     if (m_state.inScan) {
         m_lastError = QStringLiteral("A scan is already running.");
         return Prepared::Refused;
@@ -42,8 +43,11 @@ ScanWorker::Prepared ScanWorker::prepareStart(TSelectHard hard, const QString &a
     }
     const QHostAddress gateway = Parse_Gateway_Address(address);
     const bool usable = !gateway.isNull() && (!m_options.loopbackOnly || isLoopback(gateway));
-    if (usable && !m_channel.open(localPort, &m_lastError))
+    bool inUse = false;
+    if (usable && !m_channel.open(localPort, &m_lastError, &inUse)) {
+        m_busyPort = inUse ? localPort : 0;
         return Prepared::Refused;
+    }
     ++m_state.run;
     if (!usable) {
         // Nothing is sent: the run ends at once, as with a gateway that never answers.
@@ -280,6 +284,12 @@ QString TMBusScanDecode::Last_Error() const
 {
     auto *self = const_cast<TMBusScanDecode *>(this);
     return self->onWorker([self] { return self->m_worker->lastError(); });
+}
+
+quint16 TMBusScanDecode::Busy_Port() const
+{
+    auto *self = const_cast<TMBusScanDecode *>(this);
+    return self->onWorker([self] { return self->m_worker->busyPort(); });
 }
 
 } // namespace mbus

@@ -63,6 +63,9 @@ public:
     void setWindowOpen(bool open);
     void shutdown();
     QString lastError() const { return m_lastError; }
+    // The local port that another program held when the last start was
+    // refused for it; 0 otherwise.
+    quint16 busyPort() const { return m_busyPort; }
 
 signals:
     void wiredReport(int run, const mbus::WiredReport &report);
@@ -89,6 +92,7 @@ private:
     Scan_Decode *m_wired = nullptr;
     Scan_Decode_Wireless *m_wireless = nullptr;
     QString m_lastError;
+    quint16 m_busyPort = 0;
     bool m_windowOpen = false;
     bool m_exiting = false;
 };
@@ -122,6 +126,9 @@ public:
     int Result() const { return m_state.result; }
     int Run() const { return m_state.run; } // number of the last start
     QString Last_Error() const;
+    // The port that another program held when the last start was refused
+    // for it; 0 when the refusal had another reason.
+    quint16 Busy_Port() const;
 
 signals:
     void Update_Slave_List(int run, int Kind, quint32 ID, int Found, int ScanKind);

@@ -92,6 +92,25 @@ bool mbusTime(Rules &r, const QString &enable, const QString &key, double least,
     return r.fail(key, entry, QString::number(shown), trailing);
 }
 
+// The SNMP agent's version 3 user: a name, and a pass phrase of at least 8
+// characters for each key that the security level uses (SNMPv3 cannot
+// localise a shorter one).
+bool snmpVersion3(Rules &r)
+{
+    if (!r.ticked(QStringLiteral("SNMP_VERSION3")))
+        return false;
+    if (r.text(QStringLiteral("SNMP_VER3_USER")).isEmpty() && r.fail(QStringLiteral("SNMP_VER3_USER"), 1513))
+        return true;
+    const int bits = core::Str_To_SNMP_Security_Bits(r.text(QStringLiteral("SNMP_VER3_SECURITY_LEVEL")));
+    const std::pair<int, const char *> phrases[] = {{1, "SNMP_VER3_AUTHORITY"}, {2, "SNMP_VER3_PRIVACY"}};
+    for (const auto &[bit, key] : phrases) {
+        const QString k = QLatin1String(key);
+        if (bits > 0 && (bits & bit) && r.text(k).size() < 8 && r.fail(k, 1512))
+            return true;
+    }
+    return false;
+}
+
 void run(Rules &r, int model)
 {
     int bacnetPort = 0;
@@ -249,7 +268,10 @@ void run(Rules &r, int model)
     case 19:
         r.addressBlock(QStringLiteral("SNMP_Agent_"), 1081);
         break;
-    default: // 7, 17, 21: nothing beyond the BACnet part
+    case 17:
+        snmpVersion3(r);
+        break;
+    default: // 7, 21: nothing beyond the BACnet part
         break;
     }
 }

@@ -48,10 +48,13 @@ QString settingsFilePath(const core::ProjectPaths &paths)
     return paths.Config_Dir + QLatin1Char('/') + core::Settings::fileName();
 }
 
-void readSettings(core::AppContext &ctx)
+QString readSettings(core::AppContext &ctx)
 {
-    ctx.settings = core::Settings::read(settingsFilePath(ctx.paths));
+    const QString path = settingsFilePath(ctx.paths);
+    QString reason;
+    ctx.settings = core::Settings::read(path, &reason);
     ctx.paths.Project_Dir.clear();
+    return reason.isEmpty() ? QString() : path + QStringLiteral(": ") + reason;
 }
 
 bool updateTimerWanted(const core::Settings &settings)
@@ -80,7 +83,7 @@ StartupResult runStartupSteps(core::AppContext &ctx, const QString &exeDir)
     StartupResult result;
     result.folderErrors = prepareDirectories(ctx, exeDir);
     ctx.settings.Project_Name.clear();
-    readSettings(ctx);
+    result.settingsError = readSettings(ctx);
     result.timerEnabled = updateTimerWanted(ctx.settings);
     loadLanguage(ctx);
     result.configurationOpen = reopenLastConfiguration(ctx);

@@ -22,8 +22,9 @@ QStringList prepareDirectories(core::AppContext &ctx, const QString &exeDir);
 QString settingsFilePath(const core::ProjectPaths &paths);
 
 // Reads the settings file into the context; defaults when it is missing or
-// cannot be read.
-void readSettings(core::AppContext &ctx);
+// cannot be read. Returns why a file that exists could not be read (empty
+// when it was read or is missing).
+QString readSettings(core::AppContext &ctx);
 
 // True when the new-version timer runs: both internet options on.
 bool updateTimerWanted(const core::Settings &settings);
@@ -42,6 +43,9 @@ struct StartupResult
     bool timerEnabled = false;
     bool configurationOpen = false;
     QStringList folderErrors; // folders that could not be created
+    // The settings file exists but could not be read: its path and why.
+    // The program then keeps it until a setting changes.
+    QString settingsError;
 };
 
 // Steps 4 to 10 and 13 of the main window's creation, in order, without

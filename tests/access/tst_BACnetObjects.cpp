@@ -217,7 +217,7 @@ private slots:
         QVERIFY(writeTableFile(desc, model, path, {&c.read, &c.write}));
         compiler::BacnetObjectTable objects(model, false);
         try {
-            objects.load(path);
+            objects.load(path, compiler::objectAreas(model, QString()));
         } catch (const compiler::CompileError &e) {
             QFAIL(qPrintable(e.message()));
         }

@@ -4,11 +4,13 @@
 #include "access/ModbusRequests.h"
 #include "access/TableData.h"
 #include "access/TableFile.h"
+#include "access/ui/AccessGrid.h"
 #include "compiler/CompileBanks.h"
 #include "core/LanguageTable.h"
 #include "core/XmlDocument.h"
 #include "table_fixtures.h"
 
+#include <QHeaderView>
 #include <QtTest>
 
 using namespace access;
@@ -75,6 +77,8 @@ private slots:
     void check();
     void tooManyRequests();
     void file();
+    void gridsShowHeadersAndListItems_data();
+    void gridsShowHeadersAndListItems();
 };
 
 void tst_SetAccess::check_data()
@@ -279,5 +283,38 @@ void tst_SetAccess::file()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_SetAccess)
+QTEST_MAIN(tst_SetAccess)
+void tst_SetAccess::gridsShowHeadersAndListItems_data()
+{
+    QTest::addColumn<bool>("tcp");
+    QTest::addColumn<int>("grid");
+    for (bool tcp : {false, true}) {
+        for (int g : {int(Read), int(Write)})
+            QTest::addRow("%s %s", tcp ? "TCP" : "RTU", g == Read ? "read" : "write") << tcp << g;
+    }
+}
+
+void tst_SetAccess::gridsShowHeadersAndListItems()
+{
+    QFETCH(bool, tcp);
+    QFETCH(int, grid);
+    tables_test::Project p(tcp ? 2 : 0);
+    p.ctx.Language_Table.Load_English_Texts();
+    const GridDesc &desc = descOf(tcp).grids[grid];
+    AccessGrid view(p.ctx, desc);
+    view.resize(2000, 300);
+    view.show();
+    const QAbstractItemView &measure = view;
+    for (int c = 1; c < desc.columns.size(); ++c) {
+        if (view.isColumnHidden(c))
+            continue;
+        QVERIFY2(view.columnWidth(c) >= view.horizontalHeader()->sectionSizeHint(c), qPrintable(QString::number(c)));
+        // The view's own measure of each item, put in the first row.
+        for (const QString &item : desc.columns[c].items) {
+            view.tableModel()->setCell(1, c, item);
+            QVERIFY2(view.columnWidth(c) >= measure.sizeHintForColumn(c), qPrintable(item));
+        }
+    }
+}
+
 #include "tst_SetAccess.moc"

@@ -207,8 +207,16 @@ void TestBootSer::updateThroughAPseudoTerminal()
     rig.get<QPushButton>("Btn_Next")->click();
     QCOMPARE(rig.dialog.stage(), 1);
     QVERIFY(!rig.get<QComboBox>("CB_Com")->isVisibleTo(&rig.dialog));
-    rig.get<QPushButton>("Btn_Update")->click();
     const QString image = rig.ctx.paths.Master_Dir + QStringLiteral("/sim52311_Ser.sim");
+    // Without the serial image nothing starts, and the image is named.
+    rig.get<QPushButton>("Btn_Update")->click();
+    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{rig.ctx.lang(1536) + QLatin1Char('\n') + image});
+    QCOMPARE(rig.run(0), QStringList{"<no run 0>"});
+    dialogs.messages.clear();
+    QVERIFY(QDir().mkpath(rig.ctx.paths.Master_Dir));
+    rig.exe.write(QStringLiteral("MASTER/sim52311_Ser.sim"), QByteArray());
+
+    rig.get<QPushButton>("Btn_Update")->click();
     const QString bank = rig.project.file(QStringLiteral("bin/bank1.bin"));
     QCOMPARE(rig.run(0), (QStringList{pty.path, "FW", "FR", "PW", "PR", image, bank}));
     auto *output = rig.get<QPlainTextEdit>("M_Output");

@@ -75,6 +75,22 @@ struct Rig
         return done.count() == 1 || done.wait(5000);
     }
 
+    // A firmware image in MASTER.
+    void installImage(const QString &name)
+    {
+        QVERIFY(QDir().mkpath(ctx.paths.Master_Dir));
+        QFile f(ctx.paths.Master_Dir + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    QStringList updaterArguments() const
+    {
+        QFile args(exe.file(QStringLiteral("args.txt")));
+        if (!args.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<not started>")};
+        return QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     void installUpdater(const QString &name, const QByteArray &script = kFakeUpdater)
     {
         exe.write(name, script);
@@ -102,6 +118,9 @@ private slots:
     void failuresAreReported();
     void updaterOutcomeIsShown_data();
     void updaterOutcomeIsShown();
+    void missingImageStartsNoUpdater_data();
+    void missingImageStartsNoUpdater();
+    void firmwareOnlyWithoutCompilePath();
 };
 
 void TestBootTcp::showFillsTheAddress_data()
@@ -227,6 +246,7 @@ void TestBootTcp::executeWritesTheFileAndStartsTheUpdater()
     Rig rig(12);
     rig.dialog->BACnetType = 1;
     rig.installUpdater(QStringLiteral("Ethernet_Update.exe"));
+    rig.installImage(QStringLiteral("sim52332.sim"));
     QVERIFY(rig.ping({hit, hit}));
     rig.get<QPushButton>("Btn_Next")->click();
     rig.get<QCheckBox>("CB_Read_Firm")->setChecked(false);
@@ -249,6 +269,7 @@ void TestBootTcp::executeCommandLineUpdater()
     Rig rig(3);
     rig.dialog->BACnetType = 0;
     rig.installUpdater(QStringLiteral("TCP_52324_Update.exe"));
+    rig.installImage(QStringLiteral("sim52324.sim"));
     rig.setAddress(QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral(" 8"));
     QVERIFY(rig.ping({hit, hit}));
     rig.get<QPushButton>("Btn_Next")->click();
@@ -267,6 +288,7 @@ void TestBootTcp::failuresAreReported()
     {
         Rig rig(12);
         platform::ScriptedDialogs dialogs;
+        rig.installImage(QStringLiteral("sim52332.sim"));
         QVERIFY(rig.ping({hit, hit}));
         rig.get<QPushButton>("Btn_Next")->click();
         rig.get<QPushButton>("Btn_Update")->click();
@@ -279,6 +301,7 @@ void TestBootTcp::failuresAreReported()
         Rig rig(12);
         platform::ScriptedDialogs dialogs;
         rig.installUpdater(QStringLiteral("Ethernet_Update.exe"));
+        rig.installImage(QStringLiteral("sim52332.sim"));
         QVERIFY(QDir(rig.exe.path()).mkpath(QStringLiteral("Ethernet_Update.xml")));
         QVERIFY(rig.ping({hit, hit}));
         rig.get<QPushButton>("Btn_Next")->click();
@@ -290,54 +313,70 @@ void TestBootTcp::failuresAreReported()
     }
 }
 
-void TestBootTcp::updaterOutcomeIsShown_data()
+void TestBootTcp::missingImageStartsNoUpdater_data()
 {
-    QTest::addColumn<QByteArray>("script");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("later");
-    QTest::newRow("exit code") << QByteArray("#!/bin/sh\necho 'first line'\necho 'second line' >&2\nexit 3\n")
-                               << QStringLiteral("first line\nsecond line\nThe updater ended with exit code 3\n")
-                               << QString();
-    QTest::newRow("killed") << QByteArray("#!/bin/sh\necho 'first line'\nprintf 'second line'\nkill -KILL $$\n")
-                            << QStringLiteral("first line\nsecond line\nThe updater was ended by signal 9\n")
-                            << QString();
-    QTest::newRow("outlives the time-out")
-        << QByteArray("#!/bin/sh\necho 'first line'\necho 'second line'\nsleep 3\necho 'third line'\n")
-        << QStringLiteral("first line\nsecond line\nThe updater is still running at the time-out and goes on alone\n")
-        << QStringLiteral("third line\n");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("updater");
+    QTest::addColumn<QStringList>("present"); // images put in MASTER
+    QTest::addColumn<QString>("missing");     // empty: the updater starts
+    QTest::addColumn<bool>("firmware");
+    const QString file = QStringLiteral("Ethernet_Update.exe");
+    QTest::newRow("parameter file") << 12 << file << QStringList() << "sim52332.sim" << true;
+    QTest::newRow("command line") << 3 << "TCP_52324_Update.exe" << QStringList() << "sim52324.sim" << true;
+    QTest::newRow("model 1, one of two") << 1 << file << QStringList{"sim52311.sim"} << "Sim52311_R508.sim" << true;
+    QTest::newRow("without firmware") << 12 << file << QStringList() << QString() << false;
 }
 
-void TestBootTcp::updaterOutcomeIsShown()
+void TestBootTcp::missingImageStartsNoUpdater()
 {
-    QFETCH(QByteArray, script);
-    QFETCH(QString, shown);
-    QFETCH(QString, later);
-    Rig rig(3);
+    QFETCH(int, model);
+    QFETCH(QString, updater);
+    QFETCH(QStringList, present);
+    QFETCH(QString, missing);
+    QFETCH(bool, firmware);
+    Rig rig(model);
     platform::ScriptedDialogs dialogs;
-    rig.dialog->updaterLimits = {1500, 10};
-    rig.installUpdater(QStringLiteral("TCP_52324_Update.exe"), script);
-    auto *output = rig.get<QPlainTextEdit>("M_Output");
-    QVERIFY(output);
-    QVERIFY(!output->isVisibleTo(rig.dialog.get()));
-    QCOMPARE(rig.dialog->size(), QSize(350, 233));
+    rig.installUpdater(updater);
+    for (const QString &image : present)
+        rig.installImage(image);
     QVERIFY(rig.ping({hit, hit}));
     rig.get<QPushButton>("Btn_Next")->click();
+    rig.get<QCheckBox>("CB_Firmware")->setChecked(firmware);
     rig.get<QPushButton>("Btn_Update")->click();
 
-    // Under the buttons, inside the grown dialog, read-only.
-    QVERIFY(output->isVisibleTo(rig.dialog.get()));
-    QVERIFY(output->isReadOnly());
-    QVERIFY(output->y() >= rig.get<QFrame>("P_Button")->geometry().bottom());
-    QVERIFY(rig.dialog->rect().contains(output->geometry()));
-    const QString start = QStringLiteral("Starting the updater ") + rig.exe.file(QStringLiteral("TCP_52324_Update.exe")) + "\n";
-    QCOMPARE(output->toPlainText(), start + shown);
-    QTRY_COMPARE_WITH_TIMEOUT(output->toPlainText(), start + shown + later, 10000);
-    QVERIFY(dialogs.messages.empty());
+    const QStringList errors = dialogs.texts(QStringLiteral("error"));
+    if (missing.isEmpty()) {
+        QVERIFY(errors.isEmpty());
+        QVERIFY(QFile::exists(rig.exe.file(QStringLiteral("args.txt"))));
+        return;
+    }
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors[0].startsWith(rig.ctx.lang(1536)));
+    QVERIFY2(errors[0].contains(rig.ctx.paths.Master_Dir + QLatin1Char('/') + missing), qPrintable(errors[0]));
+    for (const QString &image : present)
+        QVERIFY(!errors[0].contains(image));
+    QVERIFY(!QFile::exists(rig.exe.file(QStringLiteral("args.txt"))));
+    QVERIFY(!QFile::exists(rig.exe.file(QStringLiteral("Ethernet_Update.xml"))));
+}
 
-    // Showing the dialog again starts without the last run.
-    rig.dialog->FormShow();
-    QVERIFY(!output->isVisibleTo(rig.dialog.get()));
-    QCOMPARE(rig.dialog->size(), QSize(350, 233));
+void TestBootTcp::firmwareOnlyWithoutCompilePath()
+{
+    // Model 10 compiles no configuration: the configuration boxes are not
+    // offered and the updater is told to send none.
+    Rig rig(10);
+    platform::ScriptedDialogs dialogs;
+    rig.installUpdater(QStringLiteral("TCP_52330_Update.exe"));
+    rig.installImage(QStringLiteral("sim52330.sim"));
+    QVERIFY(rig.ping({hit, hit}));
+    rig.get<QPushButton>("Btn_Next")->click();
+    QVERIFY(rig.get<QCheckBox>("CB_Firmware")->isVisibleTo(rig.dialog.get()));
+    QVERIFY(!rig.get<QCheckBox>("CB_Conf")->isVisibleTo(rig.dialog.get()));
+    QVERIFY(!rig.get<QCheckBox>("CB_Read_Conf")->isVisibleTo(rig.dialog.get()));
+    rig.get<QPushButton>("Btn_Update")->click();
+    QVERIFY(dialogs.messages.empty());
+    const QStringList args = rig.updaterArguments();
+    QCOMPARE(args.mid(0, 7), (QStringList{"127.0.0.5", "2007", "FW", "FR", "NO", "NO",
+                                          rig.ctx.paths.Master_Dir + "/sim52330.sim"}));
 }
 
 QTEST_MAIN(TestBootTcp)

@@ -106,11 +106,13 @@ void TestCompileBanks::golden_data()
         // an empty name points at the pool's first byte; the unknown row still takes row number 2
         << QStringLiteral("0=07000000000001 8=f0770500 12=0100 16=09 28=0300 %1=0000 A+132=01000000 A+612=01000000")
                .arg(kPool);
+    // Unit and Length at their fields' limits; the position as far as the
+    // 496-byte area lets a 255-byte object go.
     QTest::newRow("the largest values fill their fields")
         << 12 << none
-        << readGroup(QStringLiteral("<Row Data_Type=\"ANALOG INPUT\" Eng_Unit=\"65535\" Position=\"0xFFFFFFFF\" "
+        << readGroup(QStringLiteral("<Row Data_Type=\"ANALOG INPUT\" Eng_Unit=\"65535\" Position=\"241\" "
                                     "Length=\"255\" Mnemonic=\"m\"/>")) + writeGroup(QString())
-        << kPlain << QStringLiteral("0=ffffffffffffff00");
+        << kPlain << QStringLiteral("0=f1000000ffffff00");
     QTest::newRow("a missing read group counts as empty")
         << 12 << none << writeGroup(row(ai, 4, 1, 0, QStringLiteral("w"))) << kPlain
         << QStringLiteral("0=04 7=01 12=0100");
@@ -289,6 +291,22 @@ void TestCompileBanks::stops_data()
     QTest::newRow("length beyond 8 bits")
         << QString() << withAttribute(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"256\""))
         << QStringList{QStringLiteral("row 2"), QStringLiteral("Length"), QStringLiteral("256")};
+    // The object editor's area rule: a byte area made smaller after the
+    // objects were mapped.
+    QTest::newRow("read area shrunk below an object")
+        << QStringLiteral("<EtherNetIP_NB_IN>1</EtherNetIP_NB_IN>")
+        << readGroup(row(ai, 0, 2, 0, QStringLiteral("a"))) + writeGroup(QString())
+        << QStringList{kAccess, QStringLiteral("BACnet_in_Read"), QStringLiteral("row 1"),
+                       QStringLiteral("byte area of 1 bytes")};
+    QTest::newRow("write object past the area's end")
+        << QStringLiteral("<EtherNetIP_NB_OUT>4</EtherNetIP_NB_OUT>")
+        << readGroup(QString()) + writeGroup(good + row(QStringLiteral("ANALOG VALUE"), 3, 4, 0, QStringLiteral("b")))
+        << QStringList{kAccess, QStringLiteral("BACnet_in_Write"), QStringLiteral("row 2"),
+                       QStringLiteral("byte area of 4 bytes")};
+    QTest::newRow("binary object beyond the area")
+        << QStringLiteral("<EtherNetIP_NB_IN>2</EtherNetIP_NB_IN>")
+        << readGroup(row(QStringLiteral("BINARY INPUT"), 2, 1, 0, QStringLiteral("a"))) + writeGroup(QString())
+        << QStringList{QStringLiteral("row 1"), QStringLiteral("byte area of 2 bytes")};
     QTest::newRow("malformed ParGen.xml")
         << QStringLiteral("<BACnet_Type>0</BACnet_Typ>") << QString()
         << QStringList{QStringLiteral("ParGen.xml"), QStringLiteral("line")};
@@ -336,7 +354,8 @@ void TestCompileBanks::capacity()
     QString read, write;
     for (int i = 0; i < objects; ++i) {
         const QString name = QStringLiteral("%1").arg(i, nameLength, 10, QLatin1Char('0'));
-        const QString r = row(i % 3 ? QStringLiteral("ANALOG VALUE") : QStringLiteral("BINARY OUT"), i, 1, 0, name);
+        // Positions inside model 12's 496-byte areas.
+        const QString r = row(i % 3 ? QStringLiteral("ANALOG VALUE") : QStringLiteral("BINARY OUT"), i % 496, 1, 0, name);
         (i % 2 ? write : read) += r;
     }
     TempProject project;

@@ -324,9 +324,11 @@ void TestEthernetUpdate::commandLines_data()
     QTest::newRow("model 2016, its own updater name")
         << 2016 << 1 << QStringLiteral("FW PW") << QStringLiteral("<E>/TCP_52341_Pralvo_Update.exe")
         << QStringList{"127.0.0.7", "2007", "FW", "NO", "PW", "NO", "<M>/sim52341.sim", "<P>/bin/bank1.bin", "1"};
-    QTest::newRow("model 10 without compile path: the bin directory")
+    // No configuration is compiled for model 10: whatever the boxes say, the
+    // updater is told to write and read none; the bin directory keeps its place.
+    QTest::newRow("model 10 without compile path: firmware only")
         << 10 << 0 << QStringLiteral("FW FR PW PR") << QStringLiteral("<E>/TCP_52330_Update.exe")
-        << QStringList{"127.0.0.7", "2007", "FW", "FR", "PW", "PR", "<M>/sim52330.sim", "<P>/bin"};
+        << QStringList{"127.0.0.7", "2007", "FW", "FR", "NO", "NO", "<M>/sim52330.sim", "<P>/bin"};
     QTest::newRow("model 12 reads the parameter file")
         << 12 << 0 << QStringLiteral("FW") << QStringLiteral("<E>/Ethernet_Update.exe") << QStringList{};
     QTest::newRow("model 1 reads the parameter file")

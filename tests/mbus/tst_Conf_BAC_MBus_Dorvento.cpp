@@ -108,6 +108,7 @@ private slots:
     void profinetBudgetAndUnreadableParGen();
     void templateButtonOpensTheProgramsEditor();
     void templateMadeNowIsOfferedAtOnce();
+    void fieldsLabelsAndNamesApart();
 };
 
 void TestConfDorvento::showing()
@@ -413,6 +414,31 @@ void TestConfDorvento::templateMadeNowIsOfferedAtOnce()
     QVERIFY(empty.dialogs.texts("error").isEmpty());
     QCOMPARE(empty.w.devices().size(), 1);
     QCOMPARE(empty.w.devices().at(0).device.Template_File, QStringLiteral("New.xml"));
+// The entry fields keep clear of the grids, each grid's label of its frame,
+// and the object names show whole.
+void TestConfDorvento::fieldsLabelsAndNamesApart()
+{
+    Window f;
+    QByteArray longNames = mbus_test::templateXml(0, 2);
+    longNames.replace("<ON_Split1>V</ON_Split1>", "<ON_Split1>Energy_Total_Consumption_</ON_Split1>");
+    f.templates.add("A.xml", longNames);
+    f.writeList(listXml(deviceXml("A.xml", "flow", 2)));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+    access::AccessGrid *devices = f.w.deviceGrid();
+    access::AccessGrid *vars = f.w.variableGrid();
+    const auto rectIn = [&](QWidget *w) { return QRect(w->mapTo(&f.w, QPoint(0, 0)), w->size()); };
+    for (const char *field : {"CB_Select_Conv", "E_Description", "E_Third_Field", "Btn_Delete"})
+        QVERIFY2(rectIn(f.get<QWidget>(field)).right() < rectIn(devices).left(), field);
+    QVERIFY(rectIn(f.get<QLabel>("L_List_Devices")).bottom() < rectIn(devices).top());
+    QVERIFY(rectIn(f.get<QLabel>("L_List_Vars")).bottom() < rectIn(vars).top());
+    QVERIFY(rectIn(devices).bottom() < rectIn(f.get<QLabel>("L_List_Vars")).top());
+
+    devices->setCurrentCell(1, 0);
+    QCOMPARE(vars->tableModel()->gridRowCount(), 2);
+    const QAbstractItemView *measure = vars;
+    QVERIFY(f.cell(vars, 1, 8).startsWith("Energy_Total_Consumption_"));
+    QVERIFY(vars->columnWidth(8) >= measure->sizeHintForColumn(8));
 }
 
 QTEST_MAIN(TestConfDorvento)

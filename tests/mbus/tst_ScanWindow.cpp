@@ -13,6 +13,8 @@
 #include "platform/ui/DialogService.h"
 #include "support_fake_gateway.h"
 
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +22,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QUdpSocket>
 #include <QtTest>
 
 using namespace mbus;
@@ -114,6 +117,9 @@ private slots:
     void silentGateway();
     void wirelessGridAndKey();
     void closeMidScan();
+    void busyPortNamed();
+    void optionBoxLaidOut_data();
+    void optionBoxLaidOut();
 };
 
 // Dialect 6 reads the gateway's address from BACnet_IP1..4; an empty bus
@@ -295,6 +301,14 @@ void TestScanWindow::wirelessGridAndKey()
     };
     QVERIFY(hear(Oms, 0));
     QVERIFY(hear(clearMeter(), 1));
+    // Date and time in full; no header cut, also with a row selected.
+    grid->selectRow(0);
+    const QAbstractItemView *measure = grid;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        QVERIFY(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c));
+        QVERIFY(grid->columnWidth(c) >= measure->sizeHintForColumn(c));
+    }
+    QVERIFY(!grid->horizontalHeader()->highlightSections());
     QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("1"));
     QCOMPARE(grid->item(0, 7)->text(), QStringLiteral("ELS(1593)"));
     QCOMPARE(grid->item(0, 8)->text(), QStringLiteral("12345678"));
@@ -313,6 +327,7 @@ void TestScanWindow::wirelessGridAndKey()
     QCOMPARE(execs, 0);
     emit grid->cellDoubleClicked(0, 3); // red: the key dialog
     QCOMPARE(execs, 1);
+    QCOMPARE(t.key->windowTitle(), t.ctx->lang(1700));
     QVERIFY(QTest::qWaitFor([&] { return t.gateway.received.contains("ATS460=5\r"); }, Patience));
 
     // The clicked row's tree; clearing a record sets its Enable.
@@ -350,6 +365,63 @@ void TestScanWindow::closeMidScan()
     t.w->show();
     QCOMPARE(t.w->Form_Style(), 1);
     QVERIFY(t.visible("Btn_Start"));
+}
+
+// A gateway port that another program holds is named with what to do.
+void TestScanWindow::busyPortNamed()
+{
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::AnyIPv4, 0));
+    Window t(1, 6, 0);
+    ScanOptions options = fake::scanOptions(t.gateway.port());
+    options.ports.wiredLocal = holder.localPort();
+    t.w->setScanResults(t.results, options);
+    t.w->show();
+    t.loopback();
+    t.click("Btn_Start");
+    QCOMPARE(t.dialogs.texts("error"), QStringList{t.ctx->lang(1537) + QStringLiteral(" %1 ").arg(holder.localPort())
+                                                   + t.ctx->lang(1538)});
+    QCOMPARE(t.w->Form_Style(), 1);
+}
+
+void TestScanWindow::optionBoxLaidOut_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<int>("formType");
+    QTest::newRow("wired model 1") << 1 << 6 << 0;
+    QTest::newRow("wired and wireless model 21") << 21 << 12 << 1;
+}
+
+// Every control of the option column is at least as tall as it asks, and
+// the rows of a box do not overlap.
+void TestScanWindow::optionBoxLaidOut()
+{
+    QFETCH(int, model);
+    QFETCH(int, dialect);
+    QFETCH(int, formType);
+    Window t(model, dialect, formType);
+    t.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+    QWidget *column = t.get<QGroupBox>("GB_Options")->parentWidget();
+    QVERIFY(t.w->rect().contains(QRect(column->mapTo(t.w.get(), QPoint(0, 0)), column->size())));
+    for (QGroupBox *box : column->findChildren<QGroupBox *>()) {
+        if (!box->isVisibleTo(t.w.get()))
+            continue;
+        QVERIFY2(box->height() >= box->minimumSizeHint().height(), qPrintable(box->objectName()));
+        QList<QWidget *> shown;
+        for (QWidget *w : box->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisibleTo(t.w.get()))
+                continue;
+            QVERIFY2(w->height() >= w->sizeHint().height(),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(w->objectName()).arg(w->height()).arg(w->sizeHint().height())));
+            QVERIFY2(box->rect().contains(w->geometry()), qPrintable(w->objectName()));
+            for (QWidget *other : shown)
+                QVERIFY2(!other->geometry().intersects(w->geometry()),
+                         qPrintable(other->objectName() + QStringLiteral(" overlaps ") + w->objectName()));
+            shown << w;
+        }
+    }
 }
 
 QTEST_MAIN(TestScanWindow)

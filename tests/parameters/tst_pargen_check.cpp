@@ -139,6 +139,22 @@ void TestParGenCheck::rules_data()
     row("19 manager gateway", 19, {"SNMP_Agent_EN_GAT=1", "SNMP_Agent_GAT2=256"}, 1090);
     row("19 MS/TP keeps the block", 19, {"BACnet_Type=1", "SNMP_Agent_IP1=256"}, 1081);
     row("7 nothing beyond BACnet", 7, {"CAN_BAUDRATE=3"}, 0);
+    // The SNMP agent's version 3 user: a name, and pass phrases of 8 or more
+    // for the keys its security level uses.
+    const QStringList v3{"SNMP_VERSION3=1", "SNMP_VER3_USER=admin"};
+    row("v3 without a user", 17, {"SNMP_VERSION3=1", "SNMP_VER3_USER="}, 1513);
+    row("v3 off, no user", 17, {"SNMP_VERSION3=0", "SNMP_VER3_USER=", "SNMP_VER3_SECURITY_LEVEL=Auth Priv"}, 0);
+    row("v3 no auth, no phrases", 17, v3 + QStringList{"SNMP_VER3_SECURITY_LEVEL=NoAuth NoPriv"}, 0);
+    row("v3 auth, 7-character phrase", 17,
+        v3 + QStringList{"SNMP_VER3_SECURITY_LEVEL=Auth NoPriv", "SNMP_VER3_AUTHORITY=abcdefg"}, 1512);
+    row("v3 auth, 8-character phrase", 17,
+        v3 + QStringList{"SNMP_VER3_SECURITY_LEVEL=Auth NoPriv", "SNMP_VER3_AUTHORITY=abcdefgh"}, 0);
+    row("v3 auth priv, 7-character privacy phrase", 17,
+        v3 + QStringList{"SNMP_VER3_SECURITY_LEVEL=Auth Priv", "SNMP_VER3_AUTHORITY=abcdefgh", "SNMP_VER3_PRIVACY=1234567"},
+        1512);
+    row("v3 auth priv, both 8", 17,
+        v3 + QStringList{"SNMP_VER3_SECURITY_LEVEL=Auth Priv", "SNMP_VER3_AUTHORITY=abcdefgh", "SNMP_VER3_PRIVACY=12345678"},
+        0);
     // Wait Answer and Idle Time against the M-Bus bit time.
     row("wait 84 at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=84"}, 1282, "85");
     row("wait 85 at 9600", 1001, {"Meter_Baud=5", "Enable_Wait_Answer=1", "Wait_Answer=85"}, 0);

@@ -1,6 +1,8 @@
 // The communication editor window: its controls follow the layout, folding,
 // the "." key, texts and the split between user edits and program-set values.
 
+#include "parameters/ParGenFile.h"
+#include "parameters/ParGenLayout.h"
 #include "parameters/ui/UParGen.h"
 #include "pargen_fixtures.h"
 #include "platform/ui/DialogService.h"
@@ -34,6 +36,8 @@ private slots:
     void model20TypeFixed();
     void controlsMadeOnFirstNeed();
     void tallWindowFitsTheScreen();
+    void failedCheckShowsItsField_data();
+    void failedCheckShowsItsField();
 };
 
 void TestParGenWindow::widgetsFollowTheLayout_data()
@@ -297,6 +301,47 @@ void TestParGenWindow::tallWindowFitsTheScreen()
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     QWidget *last = w.groupBox(GB_EtherNetIP);
     QVERIFY(scroll->viewport()->rect().contains(last->mapTo(scroll->viewport(), QPoint(0, last->height() - 1))));
+}
+
+void TestParGenWindow::failedCheckShowsItsField_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("box");          // folded before OK
+    QTest::addColumn<QStringList>("changes"); // "key=value" over the defaults
+    QTest::addColumn<QString>("field");
+    QTest::newRow("EtherNet/IP byte count") << 12 << int(GB_EtherNetIP) << QStringList{"EtherNetIP_NB_IN=600"}
+                                            << "EtherNetIP_NB_IN";
+    QTest::newRow("SNMPv3 user") << 17 << int(GB_SNMP) << QStringList{"SNMP_VERSION3=1", "SNMP_VER3_USER="}
+                                 << "SNMP_VER3_USER";
+}
+
+void TestParGenWindow::failedCheckShowsItsField()
+{
+    QFETCH(int, model);
+    QFETCH(int, box);
+    QFETCH(QStringList, changes);
+    QFETCH(QString, field);
+    platform::ScriptedDialogs dialogs;
+    auto ctx = pargen_test::context(model);
+    TFParGen w(*ctx);
+    ParGenValues values = editorDefaults(model);
+    QStringList keys;
+    for (const QString &change : changes) {
+        values.set(change.section('=', 0, 0), change.section('=', 1));
+        keys << change.section('=', 0, 0);
+    }
+    w.show(); // showing loads the (missing) file first
+    w.loadFieldValues(values, keys);
+    const BoxSpec &spec = boxTable()[box];
+    qobject_cast<QPushButton *>(w.control(spec.collapseButton()))->click();
+    QVERIFY(!w.GB_Visible[box]);
+
+    qobject_cast<QPushButton *>(w.control("Btn_OK"))->click();
+    QCOMPARE(dialogs.texts("error").size(), 1);
+    QVERIFY(w.GB_Visible[box]);
+    QWidget *target = w.control(controlTable()[controlForKey(field)].name);
+    QVERIFY(target->isVisible());
+    QCOMPARE(w.focusWidget(), target);
 }
 
 QTEST_MAIN(TestParGenWindow)

@@ -40,6 +40,8 @@ private slots:
     void languageAtStart();
     void closeWritesSettings();
     void unwritableSettingsReportedAndCloses();
+    void unreadableSettingsReportedAndKept_data();
+    void unreadableSettingsReportedAndKept();
     void userDataOutsideProgramFolder();
     void uncreatableFoldersReportedOnce();
     void changeLanguageRelabels();
@@ -400,6 +402,41 @@ void TestStartup::unwritableSettingsReportedAndCloses()
     QVERIFY(!w.isVisible());
     QCOMPARE(dialogs.texts("error").size(), 1);
     QVERIFY(dialogs.texts("error").first().contains("Melvastrin.xml"));
+}
+
+void TestStartup::unreadableSettingsReportedAndKept_data()
+{
+    QTest::addColumn<bool>("changeSetting");
+    QTest::newRow("closed without a change: file kept") << false;
+    QTest::newRow("a setting changed: file written") << true;
+}
+
+void TestStartup::unreadableSettingsReportedAndKept()
+{
+    QFETCH(bool, changeSetting);
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    const QByteArray truncated = settingsXml("Plant").left(90);
+    program.writeSettings(truncated);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    QCOMPARE(dialogs.texts("error").size(), 1);
+    const QString report = dialogs.texts("error").first();
+    QVERIFY2(report.startsWith(program.ctx.lang(1534)) && report.contains(program.path("Melvastrin.xml")),
+             qPrintable(report));
+    QCOMPARE(program.ctx.settings.Last_IP_Address, QStringLiteral("192.168.2.205"));
+
+    if (changeSetting)
+        program.ctx.settings.Last_IP_Address = QStringLiteral("127.0.0.9");
+    w.show();
+    QVERIFY(w.close());
+    QCOMPARE(dialogs.texts("error").size(), 1);
+    QFile file(program.path("Melvastrin.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    if (changeSetting)
+        QVERIFY(after.contains("127.0.0.9"));
+    else
+        QCOMPARE(after, truncated);
 }
 
 void TestStartup::userDataOutsideProgramFolder()

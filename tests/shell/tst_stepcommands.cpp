@@ -351,6 +351,7 @@ void TestStepCommands::updateDeviceOrder_data()
     QTest::newRow("12, MS/TP") << 12 << parGenWithType("1") << "FBootTCP" << 1;
     QTest::newRow("12, no ParGen") << 12 << QByteArray() << "FBootTCP" << 0;
     QTest::newRow("13") << 13 << parGenWithType("1") << "FBootTCP" << 99;
+    QTest::newRow("10, no compile path") << 10 << QByteArray() << "FBootTCP" << 99;
     QTest::newRow("1001, templates handed") << 1001 << QByteArray() << "FBootTCP" << 99;
 }
 
@@ -386,7 +387,9 @@ void TestStepCommands::updateDeviceOrder()
     QCOMPARE(steps, (QStringList{QStringLiteral("compile %1 P").arg(model), "save 1", dialog}));
     QCOMPARE(typeAtShow, handed);
     QCOMPARE(handedTemplates, w.context().paths.Template_Dir);
-    QVERIFY(dialogs.messages.empty());
+    // A model without a compile path says that only firmware is sent.
+    QCOMPARE(dialogs.texts(),
+             compiler::hasNoCompilePath(model) ? QStringList{w.context().lang(1535)} : QStringList());
 
     // Each press compiles and writes again.
     w.button("Btn_CreateBin")->click();

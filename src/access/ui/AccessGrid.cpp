@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QStyle>
 #include <QSpinBox>
 #include <QValidator>
 
@@ -205,9 +206,24 @@ void AccessGrid::applyColumns()
 void AccessGrid::fitHeaders()
 {
     QHeaderView *header = horizontalHeader();
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        if (!isColumnHidden(c))
-            setColumnWidth(c, qMax(columnWidth(c), header->sectionSizeHint(c)));
+    const QVector<ColumnDesc> &columns = m_model->desc().columns;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        setColumnWidth(c, qMax(columnWidth(c), header->sectionSizeHint(c)));
+        if (m_model->desc().fitListItems && c < columns.size())
+            fitColumnToTexts(c, columns.at(c).items);
+    }
+}
+
+void AccessGrid::fitColumnToTexts(int col, const QStringList &texts)
+{
+    // A cell's text sits between the focus frame's margins, inside one grid line.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    int width = columnWidth(col);
+    for (const QString &text : texts)
+        width = qMax(width, fontMetrics().horizontalAdvance(text) + margins);
+    setColumnWidth(col, width);
 }
 
 void AccessGrid::notifyComboChange(int row, int col, const QString &text)

@@ -50,9 +50,12 @@ public:
 
     // Applies the columns' hidden flags and shows the row numbers.
     void applyColumns();
-    // Widens every shown column to its header text, so no header is cut
-    // (never narrows a column the user widened).
+    // Widens every shown column to its header text and, where the grid asks
+    // for it, its longest list item, so neither is cut (never narrows a
+    // column the user widened).
     void fitHeaders();
+    // Widens a column so that each of the texts shows whole in its cells.
+    void fitColumnToTexts(int col, const QStringList &texts);
 
     // This grid has copied a row since its editor was opened.
     bool Do_Copy = false;

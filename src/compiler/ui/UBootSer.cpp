@@ -149,6 +149,12 @@ void TFBootSer::Btn_UpdateClick()
     const auto arguments = serialUpdaterArguments(m_ctx.Product_Type, port, m_options->options(), m_ctx.paths);
     if (!arguments || port.isEmpty())
         return;
+    const QString missing = missingImagesMessage(
+        m_ctx.lang(1536), m_options->options().firmware ? QStringList{serialFirmwareImage(m_ctx.paths)} : QStringList());
+    if (!missing.isEmpty()) {
+        platform::DialogService::instance().error(this, missing);
+        return;
+    }
     const QString program = serialUpdaterProgram(m_ctx.paths.Exe_Dir);
     m_output->run(program, *arguments, updaterLimits);
 }

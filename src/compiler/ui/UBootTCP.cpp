@@ -2,6 +2,7 @@
 
 #include "compiler/ui/UpdateDialogParts.h"
 
+#include "compiler/CompileBanks.h"
 #include "platform/ProgramRunner.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
@@ -168,6 +169,11 @@ void TFBootTCP::showStage(int stage)
                                                        Label4, L_Ping, Btn_Ping, LPing, Btn_Cancel, Btn_Next})
         w->setVisible(first);
     m_options->setVisible(!first);
+    // A model whose configuration is not compiled here sends only firmware.
+    if (hasNoCompilePath(m_ctx.Product_Type)) {
+        m_options->CB_Conf->setVisible(false);
+        m_options->CB_Read_Conf->setVisible(false);
+    }
     Btn_Update->setVisible(!first);
 }
 
@@ -261,6 +267,12 @@ void TFBootTCP::LbButton4Click()
     const UpdatePath path = updatePath(model);
     if (path == UpdatePath::None)
         return;
+    // The updater never starts on an image that is not there.
+    const QString missing = missingImagesMessage(m_ctx.lang(1536), firmwareImages(model, m_options->options(), paths));
+    if (!missing.isEmpty()) {
+        platform::DialogService::instance().error(this, missing);
+        return;
+    }
 
     QStringList arguments;
     if (path == UpdatePath::ParameterFile || path == UpdatePath::ParameterFile311) {

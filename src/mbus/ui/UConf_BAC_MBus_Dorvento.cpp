@@ -28,6 +28,7 @@ namespace {
 
 constexpr int Width = 1024;
 constexpr int Height = 543;
+constexpr int ObjectNameColumn = 8; // of the variable grid
 
 const QString Yes = QStringLiteral("Y");
 const QString No = QStringLiteral("N");
@@ -150,6 +151,9 @@ void TFConf_BAC_MBus_Dorvento::buildControls()
 
     auto *middle = new QHBoxLayout;
     middle->setContentsMargins(6, 6, 6, 6);
+    // Nested layouts take the outer layout's spacing (none): the fields keep
+    // their distance from the grids, each label from its grid's frame.
+    middle->setSpacing(10);
     layout->addLayout(middle, 1);
 
     // The entry panel.
@@ -212,6 +216,7 @@ void TFConf_BAC_MBus_Dorvento::buildControls()
 
     // The two grids.
     auto *grids = new QVBoxLayout;
+    grids->setSpacing(3);
     middle->addLayout(grids, 1);
     L_List_Devices = makeLabel(this, "L_List_Devices");
     ACG1 = new access::AccessGrid(m_ctx, deviceGridDesc(), this);
@@ -237,6 +242,7 @@ void TFConf_BAC_MBus_Dorvento::buildControls()
     L_Bytes_Used->setVisible(m_model == 1002);
     grids->addWidget(L_List_Devices);
     grids->addWidget(ACG1, 1);
+    grids->addSpacing(6);
     grids->addWidget(L_List_Vars);
     grids->addWidget(ACG2, 1);
     grids->addWidget(L_Bytes_Used);
@@ -446,13 +452,18 @@ TDevice_DV TFConf_BAC_MBus_Dorvento::entry() const
 void TFConf_BAC_MBus_Dorvento::Update_Vars_List()
 {
     QVector<QStringList> rows;
+    QStringList names;
     const int index = selectedDevice();
     if (index >= 0) {
         const QVector<TVar_Dev> &vars = Devices_List.at(index).device.Vars_List;
-        for (int k = 0; k < vars.size(); ++k)
+        for (int k = 0; k < vars.size(); ++k) {
             rows.append(variableCells(k + 1, vars.at(k)));
+            names.append(vars.at(k).ObjectName);
+        }
     }
     fillGrid(ACG2, rows);
+    // Object names show whole.
+    ACG2->fitColumnToTexts(ObjectNameColumn, names);
 }
 
 void TFConf_BAC_MBus_Dorvento::Update_NumBytes_Used()

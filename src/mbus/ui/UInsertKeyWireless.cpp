@@ -45,6 +45,8 @@ TFInsertKeyWireless::TFInsertKeyWireless(core::AppContext &ctx, QWidget *parent)
     : LazyDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_ctx(ctx)
 {
     setFixedSize(481, 47);
+    // Borderless, yet named in the window list rather than by the program.
+    setWindowTitle(m_ctx.lang(1700));
 }
 
 void TFInsertKeyWireless::buildControls()
@@ -74,6 +76,7 @@ void TFInsertKeyWireless::buildControls()
 
 void TFInsertKeyWireless::Set_Lang()
 {
+    setWindowTitle(m_ctx.lang(1700));
     if (!isBuilt())
         return;
     platform::setLabelText(L_Key, m_ctx.lang(1700));

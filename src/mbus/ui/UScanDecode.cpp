@@ -361,6 +361,12 @@ void TFScanDecode::buildOptions(QWidget *page)
     CB_FixCField = combo(GB_Options, "CB_FixCField", {"0x5X", "0x7X"}, 0);
     optGrid->addWidget(CB_FixCField, 3, 1);
     column->addStretch();
+    // Tight boxes, so that the column fits the window's designed height.
+    column->setSpacing(4);
+    for (QGroupBox *g : page->findChildren<QGroupBox *>()) {
+        g->layout()->setContentsMargins(8, 2, 8, 4);
+        g->layout()->setSpacing(4);
+    }
 
     for (QRadioButton *b : {RB_Wired, RB_Wireless, RB_Primary, RB_Secondary, RB_Ethernet, RB_Serial})
         connect(b, &QRadioButton::toggled, this, [this] { layoutOptions(); });
@@ -403,9 +409,12 @@ void TFScanDecode::buildResults(QWidget *page)
     ASG_Wireless->setHorizontalHeaderLabels({"N", "Date Time", "Message Type", "Manufacturer (LLA)", "Address (LLA)",
                                             "Version (LLA)", "Device Type (LLA)", "Manufacturer (ALA)",
                                             "Address (ALA)", "Version (ALA)", "Device Type (ALA)", "RSSI", "Cripted"});
+    // A selected row leaves the header's font alone, so no header is cut;
+    // each column is at least as wide as its header.
+    ASG_Wireless->horizontalHeader()->setHighlightSections(false);
     const int widths[] = {40, 65, 90, 120, 90, 85, 110, 120, 90, 85, 110, 50, 70};
     for (int c = 0; c < 13; ++c)
-        ASG_Wireless->setColumnWidth(c, widths[c]);
+        ASG_Wireless->setColumnWidth(c, std::max(widths[c], ASG_Wireless->horizontalHeader()->sectionSizeHint(c)));
     ASG_Wireless->setSelectionBehavior(QAbstractItemView::SelectRows);
     ASG_Wireless->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ASG_Wireless->verticalHeader()->setVisible(false);
@@ -464,6 +473,20 @@ void TFScanDecode::layoutOptions()
         w->setVisible(wireless);
     for (QWidget *w : std::initializer_list<QWidget *>{L_Baudrate, CB_Baudrate, L_Parity, CB_Parity, GB_Options})
         w->setVisible(!wireless);
+    // The column never squeezes its controls below their height: a window
+    // too low for the shown boxes grows.
+    QWidget *column = GB_IP->parentWidget();
+    const int columnHeight = column->layout()->sizeHint().height();
+    column->setMinimumHeight(columnHeight);
+    const int needed = P_Title->sizeHint().height() + layout()->itemAt(1)->layout()->contentsMargins().top()
+                       + columnHeight + layout()->itemAt(1)->layout()->contentsMargins().bottom()
+                       + Btn_Start->parentWidget()->sizeHint().height();
+    setFixedSize(ClientWidth, std::max(designHeight(), needed));
+}
+
+int TFScanDecode::designHeight() const
+{
+    return Form_Type == 1 ? 571 : 523;
 }
 
 void TFScanDecode::setFormStyle(int style)
@@ -509,7 +532,7 @@ void TFScanDecode::readGatewayAddress()
 void TFScanDecode::FormShow()
 {
     ensureBuilt();
-    setFixedSize(ClientWidth, Form_Type == 1 ? 571 : 523);
+    setFixedSize(ClientWidth, designHeight());
     if (Form_Type != 1)
         RB_Wired->setChecked(true);
     // The wireless gateway listens on its fixed port.
@@ -588,11 +611,20 @@ void TFScanDecode::startWired()
             quint8(CB_FixCField->currentIndex()));
     if (!started) {
         // Refused before anything was sent (the channel's port is taken).
-        platform::DialogService::instance().error(this, m_worker->Last_Error());
+        reportRefusedStart();
         return;
     }
     setFormStyle(2);
     T_InScan->start();
+}
+
+void TFScanDecode::reportRefusedStart()
+{
+    const quint16 busy = m_worker->Busy_Port();
+    const QString text = busy ? m_ctx.lang(1537) + QLatin1Char(' ') + QString::number(busy) + QLatin1Char(' ')
+                                    + m_ctx.lang(1538)
+                              : m_worker->Last_Error();
+    platform::DialogService::instance().error(this, text);
 }
 
 void TFScanDecode::clearWireless()
@@ -616,7 +648,7 @@ void TFScanDecode::startWireless()
                                                        WirelessModes[std::max(CB_Mode->currentIndex(), 0)],
                                                        CB_Radio_Channel->currentIndex());
     if (!started) {
-        platform::DialogService::instance().error(this, m_worker->Last_Error());
+        reportRefusedStart();
         return;
     }
     setFormStyle(4);
@@ -717,6 +749,10 @@ void TFScanDecode::Show_Wireless_Slave(int run, const WirelessRow &row)
             item->setData(Qt::DecorationRole, lockPicture(row.Cripted));
         ASG_Wireless->setItem(row.Index, c, item);
     }
+    // A column widens to a text wider than it, the date and time in full.
+    const QAbstractItemView *view = ASG_Wireless;
+    for (int c = 0; c < cells.size(); ++c)
+        ASG_Wireless->setColumnWidth(c, std::max(ASG_Wireless->columnWidth(c), view->sizeHintForColumn(c)));
 }
 
 void TFScanDecode::buildWiredTree()

@@ -90,6 +90,11 @@ private:
     void Show_Scan_Progress(int run, int Kind, quint32 ID, int Found, int ScanKind);
     void Show_Wireless_Slave(int run, const WirelessRow &row);
     void startWired();
+    // Says why the worker refused a start: a port held by another program
+    // by its number, any other reason as the worker gives it.
+    void reportRefusedStart();
+    // Client height as designed: higher with the scan-method box.
+    int designHeight() const;
     void startWireless();
     void clearWireless();
     void buildWiredTree();

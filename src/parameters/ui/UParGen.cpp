@@ -627,6 +627,7 @@ void TFParGen::Btn_OK_Click()
     const ParGenValues values = fieldValues();
     if (const auto failure = Controllo_Dati(values, m_model)) {
         platform::DialogService::instance().error(this, failure->message(m_ctx.Language_Table));
+        showField(failure->key);
         return;
     }
     if (m_foreignFile
@@ -640,6 +641,21 @@ void TFParGen::Btn_OK_Click()
     }
     m_foreignFile = false;
     accept();
+}
+
+void TFParGen::showField(const QString &key)
+{
+    const int i = controlForKey(key);
+    if (i < 0)
+        return;
+    const Box box = controlTable()[i].box;
+    if (!GB_Visible[box])
+        Btn_GB_Expande(m_expand[box]);
+    QWidget *field = m_controls[i];
+    if (!field->isVisibleTo(this) || !field->isEnabled())
+        return;
+    m_scroll->ensureWidgetVisible(field);
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 void TFParGen::Btn_Cancel_Click()

@@ -92,6 +92,8 @@ private:
     void fillLists();
     void setDefaultsOnCreation();
     void KeyPress(QLineEdit *field, QKeyEvent *event, bool *consumed);
+    // Unfolds the box of the key's field and puts the focus on the field.
+    void showField(const QString &key);
     void fitToScreen();
     void autoCalcClicked(bool loading);
     LayoutState layoutState() const;

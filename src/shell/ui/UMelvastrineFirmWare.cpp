@@ -59,6 +59,12 @@ TFMelvastrineFirmWare::TFMelvastrineFirmWare(core::AppContext &ctx, const QStrin
     Timer_Update->setEnabled(start.timerEnabled);
     if (!start.folderErrors.isEmpty())
         platform::DialogService::instance().error(this, start.folderErrors.join(QLatin1Char('\n')));
+    if (!start.settingsError.isEmpty()) {
+        // The values read so far are the defaults; the file stays as it is
+        // until the user changes a setting.
+        m_settingsAsRead = m_ctx.settings;
+        platform::DialogService::instance().error(this, m_ctx.lang(1534) + QLatin1Char('\n') + start.settingsError);
+    }
 
     const core::ModelInfo &model = m_ctx.modelInfo();
     setWindowTitle(model.windowTitle);
@@ -252,8 +258,10 @@ void TFMelvastrineFirmWare::Open_Project()
 bool TFMelvastrineFirmWare::Save_Setting()
 {
     QString error;
-    if (shell::Save_Setting(m_ctx, &error))
+    if (shell::Save_Setting(m_ctx, &error)) {
+        m_settingsAsRead.reset();
         return true;
+    }
     platform::DialogService::instance().error(this, error);
     return false;
 }
@@ -327,6 +335,8 @@ void TFMelvastrineFirmWare::Update_Device()
         dialogs.error(this, m_ctx.lang(1524) + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
         return;
     }
+    if (compiler::hasNoCompilePath(m_ctx.Product_Type))
+        dialogs.information(this, m_ctx.lang(1535));
     bool stopped = false;
     const UpdateChoice choice = chooseUpdateDialog(m_ctx.Product_Type, [&] {
         const std::optional<int> type = Get_Type_BACnet();
@@ -383,8 +393,9 @@ void TFMelvastrineFirmWare::L_KavrelClick()
 void TFMelvastrineFirmWare::closeEvent(QCloseEvent *event)
 {
     // A settings file that cannot be written is reported; the program still
-    // closes.
-    Save_Setting();
+    // closes. A file that could not be read is kept while nothing changed.
+    if (!m_settingsAsRead || !m_settingsAsRead->sameValues(m_ctx.settings))
+        Save_Setting();
     event->accept();
 }
 

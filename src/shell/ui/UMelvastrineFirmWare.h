@@ -59,6 +59,7 @@ public:
     void Btn_Click(QPushButton *sender);
     // Compiles the open project, writes its bank files and opens the model's
     // update dialog; a compile or a write that fails stops it with a message.
+    // A model without a compile path is told that only firmware is sent.
     void Update_Device();
     // The project's BACnet type; nothing, after an error box, when ParGen.xml
     // is not well-formed.
@@ -108,6 +109,8 @@ private:
     QLabel *I_Pralvo;
     QFrame *Shape1;
     bool m_centred = false;
+    // The values taken at start when the settings file could not be read.
+    std::optional<core::Settings> m_settingsAsRead;
 };
 
 } // namespace shell::ui
