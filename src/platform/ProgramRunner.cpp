@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 namespace platform {
 
 namespace {
@@ -42,6 +44,11 @@ RunOutcome Start_Program(const QString &NomeSW, const QStringList &arguments, in
     process->setProcessChannelMode(captured ? QProcess::MergedChannels : QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
     const std::function<void()> readOutput = captured ? forwardOutput(process, output) : nullptr;
+    // A captured program that outlives the wait writes into our pipe; when the
+    // configurator quits first, a write must not end it by SIGPIPE (an updater
+    // stopped halfway leaves the device half-written). It gets EPIPE instead.
+    if (captured)
+        process->setChildProcessModifier([] { std::signal(SIGPIPE, SIG_IGN); });
     // Without a receiver every channel is forwarded, so no pipe is opened;
     // starting NotOpen makes Qt warn of inconsistent channels at every start.
     process->start();

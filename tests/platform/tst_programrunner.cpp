@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <csignal>
+
 using namespace platform;
 
 class TestProgramRunner : public QObject
@@ -105,6 +107,24 @@ private Q_SLOTS:
         QCOMPARE(outcome.exitCode, exitCode);
         QCOMPARE(seen, output);
         QTRY_COMPARE_WITH_TIMEOUT(seen, output + later, 10000);
+    }
+
+    // An updater whose output we read must outlive us: it ignores SIGPIPE, so a
+    // write after the configurator has quit fails instead of ending it.
+    void capturedProgramIgnoresBrokenPipe()
+    {
+        QObject receiver;
+        QString seen;
+        const QString prog = script("sigign.sh", "grep SigIgn /proc/$$/status\n");
+        const RunOutcome outcome =
+            Start_Program(prog, {}, 0, {5000, 10}, {&receiver, [&seen](const QString &text) { seen += text; }});
+        QCOMPARE(int(outcome.result), int(RunResult::Ended));
+        const QStringList fields = seen.simplified().split(QLatin1Char(' '));
+        QCOMPARE(fields.size(), 2);
+        bool ok = false;
+        const qulonglong ignored = fields.at(1).toULongLong(&ok, 16);
+        QVERIFY(ok);
+        QVERIFY2(ignored & (1ull << (SIGPIPE - 1)), qPrintable(seen));
     }
 
     void serialPortsFromCandidates()
