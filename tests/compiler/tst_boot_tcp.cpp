@@ -379,5 +379,56 @@ void TestBootTcp::firmwareOnlyWithoutCompilePath()
                                           rig.ctx.paths.Master_Dir + "/sim52330.sim"}));
 }
 
+void TestBootTcp::updaterOutcomeIsShown_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("later");
+    QTest::newRow("exit code") << QByteArray("#!/bin/sh\necho 'first line'\necho 'second line' >&2\nexit 3\n")
+                               << QStringLiteral("first line\nsecond line\nThe updater ended with exit code 3\n")
+                               << QString();
+    QTest::newRow("killed") << QByteArray("#!/bin/sh\necho 'first line'\nprintf 'second line'\nkill -KILL $$\n")
+                            << QStringLiteral("first line\nsecond line\nThe updater was ended by signal 9\n")
+                            << QString();
+    QTest::newRow("outlives the time-out")
+        << QByteArray("#!/bin/sh\necho 'first line'\necho 'second line'\nsleep 3\necho 'third line'\n")
+        << QStringLiteral("first line\nsecond line\nThe updater is still running at the time-out and goes on alone\n")
+        << QStringLiteral("third line\n");
+}
+
+void TestBootTcp::updaterOutcomeIsShown()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, shown);
+    QFETCH(QString, later);
+    Rig rig(3);
+    platform::ScriptedDialogs dialogs;
+    rig.dialog->updaterLimits = {1500, 10};
+    rig.installUpdater(QStringLiteral("TCP_52324_Update.exe"), script);
+    rig.installImage(QStringLiteral("sim52324.sim"));
+    auto *output = rig.get<QPlainTextEdit>("M_Output");
+    QVERIFY(output);
+    QVERIFY(!output->isVisibleTo(rig.dialog.get()));
+    QCOMPARE(rig.dialog->size(), QSize(350, 233));
+    QVERIFY(rig.ping({hit, hit}));
+    rig.get<QPushButton>("Btn_Next")->click();
+    rig.get<QPushButton>("Btn_Update")->click();
+
+    // Under the buttons, inside the grown dialog, read-only.
+    QVERIFY(output->isVisibleTo(rig.dialog.get()));
+    QVERIFY(output->isReadOnly());
+    QVERIFY(output->y() >= rig.get<QFrame>("P_Button")->geometry().bottom());
+    QVERIFY(rig.dialog->rect().contains(output->geometry()));
+    const QString start = QStringLiteral("Starting the updater ") + rig.exe.file(QStringLiteral("TCP_52324_Update.exe")) + "\n";
+    QCOMPARE(output->toPlainText(), start + shown);
+    QTRY_COMPARE_WITH_TIMEOUT(output->toPlainText(), start + shown + later, 10000);
+    QVERIFY(dialogs.messages.empty());
+
+    // Showing the dialog again starts without the last run.
+    rig.dialog->FormShow();
+    QVERIFY(!output->isVisibleTo(rig.dialog.get()));
+    QCOMPARE(rig.dialog->size(), QSize(350, 233));
+}
+
 QTEST_MAIN(TestBootTcp)
 #include "tst_boot_tcp.moc"
