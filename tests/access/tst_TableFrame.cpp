@@ -413,6 +413,35 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Escape);
     }
 
+    // A window destroyed while a cell is being edited: the edit's last
+    // commit reaches no hook of the half-destroyed editor.
+    void destroyedWhileEditing()
+    {
+        struct Watched : TableEditor
+        {
+            Watched(core::AppContext &ctx, int *after) : TableEditor(ctx, frameDesc()), m_after(after) {}
+            ~Watched() override { m_gone = true; }
+            void cellChanged(int, int, int) override { *m_after += m_gone ? 1 : 0; }
+            int *m_after;
+            bool m_gone = false;
+        };
+        FrameFixture f;
+        int callsAfterDestruction = 0;
+        auto *editor = new Watched(f.ctx, &callsAfterDestruction);
+        editor->show();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        AccessGrid *grid = editor->grid(0);
+        const QModelIndex cell = grid->tableModel()->index(TableModel::modelRow(1), FrameCol::Note);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto *edit = grid->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        QTest::keyClicks(edit, QStringLiteral("typed"));
+        delete editor;
+        QCOMPARE(callsAfterDestruction, 0);
+    }
+
     // A masked cell with items still offers them while typing, and takes the one picked.
     void maskedCellOffersItems()
     {

@@ -27,6 +27,17 @@ TableEditor::TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget 
     setWindowTitle(m_ctx.lang(m_desc.captionEntry));
 }
 
+TableEditor::~TableEditor()
+{
+    // The grids outlive this destructor: a cell editor still open commits its
+    // text while the window's children go, and that must not reach the hooks
+    // of an editor that is no longer whole.
+    for (AccessGrid *grid : std::as_const(m_grids)) {
+        grid->disconnect(this);
+        grid->tableModel()->disconnect(this);
+    }
+}
+
 void TableEditor::buildControls()
 {
     const EditorDesc &desc = m_desc;

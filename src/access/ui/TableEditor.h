@@ -32,6 +32,7 @@ class TableEditor : public platform::LazyDialog
     Q_OBJECT
 public:
     TableEditor(core::AppContext &ctx, const EditorDesc &desc, QWidget *parent = nullptr);
+    ~TableEditor() override;
 
     void Set_Lang();
     void FormShow();
