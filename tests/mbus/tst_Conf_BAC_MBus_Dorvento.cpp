@@ -414,6 +414,8 @@ void TestConfDorvento::templateMadeNowIsOfferedAtOnce()
     QVERIFY(empty.dialogs.texts("error").isEmpty());
     QCOMPARE(empty.w.devices().size(), 1);
     QCOMPARE(empty.w.devices().at(0).device.Template_File, QStringLiteral("New.xml"));
+}
+
 // The entry fields keep clear of the grids, each grid's label of its frame,
 // and the object names show whole.
 void TestConfDorvento::fieldsLabelsAndNamesApart()
