@@ -285,7 +285,7 @@ private slots:
         compiler::BacnetObjectTable objects(model, longNames);
         QString compileError;
         try {
-            objects.load(path);
+            objects.load(path, compiler::objectAreas(model, dir.filePath(QStringLiteral("ParGen.xml"))));
         } catch (const compiler::CompileError &e) {
             compileError = e.message();
         }
