@@ -614,6 +614,8 @@ void TestMBusEditor::scanRoundTrip()
     objects.clear();
     QCOMPARE(edeLines(p, &objects), edeBefore);
     QCOMPARE(compiledRecords(p), scanned);
+}
+
 void TestMBusEditor::okNamesDuplicateAddresses_data()
 {
     QTest::addColumn<int>("model");
