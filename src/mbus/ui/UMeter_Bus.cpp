@@ -818,7 +818,7 @@ void TFMeter_Bus::Paste_NodeClick()
         return;
     if (!m_newId)
         m_newId = new TFNewIDNode(m_ctx, this);
-    const bool wireless = m_model == 21 && Copy_Node->MBus_Type == 0;
+    const bool wireless = !isWiredNode(m_model, *Copy_Node);
     m_newId->Form_Type = wireless ? 2 : 1;
     m_newId->Network = &Nodi_List;
     if (wireless) {
