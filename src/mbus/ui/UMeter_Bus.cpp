@@ -14,7 +14,6 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QFileInfo>
 #include <QSignalBlocker>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -879,15 +878,16 @@ void TFMeter_Bus::Btn_ImportClick()
                                                 QStringLiteral("XML File (*.xml)"));
     if (chosen.isEmpty())
         return;
-    if (QFileInfo::exists(target) && !dialogs.confirm(this, m_ctx.lang(326)))
-        return;
     QString why;
-    switch (importMBusNetwork(chosen, target, m_model, &why)) {
+    const auto mayReplace = [&] { return dialogs.confirm(this, m_ctx.lang(326)); };
+    switch (importMBusNetwork(chosen, target, m_model, &why, mayReplace)) {
     case ImportResult::NotANetwork:
         dialogs.error(this, m_ctx.lang(1514) + why);
         return;
     case ImportResult::Failed:
         dialogs.error(this, why);
+        return;
+    case ImportResult::Declined:
         return;
     case ImportResult::Copied:
     case ImportResult::SameFile:
