@@ -124,6 +124,20 @@ QByteArray parGen(const QString &children)
     return QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(children).toUtf8();
 }
 
+// Every input the model's variant reads; ParGen.xml unless parGenBytes is empty.
+void writeInputs(ExportProject &p, const QByteArray &parGenBytes)
+{
+    if (!parGenBytes.isEmpty())
+        ExportProject::write(p.ctx.paths.File_ParGen, parGenBytes);
+    writeTemplate(p, MeterTemplate);
+    if (!p.ctx.paths.File_M_Bus.isEmpty())
+        ExportProject::write(p.ctx.paths.File_M_Bus, mbusNetwork());
+    if (!p.ctx.paths.File_M_Bus_Custom_DV.isEmpty())
+        ExportProject::write(p.ctx.paths.File_M_Bus_Custom_DV, deviceList(TwoDevices));
+    if (!p.ctx.paths.File_BACnet_SetAccess.isEmpty())
+        ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, AccessFile);
+}
+
 // Runs the independent reader over a file; its output, or why it did not run.
 QString checkEde(const QString &file, int *exitCode)
 {
@@ -419,15 +433,7 @@ void tst_ede::deviceInstance()
     QFETCH(QByteArray, parGen);
     QFETCH(QString, instance);
     ExportProject p(model);
-    if (!parGen.isEmpty())
-        ExportProject::write(p.ctx.paths.File_ParGen, parGen);
-    writeTemplate(p, MeterTemplate);
-    if (!p.ctx.paths.File_M_Bus.isEmpty())
-        ExportProject::write(p.ctx.paths.File_M_Bus, mbusNetwork());
-    if (!p.ctx.paths.File_M_Bus_Custom_DV.isEmpty())
-        ExportProject::write(p.ctx.paths.File_M_Bus_Custom_DV, deviceList(TwoDevices));
-    if (!p.ctx.paths.File_BACnet_SetAccess.isEmpty())
-        ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, AccessFile);
+    writeInputs(p, parGen);
 
     const QString out = p.path(QStringLiteral("ede.csv"));
     QString error;
@@ -476,15 +482,7 @@ void tst_ede::independentReader()
     QFETCH(int, model);
     QFETCH(int, objects);
     ExportProject p(model);
-    ExportProject::write(p.ctx.paths.File_ParGen,
-                         parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>"));
-    writeTemplate(p, MeterTemplate);
-    if (!p.ctx.paths.File_M_Bus.isEmpty())
-        ExportProject::write(p.ctx.paths.File_M_Bus, mbusNetwork());
-    if (!p.ctx.paths.File_M_Bus_Custom_DV.isEmpty())
-        ExportProject::write(p.ctx.paths.File_M_Bus_Custom_DV, deviceList(TwoDevices));
-    if (!p.ctx.paths.File_BACnet_SetAccess.isEmpty())
-        ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, AccessFile);
+    writeInputs(p, parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>"));
 
     const QString out = p.path(QStringLiteral("ede.csv"));
     QString error;
