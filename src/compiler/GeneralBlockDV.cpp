@@ -80,7 +80,7 @@ ParamReader bacnetReader()
             interfaceRules(group::BACnet, 5) + Rules{
                 text(AnyType, key::BACnet_NAME_STA, 80, 16, QStringLiteral("devicename1")),
                 number(AnyType, key::BACnet_PORT, 104, 2, 47808),
-                number(AnyType, key::BACnet_DEV_IDE, generalDV::DeviceInstance, 4, 1),
+                number(AnyType, key::BACnet_DEV_IDE, generalDV::DeviceInstance, 4, core::IpDeviceInstanceDefault),
                 flagBit(AnyType, key::BACnet_EN_BBMD, 276, 0),
                 flagBit(AnyType, key::BACnet_EN_FDR, 276, 1),
             } + meterRules()};

@@ -44,7 +44,7 @@ const Rules &mstpRules()
         number(Type1, key::BACnet_Ser_ID, 332, 1, 0),
         number(Type1, key::BACnet_Ser_Max_Master, 333, 1, 1),
         number(Type1, key::BACnet_Ser_Max_Info_Frames, 334, 1, 1),
-        number(Type1, key::BACnet_Ser_DEV_IDE, 328, 4, 0),
+        number(Type1, key::BACnet_Ser_DEV_IDE, 328, 4, core::MstpDeviceInstanceDefault),
         number(Type1, key::BACnet_Ser_Network, 336, 2, 1),
         text(Type1, key::BACnet_Ser_NAME_STA, blockA::DeviceName, 16, "devicename1"),
     };
@@ -57,7 +57,7 @@ const Rules &ipStationRules()
     static const Rules rules = {
         number(Type0, key::BACnet_PORT, blockA::BacnetPort, 2, 47808),
         text(Type0, key::BACnet_NAME_STA, blockA::DeviceName, 16, "devicename1"),
-        number(Type0, key::BACnet_DEV_IDE, blockA::DeviceInstance, 4, 1),
+        number(Type0, key::BACnet_DEV_IDE, blockA::DeviceInstance, 4, core::IpDeviceInstanceDefault),
     };
     return rules;
 }

@@ -1,5 +1,6 @@
 #include "core/ParGenView.h"
 
+#include "core/ParGenKeyNames.h"
 #include "core/TextRules.h"
 
 namespace core {
@@ -34,6 +35,14 @@ bool ParGenView::flag(const QString &key, const QString &setText) const
 {
     const XmlElement *e = m_root ? m_root->child(key) : nullptr;
     return e && e->text() == setText;
+}
+
+quint32 compiledDeviceInstance(const ParGenView &pargen, bool mstp)
+{
+    if (!pargen.exists())
+        return 0;
+    return quint32(mstp ? pargen.number(QLatin1String(pargen::BACnet_Ser_DEV_IDE), MstpDeviceInstanceDefault)
+                        : pargen.number(QLatin1String(pargen::BACnet_DEV_IDE), IpDeviceInstanceDefault));
 }
 
 ParGenDocument::ParGenDocument(const QString &path)

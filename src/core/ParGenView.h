@@ -39,6 +39,17 @@ private:
     const XmlElement *m_root = nullptr;
 };
 
+// The device instance the parameter readers write for a key that is missing
+// or no number: BACnet_DEV_IDE on BACnet/IP, BACnet_Ser_DEV_IDE on MS/TP.
+constexpr qint32 IpDeviceInstanceDefault = 1;
+constexpr qint32 MstpDeviceInstanceDefault = 0;
+
+// The BACnet device instance a compile writes into its 32-bit field:
+// BACnet_Ser_DEV_IDE on MS/TP, else BACnet_DEV_IDE, with the default above;
+// 0 for a view without a file, where no reader runs and the field keeps 0.
+// Exports that name the device take it from here.
+quint32 compiledDeviceInstance(const ParGenView &pargen, bool mstp);
+
 // ParGen.xml loaded forgivingly, for readers that treat a missing, unreadable
 // or malformed file alike: as a file without keys.
 class ParGenDocument

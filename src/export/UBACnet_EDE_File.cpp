@@ -163,14 +163,12 @@ bool Read_EDE_Parameters(const QString &parGenPath, EdeParameters &params, QStri
 {
     params = EdeParameters();
     core::XmlDocument doc;
-    bool failed = false;
-    if (!loadExportInput(parGenPath, doc, &failed, error))
-        return !failed;
-    const core::ParGenView pargen(doc.root());
-    const bool serial = pargen.number(key(core::pargen::BACnet_Type), 0) == 1;
-    params.deviceInstance =
-        pargen.text(key(serial ? core::pargen::BACnet_Ser_DEV_IDE : core::pargen::BACnet_DEV_IDE), QString());
-    params.longNames = pargen.flag(key(core::pargen::BACnet_Desc_Chars_Limit));
+    const std::optional<core::ParGenView> pargen = loadExportParGen(parGenPath, doc, error);
+    if (!pargen)
+        return false;
+    const bool serial = pargen->number(key(core::pargen::BACnet_Type), 0) == 1;
+    params.deviceInstance = QString::number(core::compiledDeviceInstance(*pargen, serial));
+    params.longNames = pargen->flag(key(core::pargen::BACnet_Desc_Chars_Limit));
     return true;
 }
 
@@ -218,15 +216,12 @@ bool Make_EDE_Edition_Objects(const core::AppContext &ctx, std::vector<TBACnet_E
 {
     rows.clear();
     // The edition's names are not cut and its instance is always BACnet_DEV_IDE,
-    // on every line as the number the compiler writes: 0 without ParGen.xml,
-    // 1 for a missing key or a text that is no number.
-    int deviceNumber = 0;
+    // on every line as the number the compiler writes.
     core::XmlDocument par;
-    bool failed = false;
-    if (loadExportInput(ctx.paths.File_ParGen, par, &failed, error))
-        deviceNumber = core::parseInt(core::ParGenView(par.root()).text(key(core::pargen::BACnet_DEV_IDE), QString()), 1);
-    else if (failed)
+    const std::optional<core::ParGenView> pargen = loadExportParGen(ctx.paths.File_ParGen, par, error);
+    if (!pargen)
         return false;
+    const quint32 deviceNumber = core::compiledDeviceInstance(*pargen, false);
     const QString instance = QString::number(deviceNumber);
 
     // Instances come from the counters of the fifteen counted types; any other type gets 0.
@@ -244,6 +239,7 @@ bool Make_EDE_Edition_Objects(const core::AppContext &ctx, std::vector<TBACnet_E
 
     const QString listPath = ctx.paths.File_M_Bus_Custom_DV;
     core::XmlDocument list;
+    bool failed = false;
     if (!loadExportInput(listPath, list, &failed, error))
         return !failed;
     const QString listFile = QFileInfo(listPath).fileName();

@@ -34,7 +34,7 @@ EdeVariant edeVariant(int productType);
 // The device parameters read anew by each export from ParGen.xml.
 struct EdeParameters
 {
-    QString deviceInstance;   // copied into every line; empty without ParGen.xml
+    QString deviceInstance;   // copied into every line: the instance the compile writes
     bool longNames = false;   // object names cut at 32 characters instead of 16
 };
 
@@ -51,9 +51,9 @@ QString EDE_Node_Key(const TMBus_Nod &node);
 // The type of a variable of data type 19, by its VIFE.
 MBusObjectKind edeVifeKind(int vife);
 
-// Reads the device instance (BACnet_Ser_DEV_IDE on MS/TP, else BACnet_DEV_IDE)
-// and the name limit. A missing ParGen.xml gives the defaults; false with a
-// message when it cannot be read.
+// Reads the device instance as the compile writes it (BACnet_Ser_DEV_IDE on
+// MS/TP, else BACnet_DEV_IDE) and the name limit. A missing ParGen.xml gives
+// the defaults; false with a message when it cannot be read.
 bool Read_EDE_Parameters(const QString &parGenPath, EdeParameters &params, QString *error = nullptr);
 
 // Wired nodes first, then wireless ones, then the four command lines.

@@ -2,6 +2,7 @@
 
 #include "core/TextRules.h"
 #include "mbus/MBusLists.h"
+#include "mbus/NodeAddresses.h"
 
 namespace mbus {
 
@@ -11,12 +12,6 @@ bool inRange(const QString &text, qint64 low, qint64 high)
 {
     const auto value = core::tryParseInt64(text);
     return value && *value >= low && *value <= high;
-}
-
-// The address that identifies a node in the duplicate tests.
-qint64 identifyingAddress(const TNodo &node)
-{
-    return node.Node_ID_Type == 1 ? node.Node_ID_Secondary : node.Node_ID_Primary;
 }
 
 std::optional<int> checkWireless(const NodeEntry &e)
@@ -66,7 +61,7 @@ std::optional<int> Check_Node_ID(int productType, qint64 id, const MBusNetwork &
 {
     for (int i = 0; i < int(nodes.size()); ++i) {
         const TNodo &node = nodes[size_t(i)];
-        if (productType == 21 && node.MBus_Type == 0)
+        if (!isWiredNode(productType, node))
             continue;
         const bool selected = i == selection.node;
         if (selected && selection.var < 0)
@@ -80,7 +75,7 @@ std::optional<int> Check_Node_ID(int productType, qint64 id, const MBusNetwork &
 std::optional<int> Check_Node_ID2(int productType, qint64 id, int idType, const MBusNetwork &nodes)
 {
     for (const TNodo &node : nodes) {
-        if (productType == 21 && node.MBus_Type == 0)
+        if (!isWiredNode(productType, node))
             continue;
         if (identifyingAddress(node) == id && node.Node_ID_Type == idType)
             return 338;
@@ -263,7 +258,7 @@ VarEntry entryFromVariable(const TVariabile &v)
 
 QString nodeTreeText(int productType, const TNodo &node, const QString &addressText)
 {
-    if (productType == 21 && node.MBus_Type == 0)
+    if (!isWiredNode(productType, node))
         return QStringLiteral("wM-Bus Node - Address ") + node.wMBus_Add + QStringLiteral(" - ") + node.Description;
     return QStringLiteral("ID ") + addressText + QStringLiteral(" - ") + node.Description;
 }

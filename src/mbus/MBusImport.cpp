@@ -45,7 +45,8 @@ QString foreignContent(const core::XmlDocument &document)
     return tag(NetworkRoot) + QStringLiteral(" with ") + names.join(QStringLiteral(", "));
 }
 
-ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType, QString *error)
+ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType, QString *error,
+                               const std::function<bool()> &mayReplace)
 {
     const auto fail = [&](const QString &why) {
         if (error)
@@ -79,6 +80,8 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
     const QString targetPath = QFileInfo(target).canonicalFilePath();
     if (!targetPath.isEmpty() && QFileInfo(chosen).canonicalFilePath() == targetPath)
         return ImportResult::SameFile;
+    if (mayReplace && QFileInfo::exists(target) && !mayReplace())
+        return ImportResult::Declined;
     // The copy is owner-only when it holds keys, whatever the project's model.
     return core::saveFileAtomically(target, bytes, error, mbusFilePermissions(productType, *document))
                ? ImportResult::Copied

@@ -4,6 +4,7 @@
 // file whole, and a copy holding wireless keys is readable by its owner only.
 
 #include <QString>
+#include <functional>
 
 namespace core {
 class XmlDocument;
@@ -14,6 +15,7 @@ namespace mbus {
 enum class ImportResult {
     Copied,
     SameFile,     // the chosen file is M_Bus.xml itself (links resolved): nothing copied
+    Declined,     // the existing M_Bus.xml is not to be replaced: nothing copied
     NotANetwork,  // another kind of XML file: error names what it holds
     Failed,       // not readable as a network, or the copy failed: error says why
 };
@@ -23,7 +25,9 @@ enum class ImportResult {
 // ("<M-Bus_Network> with <x>"). Empty for a network, also one without nodes.
 QString foreignContent(const core::XmlDocument &document);
 
+// mayReplace is asked only when the chosen file is a network that would
+// replace an existing target, so that a file that is refused is refused first.
 ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType,
-                               QString *error = nullptr);
+                               QString *error = nullptr, const std::function<bool()> &mayReplace = {});
 
 } // namespace mbus

@@ -124,6 +124,20 @@ QByteArray parGen(const QString &children)
     return QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(children).toUtf8();
 }
 
+// Every input the model's variant reads; ParGen.xml unless parGenBytes is empty.
+void writeInputs(ExportProject &p, const QByteArray &parGenBytes)
+{
+    if (!parGenBytes.isEmpty())
+        ExportProject::write(p.ctx.paths.File_ParGen, parGenBytes);
+    writeTemplate(p, MeterTemplate);
+    if (!p.ctx.paths.File_M_Bus.isEmpty())
+        ExportProject::write(p.ctx.paths.File_M_Bus, mbusNetwork());
+    if (!p.ctx.paths.File_M_Bus_Custom_DV.isEmpty())
+        ExportProject::write(p.ctx.paths.File_M_Bus_Custom_DV, deviceList(TwoDevices));
+    if (!p.ctx.paths.File_BACnet_SetAccess.isEmpty())
+        ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, AccessFile);
+}
+
 // Runs the independent reader over a file; its output, or why it did not run.
 QString checkEde(const QString &file, int *exitCode)
 {
@@ -155,6 +169,8 @@ private slots:
     void editionStops();
     void accessLines_data();
     void accessLines();
+    void deviceInstance_data();
+    void deviceInstance();
     void headerBytes();
     void independentReader_data();
     void independentReader();
@@ -183,10 +199,10 @@ void tst_ede::mbusLines_data()
     QTest::newRow("wired pass, wireless pass, commands; 32 characters")
         << parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>")
         << mbusNetwork() << (wired + wireless + commandLines("77"));
-    QTest::newRow("no ParGen: empty instance, 16 characters")
+    QTest::newRow("no ParGen: instance 0, 16 characters")
         << QByteArray() << mbusNetwork()
-        << QStringList{QStringLiteral("_S-12345678_%1_0;;%1;0;0;%1;62").arg(Forty.left(16))}
-               + commandLines(QString());
+        << QStringList{QStringLiteral("0_S-12345678_%1_0;0;%1;0;0;%1;62").arg(Forty.left(16))}
+               + commandLines(QStringLiteral("0"));
     // The network reader takes a kind outside the editor's list as wired, as
     // the editor shows it; the file lists such a node with the wired ones.
     QTest::newRow("MBus_Type 2 reads as wired")
@@ -216,7 +232,7 @@ void tst_ede::mbusLines()
     QVERIFY2(exports::Read_EDE_Parameters(p.ctx.paths.File_ParGen, params, &error), qPrintable(error));
     QVERIFY2(exports::Read_MBus_Nodes(p.ctx.paths.File_M_Bus, 21, nodes, &error), qPrintable(error));
     QStringList lines = objectLines(exports::Make_EDE_MBus_Objects(nodes, params));
-    if (parGen.isEmpty()) // one line is enough to show the cut and the empty instance
+    if (parGen.isEmpty()) // one line is enough to show the cut and the instance
         lines = lines.mid(2, 1) + lines.mid(lines.size() - 4);
     compareLines(lines, expected);
 }
@@ -390,6 +406,49 @@ void tst_ede::accessLines()
     compareLines(objectLines(rows), expected);
 }
 
+void tst_ede::deviceInstance_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("parGen"); // empty: no ParGen.xml
+    QTest::addColumn<QString>("instance");  // on every object line, as the compile writes it
+
+    const QList<QPair<int, const char *>> variants{{21, "M-Bus"}, {1001, "edition"}, {7, "access"}};
+    for (const auto &[model, name] : variants) {
+        QTest::addRow("%s, no ParGen", name) << model << QByteArray() << "0";
+        QTest::addRow("%s, key missing", name) << model << parGen("<BACnet_Type>0</BACnet_Type>") << "1";
+        QTest::addRow("%s, no number", name) << model << parGen("<BACnet_DEV_IDE>12x</BACnet_DEV_IDE>") << "1";
+        QTest::addRow("%s, a number", name) << model << parGen("<BACnet_DEV_IDE> 0x10</BACnet_DEV_IDE>") << "16";
+    }
+    const QByteArray mstp = "<BACnet_Type>1</BACnet_Type><BACnet_DEV_IDE>66</BACnet_DEV_IDE>";
+    for (const auto &[model, name] : {variants[0], variants[2]}) {
+        QTest::addRow("%s, MS/TP key missing", name) << model << parGen(mstp) << "0";
+        QTest::addRow("%s, MS/TP no number", name)
+            << model << parGen(mstp + "<BACnet_Ser_DEV_IDE>x</BACnet_Ser_DEV_IDE>") << "0";
+    }
+}
+
+void tst_ede::deviceInstance()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, parGen);
+    QFETCH(QString, instance);
+    ExportProject p(model);
+    writeInputs(p, parGen);
+
+    const QString out = p.path(QStringLiteral("ede.csv"));
+    QString error;
+    QVERIFY2(exports::Build_EDE_File({p.ctx, Moment, out}, &error), qPrintable(error));
+    const QList<QByteArray> lines = ExportProject::read(out).split('\n').mid(7);
+    QVERIFY(lines.size() > 4);
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.split(';');
+        QCOMPARE(QString::fromLatin1(fields.at(1)), instance);
+        QVERIFY2(fields.at(0).startsWith(instance.toLatin1() + '_'), line.constData());
+    }
+}
+
 void tst_ede::headerBytes()
 {
     const QByteArray rest = "VERSION_OF_REFERENCEFILE;1.0;;;;;;\r\n"
@@ -423,15 +482,7 @@ void tst_ede::independentReader()
     QFETCH(int, model);
     QFETCH(int, objects);
     ExportProject p(model);
-    ExportProject::write(p.ctx.paths.File_ParGen,
-                         parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>"));
-    writeTemplate(p, MeterTemplate);
-    if (!p.ctx.paths.File_M_Bus.isEmpty())
-        ExportProject::write(p.ctx.paths.File_M_Bus, mbusNetwork());
-    if (!p.ctx.paths.File_M_Bus_Custom_DV.isEmpty())
-        ExportProject::write(p.ctx.paths.File_M_Bus_Custom_DV, deviceList(TwoDevices));
-    if (!p.ctx.paths.File_BACnet_SetAccess.isEmpty())
-        ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, AccessFile);
+    writeInputs(p, parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>"));
 
     const QString out = p.path(QStringLiteral("ede.csv"));
     QString error;

@@ -959,7 +959,8 @@ void TestMBusEditor::importRefused()
     if (answerNo)
         dialogs.answers = {platform::DialogService::Answer::No};
     click(w, "Btn_Import");
-    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList{"#326"});
+    // A file that is refused is refused before the overwrite question.
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), answerNo ? QStringList{"#326"} : QStringList());
     QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), answerNo ? 0 : 1);
     if (!error.isEmpty())
         QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{error});
@@ -985,6 +986,7 @@ void TestMBusEditor::importSameFile()
         QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 2);
     }
     QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
+    QVERIFY(dialogs.texts(QStringLiteral("confirm")).isEmpty()); // nothing to replace
 }
 
 // The copy is owner-only for model 21 and whenever it holds a wireless key.

@@ -200,8 +200,6 @@ void TestScanWorker::leadingZerosInId()
     QVERIFY(h.reports.contains(WiredReport{2, 0x1234, 1, 2}));
 }
 
-// The opening command under faults: only a whole, matching reply from the
-// gateway's own address and port confirms it.
 // Address 3 answers after its time-out, just before address 4 answers: the
 // late telegram is not taken for address 4.
 void TestScanWorker::lateAnswerIsNotTakenForTheNextAddress()
@@ -224,6 +222,8 @@ void TestScanWorker::lateAnswerIsNotTakenForTheNextAddress()
     QVERIFY(h.reports.contains(WiredReport{2, 4, 1, 1}));
 }
 
+// The opening command under faults: only a whole, matching reply from the
+// gateway's own address and port confirms it.
 void TestScanWorker::gatewayFaults_data()
 {
     QTest::addColumn<int>("fault");

@@ -14,7 +14,6 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QFileInfo>
 #include <QSignalBlocker>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -818,7 +817,7 @@ void TFMeter_Bus::Paste_NodeClick()
         return;
     if (!m_newId)
         m_newId = new TFNewIDNode(m_ctx, this);
-    const bool wireless = m_model == 21 && Copy_Node->MBus_Type == 0;
+    const bool wireless = !isWiredNode(m_model, *Copy_Node);
     m_newId->Form_Type = wireless ? 2 : 1;
     m_newId->Network = &Nodi_List;
     if (wireless) {
@@ -879,15 +878,16 @@ void TFMeter_Bus::Btn_ImportClick()
                                                 QStringLiteral("XML File (*.xml)"));
     if (chosen.isEmpty())
         return;
-    if (QFileInfo::exists(target) && !dialogs.confirm(this, m_ctx.lang(326)))
-        return;
     QString why;
-    switch (importMBusNetwork(chosen, target, m_model, &why)) {
+    const auto mayReplace = [&] { return dialogs.confirm(this, m_ctx.lang(326)); };
+    switch (importMBusNetwork(chosen, target, m_model, &why, mayReplace)) {
     case ImportResult::NotANetwork:
         dialogs.error(this, m_ctx.lang(1514) + why);
         return;
     case ImportResult::Failed:
         dialogs.error(this, why);
+        return;
+    case ImportResult::Declined:
         return;
     case ImportResult::Copied:
     case ImportResult::SameFile:
