@@ -615,6 +615,8 @@ void TestMBusEditor::scanRoundTrip()
     objects.clear();
     QCOMPARE(edeLines(p, &objects), edeBefore);
     QCOMPARE(compiledRecords(p), scanned);
+}
+
 void TestMBusEditor::okNamesDuplicateAddresses_data()
 {
     QTest::addColumn<int>("model");
