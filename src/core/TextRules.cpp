@@ -125,15 +125,20 @@ bool isOneByteText(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
-QString quotedValue(const QString &value)
+QString shortValue(const QString &value)
 {
     if (value.size() <= QuotedValueLength)
-        return QLatin1Char('"') + value + QLatin1Char('"');
+        return value;
     // A surrogate pair is kept whole or left out.
     qsizetype length = QuotedValueLength;
     if (value.at(length - 1).isHighSurrogate())
         --length;
-    return QLatin1Char('"') + value.left(length) + QStringLiteral("...\"");
+    return value.left(length) + QStringLiteral("...");
+}
+
+QString quotedValue(const QString &value)
+{
+    return QLatin1Char('"') + shortValue(value) + QLatin1Char('"');
 }
 
 } // namespace core

@@ -34,10 +34,11 @@ bool isPlainName(const QString &name);
 // one byte per character holds the text as it is.
 bool isOneByteText(const QString &text);
 
-// A value from a file as a message quotes it: in double quotes and cut to its
-// first QuotedValueLength characters ("..." marks the cut), so that a huge
-// value never floods a message box.
+// A value from a file as a message shows it: cut to its first
+// QuotedValueLength characters ("..." marks the cut), so that a huge value
+// never floods a message box. quotedValue puts it in double quotes.
 constexpr int QuotedValueLength = 40;
+QString shortValue(const QString &value);
 QString quotedValue(const QString &value);
 
 } // namespace core

@@ -64,7 +64,7 @@ std::optional<access::CheckError> checkAgainstOtherRows(const QVector<DeviceRow>
             const auto &others = rows.at(i).device.Vars_List;
             if (i != skip && std::any_of(others.cbegin(), others.cend(),
                                          [&](const TVar_Dev &o) { return o.ObjectName == var.ObjectName; }))
-                return entryError(1517, var.ObjectName);
+                return entryError(1517, core::shortValue(var.ObjectName));
         }
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "mbus/MBusImport.h"
 
+#include "core/TextRules.h"
 #include "core/XmlDocument.h"
 #include "mbus/MBusNetwork.h"
 
@@ -14,9 +15,10 @@ namespace {
 const QString NetworkRoot = QStringLiteral("M-Bus_Network");
 const QString NodeName = QStringLiteral("Nodo");
 
+// An element name from the file, cut short like any value a message shows.
 QString tag(const QString &name)
 {
-    return QLatin1Char('<') + name + QLatin1Char('>');
+    return QLatin1Char('<') + core::shortValue(name) + QLatin1Char('>');
 }
 
 } // namespace

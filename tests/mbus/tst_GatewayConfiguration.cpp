@@ -3,10 +3,12 @@
 // OK, the template list and the PROFINET byte budget.
 
 #include "mbus/GatewayConfiguration.h"
+#include "core/TextRules.h"
 #include "gateway_fixtures.h"
 
 #include <QFileInfo>
 #include <QtTest>
+#include <tuple>
 
 using mbus::DeviceRow;
 
@@ -195,8 +197,9 @@ void TestGatewayConfiguration::modifyFollowsTheTemplate()
 }
 
 // Rows: Three.xml at primary 1 with names V05'12'007', then Three.xml at
-// primary 2 with names V06'12'007'. A device that reads a row's meter or
-// repeats its object names is refused by Add and by Modify of another row.
+// primary 2 with names V06'12'007', then Long.xml at primary 9 with names of
+// 1 MiB. A device that reads a row's meter or repeats its object names is
+// refused by Add and by Modify of another row; a huge name is quoted short.
 void TestGatewayConfiguration::oneMeterAndOneNameOnce_data()
 {
     QTest::addColumn<QString>("templ");
@@ -215,6 +218,8 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce_data()
     QTest::newRow("modify: its own address and names") << "Three.xml" << 0 << "2" << "6" << 1 << 0 << "";
     QTest::newRow("modify: the other's address") << "Three.xml" << 0 << "1" << "6" << 1 << 340 << "";
     QTest::newRow("modify: the other's names") << "Three.xml" << 0 << "2" << "5" << 1 << 1517 << "V05'12'007'";
+    QTest::newRow("same 1 MiB names") << "Long.xml" << 0 << "4" << "5" << -1 << 1517
+                                      << "V05'12'007" + QString(core::QuotedValueLength - 10, QLatin1Char('L')) + "...";
 }
 
 void TestGatewayConfiguration::oneMeterAndOneNameOnce()
@@ -229,9 +234,11 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce()
     mbus_test::TemplateDir dir;
     dir.add("Three.xml", mbus_test::templateXml(0, 3));
     dir.add("One.xml", mbus_test::templateXml(0, 1));
+    dir.add("Long.xml", mbus_test::templateXml(0, 1).replace("<ON_Split4>'", "<ON_Split4>" + QByteArray(1 << 20, 'L')));
     QVector<DeviceRow> rows;
-    for (const auto &[existingId, existingMsb] : {std::pair{"1", "5"}, std::pair{"2", "6"}}) {
-        mbus::TDevice_DV e = entryFor("Three.xml");
+    for (const auto &[existingTempl, existingId, existingMsb] :
+         {std::tuple{"Three.xml", "1", "5"}, std::tuple{"Three.xml", "2", "6"}, std::tuple{"Long.xml", "9", "5"}}) {
+        mbus::TDevice_DV e = entryFor(existingTempl);
         e.ID_MBus = existingId;
         e.MSB = existingMsb;
         e.SST = "12";

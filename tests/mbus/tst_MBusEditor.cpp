@@ -3,6 +3,7 @@
 
 #include "compiler/CompileBanks.h"
 #include "compiler/CompileMBus.h"
+#include "core/TextRules.h"
 #include "export/UBACnet_EDE_File.h"
 #include "mbus/ScanSave.h"
 #include "mbus/ui/UMeter_Bus.h"
@@ -935,6 +936,10 @@ void TestMBusEditor::importRefused_data()
         << QString();
     QTest::newRow("No to the question") << QByteArray("<M-Bus_Network/>") << true << QString();
     QTest::newRow("foreign root") << QByteArray("<Wrong><x/></Wrong>") << false << QStringLiteral("#1514<Wrong>");
+    // A long name (the parser takes up to 4096 characters) is shown by its
+    // first characters only.
+    QTest::newRow("long root name") << "<" + QByteArray(4000, 'W') + "/>" << false
+                                    << "#1514<" + QString(core::QuotedValueLength, QLatin1Char('W')) + "...>";
     QTest::newRow("parameters file")
         << QByteArray("<ParGen><IP_Address>192.168.2.205</IP_Address></ParGen>\n<!--SW_VERSION = 1.508-->") << false
         << QStringLiteral("#1514<ParGen>");
