@@ -1,7 +1,9 @@
 #include "access/ui/CanFrameEditor.h"
 
+#include "access/TableFile.h"
 #include "access/ui/AccessGrid.h"
 #include "core/AppContext.h"
+#include "core/SaveFile.h"
 #include "core/XmlDocument.h"
 
 #include <QFile>
@@ -44,15 +46,18 @@ bool CanFrameEditor::writeFiles(QString *error)
     const std::optional<core::XmlDocument> info = stored.isEmpty() ? std::nullopt : core::XmlDocument::parse(stored);
     if (!info)
         return TableEditor::writeFiles(error);
-    if (!moveCanInfoRows(*info, m_moves).save(infoPath(), error))
+    // Frames and mapping are replaced together or not at all.
+    bool whole = true;
+    bool infoWhole = true;
+    const QByteArray frames = buildTableDocument(desc(), m_ctx.Product_Type, tables()).toBytes(&whole);
+    const QByteArray moved = moveCanInfoRows(*info, m_moves).toBytes(&infoWhole);
+    if (!whole || !infoWhole) {
+        if (error)
+            *error = QStringLiteral("%1: the data holds a character that cannot be stored in an XML file")
+                         .arg(whole ? infoPath() : filePath());
         return false;
-    if (TableEditor::writeFiles(error))
-        return true;
-    // The frames stay as they were, and so does their mapping.
-    QString restoreError;
-    if (!core::saveFileAtomically(infoPath(), stored, &restoreError) && error)
-        *error += QLatin1Char('\n') + restoreError;
-    return false;
+    }
+    return core::saveFilesTogether({{infoPath(), moved, std::nullopt}, {filePath(), frames, std::nullopt}}, error);
 }
 
 } // namespace access
