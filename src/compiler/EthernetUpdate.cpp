@@ -290,6 +290,12 @@ UpdateOptions sentOptions(int productType, const UpdateOptions &options)
     return sent;
 }
 
+bool writesSomething(int productType, const UpdateOptions &options)
+{
+    const UpdateOptions sent = sentOptions(productType, options);
+    return sent.firmware || sent.configuration;
+}
+
 QStringList firmwareImages(int productType, const UpdateOptions &options, const core::ProjectPaths &paths)
 {
     if (!options.firmware)

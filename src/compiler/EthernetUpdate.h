@@ -59,6 +59,11 @@ QStringList updaterArguments(int productType, int bacnetType, const QString &add
 // (no compile path) sends no configuration and reads none back.
 UpdateOptions sentOptions(int productType, const UpdateOptions &options);
 
+// True when the update writes something to the device (firmware, or a
+// configuration the model compiles); an update that writes nothing starts
+// no updater.
+bool writesSomething(int productType, const UpdateOptions &options);
+
 // The firmware images that an Ethernet update with these options hands the
 // updater (none without the firmware option).
 QStringList firmwareImages(int productType, const UpdateOptions &options, const core::ProjectPaths &paths);

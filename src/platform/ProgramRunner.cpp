@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include <QEvent>
 #include <QProcess>
 #include <QStringDecoder>
 
@@ -27,6 +27,71 @@ std::function<void()> forwardOutput(QProcess *process, const ProgramOutput &outp
     };
     QObject::connect(process, &QProcess::readyReadStandardOutput, process, read);
     return read;
+}
+
+// What the user does: pointer, keys, shortcuts, context menus and input
+// methods, and the window system's close request.
+bool isUserInput(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    case QEvent::Close:
+        return event.spontaneous(); // the close box; a close by the program passes
+    default:
+        return false;
+    }
+}
+
+// While it lives, the user's input to any window of this thread is taken
+// and dropped. Processing events with ExcludeUserInputEvents instead would
+// only hold the input back, to be replayed once the wait is over.
+class InputDrop : public QObject
+{
+public:
+    InputDrop()
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return isUserInput(*event) || QObject::eventFilter(watched, event);
+    }
+};
+
+// Handles what is pending, the user's input dropped.
+void processPendingEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -57,18 +122,20 @@ RunOutcome Start_Program(const QString &NomeSW, const QStringList &arguments, in
         return {};
     }
 
+    const InputDrop inputDrop;
     QElapsedTimer clock;
     clock.start();
     while (process->state() != QProcess::NotRunning) {
         if (clock.elapsed() >= limits.timeoutMs) {
             // Reap it once it ends, so it leaves no zombie behind.
             QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            processPendingEvents();
             return {RunResult::StillRunning, false, 0};
         }
         process->waitForFinished(limits.pollMs);
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        processPendingEvents();
     }
+    processPendingEvents(); // input made up to the end goes too
     if (readOutput)
         readOutput(); // what is left after the end
     const RunOutcome outcome{RunResult::Ended, process->exitStatus() == QProcess::CrashExit, process->exitCode()};

@@ -34,8 +34,10 @@ struct ProgramOutput
 };
 
 // Starts the program from an argument list, never through a shell, and waits
-// until it ends or the time-out passes. While waiting, pending events other
-// than user input are processed, so windows keep painting but take no input.
+// until it ends or the time-out passes. While waiting, pending events are
+// processed, so windows keep painting, and the user's input (pointer, keys,
+// shortcuts, the close box) is dropped: nothing done during the wait acts,
+// then or afterwards.
 // A program still running at the time-out goes on alone and is reaped when
 // it ends. Without an output receiver the program writes to this program's
 // own standard output and error. `tipo` 0 shows the program normally; on

@@ -7,6 +7,7 @@
 #include "compiler_fixtures.h"
 #include "platform/SerialPorts.h"
 #include "platform/ui/DialogService.h"
+#include "update_fixtures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,6 +107,7 @@ private slots:
     void arguments_data();
     void arguments();
     void updateThroughAPseudoTerminal();
+    void oneClickOneUpdate();
 };
 
 void TestBootSer::portList()
@@ -225,12 +227,22 @@ void TestBootSer::updateThroughAPseudoTerminal()
     QCOMPARE(output->toPlainText(), QStringLiteral("Starting the updater %1\nThe updater ended with exit code 0\n")
                                         .arg(rig.exe.file(QStringLiteral("Ser_52311_Update.exe"))));
 
-    // Pressed again with other options, the updater runs again with those.
+    // Pressed again with other options, the updater runs again with those;
+    // without the firmware, none is read back.
     rig.get<QCheckBox>("CB_Firmware")->setChecked(false);
     rig.get<QCheckBox>("CB_Read_Conf")->setChecked(false);
+    QVERIFY(!rig.get<QCheckBox>("CB_Read_Firm")->isEnabled());
     rig.get<QPushButton>("Btn_Update")->click();
-    QCOMPARE(rig.run(1), (QStringList{pty.path, "NO", "FR", "PW", "NO", image, bank}));
+    QCOMPARE(rig.run(1), (QStringList{pty.path, "NO", "NO", "PW", "NO", image, bank}));
     QVERIFY(dialogs.messages.empty());
+
+    // With nothing to write, no updater starts.
+    rig.get<QCheckBox>("CB_Conf")->setChecked(false);
+    rig.get<QPushButton>("Btn_Update")->click();
+    QCOMPARE(rig.run(2), QStringList{"<no run 2>"});
+    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{rig.ctx.lang(1575)});
+    dialogs.messages.clear();
+    rig.get<QCheckBox>("CB_Conf")->setChecked(true);
 
     // A new showing starts at stage 1 and keeps the boxes as they were left.
     rig.dialog.FormShow();
@@ -246,6 +258,32 @@ void TestBootSer::updateThroughAPseudoTerminal()
     const QStringList errors = dialogs.texts(QStringLiteral("error"));
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors[0].contains(rig.exe.file(QStringLiteral("Ser_52311_Update.exe"))));
+}
+
+void TestBootSer::oneClickOneUpdate()
+{
+    // Clicks made while the updater runs are dropped, not run afterwards.
+    PseudoTerminal pty;
+    QVERIFY(!pty.path.isEmpty());
+    Rig rig(1, {pty.path});
+    platform::ScriptedDialogs dialogs;
+    rig.exe.write(QStringLiteral("Ser_52311_Update.exe"), update_test::kSlowUpdater);
+    QFile::setPermissions(rig.exe.file(QStringLiteral("Ser_52311_Update.exe")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(QDir().mkpath(rig.ctx.paths.Master_Dir));
+    rig.exe.write(QStringLiteral("MASTER/sim52311_Ser.sim"), QByteArray());
+    rig.dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.dialog));
+    rig.get<QPushButton>("Btn_Next")->click();
+    auto *update = rig.get<QPushButton>("Btn_Update");
+
+    const update_test::DuringTheRun seen = update_test::pressWithClicksQueued(&rig.dialog, update);
+    QVERIFY(seen.queued);
+    QCOMPARE(seen.enabled, QStringList());
+    QTest::qWait(300); // where queued clicks would be delivered
+    QCOMPARE(update_test::runsBeside(rig.exe.path()), 1);
+    QVERIFY(dialogs.messages.empty());
+    QVERIFY(update->isEnabled());
 }
 
 QTEST_MAIN(TestBootSer)

@@ -5,6 +5,7 @@
 #include "compiler_fixtures.h"
 #include "ping_fixtures.h"
 #include "platform/ui/DialogService.h"
+#include "update_fixtures.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -121,6 +122,9 @@ private slots:
     void missingImageStartsNoUpdater_data();
     void missingImageStartsNoUpdater();
     void firmwareOnlyWithoutCompilePath();
+    void nothingToWriteStartsNothing_data();
+    void nothingToWriteStartsNothing();
+    void oneClickOneUpdate();
 };
 
 void TestBootTcp::showFillsTheAddress_data()
@@ -384,16 +388,21 @@ void TestBootTcp::updaterOutcomeIsShown_data()
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("later");
+    QTest::addColumn<QString>("failure"); // the error box's outcome line; empty: none
+    QTest::newRow("success") << QByteArray("#!/bin/sh\necho 'first line'\n")
+                             << QStringLiteral("first line\nThe updater ended with exit code 0\n") << QString()
+                             << QString();
     QTest::newRow("exit code") << QByteArray("#!/bin/sh\necho 'first line'\necho 'second line' >&2\nexit 3\n")
                                << QStringLiteral("first line\nsecond line\nThe updater ended with exit code 3\n")
-                               << QString();
+                               << QString() << QStringLiteral("The updater ended with exit code 3");
     QTest::newRow("killed") << QByteArray("#!/bin/sh\necho 'first line'\nprintf 'second line'\nkill -KILL $$\n")
                             << QStringLiteral("first line\nsecond line\nThe updater was ended by signal 9\n")
-                            << QString();
+                            << QString() << QStringLiteral("The updater was ended by signal 9");
     QTest::newRow("outlives the time-out")
         << QByteArray("#!/bin/sh\necho 'first line'\necho 'second line'\nsleep 3\necho 'third line'\n")
         << QStringLiteral("first line\nsecond line\nThe updater is still running at the time-out and goes on alone\n")
-        << QStringLiteral("third line\n");
+        << QStringLiteral("third line\n")
+        << QStringLiteral("The updater is still running at the time-out and goes on alone");
 }
 
 void TestBootTcp::updaterOutcomeIsShown()
@@ -401,6 +410,7 @@ void TestBootTcp::updaterOutcomeIsShown()
     QFETCH(QByteArray, script);
     QFETCH(QString, shown);
     QFETCH(QString, later);
+    QFETCH(QString, failure);
     Rig rig(3);
     platform::ScriptedDialogs dialogs;
     rig.dialog->updaterLimits = {1500, 10};
@@ -421,13 +431,102 @@ void TestBootTcp::updaterOutcomeIsShown()
     QVERIFY(rig.dialog->rect().contains(output->geometry()));
     const QString start = QStringLiteral("Starting the updater ") + rig.exe.file(QStringLiteral("TCP_52324_Update.exe")) + "\n";
     QCOMPARE(output->toPlainText(), start + shown);
+    // A failed update looks failed: an error box names the outcome.
+    QCOMPARE(dialogs.texts(QStringLiteral("error")),
+             failure.isEmpty() ? QStringList() : QStringList{rig.ctx.lang(1576) + QLatin1Char('\n') + failure});
     QTRY_COMPARE_WITH_TIMEOUT(output->toPlainText(), start + shown + later, 10000);
-    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(int(dialogs.messages.size()), failure.isEmpty() ? 0 : 1);
 
     // Showing the dialog again starts without the last run.
     rig.dialog->FormShow();
     QVERIFY(!output->isVisibleTo(rig.dialog.get()));
     QCOMPARE(rig.dialog->size(), QSize(350, 233));
+}
+
+void TestBootTcp::nothingToWriteStartsNothing_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("updater");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<bool>("firmware");
+    QTest::addColumn<bool>("configuration");
+    QTest::addColumn<QStringList>("words"); // the option words handed; empty: not started
+    QTest::newRow("no compile path, no firmware")
+        << 10 << "TCP_52330_Update.exe" << "sim52330.sim" << false << true << QStringList();
+    QTest::newRow("neither box") << 3 << "TCP_52324_Update.exe" << "sim52324.sim" << false << false << QStringList();
+    QTest::newRow("configuration only: no firmware read back")
+        << 3 << "TCP_52324_Update.exe" << "sim52324.sim" << false << true << QStringList{"NO", "NO", "PW", "PR"};
+    QTest::newRow("firmware only: no configuration read back")
+        << 3 << "TCP_52324_Update.exe" << "sim52324.sim" << true << false << QStringList{"FW", "FR", "NO", "NO"};
+}
+
+void TestBootTcp::nothingToWriteStartsNothing()
+{
+    QFETCH(int, model);
+    QFETCH(QString, updater);
+    QFETCH(QString, image);
+    QFETCH(bool, firmware);
+    QFETCH(bool, configuration);
+    QFETCH(QStringList, words);
+    Rig rig(model);
+    platform::ScriptedDialogs dialogs;
+    rig.installUpdater(updater);
+    rig.installImage(image);
+    QVERIFY(rig.ping({hit, hit}));
+    rig.get<QPushButton>("Btn_Next")->click();
+    auto *readFirmware = rig.get<QCheckBox>("CB_Read_Firm");
+    auto *readConfiguration = rig.get<QCheckBox>("CB_Read_Conf");
+    rig.get<QCheckBox>("CB_Firmware")->setChecked(firmware);
+    rig.get<QCheckBox>("CB_Conf")->setChecked(configuration);
+
+    // A read-back box follows the box of what it reads back.
+    QCOMPARE(readFirmware->isEnabled(), firmware);
+    QCOMPARE(readFirmware->isChecked(), firmware);
+    QCOMPARE(readConfiguration->isEnabled(), configuration);
+    QCOMPARE(readConfiguration->isChecked(), configuration);
+
+    rig.get<QPushButton>("Btn_Update")->click();
+    if (words.isEmpty()) {
+        QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{rig.ctx.lang(1575)});
+        QCOMPARE(rig.updaterArguments(), QStringList{"<not started>"});
+    } else {
+        QVERIFY(dialogs.messages.empty());
+        QCOMPARE(rig.updaterArguments().mid(2, 4), words);
+    }
+
+    // Ticked again, a read-back box gets back the state it had.
+    rig.get<QCheckBox>("CB_Firmware")->setChecked(true);
+    QVERIFY(readFirmware->isEnabled());
+    QVERIFY(readFirmware->isChecked());
+}
+
+void TestBootTcp::oneClickOneUpdate()
+{
+    // Clicks made while the updater runs are dropped, not run afterwards.
+    Rig rig(12);
+    platform::ScriptedDialogs dialogs;
+    rig.installUpdater(QStringLiteral("Ethernet_Update.exe"), update_test::kSlowUpdater);
+    rig.installImage(QStringLiteral("sim52332.sim"));
+    rig.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.dialog.get()));
+    QVERIFY(rig.ping({hit, hit}));
+    rig.get<QPushButton>("Btn_Next")->click();
+    rig.get<QCheckBox>("CB_Read_Conf")->setChecked(false);
+    auto *update = rig.get<QPushButton>("Btn_Update");
+
+    const update_test::DuringTheRun seen = update_test::pressWithClicksQueued(rig.dialog.get(), update);
+    QVERIFY(seen.queued);
+    QCOMPARE(seen.enabled, QStringList());
+    QTest::qWait(300); // where queued clicks would be delivered
+    QCOMPARE(update_test::runsBeside(rig.exe.path()), 1);
+    QVERIFY(dialogs.messages.empty());
+
+    // After the run the controls take input again, as they were.
+    QVERIFY(update->isEnabled());
+    QVERIFY(rig.get<QCheckBox>("CB_Conf")->isEnabled());
+    QVERIFY(!rig.get<QCheckBox>("CB_Read_Conf")->isChecked());
+    QVERIFY(window_fixtures::queueWindowSystemClick(update));
+    QTRY_COMPARE_WITH_TIMEOUT(update_test::runsBeside(rig.exe.path()), 2, 5000);
 }
 
 QTEST_MAIN(TestBootTcp)

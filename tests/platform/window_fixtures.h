@@ -3,9 +3,26 @@
 
 #include <QCoreApplication>
 #include <QHideEvent>
+#include <QPointF>
 #include <QShowEvent>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
+
+// The entry through which a platform plugin hands the user's input to Qt.
+// Debian ships no header for it; the declaration matches the one exported by
+// QtGui, and only the queued form is used.
+class QWindowSystemInterface
+{
+public:
+    struct AsynchronousDelivery
+    {
+    };
+    template <typename Delivery>
+    static bool handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                                 Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                 Qt::KeyboardModifiers mods, Qt::MouseEventSource source);
+};
 
 namespace window_fixtures {
 
@@ -19,6 +36,25 @@ inline void reshowFromWindowSystem(QWidget *w)
     QShowEvent show;
     QSpontaneKeyEvent::setSpontaneous(&show);
     QCoreApplication::instance()->notify(w, &show);
+}
+
+// Queues a left click on the middle of a shown widget as the window system
+// queues the user's clicks: delivered the next time the window system's
+// events are processed, not now.
+inline bool queueWindowSystemClick(QWidget *w)
+{
+    QWidget *top = w->window();
+    QWindow *window = top->windowHandle();
+    if (!window)
+        return false;
+    const QPointF local = w->mapTo(top, w->rect().center());
+    const QPointF global = top->mapToGlobal(local);
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    const auto send = [&](Qt::MouseButtons state, QEvent::Type type) {
+        return QWindowSystemInterface::handleMouseEvent<Queued>(window, local, global, state, Qt::LeftButton, type,
+                                                                Qt::NoModifier, Qt::MouseEventNotSynthesized);
+    };
+    return send(Qt::LeftButton, QEvent::MouseButtonPress) && send(Qt::NoButton, QEvent::MouseButtonRelease);
 }
 
 } // namespace window_fixtures

@@ -149,6 +149,10 @@ void TFBootSer::Btn_UpdateClick()
     const auto arguments = serialUpdaterArguments(m_ctx.Product_Type, port, m_options->options(), m_ctx.paths);
     if (!arguments || port.isEmpty())
         return;
+    if (!writesSomething(m_ctx.Product_Type, m_options->options())) {
+        platform::DialogService::instance().error(this, m_ctx.lang(1575));
+        return;
+    }
     const QString missing = missingImagesMessage(
         m_ctx.lang(1536), m_options->options().firmware ? QStringList{serialFirmwareImage(m_ctx.paths)} : QStringList());
     if (!missing.isEmpty()) {

@@ -267,6 +267,10 @@ void TFBootTCP::LbButton4Click()
     const UpdatePath path = updatePath(model);
     if (path == UpdatePath::None)
         return;
+    if (!writesSomething(model, m_options->options())) {
+        platform::DialogService::instance().error(this, m_ctx.lang(1575));
+        return;
+    }
     // The updater never starts on an image that is not there.
     const QString missing = missingImagesMessage(m_ctx.lang(1536), firmwareImages(model, m_options->options(), paths));
     if (!missing.isEmpty()) {
@@ -281,8 +285,7 @@ void TFBootTCP::LbButton4Click()
             : Compile_XML_Parameter(model, BACnetType, *address, m_options->options(), paths);
         QString error;
         if (!doc.save(parameterFilePath(paths.Exe_Dir), &error)) {
-            platform::DialogService::instance().error(
-                this, QStringLiteral("The updater's parameter file cannot be written.\n%1").arg(error));
+            platform::DialogService::instance().error(this, m_ctx.lang(1579) + QLatin1Char('\n') + error);
             return;
         }
     } else {

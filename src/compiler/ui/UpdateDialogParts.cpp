@@ -6,12 +6,15 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QPointer>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <memory>
 
 namespace compiler {
 
@@ -29,6 +32,46 @@ QCheckBox *checkBox(QWidget *parent, const char *name, int x, int y)
     c->setChecked(true);
     return c;
 }
+
+// Reading back follows writing: the read-back box keeps its own state while
+// the write box is unticked, and gets it back when it is ticked again.
+void readBackFollows(QCheckBox *write, QCheckBox *readBack)
+{
+    auto kept = std::make_shared<bool>(readBack->isChecked());
+    QObject::connect(write, &QCheckBox::toggled, readBack, [readBack, kept](bool on) {
+        if (!on)
+            *kept = readBack->isChecked();
+        readBack->setEnabled(on);
+        readBack->setChecked(on && *kept);
+    });
+}
+
+// Disables the dialog's enabled buttons and boxes for as long as it lives.
+class ControlsHeld
+{
+public:
+    explicit ControlsHeld(QDialog *dialog)
+    {
+        for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>()) {
+            if (b->isEnabled()) {
+                b->setEnabled(false);
+                m_held.append(b);
+            }
+        }
+    }
+    ~ControlsHeld()
+    {
+        for (const QPointer<QAbstractButton> &b : m_held) {
+            if (b)
+                b->setEnabled(true);
+        }
+    }
+    ControlsHeld(const ControlsHeld &) = delete;
+    ControlsHeld &operator=(const ControlsHeld &) = delete;
+
+private:
+    QList<QPointer<QAbstractButton>> m_held;
+};
 
 } // namespace
 
@@ -59,6 +102,8 @@ UpdateOptionBoxes::UpdateOptionBoxes(QWidget *parent)
       CB_Conf(checkBox(parent, "CB_Conf", 36, 142)),
       CB_Read_Conf(checkBox(parent, "CB_Read_Conf", 56, 165))
 {
+    readBackFollows(CB_Firmware, CB_Read_Firm);
+    readBackFollows(CB_Conf, CB_Read_Conf);
 }
 
 UpdateOptions UpdateOptionBoxes::options() const
@@ -126,13 +171,16 @@ void UpdaterOutput::run(const QString &program, const QStringList &arguments, co
                                              if (run == m_run)
                                                  append(text);
                                          }};
-    const platform::RunOutcome outcome = platform::Start_Program(program, arguments, 0, limits, output);
+    platform::RunOutcome outcome;
+    {
+        const ControlsHeld held(m_dialog);
+        outcome = platform::Start_Program(program, arguments, 0, limits, output);
+    }
     QString line;
     switch (outcome.result) {
     case platform::RunResult::NotStarted:
         hide();
-        platform::DialogService::instance().error(
-            m_dialog, QStringLiteral("The updater cannot be started: %1").arg(program));
+        platform::DialogService::instance().error(m_dialog, m_ctx.lang(1578) + QLatin1Char('\n') + program);
         return;
     case platform::RunResult::Ended:
         line = m_ctx.lang(outcome.crashed ? 1531 : 1530) + QString::number(outcome.exitCode);
@@ -142,8 +190,11 @@ void UpdaterOutput::run(const QString &program, const QStringList &arguments, co
         break;
     }
     if (!M_Output->toPlainText().endsWith(QLatin1Char('\n')))
-        line.prepend(QLatin1Char('\n'));
+        append(QStringLiteral("\n"));
     append(line + QLatin1Char('\n'));
+    const bool succeeded = outcome.result == platform::RunResult::Ended && !outcome.crashed && outcome.exitCode == 0;
+    if (!succeeded)
+        platform::DialogService::instance().error(m_dialog, m_ctx.lang(1576) + QLatin1Char('\n') + line);
 }
 
 } // namespace compiler

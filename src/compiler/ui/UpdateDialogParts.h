@@ -31,7 +31,10 @@ QLabel *updateLabel(QWidget *parent, const char *name, int x, int y, int w, int 
 // The header across the top of a 350-pixel wide dialog.
 platform::TitlePanel *updateTitlePanel(QWidget *parent, const QString &productCode);
 
-// L_Options and the four option boxes (checked when made) of stage 2.
+// L_Options and the four option boxes (checked when made) of stage 2. A
+// read-back box follows the box of what it reads back: while that is
+// unticked, the read-back box is unticked and disabled; ticked again, it
+// gets back its own state.
 struct UpdateOptionBoxes
 {
     explicit UpdateOptionBoxes(QWidget *parent);
@@ -65,8 +68,11 @@ struct UpdaterOutput
 {
     UpdaterOutput(QDialog *dialog, const core::AppContext &ctx);
 
-    // Starts the updater and shows its run; one that cannot start is named
-    // in an error box.
+    // Starts the updater and shows its run. While it runs the dialog's
+    // buttons and boxes are disabled (and the wait drops any input). An
+    // updater that cannot start, ends with an exit code other than 0, is
+    // ended by a signal or still runs at the time-out is named in an error
+    // box with that outcome.
     void run(const QString &program, const QStringList &arguments, const platform::RunnerLimits &limits);
     // Back to the dialog's given size, the pane hidden.
     void hide();
