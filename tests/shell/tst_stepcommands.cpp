@@ -68,6 +68,7 @@ private slots:
     void updateDeviceOrder();
     void updateDeviceWithCompiler();
     void compileThatStopsOpensNoDialog();
+    void neverSetParametersAreConfirmed();
     void unwritableBankOpensNoDialog();
     void scanCommand_data();
     void scanCommand();
@@ -387,9 +388,14 @@ void TestStepCommands::updateDeviceOrder()
     QCOMPARE(steps, (QStringList{QStringLiteral("compile %1 P").arg(model), "save 1", dialog}));
     QCOMPARE(typeAtShow, handed);
     QCOMPARE(handedTemplates, w.context().paths.Template_Dir);
-    // A model without a compile path says that only firmware is sent.
-    QCOMPARE(dialogs.texts(),
-             compiler::hasNoCompilePath(model) ? QStringList{w.context().lang(1535)} : QStringList());
+    // A model without a compile path says that only firmware is sent; one
+    // that compiles asks first when the parameters were never set.
+    QStringList said;
+    if (compiler::hasNoCompilePath(model))
+        said << w.context().lang(1535);
+    else if (parGen.isEmpty())
+        said << w.context().lang(1577);
+    QCOMPARE(dialogs.texts(), said);
 
     // Each press compiles and writes again.
     w.button("Btn_CreateBin")->click();
@@ -426,6 +432,30 @@ void TestStepCommands::compileThatStopsOpensNoDialog()
     };
     program.main->button("Btn_CreateBin")->click();
     QCOMPARE(dialogs.texts("error").size(), 1);
+    QCOMPARE(shown, 0);
+    QVERIFY(QDir(program.path("PROJECTS/P/bin")).entryList(QDir::Files).isEmpty());
+}
+
+void TestStepCommands::neverSetParametersAreConfirmed()
+{
+    // Without ParGen.xml the banks would carry the default settings: the
+    // user is asked, and No sends nothing.
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(12);
+    dialogs.answers = {platform::DialogService::Answer::No};
+    int compiled = 0;
+    int shown = 0;
+    program.main->bankSteps.compile = [&](int, const QString &, const QString &) {
+        ++compiled;
+        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}};
+    };
+    dialogs.onExec = [&](QDialog *) -> int {
+        ++shown;
+        return QDialog::Rejected;
+    };
+    program.main->button("Btn_CreateBin")->click();
+    QCOMPARE(dialogs.texts("confirm"), QStringList{program.main->context().lang(1577)});
+    QCOMPARE(compiled, 0);
     QCOMPARE(shown, 0);
     QVERIFY(QDir(program.path("PROJECTS/P/bin")).entryList(QDir::Files).isEmpty());
 }
