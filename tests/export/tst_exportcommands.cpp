@@ -220,7 +220,9 @@ void tst_exportcommands::edsAndMib()
     ExportProject p(17);
     const QString eds = p.path(QStringLiteral("node.txt"));
     const QString mib = p.path(QStringLiteral("agent"));
-    ExportProject::write(eds, "old");
+    // Any document the user names: not text, no line ends of ours.
+    const QByteArray document("PK\x03\x04\0\xff\r\nold\r", 12);
+    ExportProject::write(eds, document);
     ExportProject::write(mib, "old");
     platform::ScriptedDialogs dialogs;
     RecordingWriter edsWriter;
@@ -229,11 +231,18 @@ void tst_exportcommands::edsAndMib()
     commands.writers[exports::ExportKind::EDS_File] = edsWriter.writer();
     commands.writers[exports::ExportKind::MIB_File] = mibWriter.writer();
 
-    // EDS: the name as chosen, replaced without a question.
-    dialogs.fileNames.push_back(eds);
+    // EDS: the name as chosen; an existing file is replaced only after Yes,
+    // and No keeps it byte for byte.
+    dialogs.fileNames = {eds, eds};
+    dialogs.answers = {Answer::No, Answer::Yes};
+    commands.Build_EDS_File(nullptr);
+    QVERIFY(edsWriter.calls.isEmpty());
+    QCOMPARE(ExportProject::read(eds), document);
     commands.Build_EDS_File(nullptr);
     QCOMPARE(edsWriter.calls, QStringList{eds});
-    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(ExportProject::read(eds), QByteArray("new"));
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList(2, p.ctx.lang(534)));
+    dialogs.messages.clear();
 
     // MIB: the name as chosen, Yes and No only.
     dialogs.fileNames = {mib, mib};

@@ -65,6 +65,7 @@ private slots:
     void stationNameAsAscii_data();
     void stationNameAsAscii();
     void gatewayTemplateLines();
+    void keysActAsButtons();
 };
 
 void tst_gsdml::fileName_data()
@@ -284,6 +285,35 @@ void tst_gsdml::gatewayTemplateLines()
         R"(<Text TextId="IDT_PB_InputBit0" Value="Digital input bit MBUS master"/>)",
     }));
     QVERIFY(converter.contains(QStringLiteral("\t\t<DeviceIdentity VendorID=\"0x1234\" DeviceID=\"0x0A0B\">")));
+}
+
+void tst_gsdml::keysActAsButtons()
+{
+    // Enter in the name field acts as OK, also for a name OK refuses;
+    // Escape as Cancel.
+    ExportProject p(9);
+    platform::ScriptedDialogs dialogs;
+    const exports::Clock clock = [] { return QDateTime(QDate(2024, 1, 31), QTime(12, 0)); };
+    exports::TFProfinetFileName dialog(p.ctx, nullptr, clock);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *user = dialog.findChild<QLineEdit *>(QStringLiteral("E_XML_User"));
+    user->setFocus();
+    user->setText(QStringLiteral("a/b"));
+    QTest::keyClick(user, Qt::Key_Return);
+    QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
+    QVERIFY(dialog.isVisible());
+
+    user->setText(QStringLiteral("plant"));
+    QTest::keyClick(user, Qt::Key_Enter);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.Name_File_XML, QStringLiteral("GSDML-V2.31-Kavrel-QH52329_plant-20240131.xml"));
+
+    dialog.show();
+    QTest::keyClick(user, Qt::Key_Escape);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
 }
 
 QTEST_MAIN(tst_gsdml)

@@ -83,6 +83,15 @@ bool ExportCommands::canExport(QWidget *parent, ExportKind kind, bool hookPresen
     return present;
 }
 
+bool ExportCommands::mayWrite(QWidget *parent, const QString &fileName, int question, bool withCancel) const
+{
+    if (!QFileInfo::exists(fileName))
+        return true;
+    if (withCancel)
+        return dialogs().confirmYesNoCancel(parent, m_ctx.lang(question)) == platform::DialogService::Answer::Yes;
+    return dialogs().confirm(parent, m_ctx.lang(question));
+}
+
 void ExportCommands::runWriter(QWidget *parent, ExportKind kind, const QString &fileName) const
 {
     QString error;
@@ -96,10 +105,8 @@ void ExportCommands::csvExport(QWidget *parent, ExportKind kind)
     if (chosen.isEmpty())
         return;
     const QString fileName = csvExportFileName(chosen);
-    if (QFileInfo::exists(fileName)
-        && dialogs().confirmYesNoCancel(parent, m_ctx.lang(21)) != platform::DialogService::Answer::Yes)
-        return;
-    runWriter(parent, kind, fileName);
+    if (mayWrite(parent, fileName, 21, true))
+        runWriter(parent, kind, fileName);
 }
 
 void ExportCommands::BACnet_Objects_Map(QWidget *parent)
@@ -131,7 +138,7 @@ void ExportCommands::Build_EDS_File(QWidget *parent)
     if (!canExport(parent, ExportKind::EDS_File))
         return;
     const QString chosen = askSaveName(parent, m_SaveEDS_FileName, edsFilter(), QStringLiteral("eds"));
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty() && mayWrite(parent, chosen, 534))
         runWriter(parent, ExportKind::EDS_File, chosen);
 }
 
@@ -148,9 +155,8 @@ void ExportCommands::Build_GSD_File(QWidget *parent)
     if (chosen.isEmpty())
         return;
     const QString fileName = gsdExportFileName(chosen);
-    if (QFileInfo::exists(fileName) && !dialogs().confirm(parent, m_ctx.lang(534)))
-        return;
-    runWriter(parent, ExportKind::GSD_File, fileName);
+    if (mayWrite(parent, fileName, 534))
+        runWriter(parent, ExportKind::GSD_File, fileName);
 }
 
 void ExportCommands::PROFINET_XML(QWidget *parent)
@@ -178,9 +184,8 @@ void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_
     if (chosen.isEmpty())
         return;
     const QString fileName = gsdmlExportPath(chosen, Name_File_XML);
-    if (QFileInfo::exists(fileName) && !dialogs().confirm(parent, m_ctx.lang(790)))
-        return;
-    runWriter(parent, ExportKind::GSDML_File, fileName);
+    if (mayWrite(parent, fileName, 790))
+        runWriter(parent, ExportKind::GSDML_File, fileName);
 }
 
 void ExportCommands::Build_MIB_File(QWidget *parent)
@@ -190,9 +195,8 @@ void ExportCommands::Build_MIB_File(QWidget *parent)
     const QString chosen = askSaveName(parent, m_SaveMIB_FileName, mibFilter(), QStringLiteral("mib"));
     if (chosen.isEmpty())
         return;
-    if (QFileInfo::exists(chosen) && !dialogs().confirm(parent, m_ctx.lang(1916)))
-        return;
-    runWriter(parent, ExportKind::MIB_File, chosen);
+    if (mayWrite(parent, chosen, 1916))
+        runWriter(parent, ExportKind::MIB_File, chosen);
 }
 
 } // namespace exports

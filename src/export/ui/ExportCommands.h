@@ -38,7 +38,7 @@ public:
     void BACnet_Objects_Map(QWidget *parent);
     void BACnet_EDE_File(QWidget *parent);
     void PROFINET_Map_339(QWidget *parent);
-    // EDS: the name as chosen, no question.
+    // EDS: the name as chosen; Yes/No question.
     void Build_EDS_File(QWidget *parent);
     // GSD: needs ParGen.xml; ".gsd" rule; Yes/No question.
     void Build_GSD_File(QWidget *parent);
@@ -57,6 +57,10 @@ private:
     QString askSaveName(QWidget *parent, QString &lastName, const QString &filter,
                         const QString &defaultSuffix = QString()) const;
     void csvExport(QWidget *parent, ExportKind kind);
+    // No file is replaced unasked: true when the file is not there or the
+    // user answers Yes to the question (a language entry), asked with Yes
+    // and No, or with Yes, No and Cancel.
+    bool mayWrite(QWidget *parent, const QString &fileName, int question, bool withCancel = false) const;
     void runWriter(QWidget *parent, ExportKind kind, const QString &fileName) const;
 
     core::AppContext &m_ctx;

@@ -57,6 +57,8 @@ void TFProfinetFileName::buildControls()
     buttons->addStretch();
     Btn_OK = buttons->addButton("Btn_OK");
     Btn_Cancel = buttons->addButton("Btn_Cancel");
+    // Enter, also in the name field, acts as OK (Escape as Cancel).
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { Btn_OKClick(); }); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();
