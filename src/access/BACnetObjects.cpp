@@ -69,6 +69,7 @@ GridDesc grid(Grid which, int tabEntry, QVector<ColumnDesc> cols)
     g.tabEntry = tabEntry;
     g.rows = Rows;
     g.keyColumn = Col_Data_Type;
+    g.fitListItems = true; // the type column shows whole type names
     g.columns = std::move(cols);
     return g;
 }

@@ -420,12 +420,14 @@ private slots:
         }
     }
 
-    // Every column fits the window's width, the Swap column included where shown.
+    // Every column fits the window's width, the Swap column included where
+    // shown, and the type column shows every type's whole name.
     void columnsFit_data()
     {
         QTest::addColumn<int>("model");
         QTest::newRow("6 with Swap") << 6;
         QTest::newRow("12 without Swap") << 12;
+        QTest::newRow("16 with Swap and CharacterString") << 16;
         QTest::newRow("masters") << 0;
     }
     void columnsFit()
@@ -444,6 +446,14 @@ private slots:
             editor->pageControl()->setCurrentIndex(g);
             QCoreApplication::processEvents();
             QCOMPARE(editor->grid(g)->horizontalScrollBar()->maximum(), 0);
+            // The view's own measure of each type name, put in the first row.
+            AccessGrid *grid = editor->grid(g);
+            const QAbstractItemView &measure = *grid;
+            for (const QString &type : listItems(grid->tableModel(), Col_Data_Type)) {
+                grid->tableModel()->setCell(1, Col_Data_Type, type);
+                QVERIFY2(grid->columnWidth(Col_Data_Type) >= measure.sizeHintForColumn(Col_Data_Type),
+                         qPrintable(type));
+            }
         }
     }
 

@@ -4,6 +4,8 @@
 #include "access/ui/AccessGrid.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 
+#include <QHeaderView>
+
 namespace access {
 
 namespace {
@@ -18,12 +20,18 @@ BACnetObjectEditor::BACnetObjectEditor(core::AppContext &ctx, const EditorDesc &
 
 void BACnetObjectEditor::afterBuild()
 {
-    // The shown Swap column is narrow so that every column fits the window's width.
+    // The row number and the shown Swap column are narrow, so that every
+    // column, the type column with whole type names included, fits the
+    // window's width.
     for (int g = 0; g < gridCount(); ++g) {
-        const QVector<ColumnDesc> &cols = desc().grids.at(g).columns;
+        AccessGrid *view = grid(g);
+        const GridDesc &gridDesc = desc().grids.at(g);
+        view->setColumnWidth(0, view->horizontalHeader()->sectionSizeHint(0));
+        view->fitColumnToTexts(0, {QString::number(gridDesc.rows)});
+        const QVector<ColumnDesc> &cols = gridDesc.columns;
         if (cols.size() > BACnetObj::Col_Swap && cols.at(BACnetObj::Col_Swap).attribute == QLatin1String("Swap")
             && !cols.at(BACnetObj::Col_Swap).hidden)
-            grid(g)->setColumnWidth(BACnetObj::Col_Swap, Swap_Width);
+            view->setColumnWidth(BACnetObj::Col_Swap, Swap_Width);
     }
 }
 
