@@ -1586,7 +1586,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1576 */ u"The update did not end successfully:",
     /* 1577 */ u"The communication parameters of this configuration were never set (Set Communication Parameter): the device would get the default settings. Send the configuration with the default settings?",
     /* 1578 */ u"The updater cannot be started:",
-    /* 1579 */ u"The updater's parameter file cannot be written:",
+    /* 1579 */ u"The update was not started: the updater started before is still running.",
     /* 1580 */ u" ",
     /* 1581 */ u" ",
     /* 1582 */ u" ",

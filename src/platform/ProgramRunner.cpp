@@ -127,10 +127,11 @@ RunOutcome Start_Program(const QString &NomeSW, const QStringList &arguments, in
     clock.start();
     while (process->state() != QProcess::NotRunning) {
         if (clock.elapsed() >= limits.timeoutMs) {
+            const RunOutcome goingOn{RunResult::StillRunning, false, 0, process};
             // Reap it once it ends, so it leaves no zombie behind.
             QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
             processPendingEvents();
-            return {RunResult::StillRunning, false, 0};
+            return goingOn;
         }
         process->waitForFinished(limits.pollMs);
         processPendingEvents();
@@ -138,7 +139,7 @@ RunOutcome Start_Program(const QString &NomeSW, const QStringList &arguments, in
     processPendingEvents(); // input made up to the end goes too
     if (readOutput)
         readOutput(); // what is left after the end
-    const RunOutcome outcome{RunResult::Ended, process->exitStatus() == QProcess::CrashExit, process->exitCode()};
+    const RunOutcome outcome{RunResult::Ended, process->exitStatus() == QProcess::CrashExit, process->exitCode(), {}};
     delete process;
     return outcome;
 }

@@ -2,6 +2,7 @@
 // Starts an external program (an updater) and waits for it a limited time.
 
 #include <QPointer>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,8 @@ struct RunOutcome
     RunResult result = RunResult::NotStarted;
     bool crashed = false; // ended by a signal
     int exitCode = 0;     // the exit code, or the signal that ended it
+    // StillRunning: the program going on alone; null once it has ended.
+    QPointer<QProcess> goingOn;
 };
 
 // Takes the program's standard output and error, merged, as they arrive,

@@ -71,9 +71,9 @@ struct Rig
 
     template <typename T> T *get(const char *name) { return dialog.findChild<T *>(QLatin1String(name)); }
 
-    void installUpdater()
+    void installUpdater(const QByteArray &script = kFakeUpdater)
     {
-        exe.write(QStringLiteral("Ser_52311_Update.exe"), kFakeUpdater);
+        exe.write(QStringLiteral("Ser_52311_Update.exe"), script);
         QFile::setPermissions(exe.file(QStringLiteral("Ser_52311_Update.exe")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -267,23 +267,15 @@ void TestBootSer::oneClickOneUpdate()
     QVERIFY(!pty.path.isEmpty());
     Rig rig(1, {pty.path});
     platform::ScriptedDialogs dialogs;
-    rig.exe.write(QStringLiteral("Ser_52311_Update.exe"), update_test::kSlowUpdater);
-    QFile::setPermissions(rig.exe.file(QStringLiteral("Ser_52311_Update.exe")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    rig.installUpdater(update_test::kSlowUpdater);
     QVERIFY(QDir().mkpath(rig.ctx.paths.Master_Dir));
     rig.exe.write(QStringLiteral("MASTER/sim52311_Ser.sim"), QByteArray());
     rig.dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.dialog));
     rig.get<QPushButton>("Btn_Next")->click();
     auto *update = rig.get<QPushButton>("Btn_Update");
-
-    const update_test::DuringTheRun seen = update_test::pressWithClicksQueued(&rig.dialog, update);
-    QVERIFY(seen.queued);
-    QCOMPARE(seen.enabled, QStringList());
-    QTest::qWait(300); // where queued clicks would be delivered
-    QCOMPARE(update_test::runsBeside(rig.exe.path()), 1);
+    update_test::checkOneClickOneRun(&rig.dialog, update, rig.exe.path());
     QVERIFY(dialogs.messages.empty());
-    QVERIFY(update->isEnabled());
 }
 
 QTEST_MAIN(TestBootSer)

@@ -125,6 +125,7 @@ private slots:
     void nothingToWriteStartsNothing_data();
     void nothingToWriteStartsNothing();
     void oneClickOneUpdate();
+    void oneUpdaterAtATime();
 };
 
 void TestBootTcp::showFillsTheAddress_data()
@@ -513,20 +514,48 @@ void TestBootTcp::oneClickOneUpdate()
     rig.get<QPushButton>("Btn_Next")->click();
     rig.get<QCheckBox>("CB_Read_Conf")->setChecked(false);
     auto *update = rig.get<QPushButton>("Btn_Update");
-
-    const update_test::DuringTheRun seen = update_test::pressWithClicksQueued(rig.dialog.get(), update);
-    QVERIFY(seen.queued);
-    QCOMPARE(seen.enabled, QStringList());
-    QTest::qWait(300); // where queued clicks would be delivered
-    QCOMPARE(update_test::runsBeside(rig.exe.path()), 1);
+    update_test::checkOneClickOneRun(rig.dialog.get(), update, rig.exe.path());
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(dialogs.messages.empty());
 
     // After the run the controls take input again, as they were.
-    QVERIFY(update->isEnabled());
     QVERIFY(rig.get<QCheckBox>("CB_Conf")->isEnabled());
     QVERIFY(!rig.get<QCheckBox>("CB_Read_Conf")->isChecked());
     QVERIFY(window_fixtures::queueWindowSystemClick(update));
     QTRY_COMPARE_WITH_TIMEOUT(update_test::runsBeside(rig.exe.path()), 2, 5000);
+}
+
+void TestBootTcp::oneUpdaterAtATime()
+{
+    // An updater that outlives the wait still sends: no second one starts,
+    // and its parameter file stays as it was, until it has ended.
+    Rig rig(12);
+    platform::ScriptedDialogs dialogs;
+    rig.dialog->updaterLimits = {300, 10};
+    rig.installUpdater(QStringLiteral("Ethernet_Update.exe"), update_test::kSlowUpdater);
+    rig.installImage(QStringLiteral("sim52332.sim"));
+    QVERIFY(rig.ping({hit, hit}));
+    rig.get<QPushButton>("Btn_Next")->click();
+    auto *update = rig.get<QPushButton>("Btn_Update");
+    update->click();
+    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{rig.ctx.lang(1576) + '\n' + rig.ctx.lang(1532)});
+    dialogs.messages.clear();
+
+    const QString parameterFile = rig.exe.file(QStringLiteral("Ethernet_Update.xml"));
+    QVERIFY(QFile::remove(parameterFile));
+    update->click();
+    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{rig.ctx.lang(1579)});
+    QVERIFY(!QFile::exists(parameterFile));
+    QCOMPARE(update_test::runsBeside(rig.exe.path()), 1);
+
+    // Ended, it no longer stands in the way.
+    QTest::qWait(1500);
+    dialogs.messages.clear();
+    update->click();
+    QCOMPARE(update_test::runsBeside(rig.exe.path()), 2);
+    QVERIFY(QFile::exists(parameterFile));
+    QTest::qWait(1500); // it ends, and nothing of it is left behind
 }
 
 QTEST_MAIN(TestBootTcp)

@@ -25,26 +25,27 @@ inline int runsBeside(const QString &dir)
     return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
 }
 
-struct DuringTheRun
+// Presses `update` of the shown dialog and, while the updater runs, queues
+// two more clicks on it through the window system: no control takes input
+// during the run, and the updater ran once, also after the events that
+// follow the run were handled.
+inline void checkOneClickOneRun(QDialog *dialog, QPushButton *update, const QString &updaterDir)
 {
-    bool queued = false;       // both clicks went into the window system's queue
-    QStringList enabled;       // shown buttons and boxes that took input meanwhile
-};
-
-// Presses `update` of the shown dialog; while the updater runs, two more
-// clicks on it are queued through the window system.
-inline DuringTheRun pressWithClicksQueued(QDialog *dialog, QPushButton *update)
-{
-    DuringTheRun seen;
+    bool queued = false;
+    QStringList enabled; // shown buttons and boxes that took input meanwhile
     QTimer::singleShot(300, dialog, [&] {
         for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>()) {
             if (b->isVisibleTo(dialog) && b->isEnabled())
-                seen.enabled << b->objectName();
+                enabled << b->objectName();
         }
-        seen.queued = window_fixtures::queueWindowSystemClick(update) && window_fixtures::queueWindowSystemClick(update);
+        queued = window_fixtures::queueWindowSystemClick(update) && window_fixtures::queueWindowSystemClick(update);
     });
     update->click();
-    return seen;
+    QVERIFY(queued);
+    QCOMPARE(enabled, QStringList());
+    QTest::qWait(300); // where queued clicks would be delivered
+    QCOMPARE(runsBeside(updaterDir), 1);
+    QVERIFY(update->isEnabled());
 }
 
 } // namespace update_test

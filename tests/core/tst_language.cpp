@@ -84,7 +84,7 @@ void TestLanguage::builtInTexts()
                                            {1705, 1799}, {1807, 1899}, {2081, 2099}, {2130, 2199},
                                            {2211, 2299}, {2332, 2399}};
     QCOMPARE(runs, unused);
-    QCOMPARE(totalLength, qsizetype(49765));
+    QCOMPARE(totalLength, qsizetype(49790));
 
     QCOMPARE(table.text(0), QStringLiteral("Begin"));
     QCOMPARE(table.text(18), QStringLiteral("Error! Project not Valid"));

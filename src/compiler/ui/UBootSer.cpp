@@ -145,6 +145,8 @@ void TFBootSer::Btn_NextClick()
 void TFBootSer::Btn_UpdateClick()
 {
     ensureBuilt();
+    if (!m_output->mayStart())
+        return;
     const QString port = CB_Com->currentData().toString();
     const auto arguments = serialUpdaterArguments(m_ctx.Product_Type, port, m_options->options(), m_ctx.paths);
     if (!arguments || port.isEmpty())

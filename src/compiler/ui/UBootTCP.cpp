@@ -257,6 +257,8 @@ void TFBootTCP::LbButton2Click()
 
 void TFBootTCP::LbButton4Click()
 {
+    if (!m_output->mayStart())
+        return;
     const auto address = typedAddress();
     if (!address) {
         platform::DialogService::instance().error(this, m_ctx.lang(71));
@@ -285,7 +287,8 @@ void TFBootTCP::LbButton4Click()
             : Compile_XML_Parameter(model, BACnetType, *address, m_options->options(), paths);
         QString error;
         if (!doc.save(parameterFilePath(paths.Exe_Dir), &error)) {
-            platform::DialogService::instance().error(this, m_ctx.lang(1579) + QLatin1Char('\n') + error);
+            platform::DialogService::instance().error(
+                this, QStringLiteral("The updater's parameter file cannot be written.\n%1").arg(error));
             return;
         }
     } else {

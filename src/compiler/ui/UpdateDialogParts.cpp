@@ -160,6 +160,14 @@ void UpdaterOutput::append(const QString &text)
     M_Output->verticalScrollBar()->setValue(M_Output->verticalScrollBar()->maximum());
 }
 
+bool UpdaterOutput::mayStart() const
+{
+    if (!m_goingOn)
+        return true;
+    platform::DialogService::instance().error(m_dialog, m_ctx.lang(1579));
+    return false;
+}
+
 void UpdaterOutput::run(const QString &program, const QStringList &arguments, const platform::RunnerLimits &limits)
 {
     hide();
@@ -187,6 +195,7 @@ void UpdaterOutput::run(const QString &program, const QStringList &arguments, co
         break;
     case platform::RunResult::StillRunning:
         line = m_ctx.lang(1532);
+        m_goingOn = outcome.goingOn;
         break;
     }
     if (!M_Output->toPlainText().endsWith(QLatin1Char('\n')))

@@ -5,6 +5,8 @@
 #include "compiler/EthernetUpdate.h"
 #include "platform/ProgramRunner.h"
 
+#include <QPointer>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +76,9 @@ struct UpdaterOutput
     // ended by a signal or still runs at the time-out is named in an error
     // box with that outcome.
     void run(const QString &program, const QStringList &arguments, const platform::RunnerLimits &limits);
+    // False, after saying so in an error box, while an updater of this
+    // dialog that outlived its wait still runs: one update at a time.
+    bool mayStart() const;
     // Back to the dialog's given size, the pane hidden.
     void hide();
 
@@ -85,6 +90,7 @@ private:
     QDialog *m_dialog;
     const core::AppContext &m_ctx;
     int m_run = 0;
+    QPointer<QProcess> m_goingOn; // an updater still running after its wait
 };
 
 } // namespace compiler
