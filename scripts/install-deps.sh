@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev qt6-serialport-dev libgl-dev
   fonts-dejavu-core
   libxml2-utils
   python3

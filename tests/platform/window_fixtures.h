@@ -8,21 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
-
-// The entry through which a platform plugin hands the user's input to Qt.
-// Debian ships no header for it; the declaration matches the one exported by
-// QtGui, and only the queued form is used.
-class QWindowSystemInterface
-{
-public:
-    struct AsynchronousDelivery
-    {
-    };
-    template <typename Delivery>
-    static bool handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
-                                 Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
-                                 Qt::KeyboardModifiers mods, Qt::MouseEventSource source);
-};
+#include <qpa/qwindowsysteminterface.h>
 
 namespace window_fixtures {
 
