@@ -1,6 +1,5 @@
 #include "access/TableModel.h"
 
-
 namespace access {
 
 NumberListModel::NumberListModel(int count, const QStringList &leading, QObject *parent)
@@ -86,18 +85,7 @@ void TableModel::setCell(int row, int col, const QString &text)
 void TableModel::resetRows(int rows)
 {
     beginResetModel();
-    m_table.reset(rows, int(m_desc.columns.size()));
-    if (m_desc.rowLabel) {
-        for (int r = 1; r <= m_table.rowCount(); ++r)
-            m_table.setCell(r, 0, m_desc.rowLabel(r));
-    }
-    for (int c = 1; c < m_table.colCount(); ++c) {
-        const QString &value = m_desc.columns.at(c).openValue;
-        if (value.isEmpty())
-            continue;
-        for (int r = 1; r <= m_table.rowCount(); ++r)
-            m_table.setCell(r, c, value);
-    }
+    m_table = openTable(m_desc, rows);
     endResetModel();
 }
 
