@@ -90,13 +90,10 @@ std::optional<QString> rowAfterEnd(const GridDesc &grid, const TableData &read, 
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::XmlDocument &doc,
-                                           const QString &fileName, const OpenSetup &setup, int productType,
-                                           const core::LanguageTable &lang, QString *error)
+// Each grid with every row that its group stores, and at least the rows of
+// its table, so that rows beyond the table's size are seen too.
+QVector<TableData> storedRows(const EditorDesc &desc, const core::XmlDocument &doc, const OpenSetup &setup)
 {
-    // Every stored row is read, so that rows beyond the table's size are seen too.
     QVector<TableData> read;
     for (const GridDesc &grid : desc.grids) {
         const core::XmlElement *group = !doc.hasRoot() ? nullptr
@@ -109,8 +106,27 @@ std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::X
     for (TableData &t : read)
         targets.append(&t);
     readTableDocument(desc, doc, targets);
+    return read;
+}
 
-    QVector<TableData> opened;
+// The check's error as the reader's message. An error without a row is one
+// of the whole file (a count over both grids) and names no group.
+QString checkMessage(const EditorDesc &desc, const CheckInput &input, const CheckError &e, const QString &fileName,
+                     const core::LanguageTable &lang)
+{
+    const bool hasRow = e.errorRowEntry >= 0;
+    const int g = hasRow ? failingGrid(desc, input, e) : -1;
+    return placeOf(fileName, g >= 0 ? &desc.grids.at(g) : nullptr, hasRow ? e.row : 0, e.column) + e.message(lang);
+}
+
+} // namespace
+
+std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::XmlDocument &doc,
+                                           const QString &fileName, const OpenSetup &setup, int productType,
+                                           const core::LanguageTable &lang, QString *error)
+{
+    const QVector<TableData> read = storedRows(desc, doc, setup);
+    QVector<TableData> opened; // each table as the editor holds it
     for (int g = 0; g < desc.grids.size(); ++g) {
         const GridDesc &grid = desc.grids.at(g);
         const int size = setup.rows.value(g, grid.rows);
@@ -120,18 +136,11 @@ std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::X
         }
         opened.append(firstRows(grid, read.at(g), size));
     }
-
     const CheckInput input{productType, pointers(opened), setup.limits};
-    if (desc.check) {
-        if (const std::optional<CheckError> e = desc.check(input)) {
-            const int g = failingGrid(desc, input, *e);
-            *error = placeOf(fileName, g >= 0 ? &desc.grids.at(g) : nullptr, e->errorRowEntry >= 0 ? e->row : 0,
-                             e->column)
-                + e->message(lang);
-            return std::nullopt;
-        }
+    if (const std::optional<CheckError> e = desc.check ? desc.check(input) : std::nullopt) {
+        *error = checkMessage(desc, input, *e, fileName, lang);
+        return std::nullopt;
     }
-
     CheckedTables result;
     result.exists = true;
     for (int g = 0; g < desc.grids.size(); ++g)

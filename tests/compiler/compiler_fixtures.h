@@ -11,11 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "access/EditorDesc.h"
-#include "access/TableData.h"
-#include "access/TableFile.h"
 #include "compiler/CompileBanks.h"
-#include "core/ProjectPaths.h"
 
 namespace compiler_test {
 
@@ -98,28 +94,6 @@ inline bool blockSumHolds(const QByteArray &block)
     const quint32 stored = quint32(quint8(block.at(2044))) | quint32(quint8(block.at(2045))) << 8
         | quint32(quint8(block.at(2046))) << 16 | quint32(quint8(block.at(2047))) << 24;
     return sum == stored;
-}
-
-// The check that the editor's OK runs, over its file as the editor opens it
-// in the project: the rule entry of the first failure, 0 when it accepts.
-inline int editorCheck(const access::EditorDesc &desc, int model, const TempProject &project)
-{
-    core::ProjectPaths paths;
-    paths.Project_Dir = project.path();
-    paths.Set_Files(model);
-    const access::OpenSetup setup = access::openSetup(desc, paths, model);
-    QVector<access::TableData> tables;
-    for (int g = 0; g < desc.grids.size(); ++g)
-        tables.append(access::openTable(desc.grids[g], setup.rows.value(g)));
-    QVector<access::TableData *> targets;
-    QVector<const access::TableData *> checked;
-    for (access::TableData &t : tables) {
-        targets.append(&t);
-        checked.append(&t);
-    }
-    access::readTableFile(desc, desc.path(paths), targets);
-    const auto error = desc.check ? desc.check({model, checked, setup.limits}) : std::nullopt;
-    return error ? error->ruleEntry : 0;
 }
 
 // The compile of the project stops with a message naming every mention,

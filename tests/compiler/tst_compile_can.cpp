@@ -6,6 +6,7 @@
 #include "access/TableFile.h"
 #include "compiler/CompileBanks.h"
 #include "compiler_fixtures.h"
+#include "editor_check.h"
 
 #include <QtTest>
 

@@ -4,6 +4,7 @@
 #include "access/ModbusRequests.h"
 #include "compiler/CompileBanks.h"
 #include "compiler_fixtures.h"
+#include "editor_check.h"
 
 #include <QtTest>
 

@@ -6,6 +6,7 @@
 #include "access/CANopenAccess.h"
 #include "access/ModbusRequests.h"
 #include "compiler_fixtures.h"
+#include "editor_check.h"
 #include "core/LanguageTable.h"
 #include "core/ProjectPaths.h"
 #include "export/UEds.h"
