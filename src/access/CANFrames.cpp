@@ -6,6 +6,8 @@
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
 
+#include <QHash>
+
 namespace access {
 
 const QString CAN::Type11 = QStringLiteral("2.0A (11 bits)");
@@ -26,6 +28,7 @@ struct Texts
 constexpr Texts ReceiveTexts = {536, 537, 538, 542, 548, 554};
 constexpr Texts SendTexts = {555, 556, 557, 561, 568, 574};
 constexpr int SendTypeEntry = 1510; // "!! Send Frame Type must be On Data Change or On Timer"
+constexpr int RepeatedIdEntry = 1546; // "!! The same Cob-Id and Type are already used in row "
 
 const Texts &textsOf(CanDirection direction)
 {
@@ -144,17 +147,23 @@ std::optional<CheckError> Check_CAN_Frames(CanDirection direction, const CheckIn
     const RowRule sendType = {[](const TableData &table, int r) {
                                   return canSendKind(table.cell(r, Col_Send_Type)) != CanSendKind::Invalid;
                               },
-                              SendTypeEntry, {}};
+                              SendTypeEntry, {}, Col_Send_Type};
     const GridDesc &grid = CAN_Frames_Desc(direction).grids.first();
+    // Per identifier and kind, the row that has it: a frame is known by both.
+    QHash<QPair<int, qint32>, int> identifiers;
     for (int r : checkedRows(grid, t, WalkRule::UpToTableEnd)) {
         const CanIdKind kind = canIdKind(t.cell(r, Col_Type));
-        RowRules rules = {{[kind](const TableData &, int) { return kind != CanIdKind::Invalid; }, e + 1, {}},
+        RowRules rules = {{[kind](const TableData &, int) { return kind != CanIdKind::Invalid; }, e + 1, {}, Col_Type},
                           cobIdRule(kind, e), wholeIn(Col_Dimension, 1, MaxDimension, e + 4)};
         if (send)
             rules << sendType;
         rules << wholeIn(timeColumn, 0, MaxTime, e + 5);
         if (auto error = firstError(rules, t, r, e))
             return error;
+        const auto identifier = qMakePair(int(kind), cellNumber(t, r, Col_Cob_Id));
+        if (const int first = identifiers.value(identifier); first > 0)
+            return CheckError{e, r, RepeatedIdEntry, QString::number(first), Col_Cob_Id};
+        identifiers.insert(identifier, r);
     }
     return std::nullopt;
 }

@@ -2,8 +2,8 @@
 // The CAN frame tables of model 7: "Receive CAN Frames" (CAN_Rec_Frames.xml)
 // and "Send CAN Frames" (CAN_Send_Frames.xml). One description maker serves
 // both; the send table adds the send type and period. The byte-mapping
-// windows and the compiler read the files through readCanFrames, so every
-// reader sees the same rows.
+// windows read the files through readCanFrames, the compiler through the
+// checked reader (access/CheckedTables.h), both after this description.
 
 #include "access/EditorDesc.h"
 #include "access/TableData.h"
@@ -48,7 +48,8 @@ const EditorDesc &CAN_Frames_Desc(CanDirection direction);
 
 // Rows up to the first empty Cob-ID: Type, Cob-ID in the Type's range,
 // Dimension 1..8, a send type (send), TimeOut (receive) or Timer Send (send)
-// 0..10000000.
+// 0..10000000, and a Cob-ID that no earlier row of the table has with the
+// same Type (the later row is named, with the earlier one).
 std::optional<CheckError> Check_CAN_Frames(CanDirection direction, const CheckInput &input);
 
 // Every row of the direction's group in a frame file, in file order, as the

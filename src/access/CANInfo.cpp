@@ -16,17 +16,17 @@ using namespace CANInfo;
 // The first language entry of the position errors ("... or none" is the one before).
 int positionErrorBase(CanDirection direction) { return direction == CanDirection::Send ? 621 : 591; }
 
-std::optional<quint16> storedPosition(const std::optional<QString> &text)
+} // namespace
+
+QString canByteAttribute(int byte) { return QStringLiteral("B%1").arg(byte); }
+
+std::optional<quint16> canStoredPosition(const std::optional<QString> &text)
 {
     const std::optional<qint32> n = text ? core::tryParseInt(*text) : std::nullopt;
     if (n && ((*n >= 0 && *n < Num_Byte_Max) || *n == None))
         return quint16(*n);
     return std::nullopt;
 }
-
-} // namespace
-
-QString canByteAttribute(int byte) { return QStringLiteral("B%1").arg(byte); }
 
 QVector<CanInfoRow> readCanInfo(const core::XmlDocument &document)
 {
@@ -53,7 +53,7 @@ QVector<CanFrameInfo> bindCanInfo(const TableData &frames, const QVector<CanInfo
         f.Dim = valid ? *dim : Bytes;
         if (r - 1 < info.size()) {
             for (int k = 1; k <= f.Dim; ++k) {
-                const std::optional<quint16> p = storedPosition(info[r - 1].bytes[size_t(k - 1)]);
+                const std::optional<quint16> p = canStoredPosition(info[r - 1].bytes[size_t(k - 1)]);
                 valid = valid && p.has_value();
                 f.pos[size_t(k - 1)] = p.value_or(None);
             }

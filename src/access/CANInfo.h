@@ -48,6 +48,10 @@ struct CanFrameInfo
     bool inUse(int byte) const { return byte >= 1 && byte <= Dim; } // byte 1 .. 8
 };
 
+// A stored position as the mapping windows take it: 0 .. 5999, or 65535 for
+// none; nothing for a missing text or any other.
+std::optional<quint16> canStoredPosition(const std::optional<QString> &text);
+
 // The frames of a frame table with the positions of the info rows bound to
 // them by position. A Dimension that is no whole number 0..8 counts as 8,
 // a stored position that is no whole number 0..5999 or 65535 as none; the

@@ -123,7 +123,7 @@ RowRule countRule(bool pdo, int col, const Field &f, int entry)
                 const qint32 n = cellNumber(t, r, col);
                 return n == 1 || n == 2 || n == 4;
             },
-            entry, QString()};
+            entry, QString(), col};
 }
 
 // Byte k's position inside the byte area, where the row's byte count uses it.
@@ -133,7 +133,7 @@ RowRule addressRule(bool pdo, int col, int k, int countCol, int limit, int entry
     return {[=](const TableData &t, int r) {
                 return !CANopen::addressUsed(pdo, k, cellNumber(t, r, countCol)) || inArea.passes(t, r);
             },
-            entry, inArea.suffix};
+            entry, inArea.suffix, col};
 }
 
 RowRules rulesOf(const GridShape &g, bool pdo, int limit)

@@ -1,13 +1,17 @@
 #pragma once
 // The one reader of the CANopen access files, used by the bank compiler and
-// the EDS export: a file's two groups (a missing group holds no rows), each
-// row's numbers read strictly within the ranges the caller gives. Which
-// address attributes a row carries follows from its byte count, as in the
-// editors' check.
+// the EDS export: each file read as its editor opens it, the rows its editor
+// saves, checked by its editor's check (access/CheckedTables.h), then taken
+// as numbers. Which address attributes a row carries follows from its byte
+// count, as in the editors' check.
 
 #include <QString>
 #include <QVector>
-#include <optional>
+
+namespace core {
+class LanguageTable;
+struct ProjectPaths;
+}
 
 namespace access {
 
@@ -33,28 +37,6 @@ struct PdoRow
     bool onChange = false; // transmit rows
 };
 
-// How a reader takes one attribute: not at all (read false, value 0), or a
-// whole number in [min, max]; a fallback makes a missing or non-numeric value
-// take it instead of stopping.
-struct NumberRule
-{
-    bool read = false;
-    qint64 min = 0, max = 0;
-    std::optional<qint64> fallback;
-};
-NumberRule numberIn(qint64 min, qint64 max, std::optional<qint64> fallback = std::nullopt);
-
-struct SdoRules
-{
-    NumberRule index, subIndex, byteCount, deviceId, pollTime, address;
-    bool onChange = false;
-};
-struct PdoRules
-{
-    NumberRule cobId, byteCount, time, address;
-    bool onChange = false;
-};
-
 // One file's two groups; both empty when the file does not exist.
 template <typename Row>
 struct CANopenGroups
@@ -62,13 +44,15 @@ struct CANopenGroups
     QVector<Row> first, second;
 };
 
-// Read the file; false with the message (file, group, row, attribute) at the
-// first number that cannot be used, or when the file cannot be read.
-// The second group of an SDO client file reads On_Change; so does the
-// second group of the PDO file (its time attribute is Send_Time, the first
-// group's TimeOut).
-bool readSdoFile(const QString &path, bool client, const SdoRules &rules, CANopenGroups<SdoRow> &out,
-                 QString *error);
-bool readPdoFile(const QString &path, const PdoRules &rules, CANopenGroups<PdoRow> &out, QString *error);
+// Reads the SDO server (or client) file, or the PDO file, of the project;
+// false with the message (file, group, row, attribute and the check's text
+// in lang) when the file cannot be read or its editor would not save it as
+// it stands. The second group of an SDO client file reads On_Change; so does
+// the second group of the PDO file (its time attribute is Send_Time, the
+// first group's TimeOut).
+bool readSdoFile(const core::ProjectPaths &paths, int productType, bool client, const core::LanguageTable &lang,
+                 CANopenGroups<SdoRow> &out, QString *error);
+bool readPdoFile(const core::ProjectPaths &paths, int productType, const core::LanguageTable &lang,
+                 CANopenGroups<PdoRow> &out, QString *error);
 
 } // namespace access

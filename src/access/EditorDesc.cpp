@@ -22,6 +22,42 @@ ColumnDesc columnOf(int headerEntry, CellKind kind, const char *attribute, int h
     return c;
 }
 
+TableData openTable(const GridDesc &grid, int rows)
+{
+    TableData table(rows, int(grid.columns.size()));
+    if (grid.rowLabel) {
+        for (int r = 1; r <= table.rowCount(); ++r)
+            table.setCell(r, 0, grid.rowLabel(r));
+    }
+    for (int c = 1; c < table.colCount(); ++c) {
+        const QString &value = grid.columns.at(c).openValue;
+        if (value.isEmpty())
+            continue;
+        for (int r = 1; r <= table.rowCount(); ++r)
+            table.setCell(r, c, value);
+    }
+    return table;
+}
+
+OpenSetup openSetup(const EditorDesc &desc, const core::ProjectPaths &paths, int productType)
+{
+    OpenSetup setup;
+    for (const GridDesc &grid : desc.grids) {
+        setup.rows.append(grid.rows);
+        QHash<int, int> numbers;
+        for (int c = 0; c < grid.columns.size(); ++c) {
+            if (grid.columns.at(c).numberItems >= 0)
+                numbers.insert(c, grid.columns.at(c).numberItems);
+        }
+        setup.numberItems.append(numbers);
+        setup.readOnlyColumns.append(QSet<int>());
+        setup.tabVisible.append(true);
+    }
+    if (desc.prepare)
+        desc.prepare(paths, productType, setup);
+    return setup;
+}
+
 bool keyEnds(const GridDesc &grid, const TableData &table, int row)
 {
     switch (grid.keyRule) {

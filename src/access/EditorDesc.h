@@ -84,6 +84,10 @@ struct GridDesc
     std::function<QString(int row)> rowLabel;
 };
 
+// The grid's table as its editor opens it: rows 1 .. rows numbered (or
+// labelled), every other cell empty but those of columns with an opening value.
+TableData openTable(const GridDesc &grid, int rows);
+
 // True when the row's key ends the table under the grid's key rule.
 bool keyEnds(const GridDesc &grid, const TableData &table, int row);
 // Rows 1 .. this number are the grid's table (checked and saved).
@@ -116,8 +120,11 @@ struct CheckError
     int row = 0;
     int ruleEntry = -1;
     QString suffix;         // for example a limit in decimal
+    int column = -1;        // the cell at fault, where the rule names one; it
+                            // places the error and is no part of its text
 
     QString message(const core::LanguageTable &lang) const;
+    // Equal when they say the same.
     bool operator==(const CheckError &o) const
     {
         return errorRowEntry == o.errorRowEntry && row == o.row && ruleEntry == o.ruleEntry
@@ -147,6 +154,11 @@ struct CheckInput
 
 using CheckFn = std::function<std::optional<CheckError>(const CheckInput &)>;
 using PrepareFn = std::function<void(const core::ProjectPaths &, int productType, OpenSetup &)>;
+
+struct EditorDesc;
+// What an editor's opening sets: every grid at its own size, number lists
+// and no read-only column, then the editor's prepare function.
+OpenSetup openSetup(const EditorDesc &desc, const core::ProjectPaths &paths, int productType);
 
 struct EditorDesc
 {

@@ -149,7 +149,7 @@ EditorDesc makeDesc(bool tcp)
 RowRule listItem(int col, const QStringList &items, int entry)
 {
     return {[col, items](const TableData &t, int r) { return mb::itemIndex(items, t.cell(r, col)).has_value(); },
-            entry, QString()};
+            entry, QString(), col};
 }
 
 // A start bit is blank (register rows only) or 0..7.
@@ -161,7 +161,7 @@ RowRule startBit(int col, bool bitRow, int entry)
                 const auto bit = core::tryParseInt(t.cell(r, col));
                 return bit && *bit >= 0 && *bit <= 7;
             },
-            entry, QString()};
+            entry, QString(), col};
 }
 
 // The last byte of the exchange memory the row touches lies inside the area.
@@ -174,7 +174,7 @@ RowRule lastByteInside(const Columns &c, bool bitRow, int entry)
                                            : position + 2 * points - 1;
                 return last < Area;
             },
-            entry, QString()};
+            entry, QString(), c.position};
 }
 
 std::optional<CheckError> checkRow(bool tcp, Grid which, const GridTexts &texts, int errorRow,

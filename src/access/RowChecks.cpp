@@ -28,17 +28,17 @@ RowRule wholeIn(int col, qint64 min, qint64 max, int entry, const QString &suffi
                 const qint64 value = cellNumber(t, r, col, fallback);
                 return value >= min && value <= max;
             },
-            entry, suffix};
+            entry, suffix, col};
 }
 
 RowRule notBlank(int col, int entry)
 {
-    return {[col](const TableData &t, int r) { return !t.keyEmpty(r, col); }, entry, QString()};
+    return {[col](const TableData &t, int r) { return !t.keyEmpty(r, col); }, entry, QString(), col};
 }
 
 RowRule notEmpty(int col, int entry)
 {
-    return {[col](const TableData &t, int r) { return !t.cell(r, col).isEmpty(); }, entry, QString()};
+    return {[col](const TableData &t, int r) { return !t.cell(r, col).isEmpty(); }, entry, QString(), col};
 }
 
 RowRule isIPv4(int col, int entry)
@@ -48,13 +48,13 @@ RowRule isIPv4(int col, int entry)
                 // Split_IP_Address answers true when the text is no address.
                 return !core::Split_IP_Address(t.cell(r, col), b[0], b[1], b[2], b[3]);
             },
-            entry, QString()};
+            entry, QString(), col};
 }
 
 RowRule oneOf(int col, const QStringList &items, int entry)
 {
     return {[col, items](const TableData &t, int r) { return items.contains(t.cell(r, col)); }, entry,
-            QString()};
+            QString(), col};
 }
 
 std::optional<CheckError> firstError(const RowRules &rules, const TableData &table, int row,
@@ -62,7 +62,7 @@ std::optional<CheckError> firstError(const RowRules &rules, const TableData &tab
 {
     for (const RowRule &rule : rules) {
         if (!rule.passes(table, row))
-            return CheckError{errorRowEntry, row, rule.entry, rule.suffix};
+            return CheckError{errorRowEntry, row, rule.entry, rule.suffix, rule.column};
     }
     return std::nullopt;
 }

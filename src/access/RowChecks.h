@@ -33,6 +33,7 @@ struct RowRule
     std::function<bool(const TableData &, int row)> passes;
     int entry = -1; // the rule's text, after "Error row " and the row number
     QString suffix; // appended to the message, for example a limit
+    int column = -1; // the cell the rule reads, for naming its attribute; -1: none
 };
 using RowRules = QVector<RowRule>;
 
@@ -53,7 +54,8 @@ RowRule isIPv4(int col, int entry);
 RowRule oneOf(int col, const QStringList &items, int entry);
 
 // The first rule that the row fails, as the frame's error: errorRowEntry,
-// the row number, the rule's entry and suffix. Nothing when all pass.
+// the row number, the rule's entry and suffix, and the rule's column.
+// Nothing when all pass.
 std::optional<CheckError> firstError(const RowRules &rules, const TableData &table, int row,
                                      int errorRowEntry);
 

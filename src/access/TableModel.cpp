@@ -1,5 +1,6 @@
 #include "access/TableModel.h"
 
+#include <algorithm>
 
 namespace access {
 
@@ -86,18 +87,7 @@ void TableModel::setCell(int row, int col, const QString &text)
 void TableModel::resetRows(int rows)
 {
     beginResetModel();
-    m_table.reset(rows, int(m_desc.columns.size()));
-    if (m_desc.rowLabel) {
-        for (int r = 1; r <= m_table.rowCount(); ++r)
-            m_table.setCell(r, 0, m_desc.rowLabel(r));
-    }
-    for (int c = 1; c < m_table.colCount(); ++c) {
-        const QString &value = m_desc.columns.at(c).openValue;
-        if (value.isEmpty())
-            continue;
-        for (int r = 1; r <= m_table.rowCount(); ++r)
-            m_table.setCell(r, c, value);
-    }
+    m_table = openTable(m_desc, rows);
     endResetModel();
 }
 
@@ -165,6 +155,38 @@ void TableModel::setItems(int col, const QStringList &items)
         strings->setStringList(items);
     else
         m_lists[size_t(col)] = std::make_unique<QStringListModel>(items);
+}
+
+namespace {
+
+bool isDigits(const QString &text)
+{
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+} // namespace
+
+int typedListItem(const QAbstractItemModel &items, const QString &typed, int current, bool fresh)
+{
+    const int count = items.rowCount();
+    const auto item = [&items](int row) { return items.index(row, 0).data().toString(); };
+    for (int row = 0; row < count; ++row) {
+        if (item(row).compare(typed, Qt::CaseInsensitive) == 0)
+            return row;
+    }
+    // One key typed again steps through the items it starts.
+    const bool sameKey = typed.size() > 1 && typed.count(typed.front()) == typed.size();
+    const QString prefix = sameKey ? typed.left(1) : typed;
+    const bool number = isDigits(typed);
+    const int start = fresh || sameKey ? current + 1 : qMax(current, 0);
+    for (int i = 0; i < count; ++i) {
+        const int row = (start + i) % count;
+        const QString text = item(row);
+        if (text.startsWith(prefix, Qt::CaseInsensitive) && !(number && isDigits(text)))
+            return row;
+    }
+    return -1;
 }
 
 int TableModel::findItem(int col, const QString &text) const

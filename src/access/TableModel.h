@@ -34,6 +34,14 @@ private:
     QStringList m_leading;
 };
 
+// The item that text typed into a list cell picks among the rows of its
+// list, or -1 when the text names none. An item equal to the text (letters in
+// any case) first; else, searching on from the current row (after it when
+// the search is fresh or repeats one key), the first item that starts with
+// the text, where a typed whole number never picks an item that is another
+// number: 655 is no item for a typed 65535.
+int typedListItem(const QAbstractItemModel &items, const QString &typed, int current, bool fresh);
+
 class TableModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -2,9 +2,11 @@
 
 #include "access/CANFrames.h"
 #include "access/CANInfo.h"
+#include "access/CheckedTables.h"
 #include "compiler/CompileError.h"
 #include "compiler/ProjectValues.h"
 #include "core/ProjectPaths.h"
+#include "core/TextRules.h"
 
 #include <QFileInfo>
 
@@ -15,68 +17,87 @@ namespace {
 using access::CanDirection;
 namespace CAN = access::CAN;
 
-// The frame rows of a file; none when it does not exist.
-access::TableData frameRows(const QString &path, CanDirection direction)
+// A number of a row that the frame check accepted.
+quint32 number(const access::TableData &rows, int row, int col)
 {
-    const auto document = loadProjectFile(path);
-    return document ? access::readCanFrames(*document, direction) : access::TableData();
+    return quint32(core::parseInt(rows.cell(row, col), 0));
 }
 
-qint64 strictCell(const access::TableData &t, int row, int col, const char *attribute, const RowPlace &place,
-                  qint64 min, qint64 max)
+// The frames of one direction as the editor saves them, checked as its OK checks them.
+access::TableData frameRows(const core::ProjectPaths &paths, CanDirection direction, int productType)
 {
-    return strictValue(t.cell(row, col), QLatin1String(attribute), place, min, max);
+    return checkedAccessTables(access::CAN_Frames_Desc(direction), paths, productType).tables.value(0);
 }
 
-// The frames of one direction, their data-byte positions from the info file.
-std::vector<CanFrameRecord> directionFrames(const access::TableData &rows, CanDirection direction,
-                                            const QString &framePath, const QString &infoPath)
+std::vector<CanFrameRecord> frameRecords(const access::TableData &rows, CanDirection direction)
 {
-    const bool send = direction == CanDirection::Send;
-    const RowPlace fileOf{QFileInfo(framePath).fileName(),
-                          send ? QStringLiteral("Send_Frames") : QStringLiteral("Receive_Frames"), 0};
     std::vector<CanFrameRecord> frames;
     for (int r = 1; r <= rows.rowCount(); ++r) {
-        RowPlace place = fileOf;
-        place.row = r;
         CanFrameRecord f;
-        // Only the exact 29-bit text makes an extended frame; any other is 11 bits.
-        const bool extended = rows.cell(r, CAN::Col_Type) == CAN::Type29;
-        const qint64 idMax = access::canIdMax(extended ? access::CanIdKind::Extended : access::CanIdKind::Standard);
-        f.identifier = quint32(strictCell(rows, r, CAN::Col_Cob_Id, "Cob_Id", place, 0, idMax));
-        if (extended)
+        f.identifier = number(rows, r, CAN::Col_Cob_Id);
+        if (access::canIdKind(rows.cell(r, CAN::Col_Type)) == access::CanIdKind::Extended)
             f.identifier |= CanFrameRecord::Extended;
-        f.length = quint8(strictCell(rows, r, CAN::Col_Dimension, "Dimension", place, 0, CAN::MaxDimension));
-        if (send) {
+        f.length = quint8(number(rows, r, CAN::Col_Dimension));
+        if (direction == CanDirection::Send) {
             f.direction = 1;
-            const access::CanSendKind sendKind = access::canSendKind(rows.cell(r, CAN::Col_Send_Type));
-            if (sendKind == access::CanSendKind::Invalid)
-                throw CompileError(QStringLiteral("%1: attribute Send_Type is neither \"%2\" nor \"%3\"")
-                                       .arg(core::describePlace(place), CAN::OnDataChange, CAN::OnTimer));
-            f.period = quint32(strictCell(rows, r, CAN::Col_Timer_Send, "Timer_Send", place, 0, 0xFFFFFFFF));
-            if (sendKind == access::CanSendKind::OnDataChange)
-                f.period = 0;
+            if (access::canSendKind(rows.cell(r, CAN::Col_Send_Type)) == access::CanSendKind::OnTimer)
+                f.period = number(rows, r, CAN::Col_Timer_Send);
         } else {
-            f.timeOut = quint32(strictCell(rows, r, CAN::Col_TimeOut, "TimeOut", place, 0, 0xFFFFFFFF));
+            f.timeOut = number(rows, r, CAN::Col_TimeOut);
         }
         frames.push_back(f);
     }
+    return frames;
+}
 
+// The position of byte n of a frame as the mapping window takes it; a
+// missing one, or one the window shows as none though it is stored, stops.
+quint16 bytePosition(const access::CanInfoRow &info, int n, const RowPlace &place, const QString &cobId)
+{
+    const std::optional<QString> &text = info.bytes[size_t(n - 1)];
+    if (const std::optional<quint16> p = access::canStoredPosition(text))
+        return *p;
+    const QString where = QStringLiteral("%1, attribute %2: byte %3 of frame %4")
+                              .arg(describePlace(place), access::canByteAttribute(n)).arg(n).arg(cobId);
+    if (!text)
+        throw CompileError(where + QStringLiteral(" has no position"));
+    throw CompileError(QStringLiteral("%1 lies at %2, which the mapping window shows as none: a position is 0 to %3, or %4 for none")
+                           .arg(where, core::quotedValue(*text))
+                           .arg(access::CANInfo::Num_Byte_Max - 1)
+                           .arg(access::CANInfo::None));
+}
+
+// The data-byte positions of the frames from the direction's info file,
+// read and checked as the mapping window reads and checks them.
+void readPositions(std::vector<CanFrameRecord> &frames, const access::TableData &rows, CanDirection direction,
+                   const QString &infoPath)
+{
     // Without frames the info file binds nothing and is not read, as in the mapping windows.
     const auto info = frames.empty() ? std::nullopt : loadProjectFile(infoPath);
     if (!info)
-        return frames;
+        return;
     const QVector<access::CanInfoRow> infoRows = access::readCanInfo(*info);
     const QString infoName = QFileInfo(infoPath).fileName();
-    for (int i = 0; i < infoRows.size() && i < int(frames.size()); ++i) {
+    QVector<access::CanFrameInfo> shown;
+    for (int i = 0; i < int(frames.size()); ++i) {
         CanFrameRecord &f = frames[size_t(i)];
-        // Only the bytes within the data length are read.
-        for (int n = 1; n <= f.length; ++n)
-            f.positions[size_t(n - 1)] = quint16(strictValue(infoRows[i].bytes[size_t(n - 1)],
-                                                             access::canByteAttribute(n),
-                                                             RowPlace{infoName, QString(), i + 1}, 0, 0xFFFF));
+        access::CanFrameInfo frame;
+        frame.cobId = rows.cell(i + 1, CAN::Col_Cob_Id);
+        frame.Dim = f.length;
+        // Only the bytes within the data length are read; frames beyond the info rows map none.
+        if (i < infoRows.size()) {
+            for (int n = 1; n <= f.length; ++n)
+                frame.pos[size_t(n - 1)] = f.positions[size_t(n - 1)] =
+                    bytePosition(infoRows[i], n, RowPlace{infoName, QString(), i + 1}, frame.cobId);
+        }
+        shown.append(frame);
     }
-    return frames;
+    // The receive window's OK refuses a position that two bytes take.
+    if (direction == CanDirection::Receive) {
+        if (const std::optional<access::CanOverlap> overlap = access::findCanOverlap(shown))
+            throw CompileError(infoName + QStringLiteral(": ")
+                               + access::canOverlapMessage(access::builtInTexts(), shown, *overlap));
+    }
 }
 
 } // namespace
@@ -94,20 +115,23 @@ void CanFrameRecord::write(ByteImage &image, int offset) const
         image.u16(offset + 16 + 2 * n, positions[size_t(n)]);
 }
 
-void CanFrameTable::load(const core::ProjectPaths &paths)
+void CanFrameTable::load(const core::ProjectPaths &paths, int productType)
 {
-    const access::TableData receive = frameRows(paths.File_CAN_Rec_Frames, CanDirection::Receive);
-    const access::TableData send = frameRows(paths.File_CAN_Send_Frames, CanDirection::Send);
+    const access::TableData receive = frameRows(paths, CanDirection::Receive, productType);
+    const access::TableData send = frameRows(paths, CanDirection::Send, productType);
     m_table.requireRoom(receive.rowCount() + send.rowCount(),
                         QStringLiteral("%1 with %2").arg(QFileInfo(paths.File_CAN_Rec_Frames).fileName(),
                                                          QFileInfo(paths.File_CAN_Send_Frames).fileName()));
     const QString source = QStringLiteral("CAN frame files");
-    for (const CanFrameRecord &f :
-         directionFrames(receive, CanDirection::Receive, paths.File_CAN_Rec_Frames, paths.File_CAN_Rec_Info))
-        m_table.add(f, source);
-    for (const CanFrameRecord &f :
-         directionFrames(send, CanDirection::Send, paths.File_CAN_Send_Frames, paths.File_CAN_Send_Info))
-        m_table.add(f, source);
+    const std::pair<const access::TableData *, CanDirection> directions[] = {{&receive, CanDirection::Receive},
+                                                                             {&send, CanDirection::Send}};
+    for (const auto &[rows, direction] : directions) {
+        std::vector<CanFrameRecord> frames = frameRecords(*rows, direction);
+        readPositions(frames, *rows, direction,
+                      direction == CanDirection::Send ? paths.File_CAN_Send_Info : paths.File_CAN_Rec_Info);
+        for (const CanFrameRecord &f : frames)
+            m_table.add(f, source);
+    }
 }
 
 } // namespace compiler

@@ -40,11 +40,14 @@ public:
     CanFrameTable() : m_table(Capacity, QStringLiteral("CAN frames")) {}
 
     // Load_CAN_Frames: the frames of CAN_Rec_Frames.xml and then of
-    // CAN_Send_Frames.xml, info row i giving the positions of frame i of its
-    // direction. A missing file or group holds no rows. More than 1024 frames
-    // together, a number that is missing, no integer or outside its field, or
-    // a send frame without a send type, stop the compile.
-    void load(const core::ProjectPaths &paths);
+    // CAN_Send_Frames.xml, as their editors save them, info row i giving the
+    // positions of frame i of its direction. A missing file or group holds no
+    // rows. A frame file its editor would not save as it stands (the editor's
+    // check, a row after the table's end), a position of a byte within the
+    // frame's length that the mapping window does not take (missing, no
+    // number 0..5999 or 65535), or a receive position taken twice, stop the
+    // compile.
+    void load(const core::ProjectPaths &paths, int productType);
 
     int count() const { return m_table.count(); }
     // All 1024 records at offset; returns offset + 32,768.

@@ -19,7 +19,7 @@ constexpr int BlockAEnd = 0x19000;
 // What goes into an image of this family besides objects and block A.
 struct FamilyParts
 {
-    QString requestFile;   // empty: the model table stays 0
+    bool requests = false; // the model table holds the Modbus requests; else it stays 0
     bool broadcastTable = false;
     bool canFrames = false; // the model table holds the CAN frames
 };
@@ -61,13 +61,13 @@ std::vector<BankFile> compileFamily(const CompileJob &job, const FamilyParts &pa
     auto [block, objects] = readBlockAStart(job);
 
     ModbusRequestTable requests;
-    if (!parts.requestFile.isEmpty()) {
-        requests.load(parts.requestFile, job.productType);
+    if (parts.requests) {
+        requests.load(job.paths, job.productType);
         block.u32(blockA::ModbusRequests, quint32(requests.count()));
     }
     CanFrameTable frames;
     if (parts.canFrames) {
-        frames.load(job.paths);
+        frames.load(job.paths, job.productType);
         block.u32(blockA::CanFrames, quint32(frames.count()));
     }
     BroadcastTable bdt;
@@ -89,20 +89,20 @@ std::vector<BankFile> compileFamily(const CompileJob &job, const FamilyParts &pa
 
 std::vector<BankFile> Compile_ModbusM(const CompileJob &job)
 {
-    return compileFamily(job, {job.paths.File_ModbusM_SetAccess, true});
+    return compileFamily(job, {true, true});
 }
-std::vector<BankFile> Compile_ModbusS(const CompileJob &job) { return compileFamily(job, {QString(), true}); }
+std::vector<BankFile> Compile_ModbusS(const CompileJob &job) { return compileFamily(job, {false, true}); }
 std::vector<BankFile> Compile_ModbusTCPM(const CompileJob &job)
 {
-    return compileFamily(job, {job.paths.File_ModbusTCPM_SetAccess, false});
+    return compileFamily(job, {true, false});
 }
 std::vector<BankFile> Compile_ModbusTCPS(const CompileJob &job) { return compileFamily(job, {}); }
 std::vector<BankFile> Compile_CAN(const CompileJob &job)
 {
-    return compileFamily(job, {QString(), true, true});
+    return compileFamily(job, {false, true, true});
 }
 std::vector<BankFile> Compile_PROFIBUSs(const CompileJob &job) { return compileFamily(job, {}); }
-std::vector<BankFile> Compile_PROFINET(const CompileJob &job) { return compileFamily(job, {QString(), true}); }
+std::vector<BankFile> Compile_PROFINET(const CompileJob &job) { return compileFamily(job, {false, true}); }
 std::vector<BankFile> Compile_EtherNetIP(const CompileJob &job) { return compileFamily(job, {}); }
 
 } // namespace compiler

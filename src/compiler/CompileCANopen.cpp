@@ -1,13 +1,13 @@
 #include "compiler/CompileCANopen.h"
 
 #include "access/CANopenFiles.h"
+#include "access/CheckedTables.h"
 #include "compiler/CompileBlockA.h"
 #include "compiler/CompileError.h"
 #include "compiler/ParamBlockA.h"
 #include "compiler/RecordTable.h"
 
 #include <QFileInfo>
-#include <limits>
 
 namespace compiler {
 
@@ -64,13 +64,6 @@ constexpr int Table2Offset = 0x14800;
 constexpr int BlockAOffset = 0x18800;
 constexpr int Table3Offset = 0x19000;
 
-// Every number a record field holds, over the field's whole range.
-template <typename Field>
-access::NumberRule field()
-{
-    return access::numberIn(std::numeric_limits<Field>::min(), std::numeric_limits<Field>::max());
-}
-
 struct CANopenTables
 {
     RecordTable<SdoRecord> serverRead{512, QStringLiteral("SDO server read entries")};
@@ -122,54 +115,40 @@ void fill(RecordTable<Record> &table, const QVector<Row> &rows, const QString &s
         table.add(make(row), source);
 }
 
-void loadSdoTables(const QString &path, bool client, RecordTable<SdoRecord> &read, RecordTable<SdoRecord> &write)
+void loadSdoTables(const CompileJob &job, bool client, RecordTable<SdoRecord> &read, RecordTable<SdoRecord> &write)
 {
-    access::SdoRules rules;
-    rules.index = field<quint16>();
-    rules.subIndex = field<quint8>();
-    rules.byteCount = field<quint8>();
-    rules.address = field<quint16>();
-    if (client) {
-        rules.deviceId = field<quint8>();
-        rules.pollTime = field<quint32>();
-        rules.onChange = true;
-    }
     access::CANopenGroups<access::SdoRow> groups;
     QString error;
-    if (!access::readSdoFile(path, client, rules, groups, &error))
+    if (!access::readSdoFile(job.paths, job.productType, client, access::builtInTexts(), groups, &error))
         throw CompileError(error);
-    const QString source = QFileInfo(path).fileName();
+    const QString source = QFileInfo(client ? job.paths.File_SDO_Client : job.paths.File_SDO_Server).fileName();
     fill(read, groups.first, source, [](const access::SdoRow &row) { return sdoRecord(row, 0); });
     fill(write, groups.second, source, [client](const access::SdoRow &row) {
         return sdoRecord(row, !client ? 1 : row.onChange ? 3 : 1);
     });
 }
 
-void loadPdoTables(const QString &path, RecordTable<PdoRecord> &receive, RecordTable<PdoRecord> &transmit)
+void loadPdoTables(const CompileJob &job, RecordTable<PdoRecord> &receive, RecordTable<PdoRecord> &transmit)
 {
-    access::PdoRules rules;
-    rules.cobId = field<quint32>();
-    rules.byteCount = field<quint8>();
-    rules.time = field<quint32>();
-    rules.address = field<quint16>();
-    rules.onChange = true;
     access::CANopenGroups<access::PdoRow> groups;
     QString error;
-    if (!access::readPdoFile(path, rules, groups, &error))
+    if (!access::readPdoFile(job.paths, job.productType, access::builtInTexts(), groups, &error))
         throw CompileError(error);
-    const QString source = QFileInfo(path).fileName();
+    const QString source = QFileInfo(job.paths.File_PDO).fileName();
     fill(receive, groups.first, source, [](const access::PdoRow &row) { return pdoRecord(row, 0); });
     fill(transmit, groups.second, source, [](const access::PdoRow &row) {
         return pdoRecord(row, row.onChange ? 3 : 1);
     });
 }
 
-// Load_CANopen_Tables: a missing file leaves its two tables empty.
-void loadTables(const core::ProjectPaths &paths, CANopenTables &t)
+// Load_CANopen_Tables: the tables as the editors save them; a missing file
+// leaves its two tables empty, a file its editor would not save as it stands
+// stops the compile with the editor's check.
+void loadTables(const CompileJob &job, CANopenTables &t)
 {
-    loadSdoTables(paths.File_SDO_Server, false, t.serverRead, t.serverWrite);
-    loadSdoTables(paths.File_SDO_Client, true, t.clientRead, t.clientWrite);
-    loadPdoTables(paths.File_PDO, t.receive, t.transmit);
+    loadSdoTables(job, false, t.serverRead, t.serverWrite);
+    loadSdoTables(job, true, t.clientRead, t.clientWrite);
+    loadPdoTables(job, t.receive, t.transmit);
 }
 
 // Write_Layout_CANopen: objects, tables 1 and 2, block A, tables 3 to 6.
@@ -195,7 +174,7 @@ std::vector<BankFile> Compile_CANopen(const CompileJob &job)
     auto [block, objects] = readBlockAStart(job);
 
     CANopenTables tables;
-    loadTables(job.paths, tables);
+    loadTables(job, tables);
     const QVector<int> counts = tables.counts();
     for (int i = 0; i < counts.size(); ++i)
         block.u32(blockA::CANopenCounts + 4 * i, quint32(counts[i]));

@@ -1,10 +1,13 @@
 #include "compiler/ModbusRequestTable.h"
 
+#include "access/CheckedTables.h"
 #include "access/ModbusRequests.h"
 #include "compiler/CompileError.h"
 #include "compiler/ProjectValues.h"
 #include "core/ModbusRequests.h"
+#include "core/ProjectPaths.h"
 #include "core/TextRules.h"
+#include "core/UComon.h"
 
 #include <QFileInfo>
 
@@ -14,87 +17,54 @@ namespace mb = core::modbus;
 
 namespace {
 
-const QString kRead = QStringLiteral("Modbus_Read");
-const QString kWrite = QStringLiteral("Modbus_Write");
+using access::ModbusReq::Columns;
 
-// The rows of a group; a missing group holds none.
-const std::vector<core::XmlElement> &rowsOf(const core::XmlElement *group)
+// The texts of one row that the editor's check accepted.
+struct Row
 {
-    static const std::vector<core::XmlElement> none;
-    return group ? group->children() : none;
-}
+    const access::TableData &table;
+    int row;
+    Columns c;
 
-bool isYes(const core::XmlElement &row, const char *attribute)
-{
-    return access::boxTicked(row.attribute(QLatin1String(attribute)));
-}
-
-QString text(const core::XmlElement &row, const char *attribute)
-{
-    return row.attribute(QLatin1String(attribute));
-}
-
-// The slave's address: four parts cut at the dots, each trimmed and a
-// number 0..255; anything else stops the compile.
-Ipv4 slaveAddress(const core::XmlElement &row, const RowPlace &place)
-{
-    const QString value = text(row, "IP_Address");
-    const QStringList parts = value.split(QLatin1Char('.'));
-    Ipv4 a;
-    bool valid = parts.size() == 4;
-    for (int i = 0; valid && i < 4; ++i) {
-        const std::optional<qint32> n = core::tryParseInt(core::trimText(parts[i]));
-        valid = n && *n >= 0 && *n <= 255;
-        if (valid)
-            a.b[i] = quint8(*n);
-    }
-    if (!valid)
-        throw CompileError(QStringLiteral("%1, group %2, row %3: attribute IP_Address is no IPv4 address (%4)")
-                               .arg(place.file, place.group).arg(place.row).arg(core::quotedValue(value)));
-    return a;
-}
-
-// The port of a TCP slave; 502 when it is missing, no number or out of range.
-quint16 slavePort(const core::XmlElement &row)
-{
-    const qint32 port = attributeOr(row, QStringLiteral("Port"), -1);
-    return port >= 0 && port <= 0xFFFF ? quint16(port) : 502;
-}
+    const QString &text(int col) const { return table.cell(row, col); }
+    qint64 number(int col) const { return core::parseInt(text(col), 0); }
+    bool ticked(int col) const { return col >= 0 && access::boxTicked(text(col)); }
+};
 
 // Conversion, byte order, sign and word swap.
-void readFormat(const core::XmlElement &row, int operations, ModbusRequest &r)
+void readFormat(const Row &row, int operations, ModbusRequest &r)
 {
     r.format = 0;
-    if (isYes(row, "Float_Conv")) {
+    if (row.ticked(row.c.floatConv)) {
         r.format = 2;
-        r.operation = mb::operationCode(row.attribute(QStringLiteral("Operation"), QStringLiteral("NONE")), operations);
-        if (core::upperAscii(text(row, "Endian")) == QLatin1String("LITTLE"))
+        r.operation = mb::operationCode(row.text(row.c.operation), operations);
+        if (core::upperAscii(row.text(row.c.endian)) == QLatin1String("LITTLE"))
             r.format |= 1;
     }
-    if (isYes(row, "Signed"))
+    if (row.ticked(row.c.sign))
         r.format |= 4;
-    if (isYes(row, "Swap_W"))
+    if (row.ticked(row.c.swapWords))
         r.options |= 8;
 }
 
 // The fields that read and write rows share.
-ModbusRequest commonFields(const core::XmlElement &row, const RowPlace &place, bool tcp)
+ModbusRequest commonFields(const Row &row, bool tcp)
 {
+    const Columns &c = row.c;
     ModbusRequest r;
     if (tcp) {
-        r.slaveAddress = slaveAddress(row, place);
-        r.port = slavePort(row);
+        core::Split_IP_Address(row.text(c.ipAddress), r.slaveAddress.b[0], r.slaveAddress.b[1],
+                               r.slaveAddress.b[2], r.slaveAddress.b[3]);
+        r.port = quint16(row.number(c.port));
     }
-    r.slaveId = strictField<quint8>(row, QStringLiteral("Slave_ID"), place);
-    r.points = strictField<quint16>(row, QStringLiteral("NPoint"), place);
-    r.address = strictField<quint16>(row, QStringLiteral("Address"), place);
-    r.pollTime = strictField<quint32>(row, QStringLiteral("PollTime"), place);
-    r.maxError = strictField<quint32>(row, QStringLiteral("MaxError"), place);
-    r.position = strictField<quint16>(row, QStringLiteral("Position"), place);
-    // Older files hold a blank bit on register rows: it reads as bit 0.
-    r.bit = core::trimText(text(row, "Bit")).isEmpty() && row.hasAttribute(QStringLiteral("Bit"))
-        ? 0
-        : strictField<quint16>(row, QStringLiteral("Bit"), place);
+    r.slaveId = quint8(row.number(c.slaveId));
+    r.points = quint16(row.number(c.nPoint));
+    r.address = quint16(row.number(c.address));
+    r.pollTime = quint32(row.number(c.pollTime));
+    r.maxError = quint32(row.number(c.maxError));
+    r.position = quint16(row.number(c.position));
+    // A register row may leave the start bit blank: it reads as bit 0.
+    r.bit = quint16(row.number(c.bit));
     return r;
 }
 
@@ -130,34 +100,33 @@ void ModbusRequest::write(ByteImage &image, int offset) const
     image.u8(offset + 31, options);
 }
 
-void ModbusRequestTable::load(const QString &path, int productType)
+void ModbusRequestTable::load(const core::ProjectPaths &paths, int productType)
 {
+    namespace req = access::ModbusReq;
     const bool tcp = productType == 3;
-    const auto document = loadAccessFile(path, tcp ? access::SetAccessTCP_Desc() : access::SetAccess_Desc());
-    if (!document)
-        return;
-    const QString fileName = QFileInfo(path).fileName();
+    const access::EditorDesc &desc = tcp ? access::SetAccessTCP_Desc() : access::SetAccess_Desc();
+    const access::CheckedTables file = checkedAccessTables(desc, paths, productType);
+    const access::TableData &read = file.tables.at(req::Read);
+    const access::TableData &write = file.tables.at(req::Write);
+    const QString fileName = QFileInfo(desc.path(paths)).fileName();
     const int operations = tcp ? mb::TcpOperations : mb::AllOperations;
-    const auto &readRows = rowsOf(document->root().child(kRead));
-    const auto &writeRows = rowsOf(document->root().child(kWrite));
-    m_table.requireRoom(int(readRows.size() + writeRows.size()), fileName);
+    m_table.requireRoom(read.rowCount() + write.rowCount(), fileName);
 
-    int index = 0;
-    for (const core::XmlElement &row : readRows) {
-        const RowPlace place{fileName, kRead, ++index};
-        ModbusRequest r = commonFields(row, place, tcp);
-        r.function = mb::readFunction(text(row, "Type"));
-        r.answerBytes = answerByteCount(r, place);
-        readFormat(row, operations, r);
-        m_table.add(r, fileName);
+    for (int r = 1; r <= read.rowCount(); ++r) {
+        const Row row{read, r, req::columns(tcp, req::Read)};
+        ModbusRequest q = commonFields(row, tcp);
+        q.function = mb::readFunction(row.text(row.c.type));
+        q.answerBytes = answerByteCount(q, {fileName, desc.grids[req::Read].group, r});
+        readFormat(row, operations, q);
+        m_table.add(q, fileName);
     }
-    index = 0;
-    for (const core::XmlElement &row : writeRows) {
-        ModbusRequest r = commonFields(row, {fileName, kWrite, ++index}, tcp);
-        r.function = mb::writeFunction(text(row, "Type"), r.points, !tcp && isYes(row, "Force_F16"));
-        r.options = isYes(row, "OnChange") ? 1 : 0;
-        readFormat(row, operations, r);
-        m_table.add(r, fileName);
+    for (int r = 1; r <= write.rowCount(); ++r) {
+        const Row row{write, r, req::columns(tcp, req::Write)};
+        ModbusRequest q = commonFields(row, tcp);
+        q.function = mb::writeFunction(row.text(row.c.type), q.points, row.ticked(row.c.forceF16));
+        q.options = row.ticked(row.c.onChange) ? 1 : 0;
+        readFormat(row, operations, q);
+        m_table.add(q, fileName);
     }
 }
 

@@ -6,6 +6,10 @@
 #include "compiler/ByteImage.h"
 #include "compiler/RecordTable.h"
 
+namespace core {
+struct ProjectPaths;
+}
+
 namespace compiler {
 
 struct ModbusRequest
@@ -40,11 +44,11 @@ public:
     ModbusRequestTable() : m_table(Capacity, QStringLiteral("Modbus requests")) {}
 
     // Load_ModbusM_Requests (model 0) and Load_ModbusTCPM_Requests (model 3):
-    // the rows of Modbus_Read, then those of Modbus_Write. A missing file or
-    // group holds no rows. More than 1024 rows, or a number attribute that is
-    // missing, no integer or outside its field, stop the compile; so does a
-    // TCP slave address that is not four numbers 0..255.
-    void load(const QString &path, int productType);
+    // the rows of Modbus_Read, then those of Modbus_Write, as the model's
+    // request editor saves them. A missing file or group holds no rows. A
+    // file the editor would not save as it stands (its check, a row after the
+    // table's end) stops the compile with the check's message.
+    void load(const core::ProjectPaths &paths, int productType);
 
     int count() const { return m_table.count(); }
     const std::vector<ModbusRequest> &records() const { return m_table.records(); }

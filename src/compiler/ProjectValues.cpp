@@ -1,5 +1,6 @@
 #include "compiler/ProjectValues.h"
 
+#include "access/CheckedTables.h"
 #include "access/TableFile.h"
 #include "compiler/CompileError.h"
 #include "core/TextRules.h"
@@ -21,6 +22,17 @@ std::optional<core::XmlDocument> loadAccessFile(const QString &path, const acces
     if (document)
         access::fillMissingValues(desc, *document);
     return document;
+}
+
+access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
+                                          int productType)
+{
+    QString error;
+    std::optional<access::CheckedTables> tables =
+            access::readCheckedTables(desc, paths, productType, access::builtInTexts(), &error);
+    if (!tables)
+        throw CompileError(error);
+    return std::move(*tables);
 }
 
 qint64 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,

@@ -13,7 +13,12 @@
 #include <limits>
 #include <optional>
 
+namespace core {
+struct ProjectPaths;
+}
+
 namespace access {
+struct CheckedTables;
 struct EditorDesc;
 }
 
@@ -27,6 +32,13 @@ std::optional<core::XmlDocument> loadProjectFile(const QString &path);
 // loadProjectFile, then every attribute that a row lacks takes the value the
 // editor shows for it (access::fillMissingValues).
 std::optional<core::XmlDocument> loadAccessFile(const QString &path, const access::EditorDesc &desc);
+
+// An access file through its editor's reader and check
+// (access::readCheckedTables): the rows its editor saves, per grid. A file
+// the editor would not save as it stands stops the compile with the check's
+// message naming file, group, row and attribute.
+access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
+                                          int productType);
 
 // The parameters of ParGen.xml, read through the one view of that file.
 using ProjectValues = core::ParGenView;

@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <limits>
 
 namespace exports {
 
@@ -178,15 +177,13 @@ void addSdoRow(QVector<SDO_Index> &table, const access::SdoRow &row, bool write)
         sub->Readonly = false;
 }
 
-bool readPdos(const QString &path, EdsContent &content, QString *error)
+bool readPdos(const core::ProjectPaths &paths, int productType, const core::LanguageTable &lang, EdsContent &content,
+              QString *error)
 {
-    access::PdoRules rules;
-    rules.cobId = access::numberIn(0, std::numeric_limits<quint32>::max(), 0);
-    rules.byteCount = access::numberIn(0, 8, 8);
     access::CANopenGroups<access::PdoRow> pdos;
-    if (!access::readPdoFile(path, rules, pdos, error))
+    if (!access::readPdoFile(paths, productType, lang, pdos, error))
         return false;
-    const QString fileName = QFileInfo(path).fileName();
+    const QString fileName = QFileInfo(paths.File_PDO).fileName();
     const std::pair<const QVector<access::PdoRow> *, const char *> directions[] = {{&pdos.first, "receive"},
                                                                                    {&pdos.second, "transmit"}};
     for (const auto &d : directions) {
@@ -203,15 +200,11 @@ bool readPdos(const QString &path, EdsContent &content, QString *error)
     return true;
 }
 
-bool readSdos(const QString &path, EdsContent &content, QString *error)
+bool readSdos(const core::ProjectPaths &paths, int productType, const core::LanguageTable &lang, EdsContent &content,
+              QString *error)
 {
-    // The editor's index range, clear of the fixed and PDO objects.
-    access::SdoRules rules;
-    rules.index = access::numberIn(0x2000, 0x5FFF);
-    rules.subIndex = access::numberIn(0, 255);
-    rules.byteCount = access::numberIn(0, 255);
     access::CANopenGroups<access::SdoRow> sdos;
-    if (!access::readSdoFile(path, false, rules, sdos, error))
+    if (!access::readSdoFile(paths, productType, false, lang, sdos, error))
         return false;
     for (const access::SdoRow &row : sdos.first)
         addSdoRow(content.sdo, row, false);
@@ -242,10 +235,11 @@ QString edsDate(const QDate &date)
         .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
-bool readEdsContent(const core::ProjectPaths &paths, EdsContent &content, QString *error)
+bool readEdsContent(const core::ProjectPaths &paths, int productType, const core::LanguageTable &lang,
+                    EdsContent &content, QString *error)
 {
     content = EdsContent();
-    return readPdos(paths.File_PDO, content, error) && readSdos(paths.File_SDO_Server, content, error);
+    return readPdos(paths, productType, lang, content, error) && readSdos(paths, productType, lang, content, error);
 }
 
 QStringList edsLines(const EdsContent &c, const QDateTime &now)
@@ -321,7 +315,7 @@ QStringList edsLines(const EdsContent &c, const QDateTime &now)
 bool Write_EDS_File(const ExportJob &job, QString *error)
 {
     EdsContent content;
-    if (!readEdsContent(job.ctx.paths, content, error))
+    if (!readEdsContent(job.ctx.paths, job.ctx.Product_Type, job.ctx.Language_Table, content, error))
         return false;
     CsvText text;
     for (const QString &line : edsLines(content, job.now))

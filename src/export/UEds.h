@@ -43,9 +43,11 @@ struct EdsContent
 QString edsTime(const QTime &time);
 QString edsDate(const QDate &date);
 
-// Reads the PDO and SDO server files; false with a message naming file,
-// group and row (or count and limit) when a value cannot be written.
-bool readEdsContent(const core::ProjectPaths &paths, EdsContent &content, QString *error);
+// Reads the PDO and SDO server files as their editors save them; false with
+// a message naming file, group, row and attribute (the editor's check, in
+// lang) or count and limit when the file cannot be written from them.
+bool readEdsContent(const core::ProjectPaths &paths, int productType, const core::LanguageTable &lang,
+                    EdsContent &content, QString *error);
 
 // The file's lines.
 QStringList edsLines(const EdsContent &content, const QDateTime &now);

@@ -23,8 +23,8 @@ namespace {
 TableData frames(bool send, const QVector<QStringList> &rows)
 {
     TableData t(CAN::Rows, send ? 7 : 6);
-    const QStringList first = send ? QStringList{"1", CAN::Type11, "8", CAN::OnTimer, "0", "a"}
-                                   : QStringList{"1", CAN::Type11, "8", "0", "a"};
+    const QStringList first = send ? QStringList{"1000", CAN::Type11, "8", CAN::OnTimer, "0", "a"}
+                                   : QStringList{"1000", CAN::Type11, "8", "0", "a"};
     t.setRowTexts(1, first);
     for (int i = 0; i < rows.size(); ++i)
         t.setRowTexts(i + 2, rows[i]);
@@ -128,8 +128,10 @@ private slots:
             return rule < 0 ? std::optional<CheckError>() : CheckError{548 + offset, row, rule + offset, {}};
         };
         QCOMPARE(checkFrames(send, t), expected(2));
-        for (int r = 2; r < CAN::Rows; ++r)
+        for (int r = 2; r < CAN::Rows; ++r) {
             t.setRowTexts(r, t.rowTexts(1));
+            t.setCell(r, CAN::Col_Cob_Id, QString::number(1000 + r));
+        }
         t.setRowTexts(CAN::Rows, cells);
         QCOMPARE(checkFrames(send, t), expected(CAN::Rows));
     }
@@ -160,6 +162,44 @@ private slots:
         const std::optional<CheckError> expected =
                 rule < 0 ? std::optional<CheckError>() : CheckError{568, 2, rule, {}};
         QCOMPARE(checkFrames(true, t), expected);
+    }
+
+    // A Cob-ID that an earlier row of the table has with the same Type is
+    // refused at the later row, naming the earlier; the other Type is
+    // another frame, and rows after the table's end are not compared.
+    void repeatedCobId_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<QStringList>("ids"); // rows 2.. as "Cob-ID Type", A: 11 bits, B: 29 bits; "-": empty row
+        QTest::addColumn<int>("row");            // the refused row, 0: accepted
+        QTest::addColumn<int>("first");
+
+        QTest::newRow("0x181 and 385") << false << QStringList{"0x181 A", "385 A"} << 3 << 2;
+        QTest::newRow("the first row's identifier") << false << QStringList{"2 A", "$3E8 A"} << 3 << 1;
+        QTest::newRow("one identifier in both kinds") << false << QStringList{"0x181 A", "0x181 B"} << 0 << 0;
+        QTest::newRow("send, 29 bits, third row again") << true << QStringList{"5 B", "6 B", "0x5 B"} << 4 << 2;
+        QTest::newRow("after the table's end") << true << QStringList{"0x181 A", "-", "0x181 A"} << 0 << 0;
+    }
+    void repeatedCobId()
+    {
+        QFETCH(bool, send);
+        QFETCH(QStringList, ids);
+        QFETCH(int, row);
+        QFETCH(int, first);
+        QVector<QStringList> rows;
+        for (const QString &f : ids) {
+            const QString type = f.endsWith(QLatin1Char('B')) ? CAN::Type29 : CAN::Type11;
+            QStringList cells = send ? QStringList{f.section(' ', 0, 0), type, "1", CAN::OnTimer, "100", ""}
+                                     : QStringList{f.section(' ', 0, 0), type, "1", "100", ""};
+            rows.append(f == QLatin1String("-") ? QStringList() : cells);
+        }
+        const int offset = send ? 20 : 0;
+        const std::optional<CheckError> expected =
+                row == 0 ? std::optional<CheckError>() : CheckError{548 + offset, row, 1546, QString::number(first)};
+        const std::optional<CheckError> got = checkFrames(send, frames(send, rows));
+        QCOMPARE(got, expected);
+        if (got)
+            QCOMPARE(got->column, int(CAN::Col_Cob_Id));
     }
 
     // Three mapped frames; the second is deleted and a frame inserted before
@@ -225,11 +265,10 @@ private slots:
         TableData t = frames(false, {{"0", CAN::Type11, "2", "5", "zero"},
                                      {"", "", "", "", ""},
                                      {"bad", "", "", "", ""}});
-        t.setCell(1, CAN::Col_Cob_Id, QStringLiteral("0"));
         QVERIFY(!checkFrames(false, t));
         const core::XmlDocument doc = buildTableDocument(CAN_Frames_Desc(CanDirection::Receive), 7, {&t});
         QCOMPARE(doc.toBytes(), QByteArray("<PROFINET_to_Receive_CAN>\n  <Receive_Frames>\n"
-                                           "    <row Cob_Id=\"0\" Type=\"2.0A (11 bits)\" Dimension=\"8\" TimeOut=\"0\" Mnemonic=\"a\"/>\n"
+                                           "    <row Cob_Id=\"1000\" Type=\"2.0A (11 bits)\" Dimension=\"8\" TimeOut=\"0\" Mnemonic=\"a\"/>\n"
                                            "    <row Cob_Id=\"0\" Type=\"2.0A (11 bits)\" Dimension=\"2\" TimeOut=\"5\" Mnemonic=\"zero\"/>\n"
                                            "  </Receive_Frames>\n</PROFINET_to_Receive_CAN>\n<!--SW_VERSION = 1.200-->\n"));
         QVERIFY(!buildTableDocument(CAN_Frames_Desc(CanDirection::Receive), 12, {&t}).trailingComment());

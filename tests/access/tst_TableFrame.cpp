@@ -496,6 +496,61 @@ private slots:
         QCOMPARE(combo->currentText(), QStringLiteral("123"));
     }
 
+    // Text typed into a list cell picks the item it names; a typed number
+    // that is no item is refused and the cell keeps what it held, never
+    // another number that starts like it. Words are found by their start.
+    void typedListValue_data()
+    {
+        QTest::addColumn<QStringList>("items"); // the leading words before the numbers, or the words
+        QTest::addColumn<int>("numbers");       // the numbers 0 .. numbers-1 after the words; -1: none
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+
+        const QStringList none;
+        QTest::newRow("65535 into a position") << none << 1439 << "7" << "65535" << "7";
+        QTest::newRow("655 into a position") << none << 1439 << "7" << "655" << "655";
+        QTest::newRow("1439 into an empty position") << none << 1439 << "" << "1439" << "";
+        QTest::newRow("6000 into an offset") << QStringList{"None"} << 6000 << "None" << "6000" << "None";
+        QTest::newRow("n for None") << QStringList{"None"} << 6000 << "12" << "n" << "None";
+        QTest::newRow("h for Holding Register")
+            << QStringList{"Coil Status", "Input Status", "Holding Register", "Input Register"} << -1 << "" << "h"
+            << "Holding Register";
+        QTest::newRow("2.0b for the 29-bit type")
+            << QStringList{"2.0A (11 bits)", "2.0B (29 bits)"} << -1 << "2.0A (11 bits)" << "2.0b" << "2.0B (29 bits)";
+    }
+    void typedListValue()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(int, numbers);
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        EditorDesc desc = frameDesc();
+        ColumnDesc &note = desc.grids[0].columns[FrameCol::Note];
+        note.kind = CellKind::List;
+        if (numbers >= 0) {
+            note.numberItems = numbers;
+            note.leadingItems = items;
+        } else {
+            note.items = items;
+        }
+        FrameFixture f(desc);
+        f.editor.show();
+        f.editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.editor));
+        f.grid()->tableModel()->setCell(1, FrameCol::Note, before);
+        f.grid()->setFocus();
+        f.grid()->setCurrentCell(1, FrameCol::Note);
+        QTest::keyClicks(f.grid(), typed.left(1)); // opens the cell's list and is its first key
+        auto *combo = f.grid()->findChild<QComboBox *>();
+        QVERIFY(combo);
+        QTest::keyClicks(combo, typed.mid(1));
+        QTest::keyClick(combo, Qt::Key_Return);
+        QTRY_VERIFY(!f.grid()->findChild<QComboBox *>());
+        QCOMPARE(f.table().cell(1, FrameCol::Note), after);
+    }
+
     void numberListWithLeadingWords()
     {
         NumberListModel list(6000, {QStringLiteral("None")});

@@ -6,6 +6,7 @@
 #include "access/TableFile.h"
 #include "compiler/CompileBanks.h"
 #include "compiler_fixtures.h"
+#include "editor_check.h"
 
 #include <QtTest>
 
@@ -94,6 +95,8 @@ private slots:
     void golden();
     void stops_data();
     void stops();
+    void wordAttributes_data();
+    void wordAttributes();
     void acceptedEntriesCompileToTheValuesShown();
 };
 
@@ -114,8 +117,12 @@ void TestCompileCan::golden_data()
                + " A+112=01000000 " + rec(1, 0, kCleared);
     QTest::newRow("29 bits sets bit 31")
         << none << CanFiles{recFrame("385", b29, "2"), none, none, none} << rec(0, 0, "81010080") + " " + rec(0, 16, "ffff");
-    QTest::newRow("any other Type is 11 bits")
-        << none << CanFiles{recFrame("0x7FF", " 2.0b (29 bits)", "1"), none, none, none} << rec(0, 0, "ff070000");
+    QTest::newRow("one identifier in both kinds: two frames")
+        << none << CanFiles{recFrame("0x181", a11, "1") + recFrame("385", b29, "1"), none, none, none}
+        << rec(0, 0, "81010000") + " " + rec(1, 0, "81010080");
+    QTest::newRow("send positions may repeat")
+        << none << CanFiles{none, none, sendFrame("1", "On Timer", "1") + sendFrame("2", "On Timer", "1"), info("B1=12") + info("B1=12")}
+        << rec(0, 16, "0c00") + " " + rec(1, 16, "0c00");
     QTest::newRow("send after receive; on data change gives period 0")
         << none
         << CanFiles{recFrame("1", a11, "1"), none,
@@ -161,22 +168,39 @@ void TestCompileCan::stops_data()
     QTest::addColumn<QStringList>("mentions");
 
     const QString none;
-    QTest::newRow("1025 frames")
-        << CanFiles{recFrame("1", a11, "1").repeated(600), none, sendFrame("1", "On Timer", "1").repeated(425), none}
-        << QStringList{"CAN_Rec_Frames.xml", "CAN_Send_Frames.xml", "1025", "1024"};
+    QString frames501;
+    for (int i = 1; i <= 501; ++i)
+        frames501 += recFrame(QString::number(i), a11, "1");
+    QTest::newRow("501 receive frames: the table holds 500")
+        << CanFiles{frames501, none, none, none} << QStringList{"CAN_Rec_Frames.xml", "Receive_Frames", "row 501", "500"};
     QTest::newRow("a missing B2 at length 2")
         << CanFiles{recFrame("1", a11, "1") + recFrame("2", a11, "2"), info("B1=1") + info("B1=2"), none, none}
-        << QStringList{"CAN_Rec_Info.xml", "row 2", "B2", "missing"};
+        << QStringList{"CAN_Rec_Info.xml", "row 2", "B2", "frame 2", "no position"};
+    QTest::newRow("B2 at 6000, shown as none")
+        << CanFiles{recFrame("0x181", a11, "2"), info("B1=1 B2=6000"), none, none}
+        << QStringList{"CAN_Rec_Info.xml", "row 1", "B2", "byte 2 of frame 0x181", "6000", "5999"};
+    QTest::newRow("B1 at 65534, shown as none")
+        << CanFiles{none, none, sendFrame("1", "On Timer", "1") + sendFrame("0x182", "On Timer", "1"), info("B1=1") + info("B1=65534")}
+        << QStringList{"CAN_Send_Info.xml", "row 2", "B1", "byte 1 of frame 0x182", "65534"};
+    QTest::newRow("a receive position taken twice")
+        << CanFiles{recFrame("0x180", a11, "1") + recFrame("0x181", a11, "2"), info("B1=12") + info("B1=13 B2=12"), none, none}
+        << QStringList{"CAN_Rec_Info.xml", "12", "0x181", "0x180"};
     QTest::newRow("11-bit Cob-ID beyond 0x7FF")
         << CanFiles{recFrame("0x800", a11, "1"), none, none, none}
-        << QStringList{"CAN_Rec_Frames.xml", "Receive_Frames", "row 1", "Cob_Id", "2048"};
+        << QStringList{"CAN_Rec_Frames.xml", "Receive_Frames", "row 1", "Cob_Id", "0x7FF"};
     QTest::newRow("29-bit Cob-ID beyond 29 bits")
-        << CanFiles{recFrame("0x20000000", b29, "1"), none, none, none} << QStringList{"Cob_Id", "536870912"};
+        << CanFiles{recFrame("0x20000000", b29, "1"), none, none, none} << QStringList{"Cob_Id", "0x1FFFFFFF"};
     QTest::newRow("Dimension 9")
         << CanFiles{none, none, sendFrame("1", "On Timer", "1", "9"), none}
-        << QStringList{"CAN_Send_Frames.xml", "Send_Frames", "Dimension", "9"};
+        << QStringList{"CAN_Send_Frames.xml", "Send_Frames", "Dimension", "8"};
     QTest::newRow("Timer Send no integer, also on data change")
-        << CanFiles{none, none, sendFrame("1", "On Data Change", "1 "), none} << QStringList{"Timer_Send", "\"1 \""};
+        << CanFiles{none, none, sendFrame("1", "On Data Change", "1 "), none} << QStringList{"Timer_Send", "10000000"};
+    QTest::newRow("one receive identifier twice")
+        << CanFiles{recFrame("1", a11, "1") + recFrame("0x181", a11, "1") + recFrame("385", a11, "2"), none, none, none}
+        << QStringList{"CAN_Rec_Frames.xml", "Receive_Frames", "row 3", "Cob_Id", "row 2"};
+    QTest::newRow("one send identifier twice, 29 bits")
+        << CanFiles{none, none, sendFrame("5", "On Timer", "1").replace("2.0A (11 bits)", "2.0B (29 bits)").repeated(2), none}
+        << QStringList{"CAN_Send_Frames.xml", "Send_Frames", "row 2", "Cob_Id", "row 1"};
     QTest::newRow("send type never chosen")
         << CanFiles{none, none, sendFrame("1", "On Timer", "1") + sendFrame("2", "", "500"), none}
         << QStringList{"CAN_Send_Frames.xml", "Send_Frames", "row 2", "Send_Type"};
@@ -198,6 +222,56 @@ void TestCompileCan::stops()
     TempProject project;
     files.writeTo(project);
     checkCompileStops(project, 7, mentions);
+}
+
+// Each text of the two word attributes of a send frame: the editor's check
+// accepts exactly what compiles, an accepted text compiles to the frame the
+// grid shows, and a refused one stops the compile naming its attribute.
+void TestCompileCan::wordAttributes_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("sendType");
+    QTest::addColumn<QString>("record"); // identifier and period; empty: refused
+
+    const QString timer = access::CAN::OnTimer;
+    QTest::newRow("Type 11 bits") << a11 << timer << "81010000f4010000";
+    QTest::newRow("Type 11 bits, trimmed, any case") << " 2.0a (11 BITS) " << timer << "81010000f4010000";
+    QTest::newRow("Type 29 bits") << b29 << timer << "81010080f4010000";
+    QTest::newRow("Type 29 bits in small letters") << "2.0b (29 bits)" << timer << "";
+    QTest::newRow("Type 29") << "29" << timer << "";
+    QTest::newRow("Type 29 bits after a blank") << " 2.0B (29 bits)" << timer << "";
+    QTest::newRow("Type empty") << "" << timer << "";
+    QTest::newRow("Send_Type on data change, any case") << a11 << "on data change" << "8101000000000000";
+    QTest::newRow("Send_Type after a blank") << a11 << " On Timer" << "";
+    QTest::newRow("Send_Type Timer") << a11 << "Timer" << "";
+    QTest::newRow("Send_Type empty") << a11 << "" << "";
+}
+
+void TestCompileCan::wordAttributes()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, sendType);
+    QFETCH(QString, record);
+    TempProject project;
+    CanFiles{QString(), QString(),
+             QStringLiteral(R"(<row Cob_Id="0x181" Type="%1" Dimension="1" Send_Type="%2" Timer_Send="500" Mnemonic=""/>)")
+                 .arg(type.toHtmlEscaped(), sendType.toHtmlEscaped()),
+             QString()}
+        .writeTo(project);
+    const int rule = editorCheck(access::CAN_Frames_Desc(access::CanDirection::Send), 7, project);
+    QString error;
+    const QByteArray bank = compile(project, &error);
+    if (record.isEmpty()) {
+        QVERIFY(rule != 0);
+        QVERIFY(bank.isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("Send_Frames, row 1, attribute ")
+                                + (rule == 1510 ? QStringLiteral("Send_Type") : QStringLiteral("Type"))),
+                 qPrintable(error));
+    } else {
+        QCOMPARE(rule, 0);
+        QVERIFY2(!bank.isEmpty(), qPrintable(error));
+        checkBytes(bank, rec(0, 0, record));
+    }
 }
 
 // Rows and positions that the editors accept, written by them and compiled,

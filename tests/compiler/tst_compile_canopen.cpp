@@ -78,18 +78,18 @@ private slots:
                    .arg(T1).arg(kSize - 1);
         QTest::newRow("server read record")
             << none
-            << Files{{kServer, sdoFile(QStringLiteral("<row Index=\"24576\" SubIndex=\"1\" NByte=\"2\" Address_B1=\"10\" "
+            << Files{{kServer, sdoFile(QStringLiteral("<row Index=\"20480\" SubIndex=\"1\" NByte=\"2\" Address_B1=\"10\" "
                                                       "Address_B2=\"11\"/>"))}}
-            << at(T1, "0000000000600100000000000000000000000000" "0a000b0000000000" "02000000") + QStringLiteral(" A+204=01000000");
-        QTest::newRow("N Byte 3 uses bytes 1 and 2 only")
+            << at(T1, "0000000000500100000000000000000000000000" "0a000b0000000000" "02000000") + QStringLiteral(" A+204=01000000");
+        QTest::newRow("N Byte 2 uses bytes 1 and 2 only")
             << none
-            << Files{{kServer, sdoFile(serverRow(QStringLiteral("NByte=\"3\" Address_B1=\"1\" Address_B2=\"2\" Address_B3=\"x\"")))}}
-            << at(T1 + 20, "01000200000000000300");
+            << Files{{kServer, sdoFile(serverRow(QStringLiteral("NByte=\"2\" Address_B1=\"1\" Address_B2=\"2\" Address_B3=\"x\"")))}}
+            << at(T1 + 20, "01000200000000000200");
         QTest::newRow("server write row, direction 1")
             << none
             << Files{{kServer, sdoFile(QString(), serverRow(QStringLiteral("NByte=\"4\" Address_B1=\"1\" Address_B2=\"2\" "
-                                                                           "Address_B3=\"3\" Address_B4=\"$FFFF\"")))}}
-            << at(T2 + 20, "010002000300ffff0401") + QStringLiteral(" A+204=0000000001000000");
+                                                                           "Address_B3=\"3\" Address_B4=\"$176F\"")))}}
+            << at(T2 + 20, "0100020003006f170401") + QStringLiteral(" A+204=0000000001000000");
         QTest::newRow("client read: device and poll time")
             << none
             << Files{{kClient, sdoFile(QStringLiteral("<row Device_ID=\"5\" Index=\"0x1018\" SubIndex=\"2\" NByte=\"1\" "
@@ -157,24 +157,24 @@ private slots:
     {
         QTest::addColumn<Files>("files");
         QTest::addColumn<QStringList>("mentions");
-        QString rows513;
-        for (int i = 0; i < 513; ++i)
-            rows513 += serverRow(QStringLiteral("NByte=\"1\" Address_B1=\"0\""));
+        QString rows501;
+        for (int i = 0; i < 501; ++i)
+            rows501 += serverRow(QStringLiteral("NByte=\"1\" Address_B1=\"0\""));
         QTest::newRow("missing Address_B2 at N Byte 2")
             << Files{{kServer, sdoFile(serverRow(QStringLiteral("NByte=\"1\" Address_B1=\"0\""))
                                        + serverRow(QStringLiteral("NByte=\"2\" Address_B1=\"0\"")))}}
             << QStringList{kServer, QStringLiteral("SDO_Read"), QStringLiteral("row 2"), QStringLiteral("Address_B2"),
-                           QStringLiteral("missing")};
-        QTest::newRow("513 server read rows")
-            << Files{{kServer, sdoFile(rows513)}} << QStringList{kServer, QStringLiteral("513"), QStringLiteral("512")};
+                           QStringLiteral("5999")};
+        QTest::newRow("501 server read rows: the table holds 500")
+            << Files{{kServer, sdoFile(rows501)}} << QStringList{kServer, QStringLiteral("row 501"), QStringLiteral("500")};
         QTest::newRow("index beyond 16 bits")
             << Files{{kClient, sdoFile(QString(), QStringLiteral("<row Device_ID=\"1\" Index=\"0x10000\" SubIndex=\"0\" "
                                                                  "NByte=\"1\" Poll_Time=\"1\" Address_B1=\"0\"/>"))}}
             << QStringList{kClient, QStringLiteral("SDO_Write"), QStringLiteral("row 1"), QStringLiteral("Index"),
-                           QStringLiteral("65536")};
+                           QStringLiteral("0xFFFF")};
         QTest::newRow("dimension not an integer")
             << Files{{kPdo, pdoFile(pdoRow(QStringLiteral("TimeOut=\"1\" Dimension=\"two\"")))}}
-            << QStringList{kPdo, QStringLiteral("Receive_PDO"), QStringLiteral("Dimension"), QStringLiteral("two")};
+            << QStringList{kPdo, QStringLiteral("Receive_PDO"), QStringLiteral("Dimension"), QStringLiteral("8")};
         QTest::newRow("malformed PDO file")
             << Files{{kPdo, QStringLiteral("<EtherNetIP_to_SDO_CANopen>")}} << QStringList{kPdo};
     }

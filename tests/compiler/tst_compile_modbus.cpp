@@ -1,8 +1,10 @@
 // The images of the Modbus models 0, 2, 3 and 4: request records, the
 // request count in block A and the broadcast distribution table.
 
+#include "access/ModbusRequests.h"
 #include "compiler/CompileBanks.h"
 #include "compiler_fixtures.h"
+#include "editor_check.h"
 
 #include <QtTest>
 
@@ -80,6 +82,8 @@ private slots:
     void requestAreaOfSlavesAndBdtWithoutSwitch();
     void stops_data();
     void stops();
+    void wordAttributes_data();
+    void wordAttributes();
 };
 
 void TestCompileModbus::golden_data()
@@ -120,9 +124,9 @@ void TestCompileModbus::golden_data()
         << rec(0, 31, "01") + " " + rec(1, 31, "09");
     QTest::newRow("conversion, little endian, signed (model 0)")
         << 0 << none << requests(conversion, none) << none << rec(0, 28, "0c07");
-    QTest::newRow("conversion unknown to the TCP master")
-        << 3 << none << requests(request({"IP_Address=127.0.0.1", "Float_Conv=Y", "Operation=X 0.08", "Endian=LITTLE", "Signed=Y"}), none) << none
-        << rec(0, 28, "0007");
+    QTest::newRow("conversion of the TCP master")
+        << 3 << none << requests(request({"IP_Address=127.0.0.1", "Float_Conv=Y", "Operation=X 10000", "Endian=LITTLE", "Signed=Y"}), none) << none
+        << rec(0, 28, "0807");
     QTest::newRow("conversion off: only sign and swap")
         << 0 << none << requests(request({"Float_Conv=N", "Operation=x 10", "Endian=Little", "Signed=y", "Swap_W=Y"}), none) << none
         << rec(0, 28, "00041408");
@@ -131,8 +135,8 @@ void TestCompileModbus::golden_data()
     QTest::newRow("TCP slave address, default port")
         << 3 << none << requests(request({"IP_Address=192.168.0.6"}), none) << none
         << rec(0, 14, "f6010600a8c0") + " A+72=01000000 A+608=00000000";
-    QTest::newRow("TCP port given, address parts trimmed")
-        << 3 << none << requests(request({"IP_Address= 10.0. 0.1 ", "Port=503"}), request({"IP_Address=1.2.3.4", "Port=70000", "OnChange=N"})) << none
+    QTest::newRow("TCP port given, blanks before address parts; a missing port is 502")
+        << 3 << none << requests(request({"IP_Address= 10.0. 0.1", "Port=503"}), request({"IP_Address=1.2.3.4", "OnChange=N"})) << none
         << rec(0, 14, "f7010100000a") + " " + rec(1, 14, "f60104030201");
     QTest::newRow("two read rows and three write rows")
         << 0 << none << requests(request() + request({"Slave_ID=2"}), coilWrite + coilWrite + request({"Slave_ID=7", "OnChange=N"}))
@@ -221,26 +225,34 @@ void TestCompileModbus::stops_data()
         << QStringList{kRtuFile, "1025", "1024"};
     QTest::newRow("200 registers: an answer of 400 bytes")
         << 3 << requests(request({"IP_Address=127.0.0.1", "NPoint=200"}), none) << none
-        << QStringList{kTcpFile, "Modbus_Read", "row 1", "NPoint 200", "400 bytes", "255"};
+        << QStringList{kTcpFile, "Modbus_Read", "row 1", "NPoint", "125"};
     QTest::newRow("128 registers: 256 bytes")
         << 0 << requests(request() + request({"Type=Input Register", "NPoint=128"}), none) << none
-        << QStringList{kRtuFile, "Modbus_Read", "row 2", "256 bytes"};
+        << QStringList{kRtuFile, "Modbus_Read", "row 2", "NPoint", "125"};
     QTest::newRow("2041 coils: 256 bytes")
         << 0 << requests(request({"Type=Input Status", "NPoint=2041"}), none) << none
-        << QStringList{"row 1", "NPoint 2041", "256 bytes"};
+        << QStringList{"row 1", "NPoint", "2000"};
     QTest::newRow("eleven BDT rows")
         << 0 << none << bdtFile(QStringLiteral("<row/>").repeated(11))
         << QStringList{"BACnet_BDT.xml", "11", "10"};
     QTest::newRow("bit that is no number")
         << 0 << requests(none, request({"OnChange=N"}) + request({"OnChange=N", "Bit=x"})) << none
-        << QStringList{kRtuFile, "Modbus_Write", "row 2", "Bit", "\"x\""};
+        << QStringList{kRtuFile, "Modbus_Write", "row 2", "Bit", "7"};
     QTest::newRow("missing slave ID")
-        << 0 << requests(request({"Slave_ID=-"}), none) << none << QStringList{"Modbus_Read", "row 1", "Slave_ID", "missing"};
+        << 0 << requests(request({"Slave_ID=-"}), none) << none << QStringList{"Modbus_Read", "row 1", "Slave_ID", "empty key"};
     QTest::newRow("position beyond 16 bits")
-        << 0 << requests(request({"Position=65536"}), none) << none << QStringList{"Position", "65536"};
+        << 0 << requests(request({"Position=65536"}), none) << none << QStringList{"Position", "1438"};
     QTest::newRow("TCP address part over 255")
         << 3 << requests(request({"IP_Address=10.1.2.300"}), none) << none
-        << QStringList{kTcpFile, "Modbus_Read", "row 1", "IP_Address", "10.1.2.300"};
+        << QStringList{kTcpFile, "Modbus_Read", "row 1", "IP_Address"};
+    QTest::newRow("TCP address part with a trailing blank")
+        << 3 << requests(request({"IP_Address=10.0.0.1 "}), none) << none << QStringList{kTcpFile, "row 1", "IP_Address"};
+    QTest::newRow("TCP port over 16 bits")
+        << 3 << requests(none, request({"IP_Address=1.2.3.4", "Port=70000", "OnChange=N"})) << none
+        << QStringList{kTcpFile, "Modbus_Write", "row 1", "Port", "65535"};
+    QTest::newRow("conversion unknown to the TCP master")
+        << 3 << requests(request({"IP_Address=127.0.0.1", "Float_Conv=Y", "Operation=X 0.08", "Endian=LITTLE"}), none) << none
+        << QStringList{kTcpFile, "Modbus_Read", "row 1", "Operation"};
     QTest::newRow("TCP address of five parts")
         << 3 << requests(none, request({"IP_Address=1.2.3.4.5", "OnChange=N"})) << none
         << QStringList{"Modbus_Write", "IP_Address"};
@@ -271,6 +283,66 @@ void TestCompileModbus::stops()
     QFile old(project.file(QStringLiteral("bin/bank1.bin")));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old bank"));
+}
+
+// Each text of the word attributes (request type, byte order, conversion):
+// the editor's check accepts exactly what compiles, an accepted text compiles
+// to what the grid shows, a refused one stops the compile naming its
+// attribute. A conversion's words are neither checked nor read while
+// Float Conv is not ticked.
+void TestCompileModbus::wordAttributes_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QStringList>("changes"); // to the worked request row
+    QTest::addColumn<QString>("attribute");   // the word named when the compile stops
+    QTest::addColumn<QString>("record");      // bytes 28 to 31 after the function at 9; empty: refused
+
+    const QString conv = QStringLiteral("Float_Conv=Y");
+    QTest::newRow("Type Holding Register") << 0 << false << QStringList{} << "Type" << "03 0000 14";
+    QTest::newRow("Type in small letters") << 0 << false << QStringList{"Type=input register"} << "Type" << "04 0000 14";
+    QTest::newRow("Type Holding Registers") << 0 << false << QStringList{"Type=Holding Registers"} << "Type" << "";
+    QTest::newRow("Type after a blank") << 0 << false << QStringList{"Type= Holding Register"} << "Type" << "";
+    QTest::newRow("write Type coil status") << 0 << true << QStringList{"Type=coil status", "NPoint=1"} << "Type" << "05 0000 00";
+    QTest::newRow("write Type Input Register") << 0 << true << QStringList{"Type=Input Register"} << "Type" << "";
+    QTest::newRow("Endian big") << 0 << false << QStringList{conv, "Endian=big", "Operation=None"} << "Endian" << "03 0002 14";
+    QTest::newRow("Endian with a blank after") << 0 << false << QStringList{conv, "Endian=Little ", "Operation=None"} << "Endian" << "";
+    QTest::newRow("Endian empty") << 0 << false << QStringList{conv, "Endian=", "Operation=None"} << "Endian" << "";
+    QTest::newRow("Endian unread without conversion") << 0 << false << QStringList{"Endian=xyz", "Operation=?"} << "Endian" << "03 0000 14";
+    QTest::newRow("Operation : 100") << 0 << false << QStringList{conv, "Endian=Big", "Operation=: 100"} << "Operation" << "03 0202 14";
+    QTest::newRow("Operation x 256, serial master") << 0 << false << QStringList{conv, "Endian=Big", "Operation=x 256"} << "Operation" << "03 0a02 14";
+    QTest::newRow("Operation x 256, TCP master") << 3 << false << QStringList{conv, "Endian=Big", "Operation=x 256"} << "Operation" << "";
+    QTest::newRow("Operation x  10") << 0 << false << QStringList{conv, "Endian=Big", "Operation=x  10"} << "Operation" << "";
+}
+
+void TestCompileModbus::wordAttributes()
+{
+    QFETCH(int, model);
+    QFETCH(bool, write);
+    QFETCH(QStringList, changes);
+    QFETCH(QString, attribute);
+    QFETCH(QString, record);
+    if (model == 3)
+        changes << QStringLiteral("IP_Address=127.0.0.1");
+    if (write)
+        changes << QStringLiteral("OnChange=N");
+    const QString row = request(changes);
+    TempProject project;
+    project.write(model == 3 ? kTcpFile : kRtuFile, (write ? requests(QString(), row) : requests(row, QString())).toUtf8());
+    const int rule = editorCheck(model == 3 ? access::SetAccessTCP_Desc() : access::SetAccess_Desc(), model, project);
+    QString error;
+    const QByteArray bank = compile(model, project, &error);
+    if (record.isEmpty()) {
+        QVERIFY(rule != 0);
+        QVERIFY(bank.isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("row 1, attribute ") + attribute), qPrintable(error));
+        return;
+    }
+    QCOMPARE(rule, 0);
+    QVERIFY2(!bank.isEmpty(), qPrintable(error));
+    const QStringList bytes = record.split(QLatin1Char(' '));
+    checkBytes(bank, rec(0, 9, qPrintable(bytes[0])) + " " + rec(0, 28, qPrintable(bytes[1])) + " "
+                         + rec(0, 30, qPrintable(bytes[2])));
 }
 
 QTEST_GUILESS_MAIN(TestCompileModbus)

@@ -40,6 +40,12 @@ access::EditorDesc editorDesc(Editor editor, int model)
     return {};
 }
 
+// The editors whose compile path reads through the editor's reader and check.
+bool compileRunsCheck(Editor editor)
+{
+    return editor == ModbusRtu || editor == ModbusTcp || editor == CANopenPdo;
+}
+
 // A project with ParGen.xml and one access file, read and written as the
 // editor does and compiled as "Update Device" does.
 struct Setup
@@ -384,7 +390,11 @@ void TestEditorCompileAgree::checkBoxText()
     QCOMPARE(got.shown, ticked);
     QCOMPARE(got.check, want.check);
     QCOMPARE(set.check != cleared.check, checkTells);
-    QVERIFY2(!got.bank.startsWith("error"), got.bank.constData());
+    // A compile that runs the editor's check stops exactly where the check refuses.
+    if (compileRunsCheck(Editor(editor)))
+        QCOMPARE(got.bank.startsWith("error"), compiles && got.check != 0);
+    else
+        QVERIFY2(!got.bank.startsWith("error"), got.bank.constData());
     QCOMPARE(got.bank.toHex(), want.bank.toHex());
     if (compiles)
         QVERIFY(set.bank != cleared.bank);

@@ -20,18 +20,21 @@ QByteArray groups(const char *first, const QByteArray &firstRows, const char *se
         + secondRows + "</" + second + "></EtherNetIP_to_SDO_CANopen>\n";
 }
 
+// PDO rows as the editor writes them, for either group (each reads its own time).
 QByteArray pdoRows(int count, const QByteArray &cobId, const QByteArray &dimension)
 {
     QByteArray rows;
     for (int i = 0; i < count; ++i)
-        rows += "<row COB-ID=\"" + cobId + "\" Dimension=\"" + dimension + "\"/>";
+        rows += "<row COB-ID=\"" + cobId + "\" Dimension=\"" + dimension + "\" Address_B1=\"0\" Address_B2=\"1\" "
+                "Address_B3=\"2\" Address_B4=\"3\" Address_B5=\"4\" Address_B6=\"5\" Address_B7=\"6\" Address_B8=\"7\" "
+                "TimeOut=\"0\" Send_Time=\"1\" On_Change=\"N\" Mnemonic=\"\"/>";
     return rows;
 }
 
 QByteArray sdoRow(const QByteArray &index, int sub, int bytes)
 {
     return "<row Index=\"" + index + "\" SubIndex=\"" + QByteArray::number(sub) + "\" NByte=\""
-        + QByteArray::number(bytes) + "\"/>";
+        + QByteArray::number(bytes) + "\" Address_B1=\"0\" Address_B2=\"1\" Address_B3=\"2\" Address_B4=\"3\"/>";
 }
 
 // Sections of the written file by name, each its entries in order.
@@ -141,14 +144,11 @@ private slots:
                            "7000sub1: ParameterName=b1", "7000sub4: ParameterName=b4", "7000sub4: AccessType=rww",
                            "OptionalObjects: SupportedObjects=11", "OptionalObjects: 9=0x1400", "OptionalObjects: 11=0x7000"}
             << QStringList{"1600sub5"};
-        QTest::newRow("dimension 0")
-            << groups("Receive_PDO", "", "Transmit_PDO", pdoRows(1, "0x181", "0")) << QByteArray()
-            << QStringList{"1A00: SubNumber=1", "1A00sub0: DefaultValue=0x00", "7050: SubNumber=1",
+        QTest::newRow("transmit PDO of 1 byte")
+            << groups("Receive_PDO", "", "Transmit_PDO", pdoRows(1, "0x181", "1")) << QByteArray()
+            << QStringList{"1A00: SubNumber=2", "1A00sub0: DefaultValue=0x01", "7050: SubNumber=2",
                            "1A00: ParameterName=Transmit PDO Mapping Parameter 1", "7050sub0: AccessType=rw"}
-            << QStringList{"1A00sub1", "7050sub1"};
-        QTest::newRow("COB-ID no number, dimension no number")
-            << groups("Receive_PDO", pdoRows(1, "x", "x"), "Transmit_PDO", "") << QByteArray()
-            << QStringList{"1400sub1: DefaultValue=0x00000000", "1600: SubNumber=9"} << QStringList{};
+            << QStringList{"1A00sub2", "7050sub2"};
         QTest::newRow("ninth and tenth prefixes")
             << groups("Receive_PDO", pdoRows(10, "1", "1"), "Transmit_PDO", pdoRows(10, "1", "1")) << QByteArray()
             << QStringList{"7008sub1: ParameterName=k1", "7009sub1: ParameterName=i1", "7058sub1: ParameterName=t1",
@@ -219,18 +219,22 @@ private slots:
         QTest::newRow("31 receive PDOs") << groups("Receive_PDO", pdoRows(31, "1", "1"), "Transmit_PDO", "") << QByteArray()
                                          << QStringList{"PDO_CANopen.xml", "31", "30"};
         QTest::newRow("31 transmit PDOs") << groups("Receive_PDO", "", "Transmit_PDO", pdoRows(31, "1", "1")) << QByteArray()
-                                          << QStringList{"31 transmit", "30"};
+                                          << QStringList{"Transmit_PDO", "row 31", "30"};
         QTest::newRow("dimension 9") << groups("Receive_PDO", pdoRows(2, "1", "9"), "Transmit_PDO", "") << QByteArray()
                                      << QStringList{"Receive_PDO", "row 1", "Dimension"};
+        QTest::newRow("dimension 0") << groups("Receive_PDO", "", "Transmit_PDO", pdoRows(1, "0x181", "0")) << QByteArray()
+                                     << QStringList{"Transmit_PDO", "row 1", "Dimension"};
+        QTest::newRow("COB-ID no number") << groups("Receive_PDO", pdoRows(1, "x", "1"), "Transmit_PDO", "") << QByteArray()
+                                          << QStringList{"Receive_PDO", "row 1", "COB-ID"};
         QTest::newRow("index 0x6000") << QByteArray() << groups("SDO_Read", "", "SDO_Write", sdoRow("0x6000", 1, 1))
                                       << QStringList{"SDO_Server_CANopen.xml", "SDO_Write", "row 1", "Index"};
         QTest::newRow("index no integer") << QByteArray() << groups("SDO_Read", sdoRow("abc", 1, 1), "SDO_Write", "")
-                                          << QStringList{"SDO_Read", "Index", "abc"};
+                                          << QStringList{"SDO_Read", "Index", "0x5FFF"};
         QTest::newRow("sub-index 256") << QByteArray() << groups("SDO_Read", sdoRow("0x2000", 256, 1), "SDO_Write", "")
-                                       << QStringList{"SubIndex", "256"};
+                                       << QStringList{"SubIndex", "0xFF"};
         QTest::newRow("N Byte missing") << QByteArray()
-                                        << groups("SDO_Read", "<row Index=\"0x2000\" SubIndex=\"1\"/>", "SDO_Write", "")
-                                        << QStringList{"NByte", "missing"};
+                                        << groups("SDO_Read", "<row Index=\"0x2000\" SubIndex=\"1\" Address_B1=\"0\"/>", "SDO_Write", "")
+                                        << QStringList{"NByte"};
     }
     void stops()
     {

@@ -4,8 +4,10 @@
 #include "core/AppContext.h"
 #include "core/TextRules.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QSpinBox>
 #include <QValidator>
 
+#include <functional>
 #include <utility>
 
 namespace access {
@@ -37,6 +40,45 @@ private:
     int m_allowed = 0;
 };
 
+// The drop-down list of a list cell. Typed text picks the item it names
+// (typedListItem); text that names no item is refused: the cell goes back to
+// what it held when the typing began, so a typed number is never taken as
+// another one.
+class ListCellView : public QListView
+{
+public:
+    using QListView::QListView;
+
+    std::function<QString()> cellText;                  // the cell's text now
+    std::function<void(const QString &)> restoreCell;   // puts a text back into the cell
+
+    void keyboardSearch(const QString &search) override
+    {
+        if (search.isEmpty() || !model())
+            return;
+        const bool fresh = !m_typing.isValid() || m_typing.elapsed() > QApplication::keyboardInputInterval();
+        m_typing.start();
+        if (fresh) {
+            m_typed.clear();
+            m_before = cellText ? cellText() : QString();
+        }
+        m_typed += search;
+        const int row = typedListItem(*model(), m_typed, currentIndex().row(), fresh);
+        if (row >= 0) {
+            setCurrentIndex(model()->index(row, 0));
+            return;
+        }
+        QApplication::beep();
+        if (restoreCell)
+            restoreCell(m_before);
+    }
+
+private:
+    QElapsedTimer m_typing;
+    QString m_typed;
+    QString m_before;
+};
+
 } // namespace
 
 CellDelegate::CellDelegate(AccessGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -52,9 +94,21 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     case CellKind::Combo: {
         auto *combo = new QComboBox(parent);
         combo->setEditable(desc.kind == CellKind::Combo);
-        if (auto *view = qobject_cast<QListView *>(combo->view()))
-            view->setUniformItemSizes(true);
+        auto *view = new ListCellView(combo);
+        view->setUniformItemSizes(true);
+        combo->setView(view);
         combo->setModel(model->listModel(col));
+        const QPersistentModelIndex cell(index);
+        view->cellText = [cell] { return cell.data(Qt::EditRole).toString(); };
+        view->restoreCell = [this, combo, view, cell, col](const QString &text) {
+            if (!cell.isValid())
+                return;
+            if (cell.data(Qt::EditRole).toString() != text)
+                m_grid->tableModel()->setData(cell, text, Qt::EditRole);
+            const int item = m_grid->tableModel()->findItem(col, text);
+            combo->setCurrentIndex(item);
+            view->setCurrentIndex(combo->model()->index(item, 0));
+        };
         if (combo->isEditable() && desc.maxLength > 0)
             combo->setValidator(new LengthValidator(desc.maxLength, combo));
         combo->setMaxVisibleItems(16);

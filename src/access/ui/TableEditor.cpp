@@ -145,20 +145,7 @@ void TableEditor::showEvent(QShowEvent *event)
 void TableEditor::FormShow()
 {
     ensureBuilt();
-    m_setup = OpenSetup();
-    for (const GridDesc &gd : m_desc.grids) {
-        m_setup.rows.append(gd.rows);
-        QHash<int, int> numbers;
-        for (int c = 0; c < gd.columns.size(); ++c) {
-            if (gd.columns.at(c).numberItems >= 0)
-                numbers.insert(c, gd.columns.at(c).numberItems);
-        }
-        m_setup.numberItems.append(numbers);
-        m_setup.readOnlyColumns.append(QSet<int>());
-        m_setup.tabVisible.append(true);
-    }
-    if (m_desc.prepare)
-        m_desc.prepare(m_ctx.paths, m_ctx.Product_Type, m_setup);
+    m_setup = openSetup(m_desc, m_ctx.paths, m_ctx.Product_Type);
 
     QVector<TableData *> data;
     for (int g = 0; g < m_grids.size(); ++g) {

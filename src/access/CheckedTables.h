@@ -1,0 +1,46 @@
+#pragma once
+// An access file as the compilers and the exports take it: read as its
+// editor opens it, limited to the rows that its editor saves, and checked by
+// the check that its editor's OK runs. So the device and a description file
+// get what the editor shows, and a file that the editor would not save as it
+// stands (hand-edited, older, from another tool) stops them with the
+// check's own message.
+
+#include "access/EditorDesc.h"
+#include "access/TableData.h"
+
+#include <optional>
+
+namespace core {
+class LanguageTable;
+class XmlDocument;
+struct ProjectPaths;
+}
+
+namespace access {
+
+struct CheckedTables
+{
+    bool exists = false;       // false: there is no file; every table is empty
+    QVector<TableData> tables; // per grid: rows 1 .. the last row the editor saves
+};
+
+// Reads the editor's file (desc.path), opened as the editor opens it for the
+// model. Nothing, with the message in *error, when the file cannot be read,
+// when a row from the table's end on holds a key or data (from the first
+// empty key on, or beyond the table's size: rows the editor drops only
+// after asking), or when the editor's check refuses a row. The message names
+// the file, group, row and attribute, then gives the check's text in lang.
+std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const core::ProjectPaths &paths,
+                                               int productType, const core::LanguageTable &lang, QString *error);
+
+// The same over a document already read; fileName names it in messages.
+std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::XmlDocument &doc,
+                                           const QString &fileName, const OpenSetup &setup, int productType,
+                                           const core::LanguageTable &lang, QString *error);
+
+// The built-in English texts, for messages made where no window's language
+// is at hand (the compile).
+const core::LanguageTable &builtInTexts();
+
+} // namespace access
