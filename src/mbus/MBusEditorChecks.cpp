@@ -108,12 +108,11 @@ QString NetworkFault::message(const core::LanguageTable &lang, int productType, 
         if (p.node >= 0 && p.node < int(nodes.size()))
             text += QStringLiteral(" (") + core::shortValue(nodeTreeText(productType, nodes[size_t(p.node)]))
                     + QLatin1Char(')');
-        if (entry == SameMeterEntry)
-            return text;
         switch (p.kind) {
         case ObjectPlace::NodeState: return text + QStringLiteral(", node state");
         case ObjectPlace::IdentNumber: return text + QStringLiteral(", identification number");
-        default: return text + QStringLiteral(", variable %1").arg(p.var + 1);
+        case ObjectPlace::Variable: return text + QStringLiteral(", variable %1").arg(p.var + 1);
+        default: return text;
         }
     };
     const QString places = describe(first) + QStringLiteral("; ") + describe(second);
@@ -129,7 +128,7 @@ std::optional<NetworkFault> Check_Network_Nodes(int productType, const MBusNetwo
             continue;
         for (int j = i + 1; j < int(nodes.size()); ++j) {
             if (nodes[size_t(j)].Enable && sameMeter(productType, nodes[size_t(i)], nodes[size_t(j)]))
-                return NetworkFault{SameMeterEntry, {ObjectPlace::Variable, i}, {ObjectPlace::Variable, j}, {}};
+                return NetworkFault{SameMeterEntry, {ObjectPlace::Node, i}, {ObjectPlace::Node, j}, {}};
         }
     }
     return std::nullopt;

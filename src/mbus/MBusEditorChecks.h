@@ -101,11 +101,12 @@ std::optional<int> Check_Node_ID2(int productType, const TNodo &candidate, const
 TNodo pastedNode(const TNodo &copy, bool wireless, bool secondaryChosen, const QString &primary,
                  const QString &secondary, const QString &wirelessAddress);
 
-// Where an object of a network lies: a node's variable, its node state or
-// identification number, or the converter's own command objects.
+// A place in a network: a node (the meter it reads), or where an object
+// lies: a node's variable, its node state or identification number, or the
+// converter's own command objects.
 struct ObjectPlace
 {
-    enum Kind { Variable, NodeState, IdentNumber, Command };
+    enum Kind { Node, Variable, NodeState, IdentNumber, Command };
     Kind kind = Variable;
     int node = -1;  // positions in the network and in the node's variables
     int var = -1;

@@ -382,31 +382,39 @@ QVector<int> slavesWithoutSecondaryAddress(const TSlaveList &slaves, int nodeIdT
     return found;
 }
 
-QStringList recordsBeyondStorage(const TSlaveList &slaves, const QVector<int> &skip)
+namespace {
+
+// The records written for the slaves not skipped (every wired record, the
+// wireless ones but idle fillers) whose storage number the variable record
+// cannot hold, as "<slave>: record <n>".
+template <class List, class Name>
+QStringList beyondStorage(const List &slaves, const QVector<int> &skip, Name name)
 {
     QStringList found;
     for (int i = 0; i < slaves.size(); ++i) {
-        const TSlave_MBus &s = slaves.at(i);
-        for (int r = 0; !skip.contains(i) && r < s.List_Var.size(); ++r) {
-            if (s.List_Var.at(r).storage_number > MaxStorageNumber)
-                found << QStringLiteral("%1 - %2: record %3").arg(s.Primary_Addresss).arg(s.Secondary_Addresss).arg(r + 1);
+        const auto &records = slaves.at(i).List_Var;
+        for (int r = 0; !skip.contains(i) && r < records.size(); ++r) {
+            if (records.at(r).Real_Wireless_Var && records.at(r).storage_number > MaxStorageNumber)
+                found << name(slaves.at(i)) + QStringLiteral(": record %1").arg(r + 1);
         }
     }
     return found;
 }
 
+} // namespace
+
+QStringList recordsBeyondStorage(const TSlaveList &slaves, const QVector<int> &skip)
+{
+    return beyondStorage(slaves, skip, [](const TSlave_MBus &s) {
+        return QStringLiteral("%1 - %2").arg(s.Primary_Addresss).arg(s.Secondary_Addresss);
+    });
+}
+
 QStringList recordsBeyondStorage(const TSlaveWList &meters, const QVector<int> &skip)
 {
-    QStringList found;
-    for (int i = 0; i < meters.size(); ++i) {
-        const TSlave_wMBus &m = meters.at(i);
-        for (int r = 0; !skip.contains(i) && r < m.List_Var.size(); ++r) {
-            const TVariable_MBus &v = m.List_Var.at(r);
-            if (v.Real_Wireless_Var && v.storage_number > MaxStorageNumber)
-                found << QStringLiteral("%1 %2: record %3").arg(m.ALA_Manu_str, wirelessAddressText(num(quint32(m.ALA_Address)))).arg(r + 1);
-        }
-    }
-    return found;
+    return beyondStorage(meters, skip, [](const TSlave_wMBus &m) {
+        return m.ALA_Manu_str + QLatin1Char(' ') + wirelessAddressText(num(quint32(m.ALA_Address)));
+    });
 }
 
 QVector<int> slavesInNetwork(const TSlaveList &slaves, int nodeIdType, const MBusNetwork &network,

@@ -67,6 +67,13 @@ QString positions(const compiler::MBusNetworkTables &tables)
 
 QString hexOf(const char *text) { return QString::fromLatin1(QByteArray(text).toHex()); }
 
+// A project of ParGen.xml's children and M_Bus.xml's nodes.
+void writeProject(const TempProject &project, const QString &parGen, const QString &nodes)
+{
+    project.parGen(parGen);
+    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
+}
+
 } // namespace
 
 class TestCompileMBus : public QObject
@@ -577,8 +584,7 @@ void TestCompileMBus::limits()
     QFETCH(QString, error);
 
     TempProject project;
-    project.parGen(parGen);
-    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
+    writeProject(project, parGen, nodes);
     try {
         compileFiles(model, project);
         QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("compiled; expected: ") + error));
@@ -650,8 +656,7 @@ void TestCompileMBus::editorRulesStop()
     QFETCH(QString, error);
 
     TempProject project;
-    project.parGen(parGen);
-    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
+    writeProject(project, parGen, nodes);
     const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QCOMPARE(result.error, error);
     QCOMPARE(result.files.empty(), !error.isEmpty());

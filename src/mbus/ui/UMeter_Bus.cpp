@@ -309,6 +309,8 @@ QWidget *TFMeter_Bus::buildWirelessPanel()
         auto *row = new QHBoxLayout;
         auto *label = make<QLabel>(panel, name);
         label->setTextFormat(Qt::PlainText);
+        // Room for eight digits, the longest text shown.
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("DDDDDDDD")) + 4);
         row->addWidget(edit);
         row->addWidget(label);
         connect(edit, &QLineEdit::textChanged, label, [label, shown](const QString &text) { label->setText(shown(text)); });
