@@ -253,6 +253,15 @@ int objectNameLength(bool longNames)
     return longNames ? 32 : 16;
 }
 
+QByteArray storedObjectName(const QString &name, int nameLength)
+{
+    const QString kept = name.left(nameLength);
+    QByteArray bytes(kept.size(), '\0');
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        bytes[i] = char(kept.at(i).unicode() & 0xFF);
+    return bytes;
+}
+
 bool Has_Swap_Column(int productType)
 {
     return core::hasSwapColumn(productType);

@@ -1,13 +1,17 @@
 #include "compiler/CompileGateway.h"
 
+#include "access/BACnetObjects.h"
 #include "compiler/BroadcastTable.h"
 #include "compiler/CompileError.h"
 #include "compiler/GeneralBlockDV.h"
+#include "core/LanguageTable.h"
 #include "core/TextRules.h"
 #include "core/UComon.h"
 #include "mbus/GatewayDevices.h"
+#include "mbus/MBusEditorChecks.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <array>
 #include <limits>
 
@@ -20,7 +24,9 @@ namespace {
 constexpr quint32 TablesBase = 0x51000;
 // Address of the first name in the second memory.
 constexpr quint32 NamesBase = 0x400;
-constexpr int NameField = 64;
+constexpr int NameField = mbus::GatewayNameLength;
+// The message of two devices reading one meter.
+constexpr int SameDeviceEntry = 1567;
 constexpr int WriteFrameBytes = 10;
 constexpr int RequestFrameBytes = 26;
 
@@ -115,6 +121,7 @@ struct NodeRecord
     quint8 Node_State = 0, Ide_Number = 0;
     quint32 Add_NS = 0, Add_IN = 0;
     int script = 0;                     // index into the scripts
+    QString place;                      // the device, for messages
     std::vector<MBusVarRecord> vars;
     std::vector<WriteVarRecord> writeVars;
 
@@ -155,6 +162,7 @@ struct ObjectRecord
     quint32 PointerObjName = 0, PointerDesc = 0;
     int type = 0;
     QString ObjectName, Description;
+    QString place;   // the template row and device it comes from, for messages
 
     void write(ByteImage &image, int at) const
     {
@@ -195,6 +203,7 @@ public:
         reset.type = 5;
         reset.ObjectName = QStringLiteral("Device_%1_KVL_Reset_Converter").arg(deviceInstance);
         reset.Description = QStringLiteral("KVL_Reset_Converter");
+        reset.place = QStringLiteral("the converter's reset object");
         addObject(reset);
         // The reset object shares array position 0 with the first device object.
     }
@@ -234,6 +243,7 @@ ObjectRecord GatewayBuild::object(const mbus::GatewayDevice &d, const mbus::Gate
     o.Option = quint8(byteField(v.Options, place, "Options"));
     o.ObjectName = d.objectName(v);
     o.Description = v.Description;
+    o.place = place;
     return o;
 }
 
@@ -311,6 +321,7 @@ void GatewayBuild::addDevice(const mbus::GatewayDevice &d, const QString &file)
     node.ID_MBus = field(core::parseInt64(d.ID_MBus, 0), std::numeric_limits<quint32>::max(), place, "ID_MBus");
     node.Node_State = quint8(byteField(d.Node_State, place, "Node_State"));
     node.Ide_Number = quint8(byteField(d.Identification_Number, place, "Identification_Number"));
+    node.place = mbus::devicePlace(d);
 
     const QString rowPlace = QStringLiteral("%1 (%2)").arg(tpl.name, mbus::devicePlace(d));
     int dataRow = 0;
@@ -334,6 +345,45 @@ void GatewayBuild::addDevice(const mbus::GatewayDevice &d, const QString &file)
     }
     node.script = scriptOf(tpl, rowPlace);
     nodes.push_back(std::move(node));
+}
+
+// The configuration window's message text, in English.
+QString englishText(int entry)
+{
+    core::LanguageTable english;
+    english.Load_English_Texts();
+    return english.text(entry);
+}
+
+// Two devices that read one meter (one kind of address, one address) stop
+// the compile naming both, as the configuration window refuses them.
+void requireOneDevicePerMeter(const std::vector<NodeRecord> &nodes, const QString &file)
+{
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (std::size_t j = i + 1; j < nodes.size(); ++j) {
+            if ((nodes[i].ID_Type != 0) == (nodes[j].ID_Type != 0) && nodes[i].ID_MBus == nodes[j].ID_MBus)
+                throw CompileError(QStringLiteral("%1: %2%3; %4")
+                                       .arg(file, englishText(SameDeviceEntry), nodes[i].place, nodes[j].place));
+        }
+    }
+}
+
+// Object names are unique within the BACnet device, compared as bank4.bin
+// stores them; a repeated one stops the compile naming both objects.
+void requireUniqueNames(const std::vector<ObjectRecord> &objects, const QString &file)
+{
+    QHash<QByteArray, const ObjectRecord *> seen;
+    for (const ObjectRecord &o : objects) {
+        const QByteArray stored = access::storedObjectName(o.ObjectName, NameField);
+        if (stored.isEmpty())
+            continue;
+        if (const ObjectRecord *first = seen.value(stored)) {
+            throw CompileError(QStringLiteral("%1: %2%3: %4; %5")
+                                   .arg(file, englishText(mbus::SameObjectNameEntry),
+                                        core::quotedValue(QString::fromLatin1(stored)), first->place, o.place));
+        }
+        seen.insert(stored, &o);
+    }
 }
 
 // A table's records one after the other; returns the offset after them.
@@ -451,6 +501,9 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     requireCapacity(bank3Length, GatewayBank3Capacity, QStringLiteral("bank3.bin"));
     if (bacnet)
         requireCapacity(bank4Length, GatewayBank4Capacity, QStringLiteral("bank4.bin"));
+    requireOneDevicePerMeter(build.nodes, file);
+    if (bacnet)
+        requireUniqueNames(build.objects, file);
 
     block.setObjectCounts(build.counters());
     block.u32(generalDV::NodeTableAddress, TablesBase);

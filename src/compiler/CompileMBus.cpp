@@ -120,12 +120,24 @@ struct MBusSources
     ProjectValues values() const { return parGen ? ProjectValues(parGen->root()) : ProjectValues(); }
     MBusNetworkTables read(MBusReaderKind kind, bool wiredPresent = true) const
     {
-        return readMBusNodes(network, kMBusFile, productType, kind, wiredPresent);
+        MBusNetworkTables tables = readMBusNodes(network, kMBusFile, productType, kind, wiredPresent);
+        requireEditorRules();
+        return tables;
+    }
+    // The editor's OK rules, once per compile, after the reader's own stops.
+    void requireEditorRules() const
+    {
+        if (rulesChecked)
+            return;
+        const bool longNames = values().flag(QLatin1String(key::BACnet_Desc_Chars_Limit));
+        requireNetworkRules(network, kMBusFile, productType, access::objectNameLength(longNames));
+        rulesChecked = true;
     }
 
     int productType;
     std::optional<core::XmlDocument> parGen;
     std::optional<core::XmlDocument> network;
+    mutable bool rulesChecked = false;
 };
 
 // Stops the compile when an image needs more bytes than its bank carries.
@@ -228,7 +240,7 @@ void Build_MBus_Objects(BacnetObjectTable &objects, const std::vector<const MBus
     forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &add) {
         addVariableObjects(objects, node, add, Text, kind);
     });
-    for (const char *name : {"AppReset_SUBCODE", "Address", "Execute_Command", "Reset_Converter"})
+    for (const char *name : mbus::CommandObjectNames)
         objects.add(Reset, BacnetObject{0, NoUnits, 4, 1, 0, 0, 0}, QLatin1String(name), kMBusFile);
 }
 

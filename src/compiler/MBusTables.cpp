@@ -3,6 +3,7 @@
 #include "compiler/CompileError.h"
 #include "core/ParGenKeyNames.h"
 #include "core/TextRules.h"
+#include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusLists.h"
 
 #include <QFileInfo>
@@ -189,6 +190,22 @@ MBusNetworkTables readMBusNodes(const std::optional<core::XmlDocument> &document
     const quint32 next = assignPositions(tables.wired, 0, kind, fileName);
     assignPositions(tables.wireless, next, kind, fileName);
     return tables;
+}
+
+void requireNetworkRules(const std::optional<core::XmlDocument> &document, const QString &fileName, int productType,
+                         int nameLength)
+{
+    if (!document)
+        return;
+    mbus::MBusNetwork network;
+    QString error;
+    if (!mbus::parseMBusNetwork(*document, productType, network, &error))
+        throw CompileError(error);
+    if (const auto fault = mbus::Check_Network(productType, network, nameLength)) {
+        core::LanguageTable english;
+        english.Load_English_Texts();
+        throw CompileError(fileName + QStringLiteral(": ") + fault->message(english, productType, network));
+    }
 }
 
 int recordsLength(const MBusNodeList &list)

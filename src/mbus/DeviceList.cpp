@@ -48,6 +48,7 @@ int converterIndex(const core::XmlElement &root)
 void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl)
 {
     device.Device_Type = tpl.Device_Type;
+    device.Status_Names = tpl.StatusNames;
     device.Delete_Vars_List();
     for (const TemplateVar &t : tpl.Variables) {
         TVar_Dev v;
@@ -61,6 +62,20 @@ void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl)
         v.Description = t.Description;
         device.Vars_List.append(v);
     }
+}
+
+QStringList deviceObjectNames(const TDevice_DV &device)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < device.Status_Names.size(); ++i) {
+        if (i == 0 ? device.Node_State : device.Ide_Number)
+            names << composeObjectName(device.Status_Names.at(i), device.MSB, device.SST, device.Third_Field);
+    }
+    for (const TVar_Dev &v : device.Vars_List) {
+        if (v.Enable)
+            names << v.ObjectName;
+    }
+    return names;
 }
 
 TDevice_DV readDevice(const core::XmlElement &element)

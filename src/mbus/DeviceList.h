@@ -8,6 +8,7 @@
 #include "mbus/DeviceTemplate.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QtGlobal>
 
@@ -41,6 +42,7 @@ struct TDevice_DV
     QString Third_Field = QStringLiteral("0");
     qint32 Device_Type = 0;
     QVector<TVar_Dev> Vars_List;
+    QVector<ObjectNameParts> Status_Names; // the template's status rows
 
     void Delete_Vars_List() { Vars_List.clear(); }
 };
@@ -48,6 +50,11 @@ struct TDevice_DV
 // Sets the device's type and replaces its variables by the template's, with
 // object names composed from the device's MSB, SST and third field.
 void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl);
+
+// The names of the objects a device gives the bank, as the gateway compile
+// builds them: its first status row with Node State, every later one with
+// Identification Number, then its enabled variables.
+QStringList deviceObjectNames(const TDevice_DV &device);
 
 // The device's fields from a Device element, without variables: texts as
 // stored, ID_Type a whole number (default 0), the two switches true only for

@@ -172,7 +172,11 @@ DeviceTemplate readDeviceTemplate(const core::XmlElement &root)
     if (!variables)
         return t;
     for (const core::XmlElement &var : variables->children()) {
-        if (var.name() == QLatin1String("Var") && !isStatusRow(var))
+        if (var.name() != QLatin1String("Var"))
+            continue;
+        if (isStatusRow(var))
+            t.StatusNames.append(readTemplateVar(var).Name);
+        else
             t.Variables.append(readTemplateVar(var));
     }
     return t;

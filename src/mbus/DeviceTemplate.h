@@ -50,6 +50,10 @@ NameSplit splitObjectName(const QString &pattern);
 QString composeObjectName(const ObjectNameParts &parts, const QString &msb, const QString &sst,
                           const QString &thirdField);
 
+// Characters of a gateway object's name in the bank; compared as stored
+// (access::storedObjectName), two names cut alike are one name.
+constexpr int GatewayNameLength = 64;
+
 // The file of a stored template name, the one way from a name to a file: a
 // plain name (no path) naming a regular file in the template directory.
 // Empty when the name names no template.
@@ -83,6 +87,8 @@ struct DeviceTemplate
     qint32 Device_Type = 0;
     // The "Var" rows whose FrameNumber text is not exactly "0", in file order.
     QVector<TemplateVar> Variables;
+    // The name patterns of the status rows, in file order.
+    QVector<ObjectNameParts> StatusNames;
 };
 
 // Reads a template's root. Elements are looked up by name (the first of that

@@ -1,11 +1,13 @@
 #include "mbus/GatewayConfiguration.h"
 
+#include "access/BACnetObjects.h"
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 #include "core/TextRules.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 
 namespace mbus {
@@ -59,13 +61,18 @@ std::optional<access::CheckError> checkAgainstOtherRows(const QVector<DeviceRow>
         if (i != skip && sameMeter(rows.at(i).device, device))
             return entryError(340);
     }
-    for (const TVar_Dev &var : device.Vars_List) {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const auto &others = rows.at(i).device.Vars_List;
-            if (i != skip && std::any_of(others.cbegin(), others.cend(),
-                                         [&](const TVar_Dev &o) { return o.ObjectName == var.ObjectName; }))
-                return entryError(1517, core::shortValue(var.ObjectName));
+    // Names as the bank stores them: status objects and variables alike.
+    const auto stored = [](const QString &name) { return access::storedObjectName(name, GatewayNameLength); };
+    QHash<QByteArray, QString> others;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        for (const QString &name : deviceObjectNames(rows.at(i).device)) {
+            if (i != skip)
+                others.insert(stored(name), name);
         }
+    }
+    for (const QString &name : deviceObjectNames(device)) {
+        if (others.contains(stored(name)))
+            return entryError(1517, core::shortValue(name));
     }
     return std::nullopt;
 }

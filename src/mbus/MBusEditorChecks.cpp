@@ -1,8 +1,14 @@
 #include "mbus/MBusEditorChecks.h"
 
+#include "access/BACnetObjects.h"
 #include "core/TextRules.h"
 #include "mbus/MBusLists.h"
+#include "mbus/MBusRecords.h"
 #include "mbus/NodeAddresses.h"
+#include "mbus/RecordDecoder.h"
+
+#include <QHash>
+#include <algorithm>
 
 namespace mbus {
 
@@ -46,41 +52,134 @@ std::optional<int> Controllo_Dati_New_Nodo(int productType, const NodeEntry &ent
 {
     if (!entry.enable)
         return std::nullopt;
-    if (entry.isWireless(productType))
-        return checkWireless(entry);
-    const QString &text = entry.secondaryChosen ? entry.secondary : entry.primary;
-    if (!entry.secondaryChosen && !inRange(text, 0, 255))
-        return 336;
-    if (entry.secondaryChosen && !inRange(text, 0, 99999999))
-        return 337;
-    return Check_Node_ID(productType, *core::tryParseInt64(text), nodes, selection);
+    if (entry.isWireless(productType)) {
+        if (const auto failure = checkWireless(entry))
+            return failure;
+    } else {
+        const QString &text = entry.secondaryChosen ? entry.secondary : entry.primary;
+        if (!entry.secondaryChosen && !inRange(text, 0, 255))
+            return 336;
+        if (entry.secondaryChosen && !inRange(text, 0, 99999999))
+            return 337;
+    }
+    return Check_Node_ID(productType, nodeFromEntry(productType, entry), nodes, selection);
 }
 
-std::optional<int> Check_Node_ID(int productType, qint64 id, const MBusNetwork &nodes,
+std::optional<int> Check_Node_ID(int productType, const TNodo &candidate, const MBusNetwork &nodes,
                                  const MBusSelection &selection)
 {
     for (int i = 0; i < int(nodes.size()); ++i) {
-        const TNodo &node = nodes[size_t(i)];
-        if (!isWiredNode(productType, node))
-            continue;
         const bool selected = i == selection.node;
         if (selected && selection.var < 0)
             continue; // the node being modified
-        if (identifyingAddress(node) == id)
+        if (sameMeter(productType, nodes[size_t(i)], candidate))
             return selected ? 339 : 340;
     }
     return std::nullopt;
 }
 
-std::optional<int> Check_Node_ID2(int productType, qint64 id, int idType, const MBusNetwork &nodes)
+std::optional<int> Check_Node_ID2(int productType, const TNodo &candidate, const MBusNetwork &nodes)
 {
     for (const TNodo &node : nodes) {
-        if (!isWiredNode(productType, node))
-            continue;
-        if (identifyingAddress(node) == id && node.Node_ID_Type == idType)
+        if (sameMeter(productType, node, candidate))
             return 338;
     }
     return std::nullopt;
+}
+
+TNodo pastedNode(const TNodo &copy, bool wireless, bool secondaryChosen, const QString &primary,
+                 const QString &secondary, const QString &wirelessAddress)
+{
+    TNodo node = copy;
+    node.Node_ID_Type = secondaryChosen ? 1 : 0;
+    node.Node_ID_Primary = uncheckedAddress(primary);
+    node.Node_ID_Secondary = uncheckedAddress(secondary);
+    if (wireless)
+        node.wMBus_Add = wirelessAddress;
+    return node;
+}
+
+QString NetworkFault::message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes) const
+{
+    const auto describe = [&](const ObjectPlace &p) {
+        if (p.kind == ObjectPlace::Command)
+            return QStringLiteral("the converter's command objects");
+        QString text = QStringLiteral("node %1").arg(p.node + 1);
+        if (p.node >= 0 && p.node < int(nodes.size()))
+            text += QStringLiteral(" (") + core::shortValue(nodeTreeText(productType, nodes[size_t(p.node)]))
+                    + QLatin1Char(')');
+        switch (p.kind) {
+        case ObjectPlace::NodeState: return text + QStringLiteral(", node state");
+        case ObjectPlace::IdentNumber: return text + QStringLiteral(", identification number");
+        case ObjectPlace::Variable: return text + QStringLiteral(", variable %1").arg(p.var + 1);
+        default: return text;
+        }
+    };
+    const QString places = describe(first) + QStringLiteral("; ") + describe(second);
+    if (entry == SameMeterEntry)
+        return lang.text(SameMeterEntry) + places;
+    return lang.text(SameObjectNameEntry) + core::quotedValue(name) + QStringLiteral(": ") + places;
+}
+
+std::optional<NetworkFault> Check_Network_Nodes(int productType, const MBusNetwork &nodes)
+{
+    for (int i = 0; i < int(nodes.size()); ++i) {
+        if (!nodes[size_t(i)].Enable)
+            continue;
+        for (int j = i + 1; j < int(nodes.size()); ++j) {
+            if (nodes[size_t(j)].Enable && sameMeter(productType, nodes[size_t(i)], nodes[size_t(j)]))
+                return NetworkFault{SameMeterEntry, {ObjectPlace::Node, i}, {ObjectPlace::Node, j}, {}};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nameLength)
+{
+    QHash<QByteArray, ObjectPlace> seen;
+    std::optional<NetworkFault> fault;
+    // False once a name repeats; fault then names both places.
+    const auto take = [&](const QString &name, const ObjectPlace &place) {
+        const QByteArray stored = access::storedObjectName(name, nameLength);
+        if (stored.isEmpty())
+            return true;
+        const auto it = seen.constFind(stored);
+        if (it == seen.constEnd()) {
+            seen.insert(stored, place);
+            return true;
+        }
+        fault = NetworkFault{SameObjectNameEntry, *it, place, QString::fromLatin1(stored)};
+        return false;
+    };
+    // The node values the compile serves as an object.
+    const auto servesObject = [](quint8 value) { return value == 1 || value == 129; };
+    for (int i = 0; i < int(nodes.size()); ++i) {
+        const TNodo &node = nodes[size_t(i)];
+        const auto enabled = [](const TVariabile &v) { return v.Enable; };
+        if (!node.Enable || std::none_of(node.Var_List.cbegin(), node.Var_List.cend(), enabled))
+            continue;
+        if (servesObject(node.Node_State) && !take(QStringLiteral("NS_") + node.Description, {ObjectPlace::NodeState, i}))
+            return fault;
+        if (servesObject(node.Ident_Num) && !take(QStringLiteral("IN_") + node.Description, {ObjectPlace::IdentNumber, i}))
+            return fault;
+        for (int k = 0; k < int(node.Var_List.size()); ++k) {
+            const TVariabile &v = node.Var_List[size_t(k)];
+            if (v.Enable && !take(v.Description, {ObjectPlace::Variable, i, k}))
+                return fault;
+        }
+    }
+    for (const char *name : CommandObjectNames) {
+        if (!take(QLatin1String(name), {ObjectPlace::Command}))
+            return fault;
+    }
+    return std::nullopt;
+}
+
+std::optional<NetworkFault> Check_Network(int productType, const MBusNetwork &nodes, int nameLength)
+{
+    if (auto fault = Check_Network_Nodes(productType, nodes))
+        return fault;
+    return Check_Object_Names(nodes, nameLength);
 }
 
 bool Check_VIFE_PostOpe(int vife)
@@ -256,10 +355,26 @@ VarEntry entryFromVariable(const TVariabile &v)
     return e;
 }
 
+QString wirelessAddressText(const QString &stored)
+{
+    const auto value = wMBusAddressValue(stored);
+    return value ? core::upperAscii(QStringLiteral("%1").arg(*value, 8, 16, QLatin1Char('0'))) : stored;
+}
+
+QString wirelessManufacturerText(const QString &stored)
+{
+    const auto code = core::tryParseInt64(stored);
+    return code && *code >= 0 && *code <= 0xFFFF ? Trova_Man(quint16(*code)) : QString();
+}
+
 QString nodeTreeText(int productType, const TNodo &node, const QString &addressText)
 {
-    if (!isWiredNode(productType, node))
-        return QStringLiteral("wM-Bus Node - Address ") + node.wMBus_Add + QStringLiteral(" - ") + node.Description;
+    if (!isWiredNode(productType, node)) {
+        const QString letters = wirelessManufacturerText(node.wMBus_ManID);
+        return QStringLiteral("wM-Bus Node - Address ") + wirelessAddressText(node.wMBus_Add)
+               + (letters.isEmpty() ? QString() : QStringLiteral(" (") + letters + QLatin1Char(')'))
+               + QStringLiteral(" - ") + node.Description;
+    }
     return QStringLiteral("ID ") + addressText + QStringLiteral(" - ") + node.Description;
 }
 

@@ -3,6 +3,7 @@
 // node and variable pages as entered texts and picks, the checks over them
 // and the network, and the records made from them.
 
+#include "core/LanguageTable.h"
 #include "mbus/MBusNetwork.h"
 
 #include <QString>
@@ -78,23 +79,68 @@ struct VarEntry
 
 // A node with Enable cleared passes unchecked. A wireless node of model 21:
 // manufacturer 1257, address 1258, version 1259, device type 1260, and with
-// Key Enable the key bytes 1261..1276. Otherwise the chosen address (336,
-// 337), then Check_Node_ID. Returns the entry of the first failure.
+// Key Enable the key bytes 1261..1276. A wired node: the chosen address
+// (336, 337). Then Check_Node_ID with the node the page makes. Returns the
+// entry of the first failure.
 std::optional<int> Controllo_Dati_New_Nodo(int productType, const NodeEntry &entry,
                                            const MBusNetwork &nodes, const MBusSelection &selection);
 
-// The editor's duplicate test, blind to the address type: every node's
-// identifying address (secondary when its Node_ID_Type is 1, else primary),
-// model 21's wireless nodes skipped. The selected node is skipped while it is
-// modified and compared (339) while one of its variables is selected; any
-// other equal node gives 340.
-std::optional<int> Check_Node_ID(int productType, qint64 id, const MBusNetwork &nodes,
+// The editor's duplicate test: every node that reads the candidate's meter
+// (sameMeter). The selected node is skipped while it is modified and
+// compared (339) while one of its variables is selected; any other gives 340.
+std::optional<int> Check_Node_ID(int productType, const TNodo &candidate, const MBusNetwork &nodes,
                                  const MBusSelection &selection);
 
-// The new-node dialog's duplicate test: a node whose identifying address
-// equals id and whose Node_ID_Type equals idType gives 338; model 21's
-// wireless nodes are skipped, as Check_Node_ID skips them.
-std::optional<int> Check_Node_ID2(int productType, qint64 id, int idType, const MBusNetwork &nodes);
+// The new-node dialog's duplicate test, by the same rule: a node that reads
+// the pasted node's meter gives 338.
+std::optional<int> Check_Node_ID2(int productType, const TNodo &candidate, const MBusNetwork &nodes);
+
+// A pasted node: the copy with the new-node dialog's addresses (the two
+// address edits as they stand, by uncheckedAddress, and the address type)
+// and, for a wireless copy, its wireless address.
+TNodo pastedNode(const TNodo &copy, bool wireless, bool secondaryChosen, const QString &primary,
+                 const QString &secondary, const QString &wirelessAddress);
+
+// A place in a network: a node (the meter it reads), or where an object
+// lies: a node's variable, its node state or identification number, or the
+// converter's own command objects.
+struct ObjectPlace
+{
+    enum Kind { Node, Variable, NodeState, IdentNumber, Command };
+    Kind kind = Variable;
+    int node = -1;  // positions in the network and in the node's variables
+    int var = -1;
+};
+
+// What the editor's OK refuses in a network: two enabled nodes reading one
+// meter (SameMeterEntry, the nodes in first and second) or two objects with
+// one name as the device stores it (SameObjectNameEntry).
+constexpr int SameMeterEntry = 1560;
+constexpr int SameObjectNameEntry = 1561;
+struct NetworkFault
+{
+    int entry = SameMeterEntry;
+    ObjectPlace first;
+    ObjectPlace second;
+    QString name;  // the repeated name as stored
+
+    // The entry's text followed by the places ("node 2 (ID 5 - Heat),
+    // variable 3"), numbered from 1 as the file holds them.
+    QString message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes) const;
+};
+
+// Enabled nodes that read one meter, the first pair in file order.
+std::optional<NetworkFault> Check_Network_Nodes(int productType, const MBusNetwork &nodes);
+// Object names that repeat, compared as the device stores them (nameLength
+// characters, access::storedObjectName): every name an object of the network
+// may take (an enabled node with an enabled variable gives "NS_" and "IN_"
+// plus its description when its Node_State or Ident_Num is 1 or 129, the
+// values the compile serves, and each enabled variable its description) and
+// the command objects' names. Empty names are not compared.
+std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nameLength);
+// The editor's OK over the network: the nodes, then the names. The compile
+// runs it too, so a file the editor would refuse never reaches the device.
+std::optional<NetworkFault> Check_Network(int productType, const MBusNetwork &nodes, int nameLength);
 
 // The entry refusing a VIF text longer than MaxVifAsciiLength.
 constexpr int VifAsciiTooLong = 1520;
@@ -127,8 +173,17 @@ TVariabile variableFromEntry(const VarEntry &entry);
 NodeEntry entryFromNode(const TNodo &node);
 VarEntry entryFromVariable(const TVariabile &var);
 
+// A wireless meter's address and manufacturer as the scan list and the EDE
+// file show them: the address as eight hexadecimal digits ("12345678" for
+// 305419896), the manufacturer as its three letters ("ELS" for 5523). A
+// stored address that is no number is shown as stored; a manufacturer that is
+// none shows nothing.
+QString wirelessAddressText(const QString &stored);
+QString wirelessManufacturerText(const QString &stored);
+
 // Tree texts. A node shows the given address text (the chosen edit as typed)
-// or, for a wireless node of model 21, its wireless address.
+// or, for a wireless node of model 21, its meter's address and manufacturer
+// as the scan list shows them.
 QString nodeTreeText(int productType, const TNodo &node, const QString &addressText);
 QString nodeTreeText(int productType, const TNodo &node);
 QString variableTreeText(const TVariabile &var);

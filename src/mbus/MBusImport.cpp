@@ -2,6 +2,7 @@
 
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
+#include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusNetwork.h"
 
 #include <QFile>
@@ -47,7 +48,8 @@ QString foreignContent(const core::XmlDocument &document)
     return tag(NetworkRoot) + QStringLiteral(" with ") + names.join(QStringLiteral(", "));
 }
 
-ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType, QString *error,
+ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType,
+                               const core::LanguageTable &lang, QString *error,
                                const std::function<bool()> &mayReplace)
 {
     const auto fail = [&](const QString &why) {
@@ -79,6 +81,11 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
     QString why;
     if (!parseMBusNetwork(*document, productType, nodes, &why))
         return fail(why);
+    if (const auto fault = Check_Network_Nodes(productType, nodes)) {
+        if (error)
+            *error = fault->message(lang, productType, nodes);
+        return ImportResult::Refused;
+    }
     const QString targetPath = QFileInfo(target).canonicalFilePath();
     if (!targetPath.isEmpty() && QFileInfo(chosen).canonicalFilePath() == targetPath)
         return ImportResult::SameFile;

@@ -7,6 +7,7 @@
 #include <functional>
 
 namespace core {
+class LanguageTable;
 class XmlDocument;
 }
 
@@ -17,6 +18,7 @@ enum class ImportResult {
     SameFile,     // the chosen file is M_Bus.xml itself (links resolved): nothing copied
     Declined,     // the existing M_Bus.xml is not to be replaced: nothing copied
     NotANetwork,  // another kind of XML file: error names what it holds
+    Refused,      // a network whose nodes the editor's OK refuses: error is its message
     Failed,       // not readable as a network, or the copy failed: error says why
 };
 
@@ -25,9 +27,12 @@ enum class ImportResult {
 // ("<M-Bus_Network> with <x>"). Empty for a network, also one without nodes.
 QString foreignContent(const core::XmlDocument &document);
 
+// The nodes are read by the network reader and checked as the editor's OK
+// checks them (Check_Network_Nodes, its message in lang's words).
 // mayReplace is asked only when the chosen file is a network that would
 // replace an existing target, so that a file that is refused is refused first.
 ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType,
-                               QString *error = nullptr, const std::function<bool()> &mayReplace = {});
+                               const core::LanguageTable &lang, QString *error = nullptr,
+                               const std::function<bool()> &mayReplace = {});
 
 } // namespace mbus

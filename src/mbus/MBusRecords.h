@@ -50,6 +50,11 @@ struct TMBus_Nodo
     QString Desc;
 };
 
+// The names of the converter's four command objects, which every M-Bus
+// image holds after the nodes' objects.
+inline constexpr const char *CommandObjectNames[] = {"AppReset_SUBCODE", "Address", "Execute_Command",
+                                                     "Reset_Converter"};
+
 // The record of an enabled node with at least one enabled variable; nothing
 // otherwise. NS_VarType 1 adds 128 to a node state of 1 unless
 // nodeStateType is false (the MS/TP bank does not serve it).

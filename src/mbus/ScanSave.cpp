@@ -1,11 +1,15 @@
 #include "mbus/ScanSave.h"
 
+#include "access/BACnetObjects.h"
 #include "core/BACnetUnits.h"
 #include "core/XmlDocument.h"
 #include "core/TextRules.h"
 #include "mbus/MBusNetwork.h"
+#include "mbus/MBusEditorChecks.h"
+#include "mbus/MBusRecords.h"
 #include "mbus/NodeAddresses.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace mbus {
@@ -106,9 +110,32 @@ int functionField(int busField)
     return busField == 1 ? 2 : busField == 2 ? 1 : busField;
 }
 
+// The storage numbers a variable record selects: its 32 bits.
+constexpr qint64 MaxStorageNumber = 0xFFFFFFFFLL;
+// The positions the record's byte holds; beyond it the file says none (0).
+constexpr int MaxPosition = 255;
+
+// The VIFE as the file keeps it: the decoder's codes; none for any other.
+int storedVife(const TVariable_MBus &r)
+{
+    return r.Type_Data_Vife >= 0 && r.Type_Data_Vife <= 255 ? r.Type_Data_Vife : 0;
+}
+
+// Whether a node serves its node state (or identification number) as an
+// object: the values the compile gives one.
+bool servesObject(const QString &value)
+{
+    const auto v = core::tryParseInt(value);
+    return v && (*v == 1 || *v == 129);
+}
+
 class Writer {
 public:
-    explicit Writer(const TSaveConfXML &in) : m_in(in), m_d(dialectOf(in.XML_Code_Dev)), m_counter(in.Mod_Start) {}
+    explicit Writer(const TSaveConfXML &in) : m_in(in), m_d(dialectOf(in.XML_Code_Dev)), m_counter(in.Mod_Start)
+    {
+        for (const char *name : CommandObjectNames)
+            uniqueName(QLatin1String(name));
+    }
 
     // The document to add to: the file's (its first element as root, its
     // comment and nodes kept) or a new one.
@@ -120,8 +147,15 @@ public:
         }
         core::XmlError xmlError;
         const auto status = core::XmlDocument::load(m_in.File_Name, m_doc, &xmlError);
-        if (status == core::XmlDocument::LoadStatus::Ok)
+        if (status == core::XmlDocument::LoadStatus::Ok) {
+            // The file's nodes keep their names; scanned names give way to them.
+            for (const core::XmlElement &node : m_doc.root().children()) {
+                reserveNodeNames(node);
+                for (const core::XmlElement &var : node.children())
+                    uniqueName(var.attribute(QStringLiteral("Desc")));
+            }
             return true;
+        }
         if (error) {
             const QString why = status == core::XmlDocument::LoadStatus::Missing ? QStringLiteral("the file is missing")
                                 : xmlError.message.isEmpty() ? QStringLiteral("not a readable file")
@@ -178,17 +212,51 @@ public:
         e.setAttribute(QStringLiteral("Ident_Num"), m_in.En_IdeNum ? num(take(1)) : QStringLiteral("0"));
     }
 
+    // The node-state and identification-number objects' names of a node.
+    void reserveNodeNames(const core::XmlElement &node)
+    {
+        const QString description = node.attribute(QStringLiteral("Descrizione"));
+        if (servesObject(node.attribute(QStringLiteral("Node_State"))))
+            uniqueName(QStringLiteral("NS_") + description);
+        if (servesObject(node.attribute(QStringLiteral("Ident_Num"))))
+            uniqueName(QStringLiteral("IN_") + description);
+    }
+
+    // The name itself while no object of the device has it as stored, else
+    // its first characters and "#n" within the stored length.
+    QString uniqueName(const QString &name)
+    {
+        const int length = std::max(m_in.Name_Length, 4);
+        QByteArray stored = access::storedObjectName(name, length);
+        if (stored.isEmpty())
+            return name;
+        if (!m_names.contains(stored)) {
+            m_names.insert(stored);
+            return name;
+        }
+        for (int n = 2;; ++n) {
+            const QString tag = QLatin1Char('#') + QString::number(n);
+            const QString candidate = name.left(length - int(tag.size())) + tag;
+            stored = access::storedObjectName(candidate, length);
+            if (!m_names.contains(stored)) {
+                m_names.insert(stored);
+                return candidate;
+            }
+        }
+    }
+
     void variable(core::XmlElement &node, const TVariable_MBus &r, int position, bool enabled)
     {
         core::XmlElement &v = node.addChild(QStringLiteral("Variabile"));
         const auto [dim, registers] = dimensionOf(r);
+        const int vife = storedVife(r);
         v.setAttribute(QStringLiteral("Enable"), flag(enabled));
-        v.setAttribute(QStringLiteral("Position"), num(position));
-        v.setAttribute(QStringLiteral("Desc"), xmlText(QStringLiteral("%1 (U%2S%3T%4)")
-                                                          .arg(r.Desc_Type_Data)
-                                                          .arg(r.device)
-                                                          .arg(r.storage_number)
-                                                          .arg(r.tarif)));
+        v.setAttribute(QStringLiteral("Position"), num(position <= MaxPosition ? position : 0));
+        v.setAttribute(QStringLiteral("Desc"), uniqueName(xmlText(QStringLiteral("%1 (U%2S%3T%4)")
+                                                                     .arg(r.Desc_Type_Data)
+                                                                     .arg(r.device)
+                                                                     .arg(r.storage_number)
+                                                                     .arg(r.tarif))));
         v.setAttribute(QStringLiteral("Type"), num(r.type_data));
         v.setAttribute(QStringLiteral("VIF_ASCII"), r.type_data == 21 ? xmlText(r.VIF_ASCII) : QString());
         v.setAttribute(QStringLiteral("Fun_Field"), num(functionField(r.function_fild)));
@@ -202,10 +270,9 @@ public:
         v.setAttribute(QStringLiteral("Unit"), num(r.device));
         v.setAttribute(QStringLiteral("StoNumber"), num(r.storage_number));
         v.setAttribute(QStringLiteral("Tariff"), num(r.tarif));
-        v.setAttribute(QStringLiteral("VIFE"), num(r.Type_Data_Vife));
+        v.setAttribute(QStringLiteral("VIFE"), num(vife));
         if (m_d.bacnet) {
-            v.setAttribute(QStringLiteral("BACnet_EngUnits"),
-                           num(core::Found_BACnet_EngUnits(r.type_data, r.Type_Data_Vife)));
+            v.setAttribute(QStringLiteral("BACnet_EngUnits"), num(core::Found_BACnet_EngUnits(r.type_data, vife)));
             v.setAttribute(QStringLiteral("BACnet_DataType"), QStringLiteral("0"));
             v.setAttribute(QStringLiteral("Post_Operation"), QStringLiteral("0"));
         } else {
@@ -237,6 +304,7 @@ private:
     qint64 m_counter;
     core::XmlDocument m_doc;
     core::XmlElement *m_group = nullptr;
+    QSet<QByteArray> m_names; // object names of the device, as stored
 };
 
 // The frame of both writers: nothing for an empty list, the document to
@@ -249,6 +317,13 @@ bool saveNodes(const List &slaves, const TSaveConfXML &in, QString *error, Write
     if (slaves.size() <= std::count_if(in.Skip.cbegin(), in.Skip.cend(),
                                         [&](int i) { return i >= 0 && i < slaves.size(); }))
         return false;
+    if (const QStringList beyond = recordsBeyondStorage(slaves, in.Skip); !beyond.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Error! Storage numbers above %1 cannot be selected: %2")
+                         .arg(MaxStorageNumber)
+                         .arg(beyond.join(QStringLiteral(", ")));
+        return false;
+    }
     Writer w(in);
     if (!w.open(error))
         return false;
@@ -263,18 +338,92 @@ bool saveNodes(const List &slaves, const TSaveConfXML &in, QString *error, Write
 
 } // namespace
 
+std::optional<qint32> secondaryAddressOf(const TSlave_MBus &slave)
+{
+    const QString &text = slave.Secondary_Addresss;
+    const bool decimal = !text.isEmpty()
+                         && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const auto value = decimal ? core::tryParseInt(text) : std::nullopt;
+    if (!value || *value > 99999999)
+        return std::nullopt;
+    return value;
+}
+
+TNodo scannedNode(const TSlave_MBus &slave, int nodeIdType)
+{
+    TNodo node;
+    node.Enable = true;
+    node.MBus_Type = 1;
+    node.Node_ID_Primary = slave.Primary_Addresss;
+    const auto secondary = secondaryAddressOf(slave);
+    // The reader's default for an address that is no number.
+    node.Node_ID_Secondary = secondary.value_or(1);
+    node.Node_ID_Type = nodeIdType == 1 && secondary ? 1 : 0;
+    return node;
+}
+
+TNodo scannedNode(const TSlave_wMBus &meter)
+{
+    TNodo node;
+    node.Enable = true;
+    node.MBus_Type = 0;
+    node.wMBus_ManID = num(meter.ALA_Manufacturer);
+    node.wMBus_Add = num(quint32(meter.ALA_Address));
+    return node;
+}
+
+QVector<int> slavesWithoutSecondaryAddress(const TSlaveList &slaves, int nodeIdType)
+{
+    QVector<int> found;
+    for (int i = 0; nodeIdType == 1 && i < slaves.size(); ++i) {
+        if (!secondaryAddressOf(slaves.at(i)))
+            found << i;
+    }
+    return found;
+}
+
+namespace {
+
+// The records written for the slaves not skipped (every wired record, the
+// wireless ones but idle fillers) whose storage number the variable record
+// cannot hold, as "<slave>: record <n>".
+template <class List, class Name>
+QStringList beyondStorage(const List &slaves, const QVector<int> &skip, Name name)
+{
+    QStringList found;
+    for (int i = 0; i < slaves.size(); ++i) {
+        const auto &records = slaves.at(i).List_Var;
+        for (int r = 0; !skip.contains(i) && r < records.size(); ++r) {
+            if (records.at(r).Real_Wireless_Var && records.at(r).storage_number > MaxStorageNumber)
+                found << name(slaves.at(i)) + QStringLiteral(": record %1").arg(r + 1);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+QStringList recordsBeyondStorage(const TSlaveList &slaves, const QVector<int> &skip)
+{
+    return beyondStorage(slaves, skip, [](const TSlave_MBus &s) {
+        return QStringLiteral("%1 - %2").arg(s.Primary_Addresss).arg(s.Secondary_Addresss);
+    });
+}
+
+QStringList recordsBeyondStorage(const TSlaveWList &meters, const QVector<int> &skip)
+{
+    return beyondStorage(meters, skip, [](const TSlave_wMBus &m) {
+        return m.ALA_Manu_str + QLatin1Char(' ') + wirelessAddressText(num(quint32(m.ALA_Address)));
+    });
+}
+
 QVector<int> slavesInNetwork(const TSlaveList &slaves, int nodeIdType, const MBusNetwork &network,
                              int productType)
 {
     QVector<int> known;
     for (int i = 0; i < slaves.size(); ++i) {
-        // The address the node would be read back with.
-        const TSlave_MBus &s = slaves.at(i);
-        const qint64 address = nodeIdType == 1 ? core::tryParseInt(s.Secondary_Addresss).value_or(1)
-                                               : qint64(s.Primary_Addresss);
-        if (std::any_of(network.cbegin(), network.cend(), [&](const TNodo &n) {
-                return isWiredNode(productType, n) && identifyingAddress(n) == address;
-            }))
+        const TNodo node = scannedNode(slaves.at(i), nodeIdType);
+        if (std::any_of(network.cbegin(), network.cend(), [&](const TNodo &n) { return sameMeter(productType, n, node); }))
             known << i;
     }
     return known;
@@ -284,11 +433,8 @@ QVector<int> slavesInNetwork(const TSlaveWList &slaves, const MBusNetwork &netwo
 {
     QVector<int> known;
     for (int i = 0; i < slaves.size(); ++i) {
-        const TSlave_wMBus &s = slaves.at(i);
-        if (std::any_of(network.cbegin(), network.cend(), [&](const TNodo &n) {
-                return !isWiredNode(21, n) && wMBusAddressValue(n.wMBus_Add) == quint32(s.ALA_Address)
-                       && core::tryParseInt(n.wMBus_ManID) == s.ALA_Manufacturer;
-            }))
+        const TNodo node = scannedNode(slaves.at(i));
+        if (std::any_of(network.cbegin(), network.cend(), [&](const TNodo &n) { return sameMeter(21, n, node); }))
             known << i;
     }
     return known;
@@ -303,7 +449,9 @@ bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, Q
         core::XmlElement &e = w.parent(true).addChild(QStringLiteral("Nodo"));
         e.setAttribute(QStringLiteral("Enable_Node"), flag(s.Enable));
         w.addresses(e, num(s.Primary_Addresss), s.Secondary_Addresss);
-        e.setAttribute(QStringLiteral("Node_ID_Type"), num(DataIn.Node_ID_Type));
+        // A slave without a secondary address is polled by its primary one.
+        const bool noSecondary = DataIn.Node_ID_Type == 1 && !secondaryAddressOf(s);
+        e.setAttribute(QStringLiteral("Node_ID_Type"), num(noSecondary ? 0 : DataIn.Node_ID_Type));
         e.setAttribute(QStringLiteral("Descrizione"), xmlText(s.descManufacture));
         e.setAttribute(QStringLiteral("Send_SND_NKE"), flag(DataIn.SND_NKE == 1));
         e.setAttribute(QStringLiteral("Reset_App"), flag(DataIn.Reset_App == 1));
@@ -315,6 +463,7 @@ bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, Q
             e.setAttribute(QStringLiteral("MBus_Type"), QStringLiteral("1"));
         }
         w.nodeRegisters(e);
+        w.reserveNodeNames(e);
         for (int r = 0; r < s.List_Var.size(); ++r)
             w.variable(e, s.List_Var.at(r), r + 1, s.List_Var.at(r).Enable);
     });
@@ -334,6 +483,7 @@ bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataI
         if (w.dialect().bacnet)
             w.bacnetNodeZeros(e);
         w.nodeRegisters(e);
+        w.reserveNodeNames(e);
         e.setAttribute(QStringLiteral("MBus_Type"), QStringLiteral("0"));
         e.setAttribute(QStringLiteral("wMBus_ManID"), num(s.ALA_Manufacturer));
         // The address's 32 bits as an unsigned number, the range the editor accepts.

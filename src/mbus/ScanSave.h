@@ -8,7 +8,9 @@
 #include "mbus/ScanResults.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace mbus {
 
@@ -28,20 +30,54 @@ struct TSaveConfXML {
     bool En_IdeNum = false;
     QString File_Name;
     QVector<int> Skip;        // positions of slaves left out (their meter is already in the file)
+    int Name_Length = 16;     // characters of an object name in the device
 };
 
+// The frame counts the scan window's Cut After takes.
+constexpr int MinCutAfter = 1;
+constexpr int MaxCutAfter = 250;
+
+// A slave's identification number as a secondary address: the number its
+// upper-case text gives when it is decimal (0..99999999); nothing when it
+// holds a hexadecimal digit, since no secondary address can select it.
+std::optional<qint32> secondaryAddressOf(const TSlave_MBus &slave);
+
+// The node a slave becomes, as far as it identifies the meter: its two
+// addresses, and the address type asked for unless the slave has no
+// secondary address (it is then polled by its primary one).
+TNodo scannedNode(const TSlave_MBus &slave, int nodeIdType);
+TNodo scannedNode(const TSlave_wMBus &meter);
+
+// Slaves (positions) that a scan by secondary address cannot store by it:
+// the wired writer stores them by their primary address.
+QVector<int> slavesWithoutSecondaryAddress(const TSlaveList &slaves, int nodeIdType);
+
+// The records that the network file cannot hold as the converter selects
+// them (a storage number above 32 bits), as "slave primary 5, record 3"
+// texts; skip holds the slaves left out. The writers refuse such a save.
+QStringList recordsBeyondStorage(const TSlaveList &slaves, const QVector<int> &skip = {});
+QStringList recordsBeyondStorage(const TSlaveWList &meters, const QVector<int> &skip = {});
+
 // The slaves (positions in the list) whose meter a node of the network
-// already reads: a wired slave whose address, as nodeIdType picks it (0
-// primary, 1 secondary), a wired node is identified by; a wireless meter
-// whose manufacturer and address a wireless node of model 21 holds.
+// already reads, by the editor's one rule (sameMeter) over the node each
+// slave becomes (scannedNode).
 QVector<int> slavesInNetwork(const TSlaveList &slaves, int nodeIdType, const MBusNetwork &network,
                              int productType);
 QVector<int> slavesInNetwork(const TSlaveWList &slaves, const MBusNetwork &network);
 
 // Each writes File_Name and returns true; false when its list is empty or
-// every slave is skipped (nothing touched, error left empty) or when the file to add to cannot be
-// read or the save fails (nothing written, error says why). A file of the
-// wireless dialect 12 holds the meters' keys and is the owner's alone.
+// every slave is skipped (nothing touched, error left empty) or when the
+// file to add to cannot be read, a record cannot be stored
+// (recordsBeyondStorage) or the save fails (nothing written, error says
+// why). A file of the wireless dialect 12 holds the meters' keys and is the
+// owner's alone.
+//
+// What the network reader would read otherwise is written as it reads it: a
+// Position beyond the byte of the record as 0 (no position), a VIFE beyond
+// the decoder's codes (-1, "reserved") as 0 (none). Each variable's name
+// (Desc) is unique among the objects of the device, the file's own nodes
+// included, compared as stored in Name_Length characters: a name that
+// repeats one keeps its first characters and ends in "#2", "#3" and so on.
 bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, QString *error = nullptr);
 bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataIn, QString *error = nullptr);
 

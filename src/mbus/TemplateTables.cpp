@@ -1,11 +1,13 @@
 #include "mbus/TemplateTables.h"
 
+#include "access/BACnetObjects.h"
 #include "access/RowChecks.h"
 #include "access/TableData.h"
 #include "core/LanguageTable.h"
 #include "core/TextFile.h"
 #include "core/TextRules.h"
 
+#include <QHash>
 #include <limits>
 
 namespace mbus {
@@ -21,6 +23,7 @@ constexpr qint32 Empty_Unit = 95;
 constexpr qint64 Max_Byte = 255;
 constexpr int Byte_Field_Error = 1522;
 constexpr int Too_Many_Requests = 1523;
+constexpr int Repeated_Name = 1511;
 
 using access::RowRule;
 using access::RowRules;
@@ -185,6 +188,22 @@ std::optional<access::CheckError> checkRows(const TableData &t, const RowRules &
     return std::nullopt;
 }
 
+// Two rows whose name patterns give a device one name as the bank stores it
+// (composed with the shortest fields, so the longest part of the patterns is
+// compared): the later row is refused, naming the earlier one.
+std::optional<access::CheckError> repeatedNamePattern(const QVector<TStruct_BACnet> &objects)
+{
+    QHash<QByteArray, int> rows;
+    for (int i = 0; i < objects.size(); ++i) {
+        const QString name = composeObjectName(objects.at(i).Split, QString(), QString(), QString());
+        const QByteArray stored = access::storedObjectName(name, GatewayNameLength);
+        if (const int first = rows.value(stored); first > 0)
+            return access::CheckError{Objects_Error_Row, i + 1, Repeated_Name, QStringLiteral("row %1").arg(first)};
+        rows.insert(stored, i + 1);
+    }
+    return std::nullopt;
+}
+
 int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -242,6 +261,8 @@ TemplateCheck Controllo_dati(const access::TableData &objects, const access::Tab
 {
     TemplateCheck result;
     result.error = checkRows(objects, objectRules(), Objects_Error_Row, result.objects, objectRow);
+    if (!result.error)
+        result.error = repeatedNamePattern(result.objects);
     if (!result.error)
         result.error = checkRows(requests, requestRules(), Requests_Error_Row, result.requests, requestRow);
     if (result.error) {

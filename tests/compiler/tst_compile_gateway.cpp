@@ -258,6 +258,17 @@ void TestCompileGateway::stops_data()
         << "ID_MBus" << QStringList{"device 1 (meter.xml)", "ID_MBus -5"};
     QTest::newRow("template not well-formed") << "malformed" << QStringList{"meter.xml", "line"};
     QTest::newRow("too many objects for bank4.bin") << "objects" << QStringList{"bank4.bin", "4194432", "4194304"};
+    // What the configuration window refuses: one meter twice, one object name twice.
+    QTest::newRow("two devices of one meter")
+        << "meter" << QStringList{"M_Bus_Custom_DV.xml: Error!! These devices read the same meter: "
+                                  "device 1 (meter.xml); device 2 (meter.xml)"};
+    QTest::newRow("one object name in two devices")
+        << "names" << QStringList{"M_Bus_Custom_DV.xml: Error!! These objects have the same name in the device: "
+                                  "\"Boiler00'00'000' Flow\": meter.xml (device 1 (meter.xml)), Var 2; "
+                                  "meter.xml (device 2 (meter.xml)), Var 2"};
+    QTest::newRow("status objects of one name")
+        << "status" << QStringList{"\"IN00'00'000'\": meter.xml (device 1 (meter.xml)), Var 6; "
+                                   "meter.xml (device 2 (meter.xml)), Var 6"};
 }
 
 void TestCompileGateway::stops()
@@ -270,7 +281,21 @@ void TestCompileGateway::stops()
     DeviceXml device;
     device.enables = QStringList{"1", "1", "1", "1"};
     QVector<DeviceXml> devices{device};
-    if (breakWhat == QLatin1String("SST")) {
+    DeviceXml other = device;
+    other.ID_MBus = QStringLiteral("2");
+    if (breakWhat == QLatin1String("meter")) {
+        other.ID_MBus = device.ID_MBus;
+        other.MSB = QStringLiteral("9");
+        devices << other;
+    } else if (breakWhat == QLatin1String("names")) {
+        devices << other;
+    } else if (breakWhat == QLatin1String("status")) {
+        // Names of the data rows apart, the identification numbers alike.
+        devices[0].Identification_Number = other.Identification_Number = QStringLiteral("1");
+        other.enables = QStringList{"0", "0", "0", "0"};
+        devices[0].enables = other.enables;
+        devices << other;
+    } else if (breakWhat == QLatin1String("SST")) {
         devices[0].leaveOut << QStringLiteral("SST");
     } else if (breakWhat == QLatin1String("List_Vars")) {
         devices[0].enables.removeLast();

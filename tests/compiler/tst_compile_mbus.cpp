@@ -4,9 +4,11 @@
 #include "compiler/CompileError.h"
 #include "compiler/CompileMBus.h"
 #include "mbus/MBusNetwork.h"
+#include "mbus/ScanSave.h"
 #include "compiler_fixtures.h"
 #include "mbus_fixtures.h"
 
+#include <QtEndian>
 #include <QtTest>
 #include <map>
 
@@ -65,6 +67,13 @@ QString positions(const compiler::MBusNetworkTables &tables)
 
 QString hexOf(const char *text) { return QString::fromLatin1(QByteArray(text).toHex()); }
 
+// A project of ParGen.xml's children and M_Bus.xml's nodes.
+void writeProject(const TempProject &project, const QString &parGen, const QString &nodes)
+{
+    project.parGen(parGen);
+    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
+}
+
 } // namespace
 
 class TestCompileMBus : public QObject
@@ -87,6 +96,10 @@ private slots:
     void combinedStops();
     void limits_data();
     void limits();
+    void editorRulesStop_data();
+    void editorRulesStop();
+    void scannedNamesInTheBank_data();
+    void scannedNamesInTheBank();
 };
 
 void TestCompileMBus::reader_data()
@@ -316,8 +329,10 @@ void TestCompileMBus::independentChecks()
 {
     TempProject project;
     project.parGen(QStringLiteral("<BACnet_NAME_STA>meters</BACnet_NAME_STA><Meter_Par>1</Meter_Par>"));
-    project.write(QStringLiteral("M_Bus.xml"),
-                  mbusNetwork(exampleNode() + exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"7\""))).toUtf8());
+    const QString second = mbusNode(QStringLiteral("Enable_Node=\"1\" ID_Primary=\"6\" Node_State=\"1\" Descrizione=\"M2\" "
+                                                   "MBus_Type=\"0\" wMBus_Add=\"7\""),
+                                    mbusVar(QStringLiteral("Type=\"0\" Dim=\"2\" Desc=\"V2\"")));
+    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(exampleNode() + second).toUtf8());
     auto files = compileAll(20, project);
     const QByteArray bank1 = files.at(QStringLiteral("bank1.bin"));
     QVERIFY(blockSumHolds(bank1.left(2048)));
@@ -421,7 +436,9 @@ void TestCompileMBus::combined_data()
     QTest::newRow("wireless addresses: $FFFFFFFF and a signed value")
         << 21 << none
         << exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"$FFFFFFFF\""))
-               + exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"-2\" wMBus_Key_1=\"5\""))
+               + mbusNode(QStringLiteral("Enable_Node=\"1\" ID_Primary=\"5\" Node_State=\"1\" Descrizione=\"M2\" "
+                                         "MBus_Type=\"0\" wMBus_Add=\"-2\" wMBus_Key_1=\"5\""),
+                          mbusVar(QStringLiteral("Type=\"0\" Dim=\"2\" Desc=\"V2\"")))
         << bank1 << 102413 << QStringLiteral("0x18400=0000ffffffff 0x18420=0000feffffff000000 A+564=02 0x10801=ffffffff 0x10818=fffffffe");
     QTest::newRow("model 1, BACnet_Type 2, rate index 8")
         << 1 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_Baudrate>8</BACnet_Ser_Baudrate>") << none << bank3
@@ -567,14 +584,160 @@ void TestCompileMBus::limits()
     QFETCH(QString, error);
 
     TempProject project;
-    project.parGen(parGen);
-    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
+    writeProject(project, parGen, nodes);
     try {
         compileFiles(model, project);
         QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("compiled; expected: ") + error));
     } catch (const compiler::CompileError &e) {
         QVERIFY2(!error.isEmpty() && e.message().contains(error), qPrintable(e.message()));
     }
+}
+
+// What the network editor's OK refuses stops "Update Device" with its
+// message, naming the file and both places.
+void TestCompileMBus::editorRulesStop_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("parGen");
+    QTest::addColumn<QString>("nodes");
+    QTest::addColumn<QString>("error"); // empty: compiles
+
+    const auto node = [](const QString &attributes, const QString &name) {
+        return mbusNode(attributes, mbusVar(QStringLiteral("Type=\"0\" Desc=\"%1\"").arg(name)));
+    };
+    const QString sameName = QStringLiteral("M_Bus.xml: Error!! These objects have the same name in the device: ");
+    const QString sameMeter = QStringLiteral("M_Bus.xml: Error!! These enabled nodes read the same meter: ");
+    QTest::newRow("a hand-edited repeated name")
+        << 1 << ipType
+        << node(QStringLiteral("ID_Primary=\"5\" Descrizione=\"A\""), QStringLiteral("Energy"))
+               + node(QStringLiteral("ID_Primary=\"6\" Descrizione=\"B\""), QStringLiteral("Energy"))
+        << sameName + QStringLiteral("\"Energy\": node 1 (ID 5 - A), variable 1; node 2 (ID 6 - B), variable 1");
+    const QString alike = node(QStringLiteral("ID_Primary=\"5\""), QStringLiteral("Energy at storage 1"))
+                          + node(QStringLiteral("ID_Primary=\"6\""), QStringLiteral("Energy at storage 2"));
+    QTest::newRow("names alike in their 16 stored characters")
+        << 21 << QString() << alike
+        << sameName + QStringLiteral("\"Energy at storag\": node 1 (ID 5 - ), variable 1; node 2 (ID 6 - ), variable 1");
+    QTest::newRow("the same names in 32 characters")
+        << 21 << QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>") << alike << QString();
+    QTest::newRow("a name of the converter's own") << 20 << ipType << node(QString(), QStringLiteral("Reset_Converter"))
+        << sameName + QStringLiteral("\"Reset_Converter\": node 1 (ID 1 - ), variable 1; the converter's command objects");
+    QTest::newRow("one primary address twice")
+        << 1 << ipType << node(QStringLiteral("ID_Primary=\"1\""), QStringLiteral("a"))
+                              + node(QStringLiteral("ID_Primary=\"1\""), QStringLiteral("b"))
+        << sameMeter + QStringLiteral("node 1 (ID 1 - ); node 2 (ID 1 - )");
+    QTest::newRow("the second node disabled")
+        << 1 << ipType << node(QStringLiteral("ID_Primary=\"1\""), QStringLiteral("a"))
+                              + node(QStringLiteral("ID_Primary=\"1\" Enable_Node=\"0\""), QStringLiteral("b"))
+        << QString();
+    QTest::newRow("a secondary node and a primary node carrying its number")
+        << 20 << ipType
+        << node(QStringLiteral("ID_Primary=\"5\" ID_Secondary=\"12345678\""), QStringLiteral("a"))
+               + node(QStringLiteral("Node_ID_Type=\"1\" ID_Secondary=\"12345678\""), QStringLiteral("b"))
+        << sameMeter + QStringLiteral("node 1 (ID 5 - ); node 2 (ID 12345678 - )");
+    // A model-21 network: two meters on the radio, compiled by model 1 as two
+    // polls of primary address 1.
+    const QString radio = node(QStringLiteral("MBus_Type=\"0\" wMBus_ManID=\"5523\" wMBus_Add=\"1\""), QStringLiteral("a"))
+                          + node(QStringLiteral("MBus_Type=\"0\" wMBus_ManID=\"5523\" wMBus_Add=\"2\""), QStringLiteral("b"));
+    QTest::newRow("a model-21 network in model 21") << 21 << QString() << radio << QString();
+    QTest::newRow("a model-21 network in model 1")
+        << 1 << ipType << radio << sameMeter + QStringLiteral("node 1 (ID 1 - ); node 2 (ID 1 - )");
+    QTest::newRow("one wireless meter twice")
+        << 21 << QString() << radio + node(QStringLiteral("MBus_Type=\"0\" wMBus_ManID=\"$1593\" wMBus_Add=\"0x1\""),
+                                           QStringLiteral("c"))
+        << sameMeter + QStringLiteral("node 1 (wM-Bus Node - Address 00000001 (ELS) - ); "
+                                      "node 3 (wM-Bus Node - Address 00000001 (ELS) - )");
+}
+
+void TestCompileMBus::editorRulesStop()
+{
+    QFETCH(int, model);
+    QFETCH(QString, parGen);
+    QFETCH(QString, nodes);
+    QFETCH(QString, error);
+
+    TempProject project;
+    writeProject(project, parGen, nodes);
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.files.empty(), !error.isEmpty());
+}
+
+namespace {
+
+// The object names of a compiled object table, read from the records by
+// their name addresses alone; base is the device address of the image's
+// first byte.
+QStringList bankObjectNames(const QByteArray &image, quint32 base)
+{
+    QStringList names;
+    for (int at = 0; at + 16 <= image.size(); at += 16) {
+        const quint32 address = qFromLittleEndian<quint32>(image.constData() + at + 8);
+        if (address == 0)
+            break;
+        const qsizetype from = qsizetype(address - base);
+        names << QString::fromLatin1(image.constData() + from, image.indexOf('\0', from) - from);
+    }
+    return names;
+}
+
+} // namespace
+
+void TestCompileMBus::scannedNamesInTheBank_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<bool>("longNames");
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<quint32>("base");
+    QTest::newRow("model 1") << 1 << 6 << false << QStringLiteral("bank2.bin") << quint32(0x60000);
+    QTest::newRow("model 20, long names") << 20 << 0 << true << QStringLiteral("bank2.bin") << quint32(0x60000);
+    QTest::newRow("model 21") << 21 << 12 << false << QStringLiteral("bank1.bin") << quint32(0x4F800);
+}
+
+// Two scanned meters of one kind, each with the current value and the
+// maximum of one quantity and a value at storage 1: every object of the
+// bank has its own name.
+void TestCompileMBus::scannedNamesInTheBank()
+{
+    QFETCH(int, model);
+    QFETCH(int, dialect);
+    QFETCH(bool, longNames);
+    QFETCH(QString, bank);
+    QFETCH(quint32, base);
+
+    TempProject project;
+    project.parGen(ipType + QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>")
+                   + (longNames ? QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>") : QString()));
+    mbus::TSlave_MBus meter;
+    meter.Primary_Addresss = 5;
+    meter.Secondary_Addresss = QStringLiteral("12345678");
+    meter.descManufacture = QStringLiteral("ELS");
+    for (const auto &[function, storage] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{2, 0}}) {
+        mbus::TVariable_MBus r;
+        r.dimension = 4;
+        r.Desc_Type_Data = QStringLiteral("Energy 10^3 Wh");
+        r.function_fild = quint16(function);
+        r.storage_number = storage;
+        meter.List_Var << r;
+    }
+    mbus::TSlave_MBus second = meter;
+    second.Primary_Addresss = 6;
+    second.Secondary_Addresss = QStringLiteral("12345679");
+    mbus::TSaveConfXML in;
+    in.XML_Code_Dev = dialect;
+    in.File_Name = project.file(QStringLiteral("M_Bus.xml"));
+    in.Name_Length = longNames ? 32 : 16;
+    QVERIFY(mbus::Save_XML_Conf_Wired({meter, second}, in));
+
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const auto file = std::find_if(result.files.begin(), result.files.end(),
+                                   [&](const compiler::BankFile &f) { return f.name == bank; });
+    QVERIFY(file != result.files.end());
+    const QStringList names = bankObjectNames(file->bytes, base);
+    QCOMPARE(names.size(), 8 + 4);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    QVERIFY(names.contains(longNames ? QStringLiteral("Energy 10^3 Wh (U0S0T0)") : QStringLiteral("Energy 10^3 Wh (")));
 }
 
 QTEST_GUILESS_MAIN(TestCompileMBus)

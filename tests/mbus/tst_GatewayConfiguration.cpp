@@ -52,6 +52,7 @@ private slots:
     void modifyFollowsTheTemplate();
     void oneMeterAndOneNameOnce_data();
     void oneMeterAndOneNameOnce();
+    void statusObjectNamesOnce();
     void deleteNeedsARow();
     void checkConfiguration_data();
     void checkConfiguration();
@@ -261,6 +262,40 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce()
         for (int i = 0; i < rows.size(); ++i)
             QCOMPARE(rows.at(i).device.ID_MBus, before.at(i).device.ID_MBus);
     }
+}
+
+// The status rows give objects too (Node State, Identification Number):
+// their names count against the other devices' names as the data rows' do.
+void TestGatewayConfiguration::statusObjectNamesOnce()
+{
+    mbus_test::TemplateDir dir;
+    const QByteArray statusRows = "<Var><FrameNumber>0</FrameNumber><ON_Split1>NS</ON_Split1><ON_Split2>'</ON_Split2>"
+                                  "<ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4></Var>"
+                                  "<Var><FrameNumber>0</FrameNumber><ON_Split1>IN</ON_Split1><ON_Split2>'</ON_Split2>"
+                                  "<ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4></Var>";
+    const QByteArray plain = "<Var><FrameNumber>0</FrameNumber></Var><Var><FrameNumber>0</FrameNumber></Var>";
+    dir.add("Heat.xml", mbus_test::templateXml(0, 1).replace(plain, statusRows));
+    dir.add("Water.xml", mbus_test::templateXml(0, 1).replace(plain, statusRows).replace("<ON_Split1>V<", "<ON_Split1>W<"));
+    QVector<DeviceRow> rows;
+    mbus::TDevice_DV heat = entryFor("Heat.xml");
+    heat.Ide_Number = true;
+    QCOMPARE(entryOf(mbus::Add_Device(rows, heat, dir.path())), 0);
+    QCOMPARE(mbus::deviceObjectNames(rows.at(0).device), (QStringList{"IN01'01'001'", "V01'01'001'"}));
+
+    mbus::TDevice_DV water = entryFor("Water.xml");
+    water.ID_MBus = "2";
+    QCOMPARE(entryOf(mbus::Add_Device(rows, water, dir.path())), 0);
+    water.ID_MBus = "3";
+    water.Ide_Number = true;
+    const auto error = mbus::Add_Device(rows, water, dir.path());
+    QCOMPARE(entryOf(error), 1517);
+    QCOMPARE(error->suffix, QStringLiteral("IN01'01'001'"));
+    // Node State takes the first status row.
+    water.Ide_Number = false;
+    water.Node_State = true;
+    water.MSB = "2";
+    QCOMPARE(entryOf(mbus::Add_Device(rows, water, dir.path())), 0);
+    QCOMPARE(mbus::deviceObjectNames(rows.at(2).device), (QStringList{"NS02'01'001'", "W02'01'001'"}));
 }
 
 void TestGatewayConfiguration::deleteNeedsARow()

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -525,8 +526,11 @@ void TestMBusEditor::wirelessNodeAndMaskedKeys()
     QCOMPARE(int(n.MBus_Type), 0);
     QCOMPARE(n.wMBus_Key[6], QStringLiteral("256"));
     QCOMPARE(int(n.Var_List_Type), 1);
+    // The meter as the scan list shows it; the stored texts as typed.
     QCOMPARE(w.tree()->topLevelItem(0)->child(0)->text(0),
-             QStringLiteral("wM-Bus Node - Address $FFFFFFFF - Radio"));
+             QStringLiteral("wM-Bus Node - Address FFFFFFFF (KAM) - Radio"));
+    QCOMPARE(n.wMBus_Add, QStringLiteral("$FFFFFFFF"));
+    QCOMPARE(n.wMBus_ManID, QStringLiteral("0x2C2D"));
     // Selecting the node shows its keys, masked.
     select(w, 0);
     QCOMPARE(key7->text(), QStringLiteral("256"));
@@ -627,13 +631,28 @@ void TestMBusEditor::okNamesDuplicateAddresses_data()
     off.Enable = false;
     TNodo radio = wiredNode(1, 1, 0);
     radio.MBus_Type = 0;
-    QTest::newRow("primary 1 twice") << 1 << MBusNetwork{wiredNode(1, 1, 0), wiredNode(1, 9, 0)} << "#15161";
-    QTest::newRow("primary 5 and secondary 5")
-        << 20 << MBusNetwork{wiredNode(5, 1, 0), wiredNode(2, 5, 1)} << "#15165";
-    QTest::newRow("two pairs") << 1 << MBusNetwork{wiredNode(7, 1, 0), wiredNode(1, 1, 0), wiredNode(3, 1, 0),
-                                                   wiredNode(7, 1, 0), wiredNode(1, 1, 0)} << "#15161, 7";
+    QTest::newRow("primary 1 twice") << 1 << MBusNetwork{wiredNode(1, 1, 0), wiredNode(1, 9, 0)}
+                                     << "#1560node 1 (ID 1 - ); node 2 (ID 1 - )";
+    QTest::newRow("a secondary node and the primary node carrying its number")
+        << 20 << MBusNetwork{wiredNode(5, 12345678, 0), wiredNode(2, 12345678, 1)}
+        << "#1560node 1 (ID 5 - ); node 2 (ID 12345678 - )";
+    QTest::newRow("primary 5 and secondary 5") << 20 << MBusNetwork{wiredNode(5, 1, 0), wiredNode(2, 5, 1)} << "";
+    QTest::newRow("two pairs: the first named") << 1 << MBusNetwork{wiredNode(7, 1, 0), wiredNode(1, 1, 0), wiredNode(3, 1, 0),
+                                                   wiredNode(7, 1, 0), wiredNode(1, 1, 0)}
+                                   << "#1560node 1 (ID 7 - ); node 4 (ID 7 - )";
     QTest::newRow("one of them disabled") << 1 << MBusNetwork{wiredNode(1, 1, 0), off} << "";
-    QTest::newRow("wireless nodes have no wired address") << 21 << MBusNetwork{wiredNode(1, 1, 0), radio, radio} << "";
+    QTest::newRow("wireless nodes have no wired address") << 21 << MBusNetwork{wiredNode(1, 1, 0), radio, radio}
+                                                          << "";
+    TNodo meter = radio;
+    meter.wMBus_ManID = QStringLiteral("5523");
+    meter.wMBus_Add = QStringLiteral("305419896");
+    QTest::newRow("one wireless meter twice") << 21 << MBusNetwork{meter, wiredNode(1, 1, 0), meter}
+                                              << "#1560node 1 (wM-Bus Node - Address 12345678 (ELS) - ); "
+                                                 "node 3 (wM-Bus Node - Address 12345678 (ELS) - )";
+    MBusNetwork named{wiredNode(1, 1, 0), wiredNode(2, 1, 0)};
+    named[0].Var_List[0] = named[1].Var_List[0] = mbus_test::variable(QStringLiteral("Energy"), 0, 18);
+    QTest::newRow("one object name twice")
+        << 1 << named << "#1561\"Energy\": node 1 (ID 1 - ), variable 1; node 2 (ID 2 - ), variable 1";
 }
 
 void TestMBusEditor::okNamesDuplicateAddresses()
@@ -810,7 +829,30 @@ void TestMBusEditor::pasteWirelessNode()
     QCOMPARE(int(n.MBus_Type), 0);
     QCOMPARE(n.wMBus_Key[15], QStringLiteral("7"));
     QCOMPARE(n.Var_List.size(), size_t(1));
-    QCOMPARE(w.tree()->topLevelItem(0)->child(1)->text(0), QStringLiteral("wM-Bus Node - Address 0 - Radio"));
+    QCOMPARE(w.tree()->topLevelItem(0)->child(1)->text(0), QStringLiteral("wM-Bus Node - Address 00000000 - Radio"));
+
+    // Pasted with its address unchanged, the copy reads the same meter once
+    // both name one manufacturer.
+    select(w, 0);
+    w.Copy_Node->wMBus_ManID = QStringLiteral("5523");
+    dialogs.onExec = [](QDialog *d) {
+        auto *dialog = qobject_cast<TFNewIDNode *>(d);
+        dialog->setResult(QDialog::Rejected); // as exec() starts
+        dialog->Btn_OKClick();
+        return dialog->result();
+    };
+    trigger(w, "Paste_Node");
+    QCOMPARE(w.network().size(), size_t(3)); // the original names no manufacturer
+    trigger(w, "Paste_Node");
+    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{"#338"});
+    QCOMPARE(w.network().size(), size_t(3));
+
+    // The page shows the meter as its label and the scan list do, beside the stored texts.
+    select(w, 2);
+    QCOMPARE(ctl<QLineEdit>(w, "E_wMBus_Add")->text(), QStringLiteral("$1234ABCD"));
+    QCOMPARE(ctl<QLabel>(w, "L_wMBus_Add_Shown")->text(), QStringLiteral("1234ABCD"));
+    QCOMPARE(ctl<QLabel>(w, "L_wMBus_ManID_Shown")->text(), QStringLiteral("ELS"));
+    QCOMPARE(w.tree()->topLevelItem(0)->child(2)->text(0), QStringLiteral("wM-Bus Node - Address 1234ABCD (ELS) - Radio"));
 }
 
 void TestMBusEditor::copyPasteVariable()
@@ -943,6 +985,10 @@ void TestMBusEditor::importRefused_data()
     QTest::newRow("parameters file")
         << QByteArray("<ParGen><IP_Address>192.168.2.205</IP_Address></ParGen>\n<!--SW_VERSION = 1.508-->") << false
         << QStringLiteral("#1514<ParGen>");
+    // Nodes the editor's OK would refuse: both read primary address 1.
+    QTest::newRow("two nodes of one meter")
+        << QByteArray("<M-Bus_Network><Nodo/><Nodo ID_Primary=\"abc\"/></M-Bus_Network>") << false
+        << QStringLiteral("#1560node 1 (ID 1 - ); node 2 (ID 1 - )");
     QTest::newRow("no node, unknown elements")
         << QByteArray("<M-Bus_Network><x/><Group><Nodo/></Group><x/></M-Bus_Network>") << false
         << QStringLiteral("#1514<M-Bus_Network> with <x>, <Group>");

@@ -1,7 +1,10 @@
 // The network editor's checks and the records it makes from its pages.
 
+#include "core/TextRules.h"
 #include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusLists.h"
+#include "mbus/NodeAddresses.h"
+#include "mbus/ScanSave.h"
 #include "mbus_editor_fixtures.h"
 
 #include <QtTest>
@@ -12,6 +15,7 @@ Q_DECLARE_METATYPE(mbus::NodeEntry)
 Q_DECLARE_METATYPE(mbus::VarEntry)
 Q_DECLARE_METATYPE(mbus::MBusNetwork)
 Q_DECLARE_METATYPE(mbus::MBusSelection)
+Q_DECLARE_METATYPE(mbus::TNodo)
 
 namespace {
 
@@ -55,6 +59,10 @@ private slots:
     void nodeCheck();
     void checkNodeId2_data();
     void checkNodeId2();
+    void sameMeterTwice_data();
+    void sameMeterTwice();
+    void objectNames_data();
+    void objectNames();
     void variableCheck_data();
     void variableCheck();
     void nodeFromEntry();
@@ -71,11 +79,13 @@ void TestMBusEditorChecks::nodeCheck_data()
 
     const MBusNetwork secondary5{mbus_test::wiredNode(1, 5, 1)};
     const MBusNetwork primary5{mbus_test::wiredNode(5, 1, 0)};
-    QTest::newRow("primary 5 beside secondary 5") << 1 << primaryEntry("5") << secondary5 << MBusSelection{} << 340;
+    // Primary address 5 and secondary address 00000005 are two meters.
+    QTest::newRow("primary 5 beside secondary 5") << 1 << primaryEntry("5") << secondary5 << MBusSelection{} << 0;
     NodeEntry secondary = primaryEntry("1");
     secondary.secondary = QStringLiteral("5");
     secondary.secondaryChosen = true;
-    QTest::newRow("secondary 5 beside primary 5") << 20 << secondary << primary5 << MBusSelection{} << 340;
+    QTest::newRow("secondary 5 beside primary 5") << 20 << secondary << primary5 << MBusSelection{} << 0;
+    QTest::newRow("secondary 5 beside secondary 5") << 20 << secondary << secondary5 << MBusSelection{} << 340;
     QTest::newRow("modified to its own address") << 1 << primaryEntry("5") << primary5 << MBusSelection{0, -1} << 0;
     QTest::newRow("added while its variable is selected") << 1 << primaryEntry("5") << primary5
                                                           << MBusSelection{0, 0} << 339;
@@ -156,7 +166,142 @@ void TestMBusEditorChecks::checkNodeId2()
     TNodo wireless = mbus_test::wiredNode(1, 1, 0);
     wireless.MBus_Type = 0;
     const MBusNetwork nodes{mbus_test::wiredNode(5, 1, 0), mbus_test::wiredNode(9, 7, 1), wireless};
-    QCOMPARE(Check_Node_ID2(model, id, idType, nodes).value_or(0), expected);
+    // The pasted node: the chosen address, the other edit at its 1.
+    const TNodo pasted = mbus_test::wiredNode(idType == 0 ? int(id) : 1, idType == 1 ? int(id) : 1, idType);
+    QCOMPARE(Check_Node_ID2(model, pasted, nodes).value_or(0), expected);
+}
+
+// One meter entered twice: a node of the network and a newcomer, as the
+// scan's appending, Paste Node, ADD NODE and OK each meet it.
+void TestMBusEditorChecks::sameMeterTwice_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<TNodo>("stored");
+    QTest::addColumn<TNodo>("newcomer");
+    QTest::addColumn<bool>("same");
+    using mbus_test::wiredNode;
+    QTest::newRow("primary node, secondary scan of its number")
+        << 20 << wiredNode(5, 12345678, 0) << wiredNode(0, 12345678, 1) << true;
+    QTest::newRow("secondary node, primary scan of its meter")
+        << 1 << wiredNode(0, 12345678, 1) << wiredNode(7, 12345678, 0) << true;
+    QTest::newRow("primary 5 twice") << 1 << wiredNode(5, 11111111, 0) << wiredNode(5, 22222222, 0) << true;
+    QTest::newRow("primary 5 and secondary 00000005") << 1 << wiredNode(5, 1, 0) << wiredNode(1, 5, 1) << false;
+    QTest::newRow("two secondary meters at primary 0")
+        << 1 << wiredNode(0, 11111111, 1) << wiredNode(0, 22222222, 1) << false;
+    QTest::newRow("two primary meters with one scanned number")
+        << 1 << wiredNode(5, 12345678, 0) << wiredNode(6, 12345678, 0) << false;
+    TNodo radio = wiredNode(1, 1, 0);
+    radio.MBus_Type = 0;
+    radio.wMBus_ManID = QStringLiteral("5523");
+    radio.wMBus_Add = QStringLiteral("305419896");
+    radio.wMBus_Ver = radio.wMBus_DevType = QStringLiteral("7");
+    QTest::newRow("wireless paste with the address unchanged") << 21 << radio << radio << true;
+    TNodo older = radio;
+    older.wMBus_Add = QStringLiteral("0x12345678");
+    older.wMBus_ManID = QStringLiteral("$1593");
+    QTest::newRow("two wireless meters with one address") << 21 << radio << older << true;
+    TNodo otherMaker = radio;
+    otherMaker.wMBus_ManID = QStringLiteral("5524");
+    QTest::newRow("one address, two manufacturers") << 21 << radio << otherMaker << false;
+    QTest::newRow("a wireless and a wired node") << 21 << radio << wiredNode(1, 1, 0) << false;
+    // A model-21 network in model 1: every node is wired, at primary 1.
+    QTest::newRow("wireless meters read by model 1") << 1 << radio << otherMaker << true;
+}
+
+void TestMBusEditorChecks::sameMeterTwice()
+{
+    QFETCH(int, model);
+    QFETCH(TNodo, stored);
+    QFETCH(TNodo, newcomer);
+    QFETCH(bool, same);
+    const MBusNetwork network{stored};
+    QCOMPARE(sameMeter(model, stored, newcomer), same);
+    QCOMPARE(sameMeter(model, newcomer, stored), same);
+
+    // The scan's appending asks about the slave whose meter is there.
+    const bool wireless = !isWiredNode(model, newcomer);
+    if (wireless) {
+        TSlave_wMBus meter;
+        meter.ALA_Manufacturer = quint16(*core::tryParseInt(newcomer.wMBus_ManID));
+        meter.ALA_Address = qint32(*wMBusAddressValue(newcomer.wMBus_Add));
+        QCOMPARE(slavesInNetwork(TSlaveWList{meter}, network).size(), same ? 1 : 0);
+    } else if (model != 1 || newcomer.MBus_Type == 1) {
+        TSlave_MBus slave;
+        slave.Primary_Addresss = quint16(newcomer.Node_ID_Primary);
+        slave.Secondary_Addresss = QString::number(newcomer.Node_ID_Secondary);
+        QCOMPARE(slavesInNetwork(TSlaveList{slave}, newcomer.Node_ID_Type, network, model).size(), same ? 1 : 0);
+    }
+    // Paste Node and ADD NODE refuse it, OK names both nodes.
+    QCOMPARE(Check_Node_ID2(model, newcomer, network).value_or(0), same ? 338 : 0);
+    NodeEntry entry = entryFromNode(newcomer);
+    entry.mbusType = isWiredNode(model, newcomer) ? 1 : 0;
+    QCOMPARE(Controllo_Dati_New_Nodo(model, entry, network, {}).value_or(0), same ? 340 : 0);
+    const auto fault = Check_Network(model, {stored, newcomer}, 16);
+    QCOMPARE(fault.has_value(), same);
+    if (same) {
+        QCOMPARE(fault->entry, SameMeterEntry);
+        QCOMPARE(fault->first.node, 0);
+        QCOMPARE(fault->second.node, 1);
+    }
+    // A disabled node reads nothing.
+    TNodo off = newcomer;
+    off.Enable = false;
+    QVERIFY(!Check_Network(model, {stored, off}, 16));
+}
+
+// Object names as the device stores them: 16 or 32 characters of one byte each.
+void TestMBusEditorChecks::objectNames_data()
+{
+    QTest::addColumn<MBusNetwork>("nodes");
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<QString>("error"); // empty: no repeated name
+
+    const auto node = [](int primary, const QString &description, const QStringList &names) {
+        TNodo n = mbus_test::wiredNode(primary, 1, 0);
+        n.Description = description;
+        n.Var_List.clear();
+        for (const QString &name : names)
+            n.Var_List.push_back(mbus_test::variable(name, 0, 18));
+        return n;
+    };
+    const MBusNetwork twoMeters{node(1, "A", {"Energy", "Volume"}), node(2, "B", {"Flow", "Energy"})};
+    QTest::newRow("one name in two meters")
+        << twoMeters << 16 << "#1561\"Energy\": node 1 (ID 1 - A), variable 1; node 2 (ID 2 - B), variable 2";
+    const MBusNetwork cut{node(1, "A", {"Energy (U0S0T0) now", "Energy (U0S0T0) max"})};
+    QTest::newRow("alike in 16 characters")
+        << cut << 16 << "#1561\"Energy (U0S0T0) \": node 1 (ID 1 - A), variable 1; node 1 (ID 1 - A), variable 2";
+    QTest::newRow("apart in 32 characters") << cut << 32 << "";
+    QTest::newRow("alike above U+00FF") << MBusNetwork{node(1, "A", {QStringLiteral("Temp\u0142"), "TempB"})} << 16
+                                        << "#1561\"TempB\": node 1 (ID 1 - A), variable 1; node 1 (ID 1 - A), variable 2";
+    TNodo stateNode = node(1, "X", {"NS_X"});
+    stateNode.Node_State = 1;
+    QTest::newRow("a variable named as the node state")
+        << MBusNetwork{stateNode} << 16 << "#1561\"NS_X\": node 1 (ID 1 - X), node state; node 1 (ID 1 - X), variable 1";
+    QTest::newRow("a command object's name")
+        << MBusNetwork{node(1, "A", {"Address"})} << 16
+        << "#1561\"Address\": node 1 (ID 1 - A), variable 1; the converter's command objects";
+    MBusNetwork disabled = twoMeters;
+    disabled[1].Var_List[1].Enable = false;
+    QTest::newRow("a disabled variable") << disabled << 16 << "";
+    disabled = twoMeters;
+    disabled[1].Enable = false;
+    QTest::newRow("a disabled node") << disabled << 16 << "";
+    QTest::newRow("empty names") << MBusNetwork{node(1, "A", {"", ""})} << 16 << "";
+    TNodo stateOnly = node(1, "X", {"NS_X"});
+    stateOnly.Node_State = 2; // no object the compile makes
+    QTest::newRow("a node state of 2") << MBusNetwork{stateOnly} << 16 << "";
+}
+
+void TestMBusEditorChecks::objectNames()
+{
+    QFETCH(MBusNetwork, nodes);
+    QFETCH(int, nameLength);
+    QFETCH(QString, error);
+    core::LanguageTable lang;
+    for (int n = 0; n < core::LanguageTable::Size; ++n)
+        lang.setText(n, QStringLiteral("#") + QString::number(n));
+    const auto fault = Check_Network(1, nodes, nameLength);
+    QCOMPARE(fault ? fault->message(lang, 1, nodes) : QString(), error);
 }
 
 void TestMBusEditorChecks::variableCheck_data()
@@ -263,7 +408,16 @@ void TestMBusEditorChecks::nodeFromEntry()
     QCOMPARE(int(n.Var_List_Type), 1);
     QCOMPARE(n.wMBus_Add, QStringLiteral("$FFFFFFFF"));
     QCOMPARE(n.wMBus_Key[6], QStringLiteral("256"));
-    QCOMPARE(nodeTreeText(21, n), QStringLiteral("wM-Bus Node - Address $FFFFFFFF - Water"));
+    // The meter as the scan list and the EDE show it, the stored texts as typed.
+    QCOMPARE(nodeTreeText(21, n), QStringLiteral("wM-Bus Node - Address FFFFFFFF (KAM) - Water"));
+    n.wMBus_ManID = QStringLiteral("5523");
+    n.wMBus_Add = QStringLiteral("305419896");
+    QCOMPARE(nodeTreeText(21, n), QStringLiteral("wM-Bus Node - Address 12345678 (ELS) - Water"));
+    n.wMBus_ManID = QStringLiteral("x");
+    n.wMBus_Add = QStringLiteral("-2");
+    QCOMPARE(nodeTreeText(21, n), QStringLiteral("wM-Bus Node - Address FFFFFFFE - Water"));
+    n.wMBus_Add = QStringLiteral("abc");
+    QCOMPARE(nodeTreeText(21, n), QStringLiteral("wM-Bus Node - Address abc - Water"));
 
     // Model 21, wired: wired switches, wireless texts still stored.
     e.mbusType = 1;

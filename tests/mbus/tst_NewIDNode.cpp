@@ -60,7 +60,8 @@ void TestNewIDNode::okButton()
     d.Form_Type = mode;
     d.Network = &nodes;
     d.setSecondaryChosen(secondary);
-    d.setTexts(text, text);
+    // The edit not chosen holds 1, as a node carries an address it is not polled by.
+    d.setTexts(secondary ? QStringLiteral("1") : text, secondary ? text : QStringLiteral("1"));
     d.setWirelessText(text);
     d.show();
     QCOMPARE(d.size(), QSize(265, 195));

@@ -3,7 +3,9 @@
 // back by the network reader (and once by xmllint).
 #include "decoder_fixtures.h"
 #include "file_fixtures.h"
+#include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusNetwork.h"
+#include "mbus/NodeAddresses.h"
 #include "mbus/ScanSave.h"
 #include "mbus/WirelessDecoder.h"
 #include "xmllint_check.h"
@@ -93,6 +95,10 @@ private slots:
     void knownSlavesAndSkip();
     void knownWirelessMeter();
     void nothingWritten();
+    void valuesAsTheReaderReadsThem();
+    void identificationNumberNotDecimal();
+    void uniqueObjectNames_data();
+    void uniqueObjectNames();
 
 private:
     QTemporaryDir m_dir;
@@ -299,7 +305,8 @@ void TestScanSave::knownSlavesAndSkip_data()
     QTest::addColumn<int>("nodeIdType");
     QTest::addColumn<QVector<int>>("known");
     QTest::addColumn<QList<int>>("added"); // primary addresses of the nodes added when the known are skipped
-    QTest::newRow("by primary") << 0 << QVector<int>{0} << QList<int>{2, 3};
+    // By either address a node carries: slave 2 is the meter the secondary node reads.
+    QTest::newRow("by primary") << 0 << QVector<int>{0, 1} << QList<int>{3};
     QTest::newRow("by secondary") << 1 << QVector<int>{0, 1} << QList<int>{3};
 }
 
@@ -380,6 +387,116 @@ void TestScanSave::nothingWritten()
     in.File_Name = m_dir.filePath("missing.xml");
     QVERIFY(!Save_XML_Conf_Wireless(exampleMeter(), in, &error));
     QVERIFY(!QFile::exists(in.File_Name));
+}
+
+// A value the network reader would read as another is written as it reads
+// it, or the save is refused; never changed on the way.
+void TestScanSave::valuesAsTheReaderReadsThem()
+{
+    TSlave_MBus s = slave(5, {});
+    for (int i = 0; i < 257; ++i)
+        s.List_Var << record(4);
+    s.List_Var[0].type_data = 19;
+    s.List_Var[0].Type_Data_Vife = -1; // a reserved extension table entry
+    TSaveConfXML in;
+    in.XML_Code_Dev = 12;
+    in.File_Name = m_file;
+    QVERIFY(Save_XML_Conf_Wired({s}, in));
+    const core::XmlDocument written = load(m_file);
+    const core::XmlElement &node = written.root().children().front();
+    QCOMPARE(node.children().at(0).attribute("VIFE"), QStringLiteral("0"));
+    QCOMPARE(node.children().at(254).attribute("Position"), QStringLiteral("255"));
+    QCOMPARE(node.children().at(255).attribute("Position"), QStringLiteral("0"));
+    MBusNetwork read;
+    QCOMPARE(readMBusNetwork(m_file, 21, read), MBusReadStatus::Read);
+    QCOMPARE(int(read[0].Var_List[0].VIFE), 0);
+    QCOMPARE(mbusNetworkDocument(read, 21).root().children().front().children().at(255).attribute("Position"),
+             QStringLiteral("0"));
+
+    // A storage number beyond the record's 32 bits: nothing is written.
+    const QByteArray before = mbus_test::readFile(m_file);
+    s.List_Var[3].storage_number = 0x100000000LL;
+    QCOMPARE(recordsBeyondStorage(TSlaveList{s}), QStringList{"5 - 12345678: record 4"});
+    QVERIFY(recordsBeyondStorage(TSlaveList{s}, {0}).isEmpty());
+    QString error;
+    QVERIFY(!Save_XML_Conf_Wired({s}, in, &error));
+    QVERIFY(error.contains(QStringLiteral("record 4")));
+    QCOMPARE(mbus_test::readFile(m_file), before);
+    TSlaveWList meters = exampleMeter();
+    meters[0].List_Var[2].storage_number = 0x100000000LL;
+    QCOMPARE(recordsBeyondStorage(meters), QStringList{"ELS 12345678: record 3"});
+    QVERIFY(!Save_XML_Conf_Wireless(meters, in, &error));
+    QCOMPARE(mbus_test::readFile(m_file), before);
+}
+
+// A scan by secondary address stores a meter whose identification number is
+// not decimal by its primary address.
+void TestScanSave::identificationNumberNotDecimal()
+{
+    TSlaveList slaves{slave(5, {4}), slave(6, {4})};
+    slaves[1].Secondary_Addresss = QStringLiteral("1234ABCD");
+    QCOMPARE(slavesWithoutSecondaryAddress(slaves, 1), QVector<int>{1});
+    QVERIFY(slavesWithoutSecondaryAddress(slaves, 0).isEmpty());
+    TSaveConfXML in;
+    in.Node_ID_Type = 1;
+    in.File_Name = m_file;
+    QVERIFY(Save_XML_Conf_Wired(slaves, in));
+    MBusNetwork read;
+    QCOMPARE(readMBusNetwork(m_file, 20, read), MBusReadStatus::Read);
+    QCOMPARE(int(read[0].Node_ID_Type), 1);
+    QCOMPARE(identifyingAddress(read[0]), qint64(12345678));
+    QCOMPARE(int(read[1].Node_ID_Type), 0);
+    QCOMPARE(identifyingAddress(read[1]), qint64(6));
+}
+
+void TestScanSave::uniqueObjectNames_data()
+{
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<QStringList>("names"); // of the scanned records
+    // The file holds "Energy Wh (U0S0T0)". Each meter: energy now, at storage
+    // 1, and its maximum (named as the energy now); two meters of one kind.
+    QTest::newRow("16 characters")
+        << 16 << QStringList{"Energy Wh (U0S#2", "Energy Wh (U0S1T0)", "Energy Wh (U0S#3", "Energy Wh (U0S#4",
+                             "Energy Wh (U0S#5", "Energy Wh (U0S#6"};
+    QTest::newRow("32 characters")
+        << 32 << QStringList{"Energy Wh (U0S0T0)#2", "Energy Wh (U0S1T0)", "Energy Wh (U0S0T0)#3",
+                             "Energy Wh (U0S0T0)#4", "Energy Wh (U0S1T0)#2", "Energy Wh (U0S0T0)#5"};
+}
+
+// The scan writer gives every object of the device its own name as stored,
+// the names of the file it adds to included.
+void TestScanSave::uniqueObjectNames()
+{
+    QFETCH(int, nameLength);
+    QFETCH(QStringList, names);
+    TNodo manual;
+    manual.Enable = true;
+    manual.Node_ID_Primary = 9;
+    manual.Var_List.resize(1);
+    manual.Var_List[0].Enable = true;
+    manual.Var_List[0].Description = QStringLiteral("Energy Wh (U0S0T0)");
+    QVERIFY(writeMBusNetwork(m_file, {manual}, 21));
+    TSlave_MBus meter = slave(5, {4, 4, 4});
+    meter.List_Var[1].storage_number = 1;
+    meter.List_Var[2].function_fild = 1; // the maximum of the current value
+    TSlave_MBus second = meter;
+    second.Primary_Addresss = 6;
+    TSaveConfXML in;
+    in.Append = 1;
+    in.XML_Code_Dev = 12;
+    in.File_Name = m_file;
+    in.Name_Length = nameLength;
+    QVERIFY(Save_XML_Conf_Wired({meter, second}, in));
+    MBusNetwork read;
+    QCOMPARE(readMBusNetwork(m_file, 21, read), MBusReadStatus::Read);
+    QStringList written;
+    for (const TNodo &n : read) {
+        for (const TVariabile &v : n.Var_List)
+            written << v.Description;
+    }
+    written.removeFirst();
+    QCOMPARE(written, names);
+    QVERIFY(!Check_Network(21, read, nameLength));
 }
 
 QTEST_GUILESS_MAIN(TestScanSave)

@@ -161,6 +161,15 @@ void TestScanWindow::secondaryScanAndSaves()
     t.w->show();
     t.loopback();
     t.get<QAbstractButton>("RB_Secondary")->click();
+    // Cut After takes 1 to 250 frames; anything else is refused, not mapped.
+    for (const char *refused : {"251", "0", "abc"}) {
+        t.get<QLineEdit>("E_CutAfter")->setText(QLatin1String(refused));
+        t.click("Btn_Start");
+        QCOMPARE(t.dialogs.texts("error"), QStringList{t.ctx->lang(1566)});
+        QCOMPARE(t.w->Form_Style(), 1);
+        t.dialogs.messages.clear();
+    }
+    QVERIFY(t.gateway.received.isEmpty());
     t.get<QLineEdit>("E_CutAfter")->setText("1");
     t.click("Btn_Start");
     QVERIFY(t.waitStyle(3));
@@ -192,7 +201,8 @@ void TestScanWindow::secondaryScanAndSaves()
     slave->child(1)->setCheckState(0, Qt::Unchecked);
     QCOMPARE(slave->checkState(0), Qt::PartiallyChecked);
     t.click("Btn_Save");
-    QCOMPARE(t.dialogs.texts("confirmYesNoCancel"), QStringList{t.ctx->lang(1337)});
+    // The question says what each answer does and how many nodes the file holds.
+    QCOMPARE(t.dialogs.texts("confirmYesNoCancel"), QStringList{t.ctx->lang(1562) + QStringLiteral("1")});
     QCOMPARE(mbus_test::readFile(file), first);
 
     // No replaces the file; the cleared slave is saved disabled.
@@ -236,14 +246,14 @@ void TestScanWindow::secondaryScanAndSaves()
     QCOMPARE(mbus_test::readFile(file), before);
 
     // The slave is in the file: adding it again is asked; No leaves it out,
-    // and with nothing left to add nothing is written.
+    // and with nothing left to add nothing is written, which is said.
     t.dialogs.messages.clear();
     t.dialogs.answers = {platform::DialogService::Answer::Yes, platform::DialogService::Answer::No};
     t.dialogs.onExec = [](QDialog *) { return int(QDialog::Accepted); };
     t.click("Btn_Save");
     QCOMPARE(t.dialogs.texts("confirmYesNoCancel"),
-             (QStringList{t.ctx->lang(1337), t.ctx->lang(1515) + QStringLiteral("12345678")}));
-    QVERIFY(t.dialogs.texts("information").isEmpty());
+             (QStringList{t.ctx->lang(1562) + QStringLiteral("2"), t.ctx->lang(1515) + QStringLiteral("12345678")}));
+    QCOMPARE(t.dialogs.texts("information"), QStringList{t.ctx->lang(1563)});
     QCOMPARE(mbus_test::readFile(file), before);
 
     t.click("Btn_New");

@@ -213,7 +213,7 @@ void TestTemplateCreation::nothingWritten()
     QFETCH(QString, question);
     Fixture f;
     for (int r = 1; r <= 4; ++r)
-        f.objects().setRowTexts(r, {r <= 2 ? "0" : "1", "0", "4", "0", "2", "0", "0", "", "", "0", "Txx'yy'zzz'", ""});
+        f.objects().setRowTexts(r, {r <= 2 ? "0" : "1", "0", "4", "0", "2", "0", "0", "", "", "0", QStringLiteral("T%1xx'yy'zzz'").arg(r), ""});
     f.objects().setCell(3, 1, frameRow3);
     f.dialogs.answers.push_back(Answer::No);
     f.nameDialogTypes(name);
@@ -235,7 +235,7 @@ void TestTemplateCreation::frameZeroRowsKeptOnYes()
 {
     Fixture f;
     for (int r = 1; r <= 4; ++r)
-        f.objects().setRowTexts(r, {r == 4 ? "1" : "0", "0", "4", "0", "2", "0", "0", "", "", "0", "Txx'yy'zzz'", ""});
+        f.objects().setRowTexts(r, {r == 4 ? "1" : "0", "0", "4", "0", "2", "0", "0", "", "", "0", QStringLiteral("T%1xx'yy'zzz'").arg(r), ""});
     f.nameDialogTypes("Zero");
     f.click("Btn_Create");
     QCOMPARE(f.dialogs.texts("confirm"), QStringList{f.ctx.lang(1518) + "3"});

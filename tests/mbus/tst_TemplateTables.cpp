@@ -23,10 +23,13 @@ TableData table(int columns, const QStringList &rows)
     return t;
 }
 
-// An object row: frame, position, then the rest of a valid row unless given.
-QString obj(const QString &frame, const QString &position = "0", const QString &rest = "4;0;2;0;0;;;0;Txx'yy'zzz';d")
+// An object row: frame, position, then the rest of a valid row unless given;
+// each row made so names its objects apart ("T1xx'yy'zzz'", "T2xx'yy'zzz'", ...).
+QString obj(const QString &frame, const QString &position = "0", const QString &rest = QString())
 {
-    return frame + ";" + position + ";" + rest;
+    static int made = 0;
+    return frame + ";" + position + ";"
+           + (rest.isNull() ? QStringLiteral("4;0;2;0;0;;;0;T%1xx'yy'zzz';d").arg(++made) : rest);
 }
 
 const QString Req = QStringLiteral("1;5;105BFE;2;229;0;3");
@@ -73,16 +76,16 @@ void TestTemplateTables::check_data()
         QTest::newRow(name) << o << q << e;
     };
     row("both empty", {}, {}, std::nullopt);
-    row("valid rows", {s, s, obj("0"), obj("1", "5"), obj("$2", "0x1")}, {Req, Req}, std::nullopt);
+    row("valid rows", {obj("0"), obj("0"), obj("0"), obj("1", "5"), obj("$2", "0x1")}, {Req, Req}, std::nullopt);
     row("frame not a number", {obj("x")}, {}, objError(1, 1462));
     row("frame negative", {obj("-1")}, {}, objError(1, 1462));
     row("frame 3 in row 2", {s, obj("3")}, {}, objError(2, 1463));
     row("frame 1 in row 1", {obj("1")}, {}, objError(1, 1463));
-    row("frame 0 in row 3", {s, s, s}, {}, std::nullopt);
+    row("frame 0 in row 3", {obj("0"), obj("0"), obj("0")}, {}, std::nullopt);
     row("frames descending", {s, s, obj("5"), obj("4")}, {}, objError(4, 1464));
     row("position 101", {obj("0", "101")}, {}, objError(1, 1465));
     row("positions 10 then 4 in frame 5", {s, s, obj("5", "10"), obj("5", "4")}, {}, objError(4, 1466));
-    row("positions 10 then 4 in frames 5, 6", {s, s, obj("5", "10"), obj("6", "4")}, {}, std::nullopt);
+    row("positions 10 then 4 in frames 5, 6", {obj("0"), obj("0"), obj("5", "10"), obj("6", "4")}, {}, std::nullopt);
     row("dimension 193", {obj("0", "0", "193;0;2;0;0;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1467));
     row("use in more vars 1", {obj("0", "0", "4;1;2;0;0;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1468));
     row("object type 255", {obj("0", "0", "4;0;255;0;0;;;0;Txx'yy'zzz';d")}, {}, std::nullopt);
@@ -109,6 +112,18 @@ void TestTemplateTables::check_data()
     row("next step -1", {}, {"1;5;105BFE;2;229;-1;3"}, reqError(1, 1486));
     row("vars frame 101", {}, {"1;5;105BFE;2;255;0;101"}, reqError(1, 1487));
     row("rows after an empty frame not read", {s, "", "x"}, {Req, "", "x"}, std::nullopt);
+    // Two rows whose patterns give a device one object name, as the bank stores it.
+    const auto named = [](const QString &frame, const QString &pattern) {
+        return obj(frame, "0", "4;0;2;0;0;;;0;" + pattern + ";d");
+    };
+    const std::optional<CheckError> repeats{CheckError{1461, 4, 1511, "row 2"}};
+    row("one name pattern twice", {s, named("0", "Axx'yy'zzz'"), obj("0"), named("1", "Axx'yy'zzz'")}, {}, repeats);
+    row("patterns alike but for blanks at markers",
+        {s, named("0", "A xx' yy' zzz'"), obj("0"), named("1", "Axx'yy'zzz'")}, {}, repeats);
+    const QString longPart = QString(60, u'L');
+    row("patterns alike in the 64 stored characters",
+        {s, named("0", longPart + "xx'yy'zzz'1"), obj("0"), named("1", longPart + "xx'yy'zzz'2")}, {}, repeats);
+    row("patterns apart", {s, named("0", "Axx'yy'zzz'"), obj("0"), named("1", "Bxx'yy'zzz'")}, {}, std::nullopt);
 }
 
 void TestTemplateTables::check()
@@ -127,7 +142,7 @@ void TestTemplateTables::validatedRows()
     const mbus::TemplateCheck result = mbus::Controllo_dati(
             table(13, {obj("0"), obj("0", "0", "4;0;2;0;0;;;0; A xx' yy'zzz' ; Node state "),
                        obj("1", "2", "8;0;13;5;6;ABCDE;;3;Txx'yy'zzz';x"),
-                       obj("1", "3", "8;0;2;0;6;0123456789aB;0x10;3;Txx'yy'zzz';x")}),
+                       obj("1", "3", "8;0;2;0;6;0123456789aB;0x10;3;Uxx'yy'zzz';x")}),
             table(8, {Req, "$2;26;1;26;255;1;0"}));
     QVERIFY(!result.error);
     QCOMPARE(result.objects.size(), 4);

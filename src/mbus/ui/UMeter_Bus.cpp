@@ -1,9 +1,12 @@
 #include "mbus/ui/UMeter_Bus.h"
 
+#include "access/BACnetObjects.h"
 #include "access/EditorDesc.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "core/AppContext.h"
 #include "core/BACnetUnits.h"
+#include "core/ParGenKeyNames.h"
+#include "core/ParGenView.h"
 #include "mbus/MBusImport.h"
 #include "mbus/MBusLists.h"
 #include "mbus/NodeAddresses.h"
@@ -30,6 +33,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace mbus {
 
@@ -299,10 +304,26 @@ QWidget *TFMeter_Bus::buildWirelessPanel()
     auto *panel = make<QWidget>(nullptr, "P_wMBus");
     auto *form = new QFormLayout(panel);
     form->setContentsMargins(0, 0, 0, 0);
+    // Beside the typed numbers, the meter as its label and the scan list show it.
+    const auto shownBeside = [&](QLineEdit *edit, const char *name, std::function<QString(const QString &)> shown) {
+        auto *row = new QHBoxLayout;
+        auto *label = make<QLabel>(panel, name);
+        label->setTextFormat(Qt::PlainText);
+        // Room for eight digits, the longest text shown.
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("DDDDDDDD")) + 4);
+        row->addWidget(edit);
+        row->addWidget(label);
+        connect(edit, &QLineEdit::textChanged, label, [label, shown](const QString &text) { label->setText(shown(text)); });
+        return row;
+    };
     E_wMBus_ManID = make<QLineEdit>(panel, "E_wMBus_ManID");
-    form->addRow(textLabel(panel, "L_wMBus_ManID", 1231), E_wMBus_ManID);
+    form->addRow(textLabel(panel, "L_wMBus_ManID", 1231),
+                 shownBeside(E_wMBus_ManID, "L_wMBus_ManID_Shown", &wirelessManufacturerText));
     E_wMBus_Add = make<QLineEdit>(panel, "E_wMBus_Add");
-    form->addRow(textLabel(panel, "L_wMBus_Add", 1232), E_wMBus_Add);
+    form->addRow(textLabel(panel, "L_wMBus_Add", 1232),
+                 shownBeside(E_wMBus_Add, "L_wMBus_Add_Shown", [](const QString &text) {
+                     return wMBusAddressValue(text) ? wirelessAddressText(text) : QString();
+                 }));
     E_wMBus_Ver = make<QLineEdit>(panel, "E_wMBus_Ver");
     form->addRow(textLabel(panel, "L_wMBus_Ver", 1233), E_wMBus_Ver);
     E_wMBus_DevType = make<QLineEdit>(panel, "E_wMBus_DevType");
@@ -739,12 +760,9 @@ void TFMeter_Bus::Btn_OKClick()
     if (m_readFailed
         && !dialogs.confirm(this, access::frameText(m_ctx.Language_Table, access::FrameText::ReplaceUnreadable)))
         return;
-    // Two enabled nodes with one address would poll one meter twice.
-    if (const QList<qint64> duplicates = duplicateNodeAddresses(m_model, Nodi_List); !duplicates.isEmpty()) {
-        QStringList ids;
-        for (qint64 id : duplicates)
-            ids << QString::number(id);
-        dialogs.error(this, m_ctx.lang(1516) + ids.join(QStringLiteral(", ")));
+    // Two nodes of one meter or two objects of one name: the compile refuses them too.
+    if (const auto fault = Check_Network(m_model, Nodi_List, nameLength())) {
+        dialogs.error(this, fault->message(m_ctx.Language_Table, m_model, Nodi_List));
         return;
     }
     QString why;
@@ -820,6 +838,7 @@ void TFMeter_Bus::Paste_NodeClick()
     const bool wireless = !isWiredNode(m_model, *Copy_Node);
     m_newId->Form_Type = wireless ? 2 : 1;
     m_newId->Network = &Nodi_List;
+    m_newId->Copy = &*Copy_Node;
     if (wireless) {
         m_newId->setWirelessText(Copy_Node->wMBus_Add);
     } else {
@@ -828,22 +847,23 @@ void TFMeter_Bus::Paste_NodeClick()
     }
     const int result = platform::DialogService::instance().exec(m_newId);
     m_newId->Network = nullptr;
-    if (result != QDialog::Accepted)
+    if (result != QDialog::Accepted) {
+        m_newId->Copy = nullptr;
         return;
-    // The addresses come from the dialog's edits as they stand, by the rule
-    // for address edits that no check covers.
-    TNodo node = *Copy_Node;
+    }
     const bool secondary = m_newId->secondaryChosen();
-    node.Node_ID_Type = secondary ? 1 : 0;
-    node.Node_ID_Primary = uncheckedAddress(m_newId->primaryText());
-    node.Node_ID_Secondary = uncheckedAddress(m_newId->secondaryText());
-    if (wireless)
-        node.wMBus_Add = m_newId->wirelessText();
     const QString address = secondary ? m_newId->secondaryText() : m_newId->primaryText();
-    Nodi_List.push_back(std::move(node));
+    Nodi_List.push_back(m_newId->pastedNode());
+    m_newId->Copy = nullptr;
     NODE_ORIG->addChild(makeNodeItem(Nodi_List.back(), nodeTreeText(m_model, Nodi_List.back(), address)));
     TW->expandItem(NODE_ORIG);
     Is_Change = true;
+}
+
+int TFMeter_Bus::nameLength() const
+{
+    const core::ParGenDocument parGen(m_ctx.paths.File_ParGen);
+    return access::objectNameLength(parGen.view().flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit)));
 }
 
 void TFMeter_Bus::Delete_ItemsClick()
@@ -880,10 +900,11 @@ void TFMeter_Bus::Btn_ImportClick()
         return;
     QString why;
     const auto mayReplace = [&] { return dialogs.confirm(this, m_ctx.lang(326)); };
-    switch (importMBusNetwork(chosen, target, m_model, &why, mayReplace)) {
+    switch (importMBusNetwork(chosen, target, m_model, m_ctx.Language_Table, &why, mayReplace)) {
     case ImportResult::NotANetwork:
         dialogs.error(this, m_ctx.lang(1514) + why);
         return;
+    case ImportResult::Refused:
     case ImportResult::Failed:
         dialogs.error(this, why);
         return;

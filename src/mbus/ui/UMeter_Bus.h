@@ -120,6 +120,8 @@ private:
     void followCopies();
     QAction *menuAction(const char *name, int entry, void (TFMeter_Bus::*slot)());
     void error(int entry);
+    // Characters of an object name in the device, by ParGen.xml.
+    int nameLength() const;
 
     core::AppContext &m_ctx;
     const int m_model;

@@ -127,20 +127,37 @@ void TFNewIDNode::Btn_OKClick()
             error(secondary ? 285 : 284);
             return;
         }
-        if (Network) {
-            if (const auto used = Check_Node_ID2(m_ctx.Product_Type, *id, secondary ? 1 : 0, *Network)) {
-                error(*used);
-                return;
-            }
-        }
     } else if (Form_Type == 2) {
         const auto address = core::tryParseInt64(E_wMBus_Add->text());
         if (!address || *address < 0 || *address > 0xFFFFFFFFLL) {
             error(1230);
             return;
         }
+    } else {
+        accept();
+        return;
+    }
+    // The pasted node may not read the meter of a node already there.
+    if (Network) {
+        if (const auto used = Check_Node_ID2(m_ctx.Product_Type, pastedNode(), *Network)) {
+            error(*used);
+            return;
+        }
     }
     accept();
+}
+
+TNodo TFNewIDNode::pastedNode() const
+{
+    ensureControls();
+    TNodo copy;
+    if (Copy) {
+        copy = *Copy;
+    } else {
+        copy.MBus_Type = Form_Type == 2 ? 0 : 1;
+    }
+    return mbus::pastedNode(copy, Form_Type == 2, RB_Secondary->isChecked(), E_Primary->text(), E_Secondary->text(),
+                            E_wMBus_Add->text());
 }
 
 bool TFNewIDNode::secondaryChosen() const

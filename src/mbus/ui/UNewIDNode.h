@@ -40,6 +40,11 @@ public:
     int Form_Type = 1;
     // The network the duplicate test looks at; none: no test.
     const MBusNetwork *Network = nullptr;
+    // The copied node being pasted; without one the dialog tests the chosen
+    // wired address alone.
+    const TNodo *Copy = nullptr;
+    // The node the paste makes: the copy with the dialog's addresses.
+    TNodo pastedNode() const;
 
     // What the dialog holds, as the caller reads and sets it.
     bool secondaryChosen() const;

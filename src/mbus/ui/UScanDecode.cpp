@@ -1,5 +1,6 @@
 #include "mbus/ui/UScanDecode.h"
 
+#include "access/BACnetObjects.h"
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 #include "core/TextRules.h"
@@ -596,8 +597,20 @@ void TFScanDecode::Btn_StartClick()
         startWired();
 }
 
+std::optional<int> TFScanDecode::cutAfter()
+{
+    const auto frames = core::tryParseInt(E_CutAfter->text());
+    if (frames && *frames >= MinCutAfter && *frames <= MaxCutAfter)
+        return frames;
+    platform::DialogService::instance().error(this, m_ctx.lang(1566));
+    return std::nullopt;
+}
+
 void TFScanDecode::startWired()
 {
+    const auto frames = cutAfter();
+    if (!frames)
+        return;
     {
         QMutexLocker locker(&m_results->Lock);
         m_results->List_Slave_MBus.clear();
@@ -607,7 +620,7 @@ void TFScanDecode::startWired()
     const bool started = m_worker->Start_Scan(
             RB_Secondary->isChecked() ? saSecondaryAddress : saPrimaryAddress, shEthernet, gatewayAddress(),
             core::parseInt(CB_Baudrate->currentText(), 2400), CB_Parity->currentIndex(), CK_AppReset->isChecked(),
-            CK_SNDNKE->isChecked(), core::parseInt(E_CutAfter->text(), 3), CK_FixCField->isChecked(),
+            CK_SNDNKE->isChecked(), *frames, CK_FixCField->isChecked(),
             quint8(CB_FixCField->currentIndex()));
     if (!started) {
         // Refused before anything was sent (the channel's port is taken).
@@ -865,13 +878,45 @@ bool TFScanDecode::askAboutKnownSlaves(const TSlaveList &wired, const TSlaveWLis
     case platform::DialogService::Answer::Yes:
         return true;
     case platform::DialogService::Answer::No:
-        // Nothing left to add: nothing to save.
         in.Skip = known;
-        return known.size() < (wirelessMethod() ? wireless.size() : wired.size());
+        if (known.size() < (wirelessMethod() ? wireless.size() : wired.size()))
+            return true;
+        // Nothing left to add: nothing is saved, and the user is told so.
+        platform::DialogService::instance().information(this, m_ctx.lang(1563));
+        return false;
     case platform::DialogService::Answer::Cancel:
         break;
     }
     return false;
+}
+
+QString TFScanDecode::addOrReplaceQuestion() const
+{
+    MBusNetwork network;
+    QString why;
+    const bool read = readMBusNetwork(FileName_MBus, m_ctx.Product_Type, network, &why) == MBusReadStatus::Read;
+    return m_ctx.lang(1562) + (read ? QString::number(network.size()) : why);
+}
+
+bool TFScanDecode::storableRecords(const TSlaveList &wired, const TSlaveWList &wireless, const TSaveConfXML &in)
+{
+    const QStringList beyond = wirelessMethod() ? recordsBeyondStorage(wireless, in.Skip)
+                                                : recordsBeyondStorage(wired, in.Skip);
+    if (beyond.isEmpty())
+        return true;
+    platform::DialogService::instance().error(this, m_ctx.lang(1565) + beyond.join(QStringLiteral(", ")));
+    return false;
+}
+
+void TFScanDecode::tellPrimaryInstead(const TSlaveList &wired, const TSaveConfXML &in)
+{
+    QStringList slaves;
+    for (int i : slavesWithoutSecondaryAddress(wired, in.Node_ID_Type)) {
+        if (!in.Skip.contains(i))
+            slaves << QString::number(wired.at(i).Primary_Addresss) + QStringLiteral(" - ") + wired.at(i).Secondary_Addresss;
+    }
+    if (!slaves.isEmpty())
+        platform::DialogService::instance().information(this, m_ctx.lang(1564) + slaves.join(QStringLiteral(", ")));
 }
 
 void TFScanDecode::Save_Conf(int saveType)
@@ -881,7 +926,7 @@ void TFScanDecode::Save_Conf(int saveType)
     TSaveConfXML in;
     in.Mod_Start = 1;
     if (QFileInfo::exists(FileName_MBus)) {
-        const auto answer = dialogs.confirmYesNoCancel(this, m_ctx.lang(1337));
+        const auto answer = dialogs.confirmYesNoCancel(this, addOrReplaceQuestion());
         if (answer == platform::DialogService::Answer::Cancel)
             return;
         in.Append = answer == platform::DialogService::Answer::Yes ? 1 : 0;
@@ -890,6 +935,9 @@ void TFScanDecode::Save_Conf(int saveType)
     const TSlaveWList wireless = wirelessMethod() ? m_results->wirelessCopy() : TSlaveWList();
     in.Node_ID_Type = RB_Secondary->isChecked() ? 1 : 0;
     if (in.Append == 1 && !askAboutKnownSlaves(wired, wireless, in))
+        return;
+    const auto frames = wirelessMethod() ? std::optional<int>(3) : cutAfter();
+    if (!frames || !storableRecords(wired, wireless, in))
         return;
     if (isModbusDialect(XML_Code_Dev)) {
         if (saveType == 1 && m_startAddDialog) {
@@ -910,6 +958,8 @@ void TFScanDecode::Save_Conf(int saveType)
         in.En_IdeNum = m_startAddDialog->identNum();
     }
     in.File_Name = FileName_MBus;
+    const core::ParGenDocument parGen(m_ctx.paths.File_ParGen);
+    in.Name_Length = access::objectNameLength(parGen.view().flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit)));
     QString error;
     bool saved;
     if (wirelessMethod()) {
@@ -919,7 +969,8 @@ void TFScanDecode::Save_Conf(int saveType)
         in.Index_Par = CB_Parity->currentIndex();
         in.SND_NKE = CK_SNDNKE->isChecked() ? 1 : 0;
         in.Reset_App = CK_AppReset->isChecked() ? 1 : 0;
-        in.Cut_After = core::parseInt(E_CutAfter->text(), 3);
+        in.Cut_After = *frames;
+        tellPrimaryInstead(wired, in);
         saved = Save_XML_Conf_Wired(wired, in, &error);
     }
     if (saved)

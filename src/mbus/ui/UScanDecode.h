@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -103,8 +104,20 @@ private:
     QStringList startAddressIds() const;
     // Before adding to M_Bus.xml: the slaves whose meter the file already
     // reads are named in a question; Yes adds them again, No leaves them out
-    // (in.Skip); Cancel, or No leaving nothing to add, saves nothing (false).
+    // (in.Skip).
+    // Cancel, or No leaving nothing to add, saves nothing (false); the
+    // latter says so.
     bool askAboutKnownSlaves(const TSlaveList &wired, const TSlaveWList &wireless, TSaveConfXML &in);
+    // The question before writing into an existing M_Bus.xml: what Yes, No
+    // and Cancel do, and how many nodes the network holds (or why it cannot
+    // be read).
+    QString addOrReplaceQuestion() const;
+    // The Cut After frames, 1..250; anything else is refused with a message.
+    std::optional<int> cutAfter();
+    // False, with a message naming them, when records cannot be stored.
+    bool storableRecords(const TSlaveList &wired, const TSlaveWList &wireless, const TSaveConfXML &in);
+    // Names the slaves a scan by secondary address stores by their primary one.
+    void tellPrimaryInstead(const TSlaveList &wired, const TSaveConfXML &in);
 
     core::AppContext &m_ctx;
     ScanResults m_ownResults;
