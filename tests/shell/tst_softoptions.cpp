@@ -333,9 +333,13 @@ private slots:
         child<QCheckBox>(dialog, "CB_DoubleClick_Auto_Size")->setChecked(autoSize);
         child<QPushButton>(dialog, ok ? "Btn_OK" : "Btn_Cancel")->click();
 
-        const core::Settings expected = ok ? core::Settings{before.Project_Name, before.Last_IP_Address,
-                                                            before.Language_Name, internet, update, jump, autoSize}
-                                           : before;
+        core::Settings expected = before;
+        if (ok) {
+            expected.Enable_Internet = internet;
+            expected.Enable_Update = update;
+            expected.Enable_Jump_Field_Tables = jump;
+            expected.Double_Click_Auto_Size = autoSize;
+        }
         QCOMPARE(settings.Enable_Internet, expected.Enable_Internet);
         QCOMPARE(settings.Enable_Update, expected.Enable_Update);
         QCOMPARE(settings.Enable_Jump_Field_Tables, expected.Enable_Jump_Field_Tables);
