@@ -46,6 +46,20 @@ void copyByteFixtures(const QString &projectDir)
         QVERIFY(QFile::copy(from + "/TEMPLATE/" + name, projectDir + "/TEMPLATE/" + name));
 }
 
+// A model-12 project whose ParGen.xml sets the BACnet port.
+struct PortProject
+{
+    QTemporaryDir dir;
+    std::unique_ptr<core::AppContext> ctx = pargen_test::context(12, dir.path());
+    QByteArray before;
+
+    PortProject()
+    {
+        writeFile(ctx->paths.File_ParGen, "<Par_Gen><BACnet_PORT>47809</BACnet_PORT></Par_Gen>");
+        before = readFile(ctx->paths.File_ParGen);
+    }
+};
+
 } // namespace
 
 class TestParGenEditor : public QObject
@@ -212,12 +226,10 @@ void TestParGenEditor::unreadableFileIsReplacedOnlyWhenAsked()
 
 void TestParGenEditor::cancelAndDirtyFlag()
 {
-    QTemporaryDir dir;
-    auto ctx = pargen_test::context(12, dir.path());
-    writeFile(ctx->paths.File_ParGen, "<Par_Gen><BACnet_PORT>47809</BACnet_PORT></Par_Gen>");
-    const QByteArray before = readFile(ctx->paths.File_ParGen);
+    PortProject project;
+    const QByteArray &before = project.before;
     platform::ScriptedDialogs dialogs;
-    TFParGen w(*ctx);
+    TFParGen w(*project.ctx);
 
     // Cancel right after loading: no question.
     w.FormShow();
@@ -239,7 +251,7 @@ void TestParGenEditor::cancelAndDirtyFlag()
     dialogs.answers.push_back(platform::DialogService::Answer::Yes);
     w.Btn_Cancel_Click();
     QCOMPARE(w.result(), int(QDialog::Rejected));
-    QCOMPARE(readFile(ctx->paths.File_ParGen), before);
+    QCOMPARE(readFile(project.ctx->paths.File_ParGen), before);
 
     // The next showing reloads the file.
     w.FormShow();
@@ -264,12 +276,10 @@ void TestParGenEditor::closeBoxAndEscapeAskLikeCancel_data()
 void TestParGenEditor::closeBoxAndEscapeAskLikeCancel()
 {
     QFETCH(bool, closeBox);
-    QTemporaryDir dir;
-    auto ctx = pargen_test::context(12, dir.path());
-    writeFile(ctx->paths.File_ParGen, "<Par_Gen><BACnet_PORT>47809</BACnet_PORT></Par_Gen>");
-    const QByteArray before = readFile(ctx->paths.File_ParGen);
+    PortProject project;
+    const QByteArray &before = project.before;
     platform::ScriptedDialogs dialogs;
-    TFParGen w(*ctx);
+    TFParGen w(*project.ctx);
     // As the window system closes it, or as the user presses Escape.
     const auto leave = [&] {
         if (closeBox)
@@ -299,7 +309,7 @@ void TestParGenEditor::closeBoxAndEscapeAskLikeCancel()
     QCOMPARE(dialogs.texts("confirm").size(), 2);
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
-    QCOMPARE(readFile(ctx->paths.File_ParGen), before);
+    QCOMPARE(readFile(project.ctx->paths.File_ParGen), before);
 }
 
 void TestParGenEditor::okChecksThenWrites()
