@@ -4,6 +4,7 @@
 #include "core/TextFile.h"
 #include "core/TextRules.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,6 +15,8 @@ namespace {
 static_assert(English_Texts_Count == LanguageTable::Size, "one built-in text per entry");
 
 const QString Comment_Mark = QStringLiteral("/#/");
+const QString Extension = QStringLiteral(".lng");
+const QString English = QStringLiteral("English");
 constexpr QChar Pilcrow(0x00B6);
 
 } // namespace
@@ -80,26 +83,49 @@ void LanguageTable::applyLine(const QString &rawLine)
     m_texts[number] = text;
 }
 
-QString LanguageTable::languageFilePath(const QString &languageDir, const QString &name)
+QString LanguageTable::findLanguageFile(const QStringList &languageDirs, const QString &fileName)
 {
-    return languageDir + QLatin1Char('/') + name + QLatin1String(".lng");
+    for (const QString &dir : languageDirs) {
+        const QString path = dir + QLatin1Char('/') + fileName;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
 }
 
-QString LanguageTable::Load_Language(const QString &languageDir, const QString &name)
+QString LanguageTable::Load_Language(const QStringList &languageDirs, const QString &name)
 {
     Load_English_Texts();
     if (isPlainName(name)) {
-        const QString path = languageFilePath(languageDir, name);
-        if (QFileInfo(path).isFile()) {
+        const QString path = findLanguageFile(languageDirs, name + Extension);
+        if (!path.isEmpty()) {
             Read_Language_File(path);
             return name;
         }
     }
-    const QString english = QStringLiteral("English");
-    const QString path = languageFilePath(languageDir, english);
-    if (QFileInfo(path).isFile())
+    const QString path = findLanguageFile(languageDirs, English + Extension);
+    if (!path.isEmpty())
         Read_Language_File(path);
-    return english;
+    return English;
+}
+
+QStringList LanguageTable::offeredLanguageFiles(const QStringList &languageDirs)
+{
+    QStringList names;
+    for (const QString &dir : languageDirs) {
+        const QFileInfoList files = QDir(dir).entryInfoList({QLatin1Char('*') + Extension},
+                                                            QDir::Files | QDir::Hidden | QDir::CaseSensitive,
+                                                            QDir::NoSort);
+        for (const QFileInfo &info : files) {
+            const QString file = info.fileName();
+            if (!info.isSymLink() && (info.permissions() & QFileDevice::WriteOwner)
+                && isPlainName(file.chopped(Extension.size())) && !names.contains(file))
+                names.append(file);
+        }
+    }
+    if (!names.contains(English + Extension))
+        names.append(English + Extension);
+    return names;
 }
 
 } // namespace core

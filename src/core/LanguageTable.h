@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace core {
@@ -44,14 +45,23 @@ public:
     // keeps its texts.
     bool Read_Language_File(const QString &fileName);
 
-    // Loads the built-in texts, then the file languageDir/name.lng. When the
-    // name is not a plain name or its file is missing, the language becomes
-    // "English" and languageDir/English.lng applies when it exists. Returns
-    // the language now in force.
-    QString Load_Language(const QString &languageDir, const QString &name);
+    // Loads the built-in texts, then the file name.lng of the first folder
+    // of languageDirs that holds it (the user's folder comes first, so its
+    // file wins over a shipped one). When the name is not a plain name or no
+    // folder holds its file, the language becomes "English" and English.lng
+    // applies when a folder holds it. Returns the language now in force.
+    QString Load_Language(const QStringList &languageDirs, const QString &name);
 
-    // The file name of a language's file in a language directory.
-    static QString languageFilePath(const QString &languageDir, const QString &name);
+    // The language files offered for a choice, as file names "name.lng":
+    // regular files of the folders (no links, directories or special files)
+    // whose owner may write them (a read-only file is left out) and whose
+    // name is a plain name, each name once, and "English.lng" always, so that
+    // the built-in texts can be chosen again. Unsorted.
+    static QStringList offeredLanguageFiles(const QStringList &languageDirs);
+
+    // The first folder's file of that name ("name.lng", "name.bmp"); empty
+    // when no folder holds one.
+    static QString findLanguageFile(const QStringList &languageDirs, const QString &fileName);
 
 private:
     void applyLine(const QString &line);

@@ -19,14 +19,26 @@ void ProjectPaths::setExeDir(const QString &exeDir, int productType)
     Projects_Dir = exeDir + QStringLiteral("/PROJECTS");
     Master_Dir = exeDir + QStringLiteral("/MASTER");
     Language_Dir = exeDir + QStringLiteral("/LANGUAGE");
+    Program_Language_Dir = Language_Dir;
     Template_Dir = oneOf(productType, {1001, 1002, 1003}) ? exeDir + QStringLiteral("/TEMPLATE") : QString();
 }
 
-void ProjectPaths::setUserDirs(const QString &configDir, const QString &dataDir)
+void ProjectPaths::setUserDirs(const QString &configDir, const QString &dataDir, const QString &modelFolder)
 {
-    Config_Dir = configDir;
-    Projects_Dir = dataDir + QStringLiteral("/PROJECTS");
+    Config_Dir = configDir + QLatin1Char('/') + modelFolder;
+    Projects_Dir = dataDir + QLatin1Char('/') + modelFolder + QStringLiteral("/PROJECTS");
     Language_Dir = dataDir + QStringLiteral("/LANGUAGE");
+    Shared_Projects_Dir = dataDir + QStringLiteral("/PROJECTS");
+}
+
+QStringList ProjectPaths::languageDirs() const
+{
+    QStringList dirs;
+    for (const QString &dir : {Language_Dir, Program_Language_Dir}) {
+        if (!dir.isEmpty() && !dirs.contains(dir))
+            dirs.append(dir);
+    }
+    return dirs;
 }
 
 bool makeDirectory(const QString &path, QString *error)

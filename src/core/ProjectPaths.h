@@ -2,17 +2,22 @@
 // Directories of the program and the path of every project file.
 
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
 struct ProjectPaths
 {
     QString Exe_Dir;
-    QString Config_Dir;     // holds the settings file
-    QString Projects_Dir;
+    QString Config_Dir;     // holds the model's settings file
+    QString Projects_Dir;   // the model's own configurations
     QString Master_Dir;
-    QString Language_Dir;
+    QString Language_Dir;   // the user's language files, shared by every model
+    QString Program_Language_Dir; // language files shipped beside the program
     QString Template_Dir;   // models 1001 to 1003 only
+    // The configurations folder that every model shared before each had its
+    // own; read only to tell the user what it holds.
+    QString Shared_Projects_Dir;
 
     // The configuration's name (open or last remembered) is
     // Settings::Project_Name, which the settings file keeps between runs.
@@ -48,9 +53,15 @@ struct ProjectPaths
 
     // Sets the directories beside the program file.
     void setExeDir(const QString &exeDir, int productType);
-    // Moves the user's data out of the program's folder: the settings file
-    // into configDir, "PROJECTS" and "LANGUAGE" into dataDir.
-    void setUserDirs(const QString &configDir, const QString &dataDir);
+    // Moves the user's data out of the program's folder, one set per model
+    // in a folder named modelFolder: the settings file into
+    // configDir/modelFolder, "PROJECTS" into dataDir/modelFolder. The
+    // language files are the same for every model: "LANGUAGE" in dataDir.
+    void setUserDirs(const QString &configDir, const QString &dataDir, const QString &modelFolder);
+
+    // The folders searched for a language file, the user's first, so that
+    // the user's file wins over a shipped one of the same name.
+    QStringList languageDirs() const;
 
     // Sets every project file path for the model from Project_Dir; a path
     // the model does not use stays empty.

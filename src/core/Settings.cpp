@@ -49,6 +49,7 @@ Settings Settings::read(const QString &path, QString *error)
     const QString words = keyText(root, "lastsnmp", "community_words", QString());
     if (!words.isNull())
         s.SNMP_Community_Words = words.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    s.Told_Shared_Projects = keyText(root, "lastshared", "told_folder", QString());
     return s;
 }
 
@@ -58,7 +59,8 @@ bool Settings::sameValues(const Settings &other) const
         && Language_Name == other.Language_Name && Enable_Internet == other.Enable_Internet
         && Enable_Update == other.Enable_Update && Enable_Jump_Field_Tables == other.Enable_Jump_Field_Tables
         && Double_Click_Auto_Size == other.Double_Click_Auto_Size
-        && SNMP_Community_Words == other.SNMP_Community_Words;
+        && SNMP_Community_Words == other.SNMP_Community_Words
+        && Told_Shared_Projects == other.Told_Shared_Projects;
 }
 
 bool Settings::write(const QString &path, QString *error) const
@@ -75,6 +77,8 @@ bool Settings::write(const QString &path, QString *error) const
     options.addTextChild(QStringLiteral("Double_Click_Auto_Size"), flagText(Double_Click_Auto_Size));
     root.addChild(QStringLiteral("lastsnmp"))
         .addTextChild(QStringLiteral("community_words"), SNMP_Community_Words.join(QLatin1Char(',')));
+    if (!Told_Shared_Projects.isEmpty())
+        root.addChild(QStringLiteral("lastshared")).addTextChild(QStringLiteral("told_folder"), Told_Shared_Projects);
     // The community words are secrets: the file is the owner's alone.
     return doc.save(path, error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

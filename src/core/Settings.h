@@ -17,6 +17,9 @@ struct Settings
     bool Double_Click_Auto_Size = false;
     // Community words offered by the SNMP editors' Community Name lists.
     QStringList SNMP_Community_Words = defaultCommunityWords();
+    // The configurations folder that every model shared before each had its
+    // own, once the user was told what it holds; empty before.
+    QString Told_Shared_Projects;
 
     // Reads the file; a missing or broken file gives the defaults, a missing
     // group or key that value's default. An option is on only for "1".

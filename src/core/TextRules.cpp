@@ -111,7 +111,7 @@ qint64 parseInt64(const QString &text, qint64 fallback)
 
 bool isPlainName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (trimText(name).isEmpty() || name.startsWith(QLatin1Char('.')))
         return false;
     for (QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)

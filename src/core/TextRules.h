@@ -27,7 +27,10 @@ std::optional<qint64> tryParseInt64(const QString &text);
 qint64 parseInt64(const QString &text, qint64 fallback);
 
 // True when the text is a plain name that may become one part of a path:
-// not empty, no "/" or "\", not "." or "..", no control characters.
+// not blank after trimming, not starting with "." (a hidden entry, "." and
+// ".." included), no "/" or "\", no control characters. Every name typed by
+// the user or read from a file that becomes a path (configurations,
+// templates, languages, exported files) passes this one rule.
 bool isPlainName(const QString &name);
 
 // True when every character is U+0000 to U+00FF, so that a record field of

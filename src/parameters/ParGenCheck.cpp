@@ -4,7 +4,10 @@
 #include "core/TextRules.h"
 #include "core/UComon.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 namespace parameters {
 
@@ -92,20 +95,40 @@ bool mbusTime(Rules &r, const QString &enable, const QString &key, double least,
     return r.fail(key, entry, QString::number(shown), trailing);
 }
 
-// The SNMP agent's version 3 user: a name, and a pass phrase of at least 8
-// characters for each key that the security level uses (SNMPv3 cannot
-// localise a shorter one).
-bool snmpVersion3(Rules &r)
+// An SNMPv3 text by the rule of the SNMP manager's table
+// (Check_SNMPv3_String): an empty user or a pass phrase under 8 characters
+// gives its own entry, a text over 15 characters or with a character other
+// than a letter or digit gives "Error SNMP" followed by the manager's entry.
+bool snmpV3Text(Rules &r, const QString &key, bool isUser, int shortEntry, int firstManagerEntry)
 {
-    if (!r.ticked(QStringLiteral("SNMP_VERSION3")))
+    switch (core::Check_SNMPv3_String(r.text(key), isUser)) {
+    case 1: return r.fail(key, 1574, QString(), firstManagerEntry);
+    case 2: return r.fail(key, shortEntry);
+    case 3: return r.fail(key, 1574, QString(), firstManagerEntry + 2);
+    default: return false;
+    }
+}
+
+// The SNMP agent serves at least one version. Its version 3 user and the
+// pass phrases that the security level uses follow the SNMP manager's rules:
+// a user of 1 to 15 letters and digits, pass phrases of 8 to 15 (SNMPv3
+// cannot localise a shorter one, the device's field holds no longer one).
+bool snmpAgent(Rules &r)
+{
+    const QString versions[] = {QStringLiteral("SNMP_VERSION1"), QStringLiteral("SNMP_VERSION2"),
+                                QStringLiteral("SNMP_VERSION3")};
+    if (std::none_of(std::begin(versions), std::end(versions), [&](const QString &k) { return r.ticked(k); })
+        && r.fail(versions[0], 1573))
+        return true;
+    if (!r.ticked(versions[2]))
         return false;
-    if (r.text(QStringLiteral("SNMP_VER3_USER")).isEmpty() && r.fail(QStringLiteral("SNMP_VER3_USER"), 1513))
+    if (snmpV3Text(r, QStringLiteral("SNMP_VER3_USER"), true, 1513, 1956))
         return true;
     const int bits = core::Str_To_SNMP_Security_Bits(r.text(QStringLiteral("SNMP_VER3_SECURITY_LEVEL")));
-    const std::pair<int, const char *> phrases[] = {{1, "SNMP_VER3_AUTHORITY"}, {2, "SNMP_VER3_PRIVACY"}};
-    for (const auto &[bit, key] : phrases) {
-        const QString k = QLatin1String(key);
-        if (bits > 0 && (bits & bit) && r.text(k).size() < 8 && r.fail(k, 1512))
+    const std::tuple<int, const char *, int> phrases[] = {{1, "SNMP_VER3_AUTHORITY", 1959},
+                                                           {2, "SNMP_VER3_PRIVACY", 1962}};
+    for (const auto &[bit, key, managerEntry] : phrases) {
+        if (bits > 0 && (bits & bit) && snmpV3Text(r, QLatin1String(key), false, 1512, managerEntry))
             return true;
     }
     return false;
@@ -269,7 +292,7 @@ void run(Rules &r, int model)
         r.addressBlock(QStringLiteral("SNMP_Agent_"), 1081);
         break;
     case 17:
-        snmpVersion3(r);
+        snmpAgent(r);
         break;
     default: // 7, 21: nothing beyond the BACnet part
         break;

@@ -345,23 +345,17 @@ QVector<ControlSpec> buildControls()
     b.check("CB_PROFI_SNMP_Ver2", 148, 147, 60, 1935, "SNMP_VERSION2");
     b.check("CB_PROFI_SNMP_Ver3", 214, 147, 60, 1936, "SNMP_VERSION3");
     b.label("L_PROFI_SNMP_User", 182, 1937);
-    b.wideEdit("E_PROFI_SNMP_User", 179, "SNMP_VER3_USER").maxLength = 19;
+    // The user and the pass phrases have no typing limit: a longer text is
+    // refused by the check with a message, never cut unseen in a masked field.
+    b.wideEdit("E_PROFI_SNMP_User", 179, "SNMP_VER3_USER");
     b.label("L_PROFI_SNMP_Secure_Lev", 216, 1938);
     b.narrowList("CB_PROFI_SNMP_Secure_Lev", 213, "SNMP_VER3_SECURITY_LEVEL");
     b.label("L_PROFI_SNMP_Auth_Pass", 250, 1939);
-    {
-        ControlSpec &e = b.wideEdit("E_PROFI_SNMP_Auth_Pass", 247, "SNMP_VER3_AUTHORITY");
-        e.maxLength = 15;
-        e.masked = true;
-    }
+    b.wideEdit("E_PROFI_SNMP_Auth_Pass", 247, "SNMP_VER3_AUTHORITY").masked = true;
     b.label("L_PROFI_SNMP_Auth_Mode", 284, 1940);
     b.narrowList("CB_PROFI_SNMP_Auth_Mode", 281, "SNMP_VER3_AUTHORITY_MODE");
     b.label("L_PROFI_SNMP_Priv_Pass", 318, 1941);
-    {
-        ControlSpec &e = b.wideEdit("E_PROFI_SNMP_Priv_Pass", 315, "SNMP_VER3_PRIVACY");
-        e.maxLength = 15;
-        e.masked = true;
-    }
+    b.wideEdit("E_PROFI_SNMP_Priv_Pass", 315, "SNMP_VER3_PRIVACY").masked = true;
     b.label("L_PROFI_SNMP_Priv_Mode", 352, 1942);
     b.narrowList("CB_PROFI_SNMP_Priv_Mode", 349, "SNMP_VER3_PRIVACY_MODE");
 

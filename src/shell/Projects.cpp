@@ -59,6 +59,8 @@ QStringList listConfigurations(const QString &projectsDir)
     if (projectsDir.isEmpty())
         return {};
     QStringList names = QDir(projectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    // Only names that open: the name rule that creating applies.
+    names.removeIf([](const QString &name) { return !core::isPlainName(name); });
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;

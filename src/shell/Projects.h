@@ -29,7 +29,8 @@ struct TemplateName
 TemplateName checkTemplateName(const QString &templateDir, const QString &typed);
 
 // Names of the configurations: the directories under projectsDir that are
-// not hidden, sorted without regard to letter case.
+// not hidden and whose names are plain names, sorted without regard to
+// letter case.
 QStringList listConfigurations(const QString &projectsDir);
 
 // The entry to preselect for the open configuration's name: an exact match

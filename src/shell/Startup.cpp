@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "core/TextRules.h"
+#include "shell/Projects.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ QStringList prepareDirectories(core::AppContext &ctx, const QString &exeDir)
 {
     ctx.paths.setExeDir(withoutTrailingSlash(exeDir), ctx.Product_Type);
     ctx.paths.setUserDirs(userDir("MELVASTRIN_CONFIG_DIR", QStandardPaths::AppConfigLocation),
-                          userDir("MELVASTRIN_DATA_DIR", QStandardPaths::AppDataLocation));
+                          userDir("MELVASTRIN_DATA_DIR", QStandardPaths::AppDataLocation), ctx.Product_Code());
     QStringList failures;
     for (const QString &dir : {ctx.paths.Config_Dir, ctx.paths.Master_Dir, ctx.paths.Projects_Dir,
                                ctx.paths.Language_Dir, ctx.paths.Template_Dir}) {
@@ -64,7 +65,7 @@ bool updateTimerWanted(const core::Settings &settings)
 
 void loadLanguage(core::AppContext &ctx)
 {
-    ctx.settings.Language_Name = ctx.Language_Table.Load_Language(ctx.paths.Language_Dir, ctx.settings.Language_Name);
+    ctx.settings.Language_Name = ctx.Language_Table.Load_Language(ctx.paths.languageDirs(), ctx.settings.Language_Name);
 }
 
 bool reopenLastConfiguration(core::AppContext &ctx)
@@ -78,12 +79,36 @@ bool reopenLastConfiguration(core::AppContext &ctx)
     return ctx.paths.isProjectOpen();
 }
 
+QStringList untoldSharedConfigurations(const core::AppContext &ctx)
+{
+    const QString &shared = ctx.paths.Shared_Projects_Dir;
+    if (shared.isEmpty() || ctx.settings.Told_Shared_Projects == shared)
+        return {};
+    return listConfigurations(shared);
+}
+
+QString sharedConfigurationsNotice(const core::AppContext &ctx, const QStringList &names)
+{
+    // A long list is cut: the folder is named, the user can look there.
+    constexpr int Listed = 12;
+    QStringList lines{ctx.lang(1570), ctx.paths.Shared_Projects_Dir, QString()};
+    for (const QString &name : names.mid(0, Listed))
+        lines << QStringLiteral("  ") + name;
+    if (names.size() > Listed)
+        lines << QStringLiteral("  ...");
+    lines << QString() << ctx.lang(1571) << ctx.paths.Projects_Dir << ctx.lang(1572);
+    return lines.join(QLatin1Char('\n'));
+}
+
 StartupResult runStartupSteps(core::AppContext &ctx, const QString &exeDir)
 {
     StartupResult result;
     result.folderErrors = prepareDirectories(ctx, exeDir);
     ctx.settings.Project_Name.clear();
     result.settingsError = readSettings(ctx);
+    result.sharedConfigurations = untoldSharedConfigurations(ctx);
+    if (!result.sharedConfigurations.isEmpty())
+        ctx.settings.Told_Shared_Projects = ctx.paths.Shared_Projects_Dir;
     result.timerEnabled = updateTimerWanted(ctx.settings);
     loadLanguage(ctx);
     result.configurationOpen = reopenLastConfiguration(ctx);

@@ -12,10 +12,12 @@
 namespace shell {
 
 // Sets Exe_Dir with "MASTER" (and "TEMPLATE" for models 1001 to 1003)
-// beside the program, the settings folder (MELVASTRIN_CONFIG_DIR, else the
-// user's configuration folder) and "PROJECTS" and "LANGUAGE" in the data
-// folder (MELVASTRIN_DATA_DIR, else the user's data folder), and creates
-// those that are missing. Returns a message for each that cannot be created.
+// beside the program, and the user's folders, one set per model in a folder
+// named by the model's software code: the settings folder in the
+// configuration folder (MELVASTRIN_CONFIG_DIR, else the user's), "PROJECTS"
+// in the data folder (MELVASTRIN_DATA_DIR, else the user's); "LANGUAGE", the
+// same for every model, in the data folder. Creates those that are missing.
+// Returns a message for each that cannot be created.
 QStringList prepareDirectories(core::AppContext &ctx, const QString &exeDir);
 
 // Full path of the settings file in the settings folder.
@@ -38,6 +40,15 @@ void loadLanguage(core::AppContext &ctx);
 // True when a configuration is open afterwards.
 bool reopenLastConfiguration(core::AppContext &ctx);
 
+// The configurations in the folder that every model shared before each had
+// its own, sorted, while the model's settings do not remember telling the
+// user about that folder; empty otherwise.
+QStringList untoldSharedConfigurations(const core::AppContext &ctx);
+
+// What the user is told once about those configurations: where they are
+// (naming them), that nothing was moved and where this model keeps its own.
+QString sharedConfigurationsNotice(const core::AppContext &ctx, const QStringList &names);
+
 struct StartupResult
 {
     bool timerEnabled = false;
@@ -46,10 +57,13 @@ struct StartupResult
     // The settings file exists but could not be read: its path and why.
     // The program then keeps it until a setting changes.
     QString settingsError;
+    // Configurations found in the formerly shared folder, to be told once;
+    // the settings already remember the folder as told.
+    QStringList sharedConfigurations;
 };
 
 // Steps 4 to 10 and 13 of the main window's creation, in order, without
-// the window's own steps.
+// the window's own steps, and the look at the formerly shared folder.
 StartupResult runStartupSteps(core::AppContext &ctx, const QString &exeDir);
 
 // Rewrites the settings file from the values in memory; false with a message

@@ -80,11 +80,11 @@ void TestLanguage::builtInTexts()
             runs.append({n, n});
     }
     const QList<QPair<int, int>> unused = {{22, 24}, {1003, 1016}, {1341, 1399}, {1492, 1495}, {1519, 1519},
-                                           {1525, 1529}, {1539, 1545}, {1549, 1559}, {1568, 1574},
+                                           {1525, 1529}, {1539, 1545}, {1549, 1559}, {1568, 1569},
                                            {1580, 1599}, {1608, 1699}, {1705, 1799}, {1807, 1899},
                                            {2081, 2099}, {2130, 2199}, {2211, 2299}, {2332, 2399}};
     QCOMPARE(runs, unused);
-    QCOMPARE(totalLength, qsizetype(50687));
+    QCOMPARE(totalLength, qsizetype(50950));
 
     QCOMPARE(table.text(0), QStringLiteral("Begin"));
     QCOMPARE(table.text(18), QStringLiteral("Error! Project not Valid"));
@@ -245,7 +245,8 @@ void TestLanguage::loadLanguage_data()
     QTest::addColumn<QString>("entry18");
 
     const QString builtIn = QStringLiteral("Error! Project not Valid");
-    QTest::newRow("file present") << "French" << false << "French" << "Erreur";
+    QTest::newRow("file present, the user's wins") << "French" << false << "French" << "Erreur";
+    QTest::newRow("shipped beside the program") << "Spanish" << false << "Spanish" << "Error ES";
     QTest::newRow("missing, built-in") << "German" << false << "English" << builtIn;
     QTest::newRow("missing, English.lng") << "German" << true << "English" << "Custom";
     QTest::newRow("English, no file") << "English" << false << "English" << builtIn;
@@ -269,13 +270,19 @@ void TestLanguage::loadLanguage()
     writeFile(root.filePath(QStringLiteral("Outside.lng")), "STR18 = Outside\r\n");
     if (englishFile)
         writeFile(languageDir + QStringLiteral("/English.lng"), "STR18 = Custom\r\n");
+    // The folder beside the program comes after the user's.
+    const QString shippedDir = root.filePath(QStringLiteral("program/LANGUAGE"));
+    QVERIFY(QDir().mkpath(shippedDir));
+    writeFile(shippedDir + QStringLiteral("/French.lng"), "STR18 = Shipped\r\n");
+    writeFile(shippedDir + QStringLiteral("/Spanish.lng"), "STR18 = Error ES\r\n");
+    const QStringList dirs{languageDir, shippedDir};
 
     // A language applied before leaves nothing behind.
     LanguageTable table;
-    QCOMPARE(table.Load_Language(languageDir, QStringLiteral("French")), QStringLiteral("French"));
+    QCOMPARE(table.Load_Language(dirs, QStringLiteral("French")), QStringLiteral("French"));
     QCOMPARE(table.text(19), QStringLiteral("Nouveau"));
 
-    QCOMPARE(table.Load_Language(languageDir, name), inForce);
+    QCOMPARE(table.Load_Language(dirs, name), inForce);
     QCOMPARE(table.text(18), entry18);
     if (name != QLatin1String("French"))
         QCOMPARE(table.text(19), QStringLiteral("New Version Available. Click Here for more Details"));

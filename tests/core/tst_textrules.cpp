@@ -111,6 +111,11 @@ private Q_SLOTS:
         QTest::newRow("slash") << "a/b" << false;
         QTest::newRow("backslash") << "a\\b" << false;
         QTest::newRow("control") << "a\nb" << false;
+        QTest::newRow("hidden") << ".plant" << false;
+        QTest::newRow("blanks only") << "   " << false;
+        QTest::newRow("tab and blank") << "\t " << false;
+        QTest::newRow("dot inside") << "Plant.2" << true;
+        QTest::newRow("leading blank") << " Plant" << true;
     }
 
     void plainNames()

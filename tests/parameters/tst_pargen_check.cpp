@@ -16,6 +16,8 @@ private slots:
     void defaultsPass();
     void rules_data();
     void rules();
+    void snmpAgent_data();
+    void snmpAgent();
     void deviceName_data();
     void deviceName();
     void message();
@@ -24,7 +26,13 @@ private slots:
 void TestParGenCheck::defaultsPass()
 {
     for (int model : allModels()) {
-        const auto failure = Controllo_Dati(editorDefaults(model), model);
+        ParGenValues defaults = editorDefaults(model);
+        // The SNMP agent serves no version by default: the user picks one.
+        if (model == 17) {
+            QCOMPARE(Controllo_Dati(defaults, model)->entry, 1573);
+            defaults.set("SNMP_VERSION2", "1");
+        }
+        const auto failure = Controllo_Dati(defaults, model);
         QVERIFY2(!failure, qPrintable(QString("%1: %2").arg(model).arg(failure ? failure->entry : 0)));
     }
 }
@@ -143,7 +151,8 @@ void TestParGenCheck::rules_data()
     // for the keys its security level uses.
     const QStringList v3{"SNMP_VERSION3=1", "SNMP_VER3_USER=admin"};
     row("v3 without a user", 17, {"SNMP_VERSION3=1", "SNMP_VER3_USER="}, 1513);
-    row("v3 off, no user", 17, {"SNMP_VERSION3=0", "SNMP_VER3_USER=", "SNMP_VER3_SECURITY_LEVEL=Auth Priv"}, 0);
+    row("v3 off, no user", 17,
+        {"SNMP_VERSION1=1", "SNMP_VERSION3=0", "SNMP_VER3_USER=", "SNMP_VER3_SECURITY_LEVEL=Auth Priv"}, 0);
     row("v3 no auth, no phrases", 17, v3 + QStringList{"SNMP_VER3_SECURITY_LEVEL=NoAuth NoPriv"}, 0);
     row("v3 auth, 7-character phrase", 17,
         v3 + QStringList{"SNMP_VER3_SECURITY_LEVEL=Auth NoPriv", "SNMP_VER3_AUTHORITY=abcdefg"}, 1512);
@@ -198,6 +207,61 @@ void TestParGenCheck::rules()
             QVERIFY(!again || again->key != failure->key);
         }
     }
+}
+
+void TestParGenCheck::snmpAgent_data()
+{
+    // The SNMP agent's settings by the SNMP manager table's rules.
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("message"); // empty: passes
+    const QStringList v3{"SNMP_VERSION3=1", "SNMP_VER3_SECURITY_LEVEL=Auth Priv", "SNMP_VER3_USER=admin",
+                         "SNMP_VER3_AUTHORITY=abcdefgh", "SNMP_VER3_PRIVACY=12345678"};
+    const QString fifteen(15, 'a');
+    QTest::newRow("no version") << QStringList{} << "SNMP_VERSION1"
+                                << "Error SNMP!! At least one SNMP Version must be ticked";
+    QTest::newRow("version 2 alone") << QStringList{"SNMP_VERSION2=1"} << "" << "";
+    QTest::newRow("v3, 15 letters and digits everywhere")
+        << v3 + QStringList{"SNMP_VER3_USER=" + fifteen, "SNMP_VER3_AUTHORITY=" + fifteen,
+                            "SNMP_VER3_PRIVACY=" + fifteen.left(14) + "9"}
+        << "" << "";
+    QTest::newRow("user of 16") << v3 + QStringList{"SNMP_VER3_USER=" + fifteen + "b"} << "SNMP_VER3_USER"
+                                << "Error SNMP!! User string is too much length";
+    QTest::newRow("user with a hyphen") << v3 + QStringList{"SNMP_VER3_USER=ad-min"} << "SNMP_VER3_USER"
+                                        << "Error SNMP!! User string can contains only number and letters";
+    QTest::newRow("user with a blank") << v3 + QStringList{"SNMP_VER3_USER=admin "} << "SNMP_VER3_USER"
+                                       << "Error SNMP!! User string can contains only number and letters";
+    QTest::newRow("empty user") << v3 + QStringList{"SNMP_VER3_USER="} << "SNMP_VER3_USER"
+                                << "Error SNMP!! User Name is required with SNMP Version 3";
+    QTest::newRow("authority of 16, not cut") << v3 + QStringList{"SNMP_VER3_AUTHORITY=" + fifteen + "b"}
+                                              << "SNMP_VER3_AUTHORITY"
+                                              << "Error SNMP!! Auth Pass string is too much length";
+    QTest::newRow("privacy of 16, not cut") << v3 + QStringList{"SNMP_VER3_PRIVACY=" + fifteen + "b"}
+                                            << "SNMP_VER3_PRIVACY"
+                                            << "Error SNMP!! Priv Pass string is too much length";
+    QTest::newRow("privacy of 7") << v3 + QStringList{"SNMP_VER3_PRIVACY=1234567"} << "SNMP_VER3_PRIVACY"
+                                  << "Error SNMP!! Pass Phrase must have at least 8 characters for this Security Level";
+    QTest::newRow("authority with a blank") << v3 + QStringList{"SNMP_VER3_AUTHORITY=abcd efgh"}
+                                            << "SNMP_VER3_AUTHORITY"
+                                            << "Error SNMP!! Auth Pass string can contains only number and letters";
+    QTest::newRow("privacy unused by the level")
+        << v3 + QStringList{"SNMP_VER3_SECURITY_LEVEL=Auth NoPriv", "SNMP_VER3_PRIVACY=" + fifteen + "b"} << ""
+        << "";
+}
+
+void TestParGenCheck::snmpAgent()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QString, key);
+    QFETCH(QString, message);
+    core::LanguageTable texts;
+    texts.Load_English_Texts();
+    ParGenValues fields = editorDefaults(17);
+    for (const QString &change : changes)
+        fields.set(change.section('=', 0, 0), change.section('=', 1));
+    const auto failure = Controllo_Dati(fields, 17);
+    QCOMPARE(failure ? failure->message(texts) : QString(), message);
+    QCOMPARE(failure ? failure->key : QString(), key);
 }
 
 void TestParGenCheck::deviceName_data()

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QWindow>
 #include <QtTest>
 
 using namespace parameters;
@@ -45,6 +46,20 @@ void copyByteFixtures(const QString &projectDir)
         QVERIFY(QFile::copy(from + "/TEMPLATE/" + name, projectDir + "/TEMPLATE/" + name));
 }
 
+// A model-12 project whose ParGen.xml sets the BACnet port.
+struct PortProject
+{
+    QTemporaryDir dir;
+    std::unique_ptr<core::AppContext> ctx = pargen_test::context(12, dir.path());
+    QByteArray before;
+
+    PortProject()
+    {
+        writeFile(ctx->paths.File_ParGen, "<Par_Gen><BACnet_PORT>47809</BACnet_PORT></Par_Gen>");
+        before = readFile(ctx->paths.File_ParGen);
+    }
+};
+
 } // namespace
 
 class TestParGenEditor : public QObject
@@ -59,6 +74,8 @@ private slots:
     void unreadableFileIsReplacedOnlyWhenAsked_data();
     void unreadableFileIsReplacedOnlyWhenAsked();
     void cancelAndDirtyFlag();
+    void closeBoxAndEscapeAskLikeCancel_data();
+    void closeBoxAndEscapeAskLikeCancel();
     void okChecksThenWrites();
     void model1TypeChoiceAndOk();
     void autoByteCount();
@@ -209,12 +226,10 @@ void TestParGenEditor::unreadableFileIsReplacedOnlyWhenAsked()
 
 void TestParGenEditor::cancelAndDirtyFlag()
 {
-    QTemporaryDir dir;
-    auto ctx = pargen_test::context(12, dir.path());
-    writeFile(ctx->paths.File_ParGen, "<Par_Gen><BACnet_PORT>47809</BACnet_PORT></Par_Gen>");
-    const QByteArray before = readFile(ctx->paths.File_ParGen);
+    PortProject project;
+    const QByteArray &before = project.before;
     platform::ScriptedDialogs dialogs;
-    TFParGen w(*ctx);
+    TFParGen w(*project.ctx);
 
     // Cancel right after loading: no question.
     w.FormShow();
@@ -236,7 +251,7 @@ void TestParGenEditor::cancelAndDirtyFlag()
     dialogs.answers.push_back(platform::DialogService::Answer::Yes);
     w.Btn_Cancel_Click();
     QCOMPARE(w.result(), int(QDialog::Rejected));
-    QCOMPARE(readFile(ctx->paths.File_ParGen), before);
+    QCOMPARE(readFile(project.ctx->paths.File_ParGen), before);
 
     // The next showing reloads the file.
     w.FormShow();
@@ -249,6 +264,52 @@ void TestParGenEditor::cancelAndDirtyFlag()
     auto *type = qobject_cast<QComboBox *>(w.control("CB_BACnet_Type"));
     emit type->activated(0);
     QVERIFY(w.Is_Change);
+}
+
+void TestParGenEditor::closeBoxAndEscapeAskLikeCancel_data()
+{
+    QTest::addColumn<bool>("closeBox"); // else Escape
+    QTest::newRow("close box") << true;
+    QTest::newRow("Escape") << false;
+}
+
+void TestParGenEditor::closeBoxAndEscapeAskLikeCancel()
+{
+    QFETCH(bool, closeBox);
+    PortProject project;
+    const QByteArray &before = project.before;
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*project.ctx);
+    // As the window system closes it, or as the user presses Escape.
+    const auto leave = [&] {
+        if (closeBox)
+            w.windowHandle()->close();
+        else
+            QTest::keyClick(&w, Qt::Key_Escape);
+    };
+
+    // Nothing changed: it closes without a question.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    leave();
+    QVERIFY(!w.isVisible());
+    QVERIFY(dialogs.messages.empty());
+
+    // A changed field: the question of Cancel; No keeps the window and the
+    // typed value, Yes leaves without saving.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClicks(edit(w, "E_PORT"), "0");
+    dialogs.answers = {platform::DialogService::Answer::No, platform::DialogService::Answer::Yes};
+    leave();
+    QCOMPARE(dialogs.texts("confirm"), QStringList{"#267"});
+    QVERIFY(w.isVisible());
+    QCOMPARE(edit(w, "E_PORT")->text(), QString("478090"));
+    leave();
+    QCOMPARE(dialogs.texts("confirm").size(), 2);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QCOMPARE(readFile(project.ctx->paths.File_ParGen), before);
 }
 
 void TestParGenEditor::okChecksThenWrites()

@@ -160,6 +160,8 @@ void TestParGenWindow::programSetValuesRunTheirReactions()
 
 void TestParGenWindow::dotKey()
 {
+    // Closing the changed window asks; the script answers Yes.
+    platform::ScriptedDialogs dialogs;
     auto ctx = pargen_test::context(12);
     TFParGen w(*ctx);
     w.show();

@@ -1,7 +1,11 @@
 #pragma once
 // Helpers for the shell tests: a program directory in a temporary folder and
-// a main window started in it for a chosen model. The user's settings and
-// data folders are the program directory too, unless a test sets others.
+// a main window started in it for a chosen model. The user's configuration
+// and data folders are that temporary folder, unless a test sets others, and
+// the program directory is the model's own folder in it (named by the
+// software code): so the model's settings file and "PROJECTS" lie in the
+// program directory, where path() finds them, and the language files that
+// every model shares lie in userPath("LANGUAGE").
 
 #include "core/AppContext.h"
 #include "shell/ui/Program.h"
@@ -17,9 +21,15 @@ namespace shell_fixtures {
 
 struct Program
 {
-    explicit Program(int productType) : ctx(productType), configDir(dir.path()), dataDir(dir.path()) {}
+    explicit Program(int productType)
+        : ctx(productType), dir(root.path() + QLatin1Char('/') + ctx.Product_Code()), configDir(root.path()),
+          dataDir(root.path())
+    {
+        QDir().mkpath(dir.path());
+    }
 
     QString path(const QString &relative) const { return dir.path() + QLatin1Char('/') + relative; }
+    QString userPath(const QString &relative) const { return root.path() + QLatin1Char('/') + relative; }
 
     // Writes the settings file before the start.
     void writeSettings(const QByteArray &xml) const
@@ -37,8 +47,9 @@ struct Program
         return *main;
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir root;
     core::AppContext ctx;
+    QDir dir; // the program directory
     QString configDir;
     QString dataDir;
     std::unique_ptr<shell::ui::TFMelvastrineFirmWare> main;

@@ -6,10 +6,33 @@
 #include "shell/ui/Widgets.h"
 #include "shell_fixtures.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrlQuery>
 #include <QtTest>
+
+namespace {
+
+// The picture shows something, and nothing touches its left or right edge:
+// a name wider than the picture would be cut at both.
+bool inkFitsWidth(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage();
+    bool ink = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0)
+                continue;
+            if (x == 0 || x == image.width() - 1)
+                return false;
+            ink = true;
+        }
+    }
+    return ink;
+}
+
+} // namespace
 
 class TestAbout : public QObject
 {
@@ -64,6 +87,11 @@ void TestAbout::aboutBox()
     QCOMPARE(shown->findChild<QLabel *>("I_Pralvo")->isHidden(), !oem);
     QCOMPARE(shown->findChild<QLabel *>("Image2")->isHidden(), oem);
     QCOMPARE(shown->findChild<QLabel *>("Label4")->isHidden(), oem);
+    if (oem) {
+        // The stand-in logo fits its box, in the About box and the main window.
+        QVERIFY(inkFitsWidth(shown->findChild<QLabel *>("I_Pralvo")->pixmap()));
+        QVERIFY(inkFitsWidth(w.findChild<QLabel *>("I_Pralvo")->pixmap()));
+    }
     // The web address is shown whole, inside the box.
     QVERIFY(shown->rect().contains(shown->findChild<QLabel *>("Label4")->geometry()));
 

@@ -55,6 +55,9 @@ void TestProjects::createProject_data()
     QTest::newRow("up and out") << "../x" << 30;
     QTest::newRow("sub-directory") << "a/b" << 30;
     QTest::newRow("backslash") << "a\\b" << 30;
+    QTest::newRow("hidden, never listed") << ".plant" << 30;
+    QTest::newRow("blanks only") << "   " << 30;
+    QTest::newRow("dot inside") << "Plant.2" << 0;
 }
 
 void TestProjects::createProject()
@@ -173,6 +176,8 @@ void TestProjects::templateName_data()
     QTest::newRow("empty") << "   " << 1607 << "";
     QTest::newRow("path") << "../Meter" << 1607 << "";
     QTest::newRow("parent") << ".." << 1607 << "";
+    QTest::newRow("hidden") << ".meter" << 1607 << "";
+    QTest::newRow("extension only") << ".xml" << 1607 << "";
     QTest::newRow("exists") << "Old" << 1605 << "";
     QTest::newRow("exists with extension") << "Old.xml" << 1605 << "";
 }
@@ -194,7 +199,7 @@ void TestProjects::templateName()
 void TestProjects::configurationList()
 {
     QTemporaryDir dir;
-    for (const char *name : {"beta", "Alpha", "gamma", ".hidden", "Beta"})
+    for (const char *name : {"beta", "Alpha", "gamma", ".hidden", "Beta", "   "})
         QVERIFY(QDir(dir.path()).mkdir(name));
     QFile file(dir.filePath("afile"));
     QVERIFY(file.open(QIODevice::WriteOnly));

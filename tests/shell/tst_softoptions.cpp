@@ -108,10 +108,12 @@ private slots:
         QTest::addColumn<bool>("next1");
         QTest::addColumn<QString>("page2");
         QTest::addColumn<int>("slots2");
-        QTest::newRow("no language file") << 0 << "Page 1 / 0" << 0 << true << "Page 1 / 0" << 0;
-        QTest::newRow("six files, one page") << 6 << "Page 1 / 1" << 6 << false << "Page 1 / 1" << 6;
-        QTest::newRow("seven files, two pages") << 7 << "Page 1 / 2" << 6 << true << "Page 2 / 2" << 1;
-        QTest::newRow("thirteen files, three pages") << 13 << "Page 1 / 3" << 6 << true << "Page 2 / 3" << 6;
+        // English is always offered, with or without a file.
+        QTest::newRow("no language file: English alone") << 0 << "Page 1 / 1" << 1 << false << "Page 1 / 1" << 1;
+        QTest::newRow("five files and English, one page") << 5 << "Page 1 / 1" << 6 << false << "Page 1 / 1" << 6;
+        QTest::newRow("six files and English, two pages") << 6 << "Page 1 / 2" << 6 << true << "Page 2 / 2" << 1;
+        QTest::newRow("twelve files and English, three pages")
+            << 12 << "Page 1 / 3" << 6 << true << "Page 2 / 3" << 6;
     }
     void languagePages()
     {
@@ -137,18 +139,19 @@ private slots:
         next->click();
         QCOMPARE(pageLabel->text(), page2);
         QCOMPARE(shownSlots(dialog), slots2);
-        if (files > 6) {
+        if (files >= 6) {
             QVERIFY(!prev->isHidden());
-            QCOMPARE(slotLabel(dialog, 1)->text(), QStringLiteral("L07"));
+            QCOMPARE(slotLabel(dialog, 1)->text(), QStringLiteral("L06"));
             prev->click();
             QCOMPARE(pageLabel->text(), page1);
-            QCOMPARE(slotLabel(dialog, 1)->text(), QStringLiteral("L01"));
+            QCOMPARE(slotLabel(dialog, 1)->text(), QStringLiteral("English"));
         }
     }
 
     void languageListLeavesOutAndSorts()
     {
         Fixture f;
+        f.addLanguage(QStringLiteral(".hidden.lng"));
         f.addLanguage(QStringLiteral("Francais.lng"));
         f.addLanguage(QStringLiteral("deutsch.lng"));
         f.addLanguage(QStringLiteral("English.lng"));
@@ -170,6 +173,36 @@ private slots:
         QCOMPARE(dialog.SL_Languages,
                  (QStringList{"deutsch.lng", "English.lng", "Francais.lng", "Zulu.lng"}));
         QCOMPARE(slotLabel(dialog, 1)->text(), QStringLiteral("deutsch"));
+    }
+
+    void languagesBesideTheProgram()
+    {
+        // The files of the folder beside the program are offered too; on a
+        // name clash the user's file is the one offered, flagged and loaded.
+        Fixture f;
+        const QString shipped = f.root.path() + QStringLiteral("/program/LANGUAGE");
+        QVERIFY(QDir().mkpath(shipped));
+        f.ctx->paths.Program_Language_Dir = shipped;
+        f.addLanguage(QStringLiteral("Francais.lng"), "STR38 = Options (user)\n");
+        writeFile(shipped + QStringLiteral("/Francais.lng"), "STR38 = Options (shipped)\n");
+        writeFile(shipped + QStringLiteral("/Italiano.lng"), "STR38 = Opzioni\n");
+        writeFlag(shipped + QStringLiteral("/Italiano.bmp"), 20, 10);
+        writeFlag(shipped + QStringLiteral("/Francais.bmp"), 30, 15);
+        platform::ScriptedDialogs dialogs;
+        TFSoftOptions dialog(*f.ctx);
+        dialog.FormShow();
+        QCOMPARE(dialog.SL_Languages, (QStringList{"English.lng", "Francais.lng", "Italiano.lng"}));
+        QCOMPARE(child<QLabel>(dialog, "I_L2")->pixmap().size(), QSize(30, 15));
+        QCOMPARE(child<QLabel>(dialog, "I_L3")->pixmap().size(), QSize(20, 10));
+
+        dialog.Choose_Language(2);
+        QCOMPARE(f.ctx->lang(38), QStringLiteral("Options (user)"));
+        dialog.Choose_Language(3);
+        QCOMPARE(f.ctx->lang(38), QStringLiteral("Opzioni"));
+        // English, offered without a file, brings the built-in texts back.
+        dialog.Choose_Language(1);
+        QCOMPARE(f.ctx->lang(38), QStringLiteral("Software Options"));
+        QCOMPARE(dialog.Language_In_Use, QStringLiteral("English"));
     }
 
     void flagPictures()
@@ -300,9 +333,13 @@ private slots:
         child<QCheckBox>(dialog, "CB_DoubleClick_Auto_Size")->setChecked(autoSize);
         child<QPushButton>(dialog, ok ? "Btn_OK" : "Btn_Cancel")->click();
 
-        const core::Settings expected = ok ? core::Settings{before.Project_Name, before.Last_IP_Address,
-                                                            before.Language_Name, internet, update, jump, autoSize}
-                                           : before;
+        core::Settings expected = before;
+        if (ok) {
+            expected.Enable_Internet = internet;
+            expected.Enable_Update = update;
+            expected.Enable_Jump_Field_Tables = jump;
+            expected.Double_Click_Auto_Size = autoSize;
+        }
         QCOMPARE(settings.Enable_Internet, expected.Enable_Internet);
         QCOMPARE(settings.Enable_Update, expected.Enable_Update);
         QCOMPARE(settings.Enable_Jump_Field_Tables, expected.Enable_Jump_Field_Tables);

@@ -4,7 +4,9 @@
 #include "core/XmlDocument.h"
 #include "platform/ui/DeclaredFields.h"
 #include "platform/ui/DialogService.h"
+#include "shell/Projects.h"
 #include "shell/Startup.h"
+#include "shell/ui/UOpenConf.h"
 #include "shell/VersionTimer.h"
 #include "shell/ui/ExternalCommands.h"
 #include "shell_fixtures.h"
@@ -43,6 +45,8 @@ private slots:
     void unreadableSettingsReportedAndKept_data();
     void unreadableSettingsReportedAndKept();
     void userDataOutsideProgramFolder();
+    void modelsKeepApart();
+    void sharedFolderToldOnce();
     void uncreatableFoldersReportedOnce();
     void changeLanguageRelabels();
     void windowsCheapToCreate();
@@ -68,8 +72,8 @@ void TestStartup::firstStart()
     Program program(model);
     shell::ui::TFMelvastrineFirmWare &w = program.start();
 
-    for (const char *dir : {"MASTER", "PROJECTS", "LANGUAGE"})
-        QVERIFY2(QFileInfo(program.path(dir)).isDir(), dir);
+    for (const QString &dir : {program.path("MASTER"), program.path("PROJECTS"), program.userPath("LANGUAGE")})
+        QVERIFY2(QFileInfo(dir).isDir(), qPrintable(dir));
     QCOMPARE(QFileInfo(program.path("TEMPLATE")).isDir(), templates);
     QCOMPARE(program.ctx.paths.Template_Dir.isEmpty(), !templates);
     QCOMPARE(program.ctx.paths.Exe_Dir, program.dir.path());
@@ -360,8 +364,8 @@ void TestStartup::languageAtStart()
     QFETCH(QString, begin);
     platform::ScriptedDialogs dialogs;
     Program program(12);
-    QVERIFY(QDir().mkpath(program.path("LANGUAGE")));
-    QFile lng(program.path("LANGUAGE/Italiano.lng"));
+    QVERIFY(QDir().mkpath(program.userPath("LANGUAGE")));
+    QFile lng(program.userPath("LANGUAGE/Italiano.lng"));
     QVERIFY(lng.open(QIODevice::WriteOnly));
     lng.write("STR0 = Inizio\r\nSTR17 = Aggiorna\r\n");
     lng.close();
@@ -441,21 +445,26 @@ void TestStartup::unreadableSettingsReportedAndKept()
 
 void TestStartup::userDataOutsideProgramFolder()
 {
+    // Each model has its own folder, named by its software code, in the
+    // user's folders; the language files are the same for every model.
     platform::ScriptedDialogs dialogs;
     QTemporaryDir home;
     Program program(12);
     program.configDir = home.path() + "/config/Melvastrin";
     program.dataDir = home.path() + "/share/Melvastrin";
-    QVERIFY(QDir().mkpath(program.dataDir + "/PROJECTS/Plant"));
-    QVERIFY(QDir().mkpath(program.configDir));
-    QFile settings(program.configDir + "/Melvastrin.xml");
+    const QString configDir = program.configDir + "/QS52332";
+    const QString dataDir = program.dataDir + "/QS52332";
+    QVERIFY(QDir().mkpath(dataDir + "/PROJECTS/Plant"));
+    QVERIFY(QDir().mkpath(configDir));
+    QFile settings(configDir + "/Melvastrin.xml");
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write(settingsXml("Plant"));
     settings.close();
 
     shell::ui::TFMelvastrineFirmWare &w = program.start();
     QVERIFY(dialogs.messages.empty());
-    QCOMPARE(program.ctx.paths.Project_Dir, program.dataDir + "/PROJECTS/Plant");
+    QCOMPARE(program.ctx.paths.Project_Dir, dataDir + "/PROJECTS/Plant");
+    QCOMPARE(program.ctx.paths.Language_Dir, program.dataDir + "/LANGUAGE");
     QVERIFY(QFileInfo(program.dataDir + "/LANGUAGE").isDir());
     QCOMPARE(program.ctx.paths.Master_Dir, program.dir.path() + "/MASTER");
     QVERIFY(QFileInfo(program.path("MASTER")).isDir());
@@ -465,9 +474,85 @@ void TestStartup::userDataOutsideProgramFolder()
     w.show();
     QVERIFY(w.close());
     core::XmlDocument doc;
-    QCOMPARE(core::XmlDocument::load(program.configDir + "/Melvastrin.xml", doc), core::XmlDocument::LoadStatus::Ok);
+    QCOMPARE(core::XmlDocument::load(configDir + "/Melvastrin.xml", doc), core::XmlDocument::LoadStatus::Ok);
     QVERIFY(doc.toBytes().contains("127.0.0.9"));
     QVERIFY(!QFileInfo::exists(program.path("Melvastrin.xml")));
+    QVERIFY(!QFileInfo::exists(program.configDir + "/Melvastrin.xml"));
+}
+
+void TestStartup::modelsKeepApart()
+{
+    // Two models with one user folder: neither reopens, lists nor opens the
+    // other's configuration.
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir home;
+    const auto startIn = [&](Program &program) -> shell::ui::TFMelvastrineFirmWare & {
+        program.configDir = home.path() + "/config";
+        program.dataDir = home.path() + "/data";
+        return program.start();
+    };
+    Program twelve(12);
+    shell::ui::TFMelvastrineFirmWare &w12 = startIn(twelve);
+    QCOMPARE(shell::createProject(twelve.ctx, "Plant 12"), 0);
+    w12.show();
+    QVERIFY(w12.close());
+
+    Program one(1);
+    shell::ui::TFMelvastrineFirmWare &w1 = startIn(one);
+    QVERIFY(!one.ctx.paths.isProjectOpen());
+    QVERIFY(one.ctx.settings.Project_Name.isEmpty());
+    QStringList listed{"not shown"};
+    dialogs.onExec = [&](QDialog *d) -> int {
+        auto *open = dynamic_cast<shell::ui::TFOpenConf *>(d);
+        if (!open)
+            return int(QDialog::Rejected);
+        open->FormShow();
+        listed = open->SL;
+        open->findChild<QPushButton *>("Btn_OK")->click();
+        return open->result();
+    };
+    w1.button("Btn_Open")->click();
+    QCOMPARE(listed, QStringList());
+    QVERIFY(!one.ctx.paths.isProjectOpen());
+    w1.show();
+    QVERIFY(w1.close());
+
+    // Model 12 still finds its own.
+    Program again(12);
+    startIn(again);
+    QCOMPARE(again.ctx.paths.Project_Dir, home.path() + "/data/QS52332/PROJECTS/Plant 12");
+    QVERIFY(dialogs.texts().isEmpty());
+}
+
+void TestStartup::sharedFolderToldOnce()
+{
+    // Configurations in the folder that every model shared are named once per
+    // model, remembered at once in the model's settings, and left in place.
+    QTemporaryDir home;
+    const QString shared = home.path() + "/data/PROJECTS";
+    QVERIFY(QDir().mkpath(shared + "/Old Plant/bin"));
+    QVERIFY(QDir().mkpath(shared + "/.hidden"));
+    std::vector<std::unique_ptr<Program>> running; // none is closed
+    const auto notices = [&](int model) {
+        platform::ScriptedDialogs dialogs;
+        running.push_back(std::make_unique<Program>(model));
+        Program &program = *running.back();
+        program.configDir = home.path() + "/config";
+        program.dataDir = home.path() + "/data";
+        program.start();
+        return dialogs.texts("information") + dialogs.texts("error");
+    };
+    for (int model : {12, 1}) {
+        const QStringList first = notices(model);
+        QCOMPARE(first.size(), 1);
+        const core::AppContext &ctx = running.back()->ctx;
+        const QString expected = ctx.lang(1570) + "\n" + shared + "\n\n  Old Plant\n\n" + ctx.lang(1571) + "\n"
+                                 + ctx.paths.Projects_Dir + "\n" + ctx.lang(1572);
+        QCOMPARE(first.first(), expected);
+        QCOMPARE(notices(model), QStringList());
+    }
+    QVERIFY(QFileInfo(shared + "/Old Plant/bin").isDir());
+    QVERIFY(QDir(home.path() + "/data/QS52311/PROJECTS").isEmpty());
 }
 
 void TestStartup::uncreatableFoldersReportedOnce()

@@ -8,6 +8,7 @@
 #include "platform/ui/PlainLabel.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -700,6 +701,14 @@ void TFParGen::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFParGen::closeEvent(QCloseEvent *event)
+{
+    // The close box asks like Cancel; No keeps the window open.
+    if (isVisible())
+        platform::guarded(this, [&] { Btn_Cancel_Click(); });
+    event->setAccepted(!isVisible());
 }
 
 void TFParGen::FormActivate()

@@ -16,10 +16,23 @@ DialogService *installed = nullptr;
 
 QString title() { return QApplication::applicationName(); }
 
+// The window a box or file dialog opens over: the caller's window while it
+// is shown. A window not shown yet (a message during the start) has no place
+// on the screen, and a box over it would open at the top-left corner: the
+// box then belongs to the active window, or opens in the middle of the screen.
+QWidget *ownerWindow(QWidget *parent)
+{
+    QWidget *window = parent ? parent->window() : nullptr;
+    if (window && window->isVisible())
+        return window;
+    QWidget *active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
+}
+
 QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
 {
-    QMessageBox box(icon, title(), text, buttons, parent);
+    QMessageBox box(icon, title(), text, buttons, ownerWindow(parent));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(def);
     return QMessageBox::StandardButton(box.exec());
@@ -67,7 +80,7 @@ DialogService::Answer WidgetDialogService::confirmYesNoCancel(QWidget *parent, c
 QString WidgetDialogService::saveFileName(QWidget *parent, const QString &caption, const QString &directory,
                                           const QString &filter, const QString &defaultSuffix)
 {
-    QFileDialog dialog(parent, caption, directory, filter);
+    QFileDialog dialog(ownerWindow(parent), caption, directory, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!defaultSuffix.isEmpty())
@@ -80,7 +93,7 @@ QString WidgetDialogService::saveFileName(QWidget *parent, const QString &captio
 QString WidgetDialogService::openFileName(QWidget *parent, const QString &caption, const QString &directory,
                                           const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    return QFileDialog::getOpenFileName(ownerWindow(parent), caption, directory, filter);
 }
 
 int WidgetDialogService::exec(QDialog *dialog)

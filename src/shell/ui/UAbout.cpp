@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -32,15 +33,21 @@ QPixmap makerLogo(int size)
 
 QPixmap oemLogo(int width, int height)
 {
+    const QString name = QStringLiteral("PRALVO");
     QPixmap pixmap(width, height);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setPen(QColor(160, 0, 0));
     QFont f = p.font();
     f.setBold(true);
-    f.setPixelSize(height / 2);
+    // Half the height, smaller where the name would not fit the width.
+    const int margin = std::max(1, width / 16);
+    int size = std::max(1, height / 2);
+    for (f.setPixelSize(size); size > 1 && QFontMetrics(f).horizontalAdvance(name) > width - 2 * margin;
+         f.setPixelSize(size))
+        --size;
     p.setFont(f);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("PRALVO"));
+    p.drawText(pixmap.rect(), Qt::AlignCenter, name);
     return pixmap;
 }
 

@@ -65,6 +65,14 @@ TFMelvastrineFirmWare::TFMelvastrineFirmWare(core::AppContext &ctx, const QStrin
         m_settingsAsRead = m_ctx.settings;
         platform::DialogService::instance().error(this, m_ctx.lang(1534) + QLatin1Char('\n') + start.settingsError);
     }
+    if (!start.sharedConfigurations.isEmpty()) {
+        platform::DialogService::instance().information(
+            this, sharedConfigurationsNotice(m_ctx, start.sharedConfigurations));
+        // Remembered at once, so that the notice comes once; a settings file
+        // that could not be read is kept as it is.
+        if (!m_settingsAsRead)
+            Save_Setting();
+    }
 
     const core::ModelInfo &model = m_ctx.modelInfo();
     setWindowTitle(model.windowTitle);

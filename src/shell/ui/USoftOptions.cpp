@@ -2,15 +2,12 @@
 #include "shell/ui/Widgets.h"
 
 #include "core/AppContext.h"
-#include "core/TextRules.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PlainLabel.h"
 #include "shell/VersionTimer.h"
 #include "shell/ui/LinkLabel.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -53,15 +50,6 @@ QPixmap loadFlag(const QString &path)
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setMask(pixmap.createMaskFromColor(image.pixelColor(0, image.height() - 1), Qt::MaskInColor));
     return pixmap;
-}
-
-// Language files offered: regular files "*.lng" that are writable by their
-// owner (a read-only file is left out), no links, directories or special files.
-bool isOfferedLanguageFile(const QFileInfo &info)
-{
-    return info.isFile() && !info.isSymLink() && info.fileName().endsWith(QLatin1String(".lng"))
-           && (info.permissions() & QFileDevice::WriteOwner)
-           && core::isPlainName(info.fileName().chopped(4));
 }
 
 } // namespace
@@ -218,15 +206,7 @@ void TFSoftOptions::FormShow()
 
 void TFSoftOptions::Create_Lang_List()
 {
-    SL_Languages.clear();
-    const QDir dir(m_ctx.paths.Language_Dir);
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.lng")},
-                                                  QDir::Files | QDir::Hidden | QDir::CaseSensitive,
-                                                  QDir::NoSort);
-    for (const QFileInfo &info : files) {
-        if (isOfferedLanguageFile(info))
-            SL_Languages << info.fileName();
-    }
+    SL_Languages = core::LanguageTable::offeredLanguageFiles(m_ctx.paths.languageDirs());
     std::sort(SL_Languages.begin(), SL_Languages.end(), [](const QString &a, const QString &b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
@@ -246,7 +226,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
 
     const int first = (Num_Page - 1) * Slots_Per_Page;
     const int shown = std::clamp(int(SL_Languages.size()) - first, 0, int(Slots_Per_Page));
-    const QString languageDir = m_ctx.paths.Language_Dir;
+    const QStringList languageDirs = m_ctx.paths.languageDirs();
     for (int k = 0; k < Slots_Per_Page; ++k) {
         if (k >= shown) {
             I_L[k]->hide();
@@ -256,10 +236,10 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
         const QString name = SL_Languages.at(first + k).chopped(4);
         setLabel(L_L[k], name);
         L_L[k]->show();
-        QString flag = languageDir + QLatin1Char('/') + name + QStringLiteral(".bmp");
-        if (!QFileInfo::exists(flag))
-            flag = languageDir + QStringLiteral("/DefaultFlag.bmp");
-        const QPixmap picture = QFileInfo::exists(flag) ? loadFlag(flag) : QPixmap();
+        QString flag = core::LanguageTable::findLanguageFile(languageDirs, name + QStringLiteral(".bmp"));
+        if (flag.isEmpty())
+            flag = core::LanguageTable::findLanguageFile(languageDirs, QStringLiteral("DefaultFlag.bmp"));
+        const QPixmap picture = flag.isEmpty() ? QPixmap() : loadFlag(flag);
         I_L[k]->setPixmap(picture);
         I_L[k]->setVisible(!picture.isNull());
     }
@@ -288,7 +268,7 @@ void TFSoftOptions::Choose_Language(int slot)
     Language_In_Use = name;
     // The table takes the new language; Language_Name keeps the old one
     // until OK.
-    m_ctx.Language_Table.Load_Language(m_ctx.paths.Language_Dir, name);
+    m_ctx.Language_Table.Load_Language(m_ctx.paths.languageDirs(), name);
     if (m_changeLanguage)
         m_changeLanguage();
     else

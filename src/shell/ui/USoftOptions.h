@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -63,7 +64,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    int pageCount() const { return int((SL_Languages.size() + Slots_Per_Page - 1) / Slots_Per_Page); }
+    // There is always a page 1, since English is always offered.
+    int pageCount() const
+    {
+        return std::max(1, int((SL_Languages.size() + Slots_Per_Page - 1) / Slots_Per_Page));
+    }
     void setPageLabel(int page, int pages);
     void Btn_PrevNextClick(bool next);
     void Btn_OKClick();
