@@ -545,6 +545,10 @@ bool RecordDecoder::decode(TVariableList &list, int lastIndex, QByteArrayView by
         decodeVif(rec, r, lvar, m_numbers);
         rec.FunctionFieldStr = functionText(rec.function_fild);
         list.append(std::move(rec));
+        // A reserved LVAR gives no length: where its data ends, and so where
+        // the next record starts, is unknown.
+        if (var.reserved)
+            return true;
     }
     return true;
 }

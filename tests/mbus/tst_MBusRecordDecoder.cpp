@@ -133,8 +133,12 @@ void TestMBusRecordDecoder::blocks_data()
     row("any VIF", "01 03 07 01 7E 05 01 03 07", {one});
     row("any VIF with bit 7", "01 03 07 01 FE 00 05 01 03 07", {one});
     row("DIF from 0x80 with data field 15 is skipped", "01 03 07 8F 00 03 01 03 07", {one, one});
-    row("reserved LVAR keeps its place", "01 03 07 0D 03 FB 01 03 07",
-        {one, "0 0 Energy Wh = 0 [Non analizabile]", one});
+    // A reserved LVAR has no length: the flagged record ends the block, and
+    // the bytes after it, though shaped as a record, are none.
+    row("reserved LVAR 0xFB ends the block", "01 03 07 0D 03 FB 01 03 07",
+        {one, "0 0 Energy Wh = 0 [Non analizabile]"});
+    row("reserved LVAR 0xFF ends the block", "01 03 07 0D 03 FF 04 13 39 30 00 00",
+        {one, "0 0 Energy Wh = 0 [Non analizabile]"});
     row("data past the end", "01 03 07 04 13 39 30", {one});
     row("LVAR past the end", "01 03 07 0D 13", {one});
     row("unit text past the end", "01 03 07 0D 7C 05 41 42", {one});
