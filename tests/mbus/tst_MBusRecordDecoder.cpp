@@ -3,6 +3,7 @@
 #include "mbus/RecordDecoder.h"
 #include "mbus/VifTables.h"
 
+#include <QThread>
 #include <QtTest>
 
 #include <cmath>
@@ -23,6 +24,7 @@ private slots:
     void textsInReadingOrder();
     void keptDecoderFollowsTheContext_data();
     void keptDecoderFollowsTheContext();
+    void systemContextFollowsTheClock();
     void dataFieldTexts_data();
     void dataFieldTexts();
     void difeFields_data();
@@ -306,6 +308,22 @@ void TestMBusRecordDecoder::keptDecoderFollowsTheContext()
     QCOMPARE(viaKept[0].tempo, fresh[0].tempo);
     QCOMPARE(viaKept[0].datagiorno, fresh[0].datagiorno);
     QCOMPARE(viaKept[0].ValueStr, fresh[0].ValueStr);
+}
+
+// The system context is the user's locale and the local time to the second;
+// a second later it is a second later.
+void TestMBusRecordDecoder::systemContextFollowsTheClock()
+{
+    const DecodeContext first = systemDecodeContext();
+    const QDateTime now = QDateTime::currentDateTime();
+    QCOMPARE(first.locale, QLocale::system());
+    QCOMPARE(first.now.timeSpec(), Qt::LocalTime);
+    QVERIFY2(qAbs(first.now.msecsTo(now)) < 1000, qPrintable(first.now.toString(Qt::ISODateWithMs)));
+
+    QThread::msleep(1100);
+    const DecodeContext later = systemDecodeContext();
+    QVERIFY(first.now.secsTo(later.now) >= 1);
+    QVERIFY(qAbs(later.now.msecsTo(QDateTime::currentDateTime())) < 1000);
 }
 
 // The two wordings of the data field, the data length and the function text.
