@@ -42,18 +42,26 @@ QByteArray row(const char *type, int unit, int position, int index)
         .toUtf8();
 }
 
-// Three of four objects are read, one written; two bytes each, positions
-// wrapping inside the group's area.
+// The k-th of count two-byte objects, spread over the area from its first
+// byte to its last, so that a small input reaches the area's end as well.
+int spread(int k, int count, int area)
+{
+    return count > 1 ? int(qint64(k) * (area - 2) / (count - 1)) : 0;
+}
+
+// Three of four objects are read, one written.
 QByteArray accessFile(int objects)
 {
+    const int writeCount = (objects + 1) / 4;
+    const int readCount = objects - writeCount;
     QByteArray read, write;
     int reads = 0, writes = 0;
     for (int i = 0; i < objects; ++i) {
         if (i % 4 == 3) {
-            write += row(kWriteTypes[writes % 5], 62 + i % 5, (writes * 2) % (WriteArea - 1), i);
+            write += row(kWriteTypes[writes % 5], 62 + i % 5, spread(writes, writeCount, WriteArea), i);
             ++writes;
         } else {
-            read += row(kReadTypes[reads % 7], 62 + i % 5, (reads * 2) % (ReadArea - 1), i);
+            read += row(kReadTypes[reads % 7], 62 + i % 5, spread(reads, readCount, ReadArea), i);
             ++reads;
         }
     }
@@ -84,7 +92,7 @@ int main(int argc, char *argv[])
     }
     const QString accessPath = dir.filePath(QStringLiteral("EtherNetIP_BACnet_SetAccess.xml"));
 
-    std::vector<double> compileMs, readMs;
+    std::vector<double> compileMs, readMs, ratios;
     bench::ThreadTimer t;
     for (int i = 0; i < runs; ++i) {
         t.start();
@@ -100,14 +108,18 @@ int main(int argc, char *argv[])
             return 1;
         }
         readMs.push_back(t.msecsElapsed());
+        ratios.push_back(compileMs.back() / readMs.back());
     }
     const double c = median(compileMs);
     const double r = median(readMs);
-    if (!bench::figuresPresent({{"compile", c}, {"read", r}}))
+    // Each compile beside the read that follows it, so that a change in the
+    // machine's speed during the run touches both alike.
+    const double ratio = median(ratios);
+    if (!bench::figuresPresent({{"compile", c}, {"read", r}, {"ratio", ratio}}))
         return 1;
     out << "objects: " << objects << ", runs: " << runs << " (medians of the thread's processor time)\n";
     out << "compile model 12:           " << QString::number(c, 'f', 3) << " ms\n";
     out << "stream read of access file: " << QString::number(r, 'f', 3) << " ms\n";
-    out << "ratio compile / read:       " << QString::number(c / r, 'f', 2) << " (aim: at most 2)\n";
+    out << "ratio compile / read:       " << QString::number(ratio, 'f', 2) << " (median of the runs' ratios; aim: at most 2)\n";
     return 0;
 }

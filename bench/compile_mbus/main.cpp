@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     const bool smoke = bench::smokeRun(argc, argv);
     const int nodes = smoke ? 10 : 250;
     const int variables = smoke ? 40 : 2000;
-    const int runs = smoke ? 1 : 11;
+    const int runs = smoke ? 1 : 21;
 
     QTemporaryDir dir;
     const QString mbusPath = dir.filePath(QStringLiteral("M_Bus.xml"));
@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
         p.write("<Par_Gen><BACnet_Type>0</BACnet_Type><Meter_Baud>3</Meter_Baud></Par_Gen>\n");
     }
 
-    std::vector<double> compileMs, readMs;
+    std::vector<double> compileMs, readMs, ratios;
     bench::ThreadTimer t;
     for (int i = 0; i < runs; ++i) {
         t.start();
@@ -86,14 +86,18 @@ int main(int argc, char *argv[])
             return 1;
         }
         readMs.push_back(t.msecsElapsed());
+        ratios.push_back(compileMs.back() / readMs.back());
     }
     const double c = median(compileMs);
     const double r = median(readMs);
-    if (!bench::figuresPresent({{"compile", c}, {"read", r}}))
+    // Each compile beside the read that follows it, so that a change in the
+    // machine's speed during the run touches both alike.
+    const double ratio = median(ratios);
+    if (!bench::figuresPresent({{"compile", c}, {"read", r}, {"ratio", ratio}}))
         return 1;
     out << "nodes: " << nodes << ", variables: " << variables << ", runs: " << runs << " (medians of the thread's processor time)\n";
     out << "compile model 1 (combined and classic): " << QString::number(c, 'f', 3) << " ms\n";
     out << "stream read of M_Bus.xml:               " << QString::number(r, 'f', 3) << " ms\n";
-    out << "ratio compile / read:                   " << QString::number(c / r, 'f', 2) << " (aim: at most 1.3)\n";
+    out << "ratio compile / read:                   " << QString::number(ratio, 'f', 2) << " (median of the runs' ratios; aim: at most 1.3)\n";
     return 0;
 }

@@ -81,6 +81,9 @@ MBusNetworkTables readMBusNodes(const QString &path, int productType, MBusReader
 // The same on a network file already loaded (nothing: the file is missing).
 MBusNetworkTables readMBusNodes(const std::optional<core::XmlDocument> &document, const QString &fileName,
                                 int productType, MBusReaderKind kind, bool wiredPresent = true);
+// The same on a network the network reader has read from that file.
+MBusNetworkTables readMBusNodes(const mbus::MBusNetwork &network, const QString &fileName, MBusReaderKind kind,
+                                bool wiredPresent = true);
 
 // Bytes of the node records, variable records and texts of a list.
 int recordsLength(const MBusNodeList &list);
