@@ -184,7 +184,7 @@ bool readElements(QXmlStreamReader &reader, Handler &handler, XmlError *error)
     return true;
 }
 
-// Opens a file to read it whole; the status when it cannot be read.
+// Opens a file for reading; the status when it is missing or cannot be read.
 std::optional<XmlDocument::LoadStatus> openForReading(QFile &file, XmlError *error)
 {
     const QString path = file.fileName();
