@@ -1,12 +1,12 @@
 // Compiles a model-1 project with an M-Bus network of 250 nodes and 2000
 // variables (2029 objects) and, in the same run, reads the same M_Bus.xml with the stream
-// reader alone; prints both times and their ratio.
+// reader alone; prints both times and their ratio. "--smoke": 10 nodes,
+// 40 variables, one run.
 
 #include "compiler/CompileBanks.h"
 #include "../BenchTools.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -52,9 +52,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const int nodes = 250;
-    const int variables = 2000;
-    const int runs = 11;
+    const bool smoke = bench::smokeRun(argc, argv);
+    const int nodes = smoke ? 10 : 250;
+    const int variables = smoke ? 40 : 2000;
+    const int runs = smoke ? 1 : 21;
 
     QTemporaryDir dir;
     const QString mbusPath = dir.filePath(QStringLiteral("M_Bus.xml"));
@@ -69,26 +70,34 @@ int main(int argc, char *argv[])
         p.write("<Par_Gen><BACnet_Type>0</BACnet_Type><Meter_Baud>3</Meter_Baud></Par_Gen>\n");
     }
 
-    std::vector<double> compileMs, readMs;
-    QElapsedTimer t;
+    std::vector<double> compileMs, readMs, ratios;
+    bench::ThreadTimer t;
     for (int i = 0; i < runs; ++i) {
         t.start();
         const compiler::CompileResult r = compiler::Compile_Banks(1, dir.path(), QString());
-        compileMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        compileMs.push_back(t.msecsElapsed());
         if (!r.ok() || r.files.empty()) {
             out << "compile failed: " << r.error << "\n";
             return 1;
         }
         t.start();
-        if (plainRead(mbusPath) < 0)
+        if (plainRead(mbusPath) <= 0) {
+            out << "cannot read " << mbusPath << "\n";
             return 1;
-        readMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        readMs.push_back(t.msecsElapsed());
+        ratios.push_back(compileMs.back() / readMs.back());
     }
     const double c = median(compileMs);
     const double r = median(readMs);
-    out << "nodes: " << nodes << ", variables: " << variables << ", runs: " << runs << " (medians)\n";
+    // Each compile beside the read that follows it, so that a change in the
+    // machine's speed during the run touches both alike.
+    const double ratio = median(ratios);
+    if (!bench::figuresPresent({{"compile", c}, {"read", r}, {"ratio", ratio}}))
+        return 1;
+    out << "nodes: " << nodes << ", variables: " << variables << ", runs: " << runs << " (medians of the thread's processor time)\n";
     out << "compile model 1 (combined and classic): " << QString::number(c, 'f', 3) << " ms\n";
     out << "stream read of M_Bus.xml:               " << QString::number(r, 'f', 3) << " ms\n";
-    out << "ratio compile / read:                   " << QString::number(c / r, 'f', 2) << " (aim: at most 3)\n";
+    out << "ratio compile / read:                   " << QString::number(ratio, 'f', 2) << " (median of the runs' ratios; aim: at most 1.3)\n";
     return 0;
 }

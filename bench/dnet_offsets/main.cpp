@@ -1,7 +1,7 @@
 // Opens the DeviceNet offsets window on 64 slaves of 2,000 IN and 2,000 OUT
 // bytes, selects each slave in turn and presses OK, beside a plain parse of
 // the two files and write of the offsets with Qt's XML stream classes, in the
-// same run.
+// same run. "--smoke": 4 slaves of 100 bytes, one run.
 
 #include "../BenchTools.h"
 #include "access/ui/AccessGrid.h"
@@ -19,8 +19,9 @@
 
 namespace {
 
-constexpr int Slaves = 64;
-constexpr int Bytes = 2000;
+// The input's size: full, or small for a smoke run.
+int slaveCount = 64;
+int byteCount = 2000;
 constexpr int PlacedOut = 90; // OUT bytes per slave with an offset of their own
 
 void writeNetwork(const QString &path)
@@ -31,11 +32,11 @@ void writeNetwork(const QString &path)
     QXmlStreamWriter w(&f);
     w.setAutoFormatting(true);
     w.writeStartElement(QStringLiteral("DNET_Net"));
-    for (int k = 0; k < Slaves; ++k) {
+    for (int k = 0; k < slaveCount; ++k) {
         w.writeStartElement(QStringLiteral("row"));
         w.writeAttribute(QStringLiteral("ID"), QString::number(k));
-        w.writeAttribute(QStringLiteral("NB_IN"), QString::number(Bytes));
-        w.writeAttribute(QStringLiteral("NB_OUT"), QString::number(Bytes));
+        w.writeAttribute(QStringLiteral("NB_IN"), QString::number(byteCount));
+        w.writeAttribute(QStringLiteral("NB_OUT"), QString::number(byteCount));
         w.writeAttribute(QStringLiteral("Mnemonic"), QStringLiteral("Slave %1").arg(k));
         w.writeEndElement();
     }
@@ -48,11 +49,11 @@ void writeNetwork(const QString &path)
 void writeOffsets(QXmlStreamWriter &w, const std::function<QString(int k, bool out, int j)> &offset)
 {
     w.writeStartElement(QStringLiteral("Define_Offset"));
-    for (int k = 0; k < Slaves; ++k) {
+    for (int k = 0; k < slaveCount; ++k) {
         w.writeStartElement(QStringLiteral("Nodo_DNET"));
         for (bool out : {false, true}) {
             w.writeStartElement(out ? QStringLiteral("ByteOUT") : QStringLiteral("ByteIN"));
-            for (int j = 0; j < Bytes; ++j) {
+            for (int j = 0; j < byteCount; ++j) {
                 w.writeStartElement(QStringLiteral("row"));
                 w.writeAttribute(QStringLiteral("Offset"), offset(k, out, j));
                 w.writeAttribute(QStringLiteral("Mnemonic"), QStringLiteral("b%1").arg(j));
@@ -69,7 +70,7 @@ void writeOffsets(QXmlStreamWriter &w, const std::function<QString(int k, bool o
 QString inputOffset(int k, bool out, int j)
 {
     if (!out)
-        return QString::number((k * Bytes + j) % 6000);
+        return QString::number((k * byteCount + j) % 6000);
     return j < PlacedOut ? QString::number(k * PlacedOut + j) : QStringLiteral("None");
 }
 
@@ -84,7 +85,7 @@ void writeInput(const QString &path)
 }
 
 // The plain way: read both files' attributes into memory and write the
-// offsets back.
+// offsets back. Milliseconds, or -1 when a file was not read or written whole.
 double plainParseAndWrite(const QString &net, const QString &in, const QString &out)
 {
     QElapsedTimer timer;
@@ -102,15 +103,15 @@ double plainParseAndWrite(const QString &net, const QString &in, const QString &
         }
     }
     QFile o(out);
-    if (o.open(QIODevice::WriteOnly) && rows.size() == Slaves * Bytes * 2) {
-        QXmlStreamWriter w(&o);
-        w.setAutoFormatting(true);
-        writeOffsets(w, [&rows](int k, bool isOut, int j) {
-            const QXmlStreamAttributes &a = rows.at((k * 2 + (isOut ? 1 : 0)) * Bytes + j);
-            return a.value(QStringLiteral("Offset")).toString();
-        });
-    }
-    return timer.nsecsElapsed() / 1e6;
+    if (slaves.size() != slaveCount || rows.size() != slaveCount * byteCount * 2 || !o.open(QIODevice::WriteOnly))
+        return -1;
+    QXmlStreamWriter w(&o);
+    w.setAutoFormatting(true);
+    writeOffsets(w, [&rows](int k, bool isOut, int j) {
+        const QXmlStreamAttributes &a = rows.at((k * 2 + (isOut ? 1 : 0)) * byteCount + j);
+        return a.value(QStringLiteral("Offset")).toString();
+    });
+    return w.hasError() ? -1 : timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -120,6 +121,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bool smoke = bench::smokeRun(argc, argv);
+    if (smoke) {
+        slaveCount = 4;
+        byteCount = 100;
+    }
     QTemporaryDir dir;
     core::AppContext ctx(10);
     ctx.Language_Table.Load_English_Texts();
@@ -131,11 +137,16 @@ int main(int argc, char **argv)
 
     platform::ScriptedDialogs dialogs;
 
-    constexpr int Runs = 5;
+    const int Runs = smoke ? 1 : 5;
     std::vector<double> plain, open, select, save, total;
     int shownRows = 0;
     for (int run = 0; run < Runs; ++run) {
-        plain.push_back(plainParseAndWrite(ctx.paths.File_DNETM_Net, ctx.paths.File_DNETM_DefOff, plainOut));
+        const double p = plainParseAndWrite(ctx.paths.File_DNETM_Net, ctx.paths.File_DNETM_DefOff, plainOut);
+        if (p < 0) {
+            std::fprintf(stderr, "plain parse and write failed\n");
+            return 1;
+        }
+        plain.push_back(p);
 
         access::TFDefOffset window(ctx);
         QElapsedTimer timer;
@@ -145,7 +156,7 @@ int main(int argc, char **argv)
         const double o = timer.nsecsElapsed() / 1e6;
 
         timer.restart();
-        for (int row = 1; row <= Slaves; ++row) {
+        for (int row = 1; row <= slaveCount; ++row) {
             window.ACG_DN_SlavesClick(row);
             QApplication::processEvents();
         }
@@ -164,8 +175,11 @@ int main(int argc, char **argv)
 
     const double t = bench::median(total);
     const double p = bench::median(plain);
-    std::printf("DeviceNet offsets window, %d slaves x %d IN + %d OUT bytes, median of %d runs\n", Slaves,
-                Bytes, Bytes, Runs);
+    if (!bench::figuresPresent({{"open", bench::median(open)}, {"select", bench::median(select)},
+                                {"OK", bench::median(save)}, {"plain", p}}))
+        return 1;
+    std::printf("DeviceNet offsets window, %d slaves x %d IN + %d OUT bytes, median of %d runs\n", slaveCount,
+                byteCount, byteCount, Runs);
     std::printf("  open (read both files, show)   %8.2f ms\n", bench::median(open));
     std::printf("  select each slave              %8.2f ms\n", bench::median(select));
     std::printf("  OK (check + write)             %8.2f ms\n", bench::median(save));
@@ -173,5 +187,6 @@ int main(int argc, char **argv)
     std::printf("plain stream parse + write       %8.2f ms\n", p);
     std::printf("ratio total / plain: %.2f (aim: at most 3)\n", t / p);
     std::printf("rows shown last: %d, messages: %d\n", shownRows, int(dialogs.messages.size()));
-    return 0;
+    // A message means the window refused the input: the figures are not those of a save.
+    return shownRows == byteCount && dialogs.messages.empty() ? 0 : 1;
 }

@@ -3,7 +3,10 @@
 // VIF, VIFE and data bytes in the same run; then the path the scan takes per
 // telegram (the user's locale and the present moment, then the decoder), with
 // the decoder kept for the run and with one made per telegram, for the wired
-// frames and for the same records in wireless telegrams.
+// frames and for the same records in wireless telegrams. The scan path with
+// the decoder kept is also timed in turn with the decoder made once, block by
+// block, for their ratio. "--smoke": a few rounds.
+#include "../BenchTools.h"
 #include "mbus/RecordDecoder.h"
 #include "mbus/WirelessDecoder.h"
 
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,8 +74,9 @@ int walk(const quint8 *d, int last, mbus::TVariableList *out = nullptr)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    const bool smoke = bench::smokeRun(argc, argv);
     // Whole frames: 68 L L 68 C A CI, fixed header, records, CS, 16.
     const QList<QByteArray> frames = {
         hex("68 20 20 68 08 FD 72 78 56 34 12 93 15 33 03 2A 00 00 00 0C 14 27 04 85 02 04 6D 32 37 1F 15 "
@@ -86,19 +91,20 @@ int main()
     const int firstDif = 19;
     const mbus::DecodeContext ctx{QLocale::system(), QDateTime::currentDateTime()};
     const mbus::RecordDecoder decoder(ctx);
-    const int rounds = 20000;
+    const int rounds = smoke ? 10 : 20000;
     const double frameCount = double(rounds) * double(frames.size());
 
     // Runs `one` over every frame `rounds` times: ns per frame, and the records made.
     using One = std::function<long long(const QByteArray &)>;
-    auto timeOver = [&](const QList<QByteArray> &set, const One &one, long long &records) {
+    auto timeOver = [&](const QList<QByteArray> &set, const One &one, long long &records, int times = 0) {
+        times = times > 0 ? times : rounds;
         records = 0;
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < rounds; ++i)
+        for (int i = 0; i < times; ++i)
             for (const QByteArray &f : set)
                 records += one(f);
-        return double(timer.nsecsElapsed()) / frameCount;
+        return double(timer.nsecsElapsed()) / (double(times) * double(set.size()));
     };
     auto time = [&](const One &one, long long &records) { return timeOver(frames, one, records); };
     auto block = [&](const QByteArray &f) { return QByteArrayView(f).sliced(firstDif); };
@@ -181,6 +187,54 @@ int main()
             },
             wirelessMade);
 
+    // The scan path beside the decoder made once, timed in turn block by
+    // block so that a change in the machine's load touches both alike: the
+    // median of the blocks' ratios.
+    const int blocks = smoke ? 2 : 40;
+    std::vector<double> pairRatios;
+    long long pairedKept = 0;
+    long long pairedOnce = 0;
+    for (int b = 0; b < blocks; ++b) {
+        long long k = 0;
+        long long o = 0;
+        const double keptNs = timeOver(
+                frames,
+                [&](const QByteArray &f) {
+                    mbus::TVariableList list;
+                    kept(mbus::systemDecodeContext()).decode(list, last(f), block(f), mbus::Fillers::Skip);
+                    return list.size();
+                },
+                k, rounds / 10 + 1);
+        const double onceNs = timeOver(
+                frames,
+                [&](const QByteArray &f) {
+                    mbus::TVariableList list;
+                    decoder.decode(list, last(f), block(f), mbus::Fillers::Skip);
+                    return list.size();
+                },
+                o, rounds / 10 + 1);
+        pairRatios.push_back(keptNs / onceNs);
+        pairedKept += k;
+        pairedOnce += o;
+    }
+    const double scanRatio = bench::median(pairRatios);
+
+    if (!bench::figuresPresent({{"walk", walkNs}, {"bare", bareNs}, {"decoder made once", decodeNs},
+                                {"Decode_Records", perCallNs}, {"scan path, wired, kept", scanKeptNs},
+                                {"scan path, wired, per frame", scanMadeNs},
+                                {"scan path, wireless, kept", wirelessKeptNs},
+                                {"scan path, wireless, per one", wirelessMadeNs}, {"scan / decoder", scanRatio}}))
+        return 1;
+    // Every wired path decodes the records the walk frames, and the wireless
+    // ones decode records too; otherwise the times are not comparable.
+    bool same = decoded > 0 && wirelessKept > 0 && wirelessMade == wirelessKept && pairedKept == pairedOnce;
+    for (const long long n : {walked, bare, perCall, scanKept, scanMade})
+        same = same && n == decoded;
+    if (!same) {
+        std::fprintf(stderr, "the paths decoded different numbers of records\n");
+        return 1;
+    }
+
     std::printf("mbus_decode: %d frames x %d rounds, %lld records per round (walk: %lld)\n", int(frames.size()),
                 rounds, decoded / rounds, walked / rounds);
     std::printf("  walk over DIF/VIF/data:        %8.0f ns per frame\n", walkNs);
@@ -193,5 +247,7 @@ int main()
     std::printf("  scan path, wired, decoder per frame:   %8.0f ns per frame\n", scanMadeNs);
     std::printf("  scan path, wireless, decoder kept:     %8.0f ns per telegram\n", wirelessKeptNs);
     std::printf("  scan path, wireless, decoder per one:  %8.0f ns per telegram\n", wirelessMadeNs);
+    std::printf("ratio scan path (decoder kept) / decoder made once: %.2f, median of %d blocks (aim: at most 1.10)\n",
+                scanRatio, blocks);
     return 0;
 }

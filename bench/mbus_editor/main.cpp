@@ -1,7 +1,8 @@
 // Shows the M-Bus network editor on a network of 250 nodes with 40 variables
 // each and presses OK, beside readMBusNetwork plus writeMBusNetwork of the
-// same file, in the same run.
+// same file, in the same run. "--smoke": 5 nodes of 4 variables, one run.
 
+#include "../BenchTools.h"
 #include "core/AppContext.h"
 #include "mbus/MBusNetwork.h"
 #include "mbus/ui/UMeter_Bus.h"
@@ -15,14 +16,15 @@
 
 namespace {
 
-constexpr int Nodes = 250;
-constexpr int Variables = 40;
+// The input's size: full, or small for a smoke run.
+int nodeCount = 250;
+int variableCount = 40;
 constexpr int Model = 1;
 
 mbus::MBusNetwork network()
 {
-    mbus::MBusNetwork nodes(Nodes);
-    for (int n = 0; n < Nodes; ++n) {
+    mbus::MBusNetwork nodes(nodeCount);
+    for (int n = 0; n < nodeCount; ++n) {
         mbus::TNodo &node = nodes[size_t(n)];
         node.Enable = true;
         node.Description = QStringLiteral("Meter %1").arg(n);
@@ -30,8 +32,8 @@ mbus::MBusNetwork network()
         node.Node_ID_Secondary = 10000000 + n;
         node.Node_ID_Type = quint8(n % 2);
         node.MBus_Type = 1;
-        node.Var_List.resize(Variables);
-        for (int v = 0; v < Variables; ++v) {
+        node.Var_List.resize(variableCount);
+        for (int v = 0; v < variableCount; ++v) {
             mbus::TVariabile &var = node.Var_List[size_t(v)];
             var.Enable = true;
             var.Description = QStringLiteral("Value %1 <&>").arg(v);
@@ -45,13 +47,15 @@ mbus::MBusNetwork network()
     return nodes;
 }
 
+// Milliseconds, or -1 when the file cannot be read or written.
 double readAndWrite(const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
     mbus::MBusNetwork nodes;
-    mbus::readMBusNetwork(path, Model, nodes);
-    mbus::writeMBusNetwork(path, nodes, Model);
+    if (mbus::readMBusNetwork(path, Model, nodes) != mbus::MBusReadStatus::Read
+        || !mbus::writeMBusNetwork(path, nodes, Model))
+        return -1;
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -62,6 +66,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bool smoke = bench::smokeRun(argc, argv);
+    if (smoke) {
+        nodeCount = 5;
+        variableCount = 4;
+    }
     QTemporaryDir dir;
     core::AppContext ctx(Model);
     ctx.paths.Project_Dir = dir.path();
@@ -74,11 +83,16 @@ int main(int argc, char **argv)
 
     // The machine may be shared: each figure is the best of a few runs. The
     // first show of each run builds the window's controls.
-    constexpr int Runs = 5;
+    const int runs = smoke ? 1 : 5;
     double plain = 1e9, editor = 1e9, firstShow = 1e9;
     int items = 0;
-    for (int run = 0; run < Runs; ++run) {
-        plain = qMin(plain, readAndWrite(ctx.paths.File_M_Bus));
+    for (int run = 0; run < runs; ++run) {
+        const double readWrite = readAndWrite(ctx.paths.File_M_Bus);
+        if (readWrite < 0) {
+            std::fprintf(stderr, "cannot read or write %s\n", qPrintable(ctx.paths.File_M_Bus));
+            return 1;
+        }
+        plain = qMin(plain, readWrite);
 
         mbus::TFMeter_Bus w(ctx);
         for (int show = 0; show < 2; ++show) {
@@ -93,12 +107,15 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("M-Bus network editor, %d nodes x %d variables, best of %d\n", Nodes, Variables, Runs);
+    if (!bench::figuresPresent({{"first show + OK", firstShow}, {"later show + OK", editor}, {"read + write", plain}}))
+        return 1;
+    std::printf("M-Bus network editor, %d nodes x %d variables, best of %d\n", nodeCount, variableCount, runs);
     std::printf("  first show + OK (controls built)  %8.2f ms\n", firstShow);
     std::printf("  later show + OK                   %8.2f ms\n", editor);
     std::printf("readMBusNetwork + writeMBusNetwork  %8.2f ms\n", plain);
     std::printf("ratio (first show + OK) / (read + write): %.2f (aim: at most 3)\n", firstShow / plain);
     std::printf("ratio (later show + OK) / (read + write): %.2f\n", editor / plain);
     std::printf("nodes shown: %d, messages: %d\n", items, int(dialogs.messages.size()));
-    return 0;
+    // A message means the editor refused the network: the figures are not those of a save.
+    return items == nodeCount && dialogs.messages.empty() ? 0 : 1;
 }

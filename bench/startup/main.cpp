@@ -4,6 +4,7 @@
 // started several times and the median is printed.
 //
 //   bench_startup [runs] [model]
+//   bench_startup --smoke      one start of each, model 12
 
 #include "core/AppContext.h"
 #include "../BenchTools.h"
@@ -49,6 +50,8 @@ int runChild(int argc, char *argv[], bool full, int model, const QString &exeDir
 }
 
 
+// Milliseconds until the child said its window is shown; -1 when it never
+// did or did not end well.
 double timeChild(const QString &program, const QStringList &args)
 {
     QProcess p;
@@ -58,14 +61,15 @@ double timeChild(const QString &program, const QStringList &args)
     p.start(program, args);
     if (!p.waitForStarted(10000))
         return -1;
-    while (p.state() != QProcess::NotRunning) {
+    bool shown = false;
+    while (!shown && p.state() != QProcess::NotRunning) {
         p.waitForReadyRead(10);
-        if (p.readAll().contains("shown"))
-            break;
+        shown = p.readAll().contains("shown");
     }
     const double ms = t.nsecsElapsed() / 1e6;
-    p.waitForFinished(10000);
-    return ms;
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    return shown ? ms : -1;
 }
 
 } // namespace
@@ -76,11 +80,12 @@ int main(int argc, char *argv[])
         return runChild(argc, argv, qstrcmp(argv[2], "full") == 0, atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
 
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-    const int model = argc > 2 ? atoi(argv[2]) : 12;
+    const bool smoke = bench::smokeRun(argc, argv);
+    const int runs = smoke ? 1 : argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int model = !smoke && argc > 2 ? atoi(argv[2]) : 12;
     if (!core::findModel(model)) {
-        std::printf("model %d is not in the model table\n", model);
-        return 0;
+        std::fprintf(stderr, "model %d is not in the model table\n", model);
+        return 1;
     }
     QTemporaryDir dir;
     // The children keep their settings and data in the temporary folder, not in the user's.
@@ -95,8 +100,18 @@ int main(int argc, char *argv[])
         bare.push_back(timeChild(self, {"--child", "bare", QString::number(model), dir.path()}));
         full.push_back(timeChild(self, {"--child", "full", QString::number(model), dir.path()}));
     }
+    // A start that failed fails the run: its time is no figure.
+    const auto failed = [](const std::vector<double> &v) {
+        return std::any_of(v.begin(), v.end(), [](double ms) { return ms < 0; });
+    };
+    if (failed(bare) || failed(full)) {
+        std::fprintf(stderr, "a start did not show its window or did not end well\n");
+        return 1;
+    }
     const double b = median(bare);
     const double f = median(full);
+    if (!bench::figuresPresent({{"bare Qt window", b}, {"configurator", f}}))
+        return 1;
     std::printf("start-up, model %d, median of %d runs (platform %s)\n", model, runs,
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("  bare Qt window:                  %8.1f ms\n", b);

@@ -166,7 +166,8 @@ std::optional<CheckError> repeatedName(const CheckInput &input, int mnemonicCol,
     const int length = objectNameLength(input.limits.Desc_Lenght);
     QSet<QString> names;
     for (const TableData *t : input.tables) {
-        for (int r = 1; r <= t->rowsToFirstEmptyKey(Col_Data_Type); ++r) {
+        const int rows = t->rowsToFirstEmptyKey(Col_Data_Type);
+        for (int r = 1; r <= rows; ++r) {
             const QString name = t->cell(r, mnemonicCol).left(length);
             if (name.isEmpty())
                 continue;

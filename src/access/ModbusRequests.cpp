@@ -216,7 +216,8 @@ std::optional<CheckError> check(bool tcp, const CheckInput &input)
     for (Grid which : {Read, Write}) {
         const TableData &t = *input.tables[which];
         const GridTexts &gridTexts = which == Read ? texts.read : texts.write;
-        for (int r = 1; r <= tableRows(desc.grids[which], t); ++r) {
+        const int rows = tableRows(desc.grids[which], t);
+        for (int r = 1; r <= rows; ++r) {
             if (auto e = checkRow(tcp, which, gridTexts, texts.errorRow, t, r))
                 return e;
         }

@@ -4,13 +4,32 @@
 
 namespace compiler {
 
-ByteImage::ByteImage(int capacity, const QString &name) : m_bytes(capacity, '\0'), m_name(name) {}
+ByteImage::ByteImage(int capacity, const QString &name) : m_name(name), m_capacity(qMax(capacity, 0)) {}
 
 void ByteImage::check(int offset, int count) const
 {
-    if (offset < 0 || count < 0 || offset > m_bytes.size() - count)
+    if (offset < 0 || count < 0 || offset > m_capacity - count)
         throw CompileError(QStringLiteral("%1: %2 bytes at offset %3 lie outside its %4 bytes")
-                               .arg(m_name).arg(count).arg(offset).arg(m_bytes.size()));
+                               .arg(m_name).arg(count).arg(offset).arg(m_capacity));
+}
+
+void ByteImage::grow(int offset, int count)
+{
+    check(offset, count);
+    const int end = offset + count;
+    if (end <= m_bytes.size())
+        return;
+    // Doubling keeps the writes of a growing table linear in its bytes.
+    const qint64 doubled = qMax<qint64>(4096, 2 * qint64(m_bytes.size()));
+    m_bytes.resize(qMax(end, int(qMin<qint64>(doubled, m_capacity))), '\0');
+}
+
+QByteArray ByteImage::padded(int n) const
+{
+    QByteArray out = m_bytes.left(n);
+    if (out.size() < n)
+        out.resize(n, '\0');
+    return out;
 }
 
 void ByteImage::setLength(int length)
@@ -21,14 +40,14 @@ void ByteImage::setLength(int length)
 
 void ByteImage::u8(int offset, quint32 value)
 {
-    check(offset, 1);
+    reach(offset, 1);
     m_bytes[offset] = char(value & 0xFF);
     touch(offset + 1);
 }
 
 void ByteImage::u16(int offset, quint32 value)
 {
-    check(offset, 2);
+    reach(offset, 2);
     m_bytes[offset] = char(value & 0xFF);
     m_bytes[offset + 1] = char((value >> 8) & 0xFF);
     touch(offset + 2);
@@ -36,7 +55,7 @@ void ByteImage::u16(int offset, quint32 value)
 
 void ByteImage::u32(int offset, quint32 value)
 {
-    check(offset, 4);
+    reach(offset, 4);
     for (int i = 0; i < 4; ++i)
         m_bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
     touch(offset + 4);
@@ -44,7 +63,7 @@ void ByteImage::u32(int offset, quint32 value)
 
 void ByteImage::u32Raw(int offset, const quint8 *four)
 {
-    check(offset, 4);
+    reach(offset, 4);
     for (int i = 0; i < 4; ++i)
         m_bytes[offset + i] = char(four[i]);
     touch(offset + 4);
@@ -52,14 +71,14 @@ void ByteImage::u32Raw(int offset, const quint8 *four)
 
 void ByteImage::put(int offset, const QByteArray &bytes)
 {
-    check(offset, int(bytes.size()));
+    reach(offset, int(bytes.size()));
     std::copy(bytes.cbegin(), bytes.cend(), m_bytes.begin() + offset);
     touch(offset + int(bytes.size()));
 }
 
 void ByteImage::fill(int offset, int count, quint8 value)
 {
-    check(offset, count);
+    reach(offset, count);
     std::fill(m_bytes.begin() + offset, m_bytes.begin() + offset + count, char(value));
     touch(offset + count);
 }
@@ -75,13 +94,13 @@ void ByteImage::text(int offset, int maxChars, const QString &value)
 quint8 ByteImage::at(int offset) const
 {
     check(offset, 1);
-    return quint8(m_bytes.at(offset));
+    return offset < m_bytes.size() ? quint8(m_bytes.at(offset)) : 0;
 }
 
 quint32 ByteImage::readU16(int offset) const
 {
     check(offset, 2);
-    return quint32(quint8(m_bytes.at(offset))) | (quint32(quint8(m_bytes.at(offset + 1))) << 8);
+    return quint32(at(offset)) | (quint32(at(offset + 1)) << 8);
 }
 
 quint32 ByteImage::readU32(int offset) const
@@ -89,7 +108,7 @@ quint32 ByteImage::readU32(int offset) const
     check(offset, 4);
     quint32 v = 0;
     for (int i = 3; i >= 0; --i)
-        v = (v << 8) | quint8(m_bytes.at(offset + i));
+        v = (v << 8) | at(offset + i);
     return v;
 }
 

@@ -2,7 +2,9 @@
 // A bank image under construction: a fixed capacity, bytes written
 // little-endian one by one, every write checked against the capacity.
 // The image's length is the highest offset written so far (or set by the
-// layout); only that many bytes leave the image.
+// layout); only that many bytes leave the image. Memory is taken as the
+// writes reach it: a bank of megabytes whose tables fill a few kilobytes
+// costs a few kilobytes.
 
 #include <QByteArray>
 #include <QString>
@@ -29,7 +31,7 @@ public:
     // An image of that capacity whose bytes are all 0 and whose length is 0.
     ByteImage(int capacity, const QString &name);
 
-    int capacity() const { return m_bytes.size(); }
+    int capacity() const { return m_capacity; }
     int length() const { return m_length; }
     // Sets the length; bytes beyond it are not part of the result.
     void setLength(int length);
@@ -50,18 +52,30 @@ public:
     quint8 at(int offset) const;
     quint32 readU16(int offset) const;
     quint32 readU32(int offset) const;
-    const QByteArray &bytes() const { return m_bytes; }
+    // All capacity() bytes.
+    QByteArray bytes() const { return padded(m_capacity); }
 
     // The first length() bytes.
-    QByteArray result() const { return m_bytes.left(m_length); }
+    QByteArray result() const { return padded(m_length); }
 
 private:
     void check(int offset, int count) const;
     void u32Raw(int offset, const quint8 *four);
+    // Checks offset and count against the capacity and makes the bytes up
+    // to offset + count present.
+    void reach(int offset, int count)
+    {
+        if (offset < 0 || count < 0 || offset > m_bytes.size() - count)
+            grow(offset, count);
+    }
+    void grow(int offset, int count);
     void touch(int end) { if (end > m_length) m_length = end; }
+    // The first n bytes, those not yet written as 0.
+    QByteArray padded(int n) const;
 
-    QByteArray m_bytes;
+    QByteArray m_bytes; // the bytes written so far and the 0 bytes before them
     QString m_name;
+    int m_capacity = 0;
     int m_length = 0;
 };
 

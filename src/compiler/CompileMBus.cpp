@@ -4,6 +4,7 @@
 #include "compiler/ParamBlockA.h"
 #include "compiler/ParamBlockD.h"
 #include "core/ParGenKeyNames.h"
+#include "core/RowValues.h"
 
 #include <QFileInfo>
 
@@ -109,18 +110,35 @@ void addVariableObjects(BacnetObjectTable &objects, const TMBus_Nodo &node, cons
     }
 }
 
-// The project files of an M-Bus compile, each parsed once for both builds.
+// The project files of an M-Bus compile, each read once for both builds.
+// M_Bus.xml goes element by element straight into the network reader, with
+// no document between: the network is all the compile takes from it. A file
+// that cannot be read stops the compile at once; a variable the reader
+// refuses stops it at the first build that reads the network.
 struct MBusSources
 {
     explicit MBusSources(const CompileJob &job)
-        : productType(job.productType), parGen(loadProjectFile(job.paths.File_ParGen)),
-          network(loadProjectFile(job.paths.File_M_Bus))
+        : productType(job.productType), parGen(loadProjectFile(job.paths.File_ParGen))
     {
+        mbus::MBusNetworkReader reader(productType);
+        QString error;
+        networkPresent = core::scanRowFile(
+                job.paths.File_M_Bus,
+                [&reader](int depth, const QXmlStreamAttributes &attributes) { reader.element(depth, attributes); },
+                &error);
+        if (!error.isEmpty())
+            throw CompileError(error);
+        if (networkPresent)
+            reader.finish(network, &networkError);
     }
     ProjectValues values() const { return parGen ? ProjectValues(parGen->root()) : ProjectValues(); }
     MBusNetworkTables read(MBusReaderKind kind, bool wiredPresent = true) const
     {
-        MBusNetworkTables tables = readMBusNodes(network, kMBusFile, productType, kind, wiredPresent);
+        if (!networkPresent)
+            return MBusNetworkTables();
+        if (!networkError.isEmpty())
+            throw CompileError(networkError);
+        MBusNetworkTables tables = readMBusNodes(network, kMBusFile, kind, wiredPresent);
         requireEditorRules();
         return tables;
     }
@@ -136,7 +154,9 @@ struct MBusSources
 
     int productType;
     std::optional<core::XmlDocument> parGen;
-    std::optional<core::XmlDocument> network;
+    bool networkPresent = false;
+    mbus::MBusNetwork network; // as the network reader reads M_Bus.xml
+    QString networkError;
     mutable bool rulesChecked = false;
 };
 

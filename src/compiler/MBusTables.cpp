@@ -40,13 +40,16 @@ void requireFits(const mbus::TNodo &node, int nodeNumber, const QString &fileNam
         ++varNumber;
         if (!v.Enable)
             continue;
-        const QString place = QStringLiteral("%1: node %2, variable %3").arg(fileName).arg(nodeNumber).arg(varNumber);
+        // Made only for a message: a text per variable would cost more than its record.
+        const auto place = [&] {
+            return QStringLiteral("%1: node %2, variable %3").arg(fileName).arg(nodeNumber).arg(varNumber);
+        };
         if (v.Unita > MaxByteField)
             throw CompileError(QStringLiteral("%1: Unit %2 does not fit its field (0 to %3).")
-                                   .arg(place).arg(v.Unita).arg(MaxByteField));
+                                   .arg(place()).arg(v.Unita).arg(MaxByteField));
         if (v.Type_Of_Data == mbus::TypeOfData_VIF_ASCII && v.VIF_ASCII.size() > mbus::MaxVifAsciiLength)
             throw CompileError(QStringLiteral("%1: the VIF text has %2 characters; the record holds at most %3.")
-                                   .arg(place).arg(v.VIF_ASCII.size()).arg(mbus::MaxVifAsciiLength));
+                                   .arg(place()).arg(v.VIF_ASCII.size()).arg(mbus::MaxVifAsciiLength));
     }
 }
 
@@ -161,13 +164,19 @@ MBusNetworkTables readMBusNodes(const QString &path, int productType, MBusReader
 MBusNetworkTables readMBusNodes(const std::optional<core::XmlDocument> &document, const QString &fileName,
                                 int productType, MBusReaderKind kind, bool wiredPresent)
 {
-    MBusNetworkTables tables;
     if (!document)
-        return tables;
+        return MBusNetworkTables();
     mbus::MBusNetwork network;
     QString error;
     if (!mbus::parseMBusNetwork(*document, productType, network, &error))
         throw CompileError(error);
+    return readMBusNodes(network, fileName, kind, wiredPresent);
+}
+
+MBusNetworkTables readMBusNodes(const mbus::MBusNetwork &network, const QString &fileName, MBusReaderKind kind,
+                                bool wiredPresent)
+{
+    MBusNetworkTables tables;
     int nodeNumber = 0;
     for (const mbus::TNodo &n : network) {
         ++nodeNumber;
@@ -192,15 +201,8 @@ MBusNetworkTables readMBusNodes(const std::optional<core::XmlDocument> &document
     return tables;
 }
 
-void requireNetworkRules(const std::optional<core::XmlDocument> &document, const QString &fileName, int productType,
-                         int nameLength)
+void requireNetworkRules(const mbus::MBusNetwork &network, const QString &fileName, int productType, int nameLength)
 {
-    if (!document)
-        return;
-    mbus::MBusNetwork network;
-    QString error;
-    if (!mbus::parseMBusNetwork(*document, productType, network, &error))
-        throw CompileError(error);
     if (const auto fault = mbus::Check_Network(productType, network, nameLength)) {
         core::LanguageTable english;
         english.Load_English_Texts();

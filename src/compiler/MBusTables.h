@@ -81,13 +81,15 @@ MBusNetworkTables readMBusNodes(const QString &path, int productType, MBusReader
 // The same on a network file already loaded (nothing: the file is missing).
 MBusNetworkTables readMBusNodes(const std::optional<core::XmlDocument> &document, const QString &fileName,
                                 int productType, MBusReaderKind kind, bool wiredPresent = true);
+// The same on a network the network reader has read from that file.
+MBusNetworkTables readMBusNodes(const mbus::MBusNetwork &network, const QString &fileName, MBusReaderKind kind,
+                                bool wiredPresent = true);
 
-// The network editor's OK over the file (mbus::Check_Network): two enabled
+// The network editor's OK over the network read (mbus::Check_Network): two enabled
 // nodes reading one meter, or two objects of one name as stored in
 // nameLength characters, stop the compile with the editor's message naming
-// the file and both places. A missing file passes.
-void requireNetworkRules(const std::optional<core::XmlDocument> &document, const QString &fileName, int productType,
-                         int nameLength);
+// the file and both places.
+void requireNetworkRules(const mbus::MBusNetwork &network, const QString &fileName, int productType, int nameLength);
 
 // Bytes of the node records, variable records and texts of a list.
 int recordsLength(const MBusNodeList &list);

@@ -12,6 +12,26 @@ QString describePlace(const RowPlace &place)
                                  : QStringLiteral("%1, group %2, row %3").arg(place.file, place.group).arg(place.row);
 }
 
+namespace {
+
+// The message of a project file that was not read whole; empty when it was
+// read or does not exist.
+QString rowFileMessage(XmlDocument::LoadStatus status, const QString &path, const XmlError &xmlError)
+{
+    switch (status) {
+    case XmlDocument::LoadStatus::Ok:
+    case XmlDocument::LoadStatus::Missing:
+        return QString();
+    case XmlDocument::LoadStatus::Malformed:
+        return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), xmlError.describe());
+    case XmlDocument::LoadStatus::Unreadable:
+        break;
+    }
+    return QStringLiteral("%1: the file cannot be read").arg(QFileInfo(path).fileName());
+}
+
+} // namespace
+
 std::optional<XmlDocument> loadRowFile(const QString &path, QString *error)
 {
     error->clear();
@@ -19,19 +39,22 @@ std::optional<XmlDocument> loadRowFile(const QString &path, QString *error)
         return std::nullopt;
     XmlDocument document;
     XmlError xmlError;
-    switch (XmlDocument::load(path, document, &xmlError)) {
-    case XmlDocument::LoadStatus::Ok:
-        return document;
-    case XmlDocument::LoadStatus::Missing:
+    const XmlDocument::LoadStatus status = XmlDocument::load(path, document, &xmlError);
+    *error = rowFileMessage(status, path, xmlError);
+    if (status != XmlDocument::LoadStatus::Ok)
         return std::nullopt;
-    case XmlDocument::LoadStatus::Malformed:
-        *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), xmlError.describe());
-        return std::nullopt;
-    case XmlDocument::LoadStatus::Unreadable:
-        break;
-    }
-    *error = QStringLiteral("%1: the file cannot be read").arg(QFileInfo(path).fileName());
-    return std::nullopt;
+    return document;
+}
+
+bool scanRowFile(const QString &path, const XmlDocument::ElementVisitor &visit, QString *error)
+{
+    error->clear();
+    if (path.isEmpty())
+        return false;
+    XmlError xmlError;
+    const XmlDocument::LoadStatus status = XmlDocument::scan(path, visit, &xmlError);
+    *error = rowFileMessage(status, path, xmlError);
+    return status == XmlDocument::LoadStatus::Ok;
 }
 
 std::optional<qint64> strictValue(const std::optional<QString> &value, const QString &attribute,

@@ -26,6 +26,11 @@ QString describePlace(const RowPlace &place);
 // nothing with a message naming the file when it cannot be read or is not
 // well-formed.
 std::optional<XmlDocument> loadRowFile(const QString &path, QString *error);
+// Reads a project file element by element (XmlDocument::scan) under the same
+// rules: true when it was read whole; false and no message when it does not
+// exist; false with loadRowFile's message when it cannot be read or is not
+// well-formed.
+bool scanRowFile(const QString &path, const XmlDocument::ElementVisitor &visit, QString *error);
 
 // A row attribute that must be a whole number within [min, max]; nothing with
 // the message when it is missing, no whole number or outside the range.

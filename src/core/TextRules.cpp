@@ -18,7 +18,7 @@ int hexDigit(QChar c)
 }
 
 // Reads the rule's number into a 64-bit value with the given magnitude limits.
-std::optional<qint64> parseWithLimits(const QString &text, quint64 maxPositive, quint64 maxNegative)
+std::optional<qint64> parseWithLimits(QStringView text, quint64 maxPositive, quint64 maxNegative)
 {
     int i = 0;
     const int n = text.size();
@@ -86,6 +86,11 @@ QString upperAscii(const QString &text)
 
 std::optional<qint32> tryParseInt(const QString &text)
 {
+    return tryParseInt(QStringView(text));
+}
+
+std::optional<qint32> tryParseInt(QStringView text)
+{
     const auto v = parseWithLimits(text, 0x7FFFFFFFULL, 0x80000000ULL);
     if (!v)
         return std::nullopt;
@@ -98,6 +103,11 @@ qint32 parseInt(const QString &text, qint32 fallback)
 }
 
 std::optional<qint64> tryParseInt64(const QString &text)
+{
+    return tryParseInt64(QStringView(text));
+}
+
+std::optional<qint64> tryParseInt64(QStringView text)
 {
     // The value must fit a signed 64-bit integer; the limit checks in the
     // loop keep the accumulator from wrapping.

@@ -20,10 +20,12 @@ QString upperAscii(const QString &text);
 // or hexadecimal digits after "$", "x", "X", "0x" or "0X"; the text ends right
 // after the digits and the value fits a signed 32-bit integer.
 std::optional<qint32> tryParseInt(const QString &text);
+std::optional<qint32> tryParseInt(QStringView text);
 qint32 parseInt(const QString &text, qint32 fallback);
 
 // The same rule for values that need 64 bits.
 std::optional<qint64> tryParseInt64(const QString &text);
+std::optional<qint64> tryParseInt64(QStringView text);
 qint64 parseInt64(const QString &text, qint64 fallback);
 
 // True when the text is a plain name that may become one part of a path:

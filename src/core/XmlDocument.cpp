@@ -133,6 +133,73 @@ QString shared(QStringView text, const QString &previous)
     return text == previous ? previous : text.toString();
 }
 
+// Reads a document event by event under the rules every reading shares: the
+// first element is the root, elements nest at most MaxDepth deep, a document
+// without a root or with a fault is refused with the reader's message. The
+// handler gets each start element with its depth (the root is 1), the texts,
+// each end element and the comments after the root.
+template <typename Handler>
+bool readElements(QXmlStreamReader &reader, Handler &handler, XmlError *error)
+{
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    bool rootDone = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (depth >= XmlDocument::MaxDepth) {
+                reader.raiseError(QStringLiteral("Elements are nested deeper than %1 levels").arg(XmlDocument::MaxDepth));
+                break;
+            }
+            handler.start(reader, ++depth);
+            break;
+        case QXmlStreamReader::Characters:
+            handler.characters(reader);
+            break;
+        case QXmlStreamReader::EndElement:
+            handler.end();
+            if (--depth == 0)
+                rootDone = true;
+            break;
+        case QXmlStreamReader::Comment:
+            if (rootDone && depth == 0)
+                handler.commentAfterRoot(reader);
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        fail(reader, error);
+        return false;
+    }
+    if (!rootDone) {
+        if (error) {
+            error->message = QStringLiteral("The document has no root element");
+            error->line = reader.lineNumber();
+            error->column = reader.columnNumber();
+        }
+        return false;
+    }
+    return true;
+}
+
+// Opens a file for reading; the status when it is missing or cannot be read.
+std::optional<XmlDocument::LoadStatus> openForReading(QFile &file, XmlError *error)
+{
+    const QString path = file.fileName();
+    if (!QFileInfo(path).isFile())
+        return QFileInfo::exists(path) ? XmlDocument::LoadStatus::Unreadable : XmlDocument::LoadStatus::Missing;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) {
+            error->message = file.errorString();
+            error->line = error->column = 0;
+        }
+        return XmlDocument::LoadStatus::Unreadable;
+    }
+    return std::nullopt;
+}
+
 void writeElement(QXmlStreamWriter &writer, const XmlElement &element)
 {
     writer.writeStartElement(element.name());
@@ -153,23 +220,19 @@ void writeElement(QXmlStreamWriter &writer, const XmlElement &element)
 std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError *error)
 {
     QXmlStreamReader reader(bytes);
-    reader.setNamespaceProcessing(false);
-    XmlDocument doc;
-    // Elements being read, innermost last, each with the text gathered so far.
-    std::vector<std::pair<XmlElement, QString>> open;
-    bool rootDone = false;
-    // The last element read: the rows of a table repeat its name, attribute
-    // names and often values, which then share one string instead of a copy each.
-    QString lastName;
-    QVector<std::pair<QString, QString>> lastAttributes;
+    // Builds the tree; a local class, so that it may fill elements directly.
+    struct TreeBuilder
+    {
+        XmlDocument doc;
+        // Elements being read, innermost last, each with the text gathered so far.
+        std::vector<std::pair<XmlElement, QString>> open;
+        // The last element read: the rows of a table repeat its name, attribute
+        // names and often values, which then share one string instead of a copy each.
+        QString lastName;
+        QVector<std::pair<QString, QString>> lastAttributes;
 
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            if (open.size() >= size_t(MaxDepth)) {
-                reader.raiseError(QStringLiteral("Elements are nested deeper than %1 levels").arg(MaxDepth));
-                break;
-            }
+        void start(const QXmlStreamReader &reader, int)
+        {
             XmlElement element;
             element.m_name = shared(reader.qualifiedName(), lastName);
             lastName = element.m_name;
@@ -188,14 +251,15 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
             }
             lastAttributes = element.m_attributes;
             open.emplace_back(std::move(element), QString());
-            break;
         }
-        case QXmlStreamReader::Characters:
+        void characters(const QXmlStreamReader &reader)
+        {
             // Only elements without child elements keep a text.
             if (!open.empty() && open.back().first.m_children.empty())
                 open.back().second += reader.text();
-            break;
-        case QXmlStreamReader::EndElement: {
+        }
+        void end()
+        {
             auto [element, text] = std::move(open.back());
             open.pop_back();
             // Only elements without child elements carry a text; whitespace
@@ -205,54 +269,50 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
             if (open.empty()) {
                 doc.m_root = std::move(element);
                 doc.m_hasRoot = true;
-                rootDone = true;
             } else {
                 auto &parent = open.back();
                 parent.first.m_children.push_back(std::move(element));
                 parent.second.clear();
             }
-            break;
         }
-        case QXmlStreamReader::Comment:
-            if (rootDone && open.empty() && !doc.m_comment)
+        void commentAfterRoot(const QXmlStreamReader &reader)
+        {
+            if (!doc.m_comment)
                 doc.m_comment = reader.text().toString();
-            break;
-        default:
-            break;
         }
-    }
-    if (reader.hasError()) {
-        fail(reader, error);
+    } builder;
+    if (!readElements(reader, builder, error))
         return std::nullopt;
-    }
-    if (!rootDone) {
-        if (error) {
-            error->message = QStringLiteral("The document has no root element");
-            error->line = reader.lineNumber();
-            error->column = reader.columnNumber();
-        }
-        return std::nullopt;
-    }
-    return doc;
+    return std::move(builder.doc);
 }
 
 XmlDocument::LoadStatus XmlDocument::load(const QString &path, XmlDocument &document, XmlError *error)
 {
     QFile file(path);
-    if (!QFileInfo(path).isFile())
-        return QFileInfo::exists(path) ? LoadStatus::Unreadable : LoadStatus::Missing;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) {
-            error->message = file.errorString();
-            error->line = error->column = 0;
-        }
-        return LoadStatus::Unreadable;
-    }
+    if (const auto status = openForReading(file, error))
+        return *status;
     auto parsed = parse(file.readAll(), error);
     if (!parsed)
         return LoadStatus::Malformed;
     document = std::move(*parsed);
     return LoadStatus::Ok;
+}
+
+XmlDocument::LoadStatus XmlDocument::scan(const QString &path, const ElementVisitor &visit, XmlError *error)
+{
+    QFile file(path);
+    if (const auto status = openForReading(file, error))
+        return *status;
+    QXmlStreamReader reader(&file);
+    struct Scanner
+    {
+        const ElementVisitor &visit;
+        void start(const QXmlStreamReader &reader, int depth) { visit(depth, reader.attributes()); }
+        void characters(const QXmlStreamReader &) {}
+        void end() {}
+        void commentAfterRoot(const QXmlStreamReader &) {}
+    } scanner{visit};
+    return readElements(reader, scanner, error) ? LoadStatus::Ok : LoadStatus::Malformed;
 }
 
 QByteArray XmlDocument::toBytes(bool *ok) const

@@ -13,9 +13,12 @@
 #include <QFileDevice>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
+
+class QXmlStreamAttributes;
 
 namespace core {
 
@@ -101,6 +104,14 @@ public:
 
     // Loads a file. Missing: the file does not exist. Malformed: error set.
     static LoadStatus load(const QString &path, XmlDocument &document, XmlError *error = nullptr);
+
+    // Receives each start element of a document as it is read: its depth
+    // (the root is 1) and its attributes.
+    using ElementVisitor = std::function<void(int depth, const QXmlStreamAttributes &attributes)>;
+    // Reads a file as load does, with the same rules, statuses and errors,
+    // but builds no tree: each start element goes to visit as it is read.
+    // For a large file that its reader takes apart at once.
+    static LoadStatus scan(const QString &path, const ElementVisitor &visit, XmlError *error = nullptr);
 
     // The document as written. ok is false when a text, name or attribute
     // holds a character that XML cannot store (a control character, a lone

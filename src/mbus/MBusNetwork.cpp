@@ -6,9 +6,11 @@
 #include "mbus/RecordDecoder.h"
 
 #include <QFileDevice>
+#include <QXmlStreamAttributes>
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace mbus {
 
@@ -21,33 +23,86 @@ QString flag(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// An attribute's name and value, from a document read whole or from one read
+// element by element; the value as a string to keep, or a view to read.
+QStringView attributeName(const std::pair<QString, QString> &a) { return a.first; }
+const QString &attributeText(const std::pair<QString, QString> &a) { return a.second; }
+QStringView attributeView(const std::pair<QString, QString> &a) { return a.second; }
+QStringView attributeName(const QXmlStreamAttribute &a) { return a.qualifiedName(); }
+QString attributeText(const QXmlStreamAttribute &a) { return a.value().toString(); }
+QStringView attributeView(const QXmlStreamAttribute &a) { return a.value(); }
+
+// The attributes of one element, looked up by name. A lookup first tries the
+// attribute after the one found last: the writer writes them in the order
+// they are read, so a network of thousands of variables is read without a
+// search per value; any other order is found as well.
+template <typename List>
+class Attributes
+{
+public:
+    explicit Attributes(const List &list) : m_list(list) {}
+
+    // The attribute, or null when the element has none of that name.
+    template <typename Name>
+    const typename List::value_type *find(const Name &name) const
+    {
+        const qsizetype n = m_list.size();
+        for (qsizetype k = 0, i = m_next; k < n; ++k, ++i) {
+            if (i >= n)
+                i = 0;
+            if (attributeName(m_list.at(i)) == name) {
+                m_next = i + 1;
+                return &m_list.at(i);
+            }
+        }
+        return nullptr;
+    }
+    std::optional<QString> findAttribute(const QString &name) const
+    {
+        const auto *a = find(name);
+        return a ? std::optional<QString>(attributeText(*a)) : std::nullopt;
+    }
+    QString attribute(const QString &name, const QString &fallback = QString()) const
+    {
+        const auto *a = find(name);
+        return a ? QString(attributeText(*a)) : fallback;
+    }
+
+private:
+    const List &m_list;
+    mutable qsizetype m_next = 0;
+};
+
 // A whole number of the range [low, high]; missing, not a number or outside
 // the range gives the fallback.
-qint64 readNumber(const core::XmlElement &e, const QString &name, qint64 low, qint64 high,
-                  qint64 fallback)
+template <typename List>
+qint64 readNumber(const Attributes<List> &e, const QString &name, qint64 low, qint64 high, qint64 fallback)
 {
-    const auto text = e.findAttribute(name);
-    if (!text)
+    const auto *a = e.find(name);
+    if (!a)
         return fallback;
-    const auto value = core::tryParseInt64(*text);
+    const auto value = core::tryParseInt64(attributeView(*a));
     if (!value || *value < low || *value > high)
         return fallback;
     return *value;
 }
 
-qint32 readInt(const core::XmlElement &e, const QString &name, qint32 fallback)
+template <typename List>
+qint32 readInt(const Attributes<List> &e, const QString &name, qint32 fallback)
 {
     return qint32(readNumber(e, name, std::numeric_limits<qint32>::min(),
                               std::numeric_limits<qint32>::max(), fallback));
 }
 
-quint8 readByte(const core::XmlElement &e, const QString &name, quint8 fallback)
+template <typename List>
+quint8 readByte(const Attributes<List> &e, const QString &name, quint8 fallback)
 {
     return quint8(readNumber(e, name, 0, 255, fallback));
 }
 
 // A position in a list of count entries; one outside the list counts as missing.
-quint8 readPosition(const core::XmlElement &e, const QString &name, int count, quint8 fallback)
+template <typename List>
+quint8 readPosition(const Attributes<List> &e, const QString &name, int count, quint8 fallback)
 {
     return quint8(readNumber(e, name, 0, count - 1, fallback));
 }
@@ -101,7 +156,8 @@ void writeNode(core::XmlElement &root, const TNodo &n, int productType)
     }
 }
 
-TNodo readNode(const core::XmlElement &e, int productType)
+template <typename List>
+TNodo readNode(const Attributes<List> &e, int productType)
 {
     TNodo n;
     n.Enable = e.attribute(QStringLiteral("Enable_Node"), QStringLiteral("1")) != QLatin1String("0");
@@ -148,20 +204,22 @@ TNodo readNode(const core::XmlElement &e, int productType)
 
 // Reads one variable; false with the name of the attribute at fault when a
 // required one is missing or not an integer.
-bool readVariable(const core::XmlElement &e, TVariabile &v, QString *missing)
+template <typename List>
+bool readVariable(const Attributes<List> &e, TVariabile &v, QString *missing)
 {
     v.Enable = e.attribute(QStringLiteral("Enable")) == QLatin1String("1");
     v.Description = e.attribute(QStringLiteral("Desc"));
-    for (const char *name : {"Type", "Fun_Field", "Dim"}) {
-        const auto text = e.findAttribute(QLatin1String(name));
-        if (!text || !core::tryParseInt(*text)) {
+    const std::pair<const char *, qint32 *> required[] = {
+        {"Type", &v.Type_Of_Data}, {"Fun_Field", &v.Function_Field}, {"Dim", &v.Dimension}};
+    for (const auto &[name, field] : required) {
+        const auto *a = e.find(QLatin1String(name));
+        const auto value = a ? core::tryParseInt(attributeView(*a)) : std::nullopt;
+        if (!value) {
             *missing = QLatin1String(name);
             return false;
         }
+        *field = *value;
     }
-    v.Type_Of_Data = *core::tryParseInt(e.attribute(QStringLiteral("Type")));
-    v.Function_Field = *core::tryParseInt(e.attribute(QStringLiteral("Fun_Field")));
-    v.Dimension = *core::tryParseInt(e.attribute(QStringLiteral("Dim")));
     // The subunit takes one bit of each DIFE a record may carry; the VIFE
     // holds the decoder's codes beyond the editor's list as well.
     v.Unita = qint32(readNumber(e, QStringLiteral("Unit"), 0, (1 << MaxDife) - 1, 0));
@@ -227,44 +285,77 @@ std::optional<quint32> wMBusAddressValue(const QString &text)
     return quint32(*value);
 }
 
+MBusNetworkReader::MBusNetworkReader(int productType) : m_productType(productType) {}
+
+template <typename List>
+void MBusNetworkReader::take(int depth, const List &attributes)
+{
+    if (!m_error.isEmpty())
+        return;
+    const Attributes<List> e(attributes);
+    if (depth == 2) {
+        ++m_nodeNumber;
+        m_varNumber = 0;
+        m_nodes.push_back(readNode(e, m_productType));
+    } else if (depth == 3) {
+        ++m_varNumber;
+        TVariabile v;
+        QString missing;
+        if (!readVariable(e, v, &missing)) {
+            m_error = QStringLiteral("Error! M-Bus network file: node %1, variable %2: "
+                                     "the attribute \"%3\" is missing or not an integer")
+                          .arg(m_nodeNumber)
+                          .arg(m_varNumber)
+                          .arg(missing);
+            return;
+        }
+        m_nodes.back().Var_List.push_back(std::move(v));
+    }
+}
+
+void MBusNetworkReader::element(int depth, const QXmlStreamAttributes &attributes)
+{
+    take(depth, attributes);
+}
+
+void MBusNetworkReader::element(int depth, const core::XmlElement &element)
+{
+    take(depth, element.attributes());
+}
+
+bool MBusNetworkReader::finish(MBusNetwork &nodes, QString *error)
+{
+    nodes.clear();
+    if (!m_error.isEmpty()) {
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    nodes = std::move(m_nodes);
+    return true;
+}
+
 bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNetwork &nodes,
                       QString *error)
 {
-    nodes.clear();
-    MBusNetwork read;
-    int nodeNumber = 0;
-    for (const core::XmlElement &ne : document.root().children()) {
-        ++nodeNumber;
-        TNodo node = readNode(ne, productType);
-        int varNumber = 0;
-        for (const core::XmlElement &ve : ne.children()) {
-            ++varNumber;
-            TVariabile v;
-            QString missing;
-            if (!readVariable(ve, v, &missing)) {
-                if (error) {
-                    *error = QStringLiteral("Error! M-Bus network file: node %1, variable %2: "
-                                            "the attribute \"%3\" is missing or not an integer")
-                                 .arg(nodeNumber)
-                                 .arg(varNumber)
-                                 .arg(missing);
-                }
-                return false;
-            }
-            node.Var_List.push_back(std::move(v));
-        }
-        read.push_back(std::move(node));
+    MBusNetworkReader reader(productType);
+    for (const core::XmlElement &node : document.root().children()) {
+        reader.element(2, node);
+        for (const core::XmlElement &variable : node.children())
+            reader.element(3, variable);
     }
-    nodes = std::move(read);
-    return true;
+    return reader.finish(nodes, error);
 }
 
 MBusReadStatus readMBusNetwork(const QString &path, int productType, MBusNetwork &nodes, QString *error)
 {
     nodes.clear();
-    core::XmlDocument doc;
+    MBusNetworkReader reader(productType);
     core::XmlError xmlError;
-    switch (core::XmlDocument::load(path, doc, &xmlError)) {
+    const auto visit = [&reader](int depth, const QXmlStreamAttributes &attributes) {
+        reader.element(depth, attributes);
+    };
+    switch (core::XmlDocument::scan(path, visit, &xmlError)) {
     case core::XmlDocument::LoadStatus::Missing:
         return MBusReadStatus::Missing;
     case core::XmlDocument::LoadStatus::Ok:
@@ -278,8 +369,7 @@ MBusReadStatus readMBusNetwork(const QString &path, int productType, MBusNetwork
         }
         return MBusReadStatus::Failed;
     }
-    return parseMBusNetwork(doc, productType, nodes, error) ? MBusReadStatus::Read
-                                                             : MBusReadStatus::Failed;
+    return reader.finish(nodes, error) ? MBusReadStatus::Read : MBusReadStatus::Failed;
 }
 
 } // namespace mbus

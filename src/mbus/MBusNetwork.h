@@ -91,16 +91,41 @@ std::optional<quint32> wMBusAddressValue(const QString &text);
 
 enum class MBusReadStatus { Read, Missing, Failed };
 
-// Reads a network. Every child element of the root is a node, every child of
-// a node a variable, whatever their names; a missing or unusable attribute
+// The one reading of the elements of M_Bus.xml, as they come: every element
+// at depth 2 (under the root, whatever their names) is a node, every one at
+// depth 3 a variable of the node before it. A missing or unusable attribute
 // takes its default, except a variable's Type, Fun_Field and Dim, which stop
-// the reading. On failure the network is left empty and error says why.
-// This is the one reader of the file: the exports (and the compilers) take
-// projections of its records, so every reader sees the network the editor
-// shows.
+// the reading. Elements come from a document read whole or element by
+// element (core::XmlDocument::scan), so a large file needs no tree.
+class MBusNetworkReader
+{
+public:
+    explicit MBusNetworkReader(int productType);
+    void element(int depth, const QXmlStreamAttributes &attributes);
+    void element(int depth, const core::XmlElement &element);
+    // The network read; false with the reason (the first variable at fault)
+    // and an empty network when a variable stopped the reading.
+    bool finish(MBusNetwork &nodes, QString *error = nullptr);
+
+private:
+    template <typename List>
+    void take(int depth, const List &attributes);
+
+    int m_productType;
+    MBusNetwork m_nodes;
+    int m_nodeNumber = 0; // elements counted as the file holds them, for the message
+    int m_varNumber = 0;
+    QString m_error;
+};
+
+// Reads a network from a document read whole, through MBusNetworkReader. On
+// failure the network is left empty and error says why. This is the one
+// reader of the file: the exports (and the compilers) take projections of
+// its records, so every reader sees the network the editor shows.
 bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNetwork &nodes,
                       QString *error = nullptr);
-// Reads the file; Missing leaves an empty network.
+// Reads the file element by element, through MBusNetworkReader; Missing
+// leaves an empty network.
 MBusReadStatus readMBusNetwork(const QString &path, int productType, MBusNetwork &nodes,
                                QString *error = nullptr);
 

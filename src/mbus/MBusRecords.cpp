@@ -38,6 +38,7 @@ std::optional<TMBus_Nodo> MBus_Node_Of(const TNodo &n, bool nodeStateType)
     if (!n.Enable)
         return std::nullopt;
     TMBus_Nodo node;
+    node.Vars.reserve(n.Var_List.size());
     for (const TVariabile &var : n.Var_List) {
         if (var.Enable)
             node.Vars.push_back(variableOf(var));

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace mbus {
@@ -366,7 +367,23 @@ const RecordDecoder &KeptDecoder::operator()(const DecodeContext &ctx)
 
 DecodeContext systemDecodeContext()
 {
-    return {QLocale::system(), QDateTime::currentDateTime()};
+    // The local time costs microseconds to read (the zone is looked up on
+    // every reading), more than decoding a telegram. The context changes only
+    // with the second or the locale, so each thread keeps the last one made
+    // and reads the cheap UTC clock to tell when it no longer holds.
+    struct Kept {
+        qint64 second = std::numeric_limits<qint64>::min();
+        DecodeContext context;
+    };
+    thread_local Kept kept;
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
+    QLocale locale = QLocale::system();
+    if (second != kept.second || locale != kept.context.locale) {
+        kept.context = {std::move(locale), QDateTime::fromMSecsSinceEpoch(msecs)};
+        kept.second = second;
+    }
+    return kept.context;
 }
 
 bool RecordDecoder::decode(TVariableList &list, int lastIndex, QByteArrayView bytes, Fillers fillers) const
@@ -545,6 +562,10 @@ bool RecordDecoder::decode(TVariableList &list, int lastIndex, QByteArrayView by
         decodeVif(rec, r, lvar, m_numbers);
         rec.FunctionFieldStr = functionText(rec.function_fild);
         list.append(std::move(rec));
+        // A reserved LVAR gives no length: where its data ends, and so where
+        // the next record starts, is unknown.
+        if (var.reserved)
+            return true;
     }
     return true;
 }

@@ -142,7 +142,8 @@ private:
     std::optional<RecordDecoder> m_decoder;
 };
 
-// The user's locale and the present moment.
+// The user's locale and the present moment (to the second: within one second
+// the same context is given again, so a caller may call it per telegram).
 DecodeContext systemDecodeContext();
 
 // Reads the first n bytes as BCD, least significant byte first; a top nibble

@@ -37,6 +37,7 @@ private slots:
     void writesOutsideTheImageStop_data();
     void writesOutsideTheImageStop();
     void littleEndianAndAddressForms();
+    void sparseWritesInALargeImage();
     void recordTable();
     void blockChecksum();
     void objectCountsPerBlock_data();
@@ -85,6 +86,28 @@ void TestBankPieces::littleEndianAndAddressForms()
     image.ipv4Number(10, address);
     QCOMPARE(image.length(), 14);
     QCOMPARE(image.result().toHex(' '), QByteArray("78 56 34 12 cd ab c0 a8 02 cd cd 02 a8 c0"));
+}
+
+// A bank of megabytes written at a few places: 0 wherever nothing was
+// written, and the result holds its whole length.
+void TestBankPieces::sparseWritesInALargeImage()
+{
+    constexpr int Capacity = 0x300001;
+    ByteImage image(Capacity, QStringLiteral("image"));
+    image.u8(1, 0x11);
+    image.u32(0x200000, 0x44332211);
+    QCOMPARE(image.readU32(0x200000), 0x44332211u);
+    QCOMPARE(image.at(0x100000), quint8(0));
+    QCOMPARE(image.readU16(Capacity - 2), 0u);
+    image.setLength(0x200008);
+    const QByteArray bytes = image.result();
+    QCOMPARE(bytes.size(), 0x200008);
+    QCOMPARE(bytes.left(3).toHex(' '), QByteArray("00 11 00"));
+    QCOMPARE(bytes.mid(0x1FFFFE).toHex(' '), QByteArray("00 00 11 22 33 44 00 00 00 00"));
+    QCOMPARE(bytes.count('\0'), bytes.size() - 5);
+    QCOMPARE(image.bytes().size(), Capacity);
+    image.u8(Capacity - 1, 0x7F);
+    QCOMPARE(image.bytes().right(2).toHex(' '), QByteArray("00 7f"));
 }
 
 void TestBankPieces::recordTable()

@@ -574,6 +574,14 @@ void TestCompileMBus::limits_data()
         << 1 << ipType << mbusNode(QString(), mbusVar(QString()) + mbusVar(QStringLiteral("Unit=\"256\"")))
         << QStringLiteral("M_Bus.xml: node 1, variable 2: Unit 256 does not fit its field (0 to 255).");
     QTest::newRow("model 1 has no merged bank") << 1 << ipType << mbusNode(QString(), mbusVars(2600, QStringLiteral("Type=\"26\""))) << QString();
+    // The file read element by element stops as the network reader and the
+    // project files' reader word it.
+    QTest::newRow("a variable without Type")
+        << 1 << ipType << mbusNode(QString(), mbusVar(QString()) + QStringLiteral("<Variabile Fun_Field=\"0\" Dim=\"0\"/>"))
+        << QStringLiteral("Error! M-Bus network file: node 1, variable 2: the attribute \"Type\" is missing or not an integer");
+    QTest::newRow("a file that is not well-formed")
+        << 1 << ipType << mbusNode(QString(), mbusVar(QString())) + QStringLiteral("<Nodo>")
+        << QStringLiteral("M_Bus.xml: Opening and ending tag mismatch. (line 1, column");
 }
 
 void TestCompileMBus::limits()

@@ -136,6 +136,66 @@ private Q_SLOTS:
         }
     }
 
+    // Reading element by element follows load's rules: the same status and
+    // message, and the elements of the tree load builds, with their depths
+    // and attributes in file order.
+    void scanAgreesWithLoad_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // the file's bytes; "missing" and "folder" make no file
+        QTest::newRow("rows") << QByteArray("<!-- c --><Net v=\"1\"><Nodo a=\"1\" b=\"x\"><V t=\"2\"/>text<V/></Nodo>"
+                                            "<Nodo/></Net><!--SW_VERSION = 1.0-->");
+        QTest::newRow("at the depth bound")
+                << "<r>" + QByteArray("<a>").repeated(XmlDocument::MaxDepth - 1)
+                       + QByteArray("</a>").repeated(XmlDocument::MaxDepth - 1) + "</r>";
+        QTest::newRow("one deeper") << "<r>" + QByteArray("<a>").repeated(XmlDocument::MaxDepth)
+                                          + QByteArray("</a>").repeated(XmlDocument::MaxDepth) + "</r>";
+        QTest::newRow("malformed") << QByteArray("<a>\n<b></a>");
+        QTest::newRow("no root") << QByteArray("<!-- only a comment -->");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("missing") << QByteArray("missing");
+        QTest::newRow("a folder") << QByteArray("folder");
+    }
+
+    void scanAgreesWithLoad()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("f.xml"));
+        if (bytes == "folder")
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("f.xml")));
+        else if (bytes != "missing") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        XmlDocument doc;
+        XmlError loadError;
+        const XmlDocument::LoadStatus loaded = XmlDocument::load(path, doc, &loadError);
+        QStringList scanned;
+        XmlError scanError;
+        const auto visit = [&scanned](int depth, const QXmlStreamAttributes &attributes) {
+            QStringList pairs;
+            for (const QXmlStreamAttribute &a : attributes)
+                pairs << a.qualifiedName().toString() + QLatin1Char('=') + a.value().toString();
+            scanned << QString::number(depth) + QLatin1Char(' ') + pairs.join(QLatin1Char(' '));
+        };
+        QCOMPARE(XmlDocument::scan(path, visit, &scanError), loaded);
+        QCOMPARE(scanError.describe(), loadError.describe());
+        if (loaded != XmlDocument::LoadStatus::Ok)
+            return;
+        QStringList built;
+        const std::function<void(const XmlElement &, int)> walk = [&](const XmlElement &e, int depth) {
+            QStringList pairs;
+            for (const auto &a : e.attributes())
+                pairs << a.first + QLatin1Char('=') + a.second;
+            built << QString::number(depth) + QLatin1Char(' ') + pairs.join(QLatin1Char(' '));
+            for (const XmlElement &c : e.children())
+                walk(c, depth + 1);
+        };
+        walk(doc.root(), 1);
+        QCOMPARE(scanned, built);
+    }
+
     void loadDistinguishesMissingFromMalformed()
     {
         QTemporaryDir dir;

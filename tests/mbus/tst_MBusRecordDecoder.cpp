@@ -3,6 +3,7 @@
 #include "mbus/RecordDecoder.h"
 #include "mbus/VifTables.h"
 
+#include <QThread>
 #include <QtTest>
 
 #include <cmath>
@@ -23,6 +24,7 @@ private slots:
     void textsInReadingOrder();
     void keptDecoderFollowsTheContext_data();
     void keptDecoderFollowsTheContext();
+    void systemContextFollowsTheClock();
     void dataFieldTexts_data();
     void dataFieldTexts();
     void difeFields_data();
@@ -133,8 +135,12 @@ void TestMBusRecordDecoder::blocks_data()
     row("any VIF", "01 03 07 01 7E 05 01 03 07", {one});
     row("any VIF with bit 7", "01 03 07 01 FE 00 05 01 03 07", {one});
     row("DIF from 0x80 with data field 15 is skipped", "01 03 07 8F 00 03 01 03 07", {one, one});
-    row("reserved LVAR keeps its place", "01 03 07 0D 03 FB 01 03 07",
-        {one, "0 0 Energy Wh = 0 [Non analizabile]", one});
+    // A reserved LVAR has no length: the flagged record ends the block, and
+    // the bytes after it, though shaped as a record, are none.
+    row("reserved LVAR 0xFB ends the block", "01 03 07 0D 03 FB 01 03 07",
+        {one, "0 0 Energy Wh = 0 [Non analizabile]"});
+    row("reserved LVAR 0xFF ends the block", "01 03 07 0D 03 FF 04 13 39 30 00 00",
+        {one, "0 0 Energy Wh = 0 [Non analizabile]"});
     row("data past the end", "01 03 07 04 13 39 30", {one});
     row("LVAR past the end", "01 03 07 0D 13", {one});
     row("unit text past the end", "01 03 07 0D 7C 05 41 42", {one});
@@ -302,6 +308,22 @@ void TestMBusRecordDecoder::keptDecoderFollowsTheContext()
     QCOMPARE(viaKept[0].tempo, fresh[0].tempo);
     QCOMPARE(viaKept[0].datagiorno, fresh[0].datagiorno);
     QCOMPARE(viaKept[0].ValueStr, fresh[0].ValueStr);
+}
+
+// The system context is the user's locale and the local time to the second;
+// a second later it is a second later.
+void TestMBusRecordDecoder::systemContextFollowsTheClock()
+{
+    const DecodeContext first = systemDecodeContext();
+    const QDateTime now = QDateTime::currentDateTime();
+    QCOMPARE(first.locale, QLocale::system());
+    QCOMPARE(first.now.timeSpec(), Qt::LocalTime);
+    QVERIFY2(qAbs(first.now.msecsTo(now)) < 1000, qPrintable(first.now.toString(Qt::ISODateWithMs)));
+
+    QThread::msleep(1100);
+    const DecodeContext later = systemDecodeContext();
+    QVERIFY(first.now.secsTo(later.now) >= 1);
+    QVERIFY(qAbs(later.now.msecsTo(QDateTime::currentDateTime())) < 1000);
 }
 
 // The two wordings of the data field, the data length and the function text.
