@@ -36,7 +36,8 @@ mbus::MBusNetwork network()
         for (int v = 0; v < variableCount; ++v) {
             mbus::TVariabile &var = node.Var_List[size_t(v)];
             var.Enable = true;
-            var.Description = QStringLiteral("Value %1 <&>").arg(v);
+            // Object names are unique within the device, within its name length.
+            var.Description = QStringLiteral("M%1 V%2 <&>").arg(n).arg(v);
             var.Type_Of_Data = v % 26;
             var.Dimension = v % 8;
             var.Storage_Number = quint32(v);
@@ -116,6 +117,8 @@ int main(int argc, char **argv)
     std::printf("ratio (first show + OK) / (read + write): %.2f (aim: at most 3)\n", firstShow / plain);
     std::printf("ratio (later show + OK) / (read + write): %.2f\n", editor / plain);
     std::printf("nodes shown: %d, messages: %d\n", items, int(dialogs.messages.size()));
+    for (const auto &message : dialogs.messages)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(message.kind), qPrintable(message.text));
     // A message means the editor refused the network: the figures are not those of a save.
     return items == nodeCount && dialogs.messages.empty() ? 0 : 1;
 }
