@@ -153,7 +153,7 @@ std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const cor
 {
     const QString path = desc.path ? desc.path(paths) : QString();
     QString loadError;
-    const std::optional<core::XmlDocument> doc = core::loadRowFile(path, &loadError);
+    const std::optional<core::XmlDocument> doc = core::loadRowFile(path, &loadError, desc.content());
     if (!doc) {
         if (!loadError.isEmpty()) {
             *error = loadError;

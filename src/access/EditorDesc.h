@@ -3,6 +3,8 @@
 // columns, file layout and check. An editor is one such description plus its
 // own check function; the common frame (access/ui/TableEditor) does the rest.
 
+#include "core/XmlDocument.h"
+
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -191,6 +193,9 @@ struct EditorDesc
 
     // The version written for a model; empty when the file has no comment.
     QString versionFor(int productType) const;
+    // How the file is read: a file holding secrets gives parse errors that
+    // quote nothing of it.
+    core::XmlContent content() const { return ownerOnly ? core::XmlContent::Secret : core::XmlContent::Plain; }
 };
 
 } // namespace access

@@ -86,7 +86,7 @@ TableReadResult readTableFile(const EditorDesc &desc, const QString &path,
     result.rowsNotLoaded = QVector<int>(desc.grids.size(), 0);
     core::XmlDocument doc;
     core::XmlError error;
-    result.status = core::XmlDocument::load(path, doc, &error);
+    result.status = core::XmlDocument::load(path, doc, &error, desc.content());
     if (result.status == core::XmlDocument::LoadStatus::Ok)
         readTableDocument(desc, doc, tables, &result.rowsNotLoaded);
     else if (result.damaged())

@@ -5,6 +5,7 @@
 #include "compiler/ParamBlockD.h"
 #include "core/ParGenKeyNames.h"
 #include "core/RowValues.h"
+#include "mbus/MBusNetwork.h"
 
 #include <QFileInfo>
 
@@ -118,14 +119,14 @@ void addVariableObjects(BacnetObjectTable &objects, const TMBus_Nodo &node, cons
 struct MBusSources
 {
     explicit MBusSources(const CompileJob &job)
-        : productType(job.productType), parGen(loadProjectFile(job.paths.File_ParGen))
+        : productType(job.productType), parGen(loadProjectFile(job.paths.File_ParGen, core::ParGenContent))
     {
         mbus::MBusNetworkReader reader(productType);
         QString error;
         networkPresent = core::scanRowFile(
                 job.paths.File_M_Bus,
                 [&reader](int depth, const QXmlStreamAttributes &attributes) { reader.element(depth, attributes); },
-                &error);
+                &error, mbus::MBusNetworkContent);
         if (!error.isEmpty())
             throw CompileError(error);
         if (networkPresent)

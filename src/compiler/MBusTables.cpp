@@ -5,6 +5,7 @@
 #include "core/TextRules.h"
 #include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusLists.h"
+#include "mbus/MBusNetwork.h"
 
 #include <QFileInfo>
 
@@ -158,7 +159,7 @@ int valueSize(const TMBus_Variabile &v, quint8 varType, MBusReaderKind kind)
 
 MBusNetworkTables readMBusNodes(const QString &path, int productType, MBusReaderKind kind, bool wiredPresent)
 {
-    return readMBusNodes(loadProjectFile(path), QFileInfo(path).fileName(), productType, kind, wiredPresent);
+    return readMBusNodes(loadProjectFile(path, mbus::MBusNetworkContent), QFileInfo(path).fileName(), productType, kind, wiredPresent);
 }
 
 MBusNetworkTables readMBusNodes(const std::optional<core::XmlDocument> &document, const QString &fileName,

@@ -236,7 +236,7 @@ ReaderState readParGen(const ParamReader &reader, const ProjectValues &values, P
 
 ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, ParamBlock &block)
 {
-    const auto document = loadProjectFile(parGenPath);
+    const auto document = loadProjectFile(parGenPath, core::ParGenContent);
     return readParGen(reader, document ? ProjectValues(document->root()) : ProjectValues(), block);
 }
 

@@ -7,10 +7,10 @@
 
 namespace compiler {
 
-std::optional<core::XmlDocument> loadProjectFile(const QString &path)
+std::optional<core::XmlDocument> loadProjectFile(const QString &path, core::XmlContent content)
 {
     QString error;
-    std::optional<core::XmlDocument> document = core::loadRowFile(path, &error);
+    std::optional<core::XmlDocument> document = core::loadRowFile(path, &error, content);
     if (!error.isEmpty())
         throw CompileError(error);
     return document;
@@ -18,7 +18,7 @@ std::optional<core::XmlDocument> loadProjectFile(const QString &path)
 
 std::optional<core::XmlDocument> loadAccessFile(const QString &path, const access::EditorDesc &desc)
 {
-    std::optional<core::XmlDocument> document = loadProjectFile(path);
+    std::optional<core::XmlDocument> document = loadProjectFile(path, desc.content());
     if (document)
         access::fillMissingValues(desc, *document);
     return document;

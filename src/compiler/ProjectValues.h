@@ -25,11 +25,13 @@ struct EditorDesc;
 namespace compiler {
 
 // Loads a project file. Nothing when the file does not exist; a file that
-// cannot be read or is not well-formed throws CompileError naming the file.
-std::optional<core::XmlDocument> loadProjectFile(const QString &path);
+// cannot be read or is not well-formed throws CompileError naming the file
+// (content: whether that message may quote the file).
+std::optional<core::XmlDocument> loadProjectFile(const QString &path,
+                                                 core::XmlContent content = core::XmlContent::Plain);
 
 // Loads an access-table file for its editor's description: as
-// loadProjectFile, then every attribute that a row lacks takes the value the
+// loadProjectFile (a file holding secrets read as such), then every attribute that a row lacks takes the value the
 // editor shows for it (access::fillMissingValues).
 std::optional<core::XmlDocument> loadAccessFile(const QString &path, const access::EditorDesc &desc);
 

@@ -47,7 +47,7 @@ quint32 compiledDeviceInstance(const ParGenView &pargen, bool mstp)
 
 ParGenDocument::ParGenDocument(const QString &path)
 {
-    m_loaded = !path.isEmpty() && XmlDocument::load(path, m_doc) == XmlDocument::LoadStatus::Ok && m_doc.hasRoot();
+    m_loaded = !path.isEmpty() && XmlDocument::load(path, m_doc, nullptr, ParGenContent) == XmlDocument::LoadStatus::Ok && m_doc.hasRoot();
 }
 
 bool saveParGenFile(const XmlDocument &document, const QString &path, QString *error)

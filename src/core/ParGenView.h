@@ -63,6 +63,10 @@ private:
     bool m_loaded = false;
 };
 
+// ParGen.xml holds pass phrases and keys: every reader of it reads it as a
+// secret file, so that no parse error quotes it.
+inline constexpr XmlContent ParGenContent = XmlContent::Secret;
+
 // Writes ParGen.xml readable by its owner only, since it holds pass phrases;
 // every writer of the file goes through it. False with a message naming the
 // file when it cannot be written.

@@ -32,27 +32,28 @@ QString rowFileMessage(XmlDocument::LoadStatus status, const QString &path, cons
 
 } // namespace
 
-std::optional<XmlDocument> loadRowFile(const QString &path, QString *error)
+std::optional<XmlDocument> loadRowFile(const QString &path, QString *error, XmlContent content)
 {
     error->clear();
     if (path.isEmpty())
         return std::nullopt;
     XmlDocument document;
     XmlError xmlError;
-    const XmlDocument::LoadStatus status = XmlDocument::load(path, document, &xmlError);
+    const XmlDocument::LoadStatus status = XmlDocument::load(path, document, &xmlError, content);
     *error = rowFileMessage(status, path, xmlError);
     if (status != XmlDocument::LoadStatus::Ok)
         return std::nullopt;
     return document;
 }
 
-bool scanRowFile(const QString &path, const XmlDocument::ElementVisitor &visit, QString *error)
+bool scanRowFile(const QString &path, const XmlDocument::ElementVisitor &visit, QString *error,
+                 XmlContent content)
 {
     error->clear();
     if (path.isEmpty())
         return false;
     XmlError xmlError;
-    const XmlDocument::LoadStatus status = XmlDocument::scan(path, visit, &xmlError);
+    const XmlDocument::LoadStatus status = XmlDocument::scan(path, visit, &xmlError, content);
     *error = rowFileMessage(status, path, xmlError);
     return status == XmlDocument::LoadStatus::Ok;
 }

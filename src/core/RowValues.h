@@ -24,13 +24,15 @@ QString describePlace(const RowPlace &place);
 
 // Loads a project file. Nothing and no message when it does not exist;
 // nothing with a message naming the file when it cannot be read or is not
-// well-formed.
-std::optional<XmlDocument> loadRowFile(const QString &path, QString *error);
+// well-formed (content: whether that message may quote the file).
+std::optional<XmlDocument> loadRowFile(const QString &path, QString *error,
+                                       XmlContent content = XmlContent::Plain);
 // Reads a project file element by element (XmlDocument::scan) under the same
 // rules: true when it was read whole; false and no message when it does not
 // exist; false with loadRowFile's message when it cannot be read or is not
 // well-formed.
-bool scanRowFile(const QString &path, const XmlDocument::ElementVisitor &visit, QString *error);
+bool scanRowFile(const QString &path, const XmlDocument::ElementVisitor &visit, QString *error,
+                 XmlContent content = XmlContent::Plain);
 
 // A row attribute that must be a whole number within [min, max]; nothing with
 // the message when it is missing, no whole number or outside the range.

@@ -27,7 +27,7 @@ Settings Settings::read(const QString &path, QString *error)
     Settings s;
     XmlDocument doc;
     XmlError xmlError;
-    const XmlDocument::LoadStatus status = XmlDocument::load(path, doc, &xmlError);
+    const XmlDocument::LoadStatus status = XmlDocument::load(path, doc, &xmlError, XmlContent::Secret);
     if (error) {
         error->clear();
         if (status == XmlDocument::LoadStatus::Malformed)

@@ -96,14 +96,27 @@ QString XmlError::describe() const
 
 namespace {
 
-void fail(QXmlStreamReader &reader, XmlError *error)
+// The kind of a parser fault in words that quote nothing of the input.
+QString faultKind(QXmlStreamReader::Error error)
+{
+    if (error == QXmlStreamReader::PrematureEndOfDocumentError)
+        return QStringLiteral("The document ends before it is complete");
+    return QStringLiteral("The document is not well-formed");
+}
+
+void fail(QXmlStreamReader &reader, XmlContent content, XmlError *error)
 {
     if (!error)
         return;
     // The parser may quote the input (an undeclared entity's name): a long
-    // quote is cut so that the message stays short.
+    // quote is cut so that the message stays short, and a secret file's
+    // message gives only the kind of fault. A custom error is this layer's
+    // own text, which quotes nothing.
     constexpr qsizetype MaxMessage = 200;
-    error->message = reader.errorString();
+    if (content == XmlContent::Secret && reader.error() != QXmlStreamReader::CustomError)
+        error->message = faultKind(reader.error());
+    else
+        error->message = reader.errorString();
     if (error->message.size() > MaxMessage)
         error->message = error->message.left(MaxMessage) + QStringLiteral("...");
     error->line = reader.lineNumber();
@@ -139,7 +152,7 @@ QString shared(QStringView text, const QString &previous)
 // handler gets each start element with its depth (the root is 1), the texts,
 // each end element and the comments after the root.
 template <typename Handler>
-bool readElements(QXmlStreamReader &reader, Handler &handler, XmlError *error)
+bool readElements(QXmlStreamReader &reader, Handler &handler, XmlContent content, XmlError *error)
 {
     reader.setNamespaceProcessing(false);
     int depth = 0;
@@ -170,7 +183,7 @@ bool readElements(QXmlStreamReader &reader, Handler &handler, XmlError *error)
         }
     }
     if (reader.hasError()) {
-        fail(reader, error);
+        fail(reader, content, error);
         return false;
     }
     if (!rootDone) {
@@ -217,7 +230,7 @@ void writeElement(QXmlStreamWriter &writer, const XmlElement &element)
 
 } // namespace
 
-std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError *error)
+std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError *error, XmlContent content)
 {
     QXmlStreamReader reader(bytes);
     // Builds the tree; a local class, so that it may fill elements directly.
@@ -281,24 +294,26 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
                 doc.m_comment = reader.text().toString();
         }
     } builder;
-    if (!readElements(reader, builder, error))
+    if (!readElements(reader, builder, content, error))
         return std::nullopt;
     return std::move(builder.doc);
 }
 
-XmlDocument::LoadStatus XmlDocument::load(const QString &path, XmlDocument &document, XmlError *error)
+XmlDocument::LoadStatus XmlDocument::load(const QString &path, XmlDocument &document, XmlError *error,
+                                          XmlContent content)
 {
     QFile file(path);
     if (const auto status = openForReading(file, error))
         return *status;
-    auto parsed = parse(file.readAll(), error);
+    auto parsed = parse(file.readAll(), error, content);
     if (!parsed)
         return LoadStatus::Malformed;
     document = std::move(*parsed);
     return LoadStatus::Ok;
 }
 
-XmlDocument::LoadStatus XmlDocument::scan(const QString &path, const ElementVisitor &visit, XmlError *error)
+XmlDocument::LoadStatus XmlDocument::scan(const QString &path, const ElementVisitor &visit, XmlError *error,
+                                          XmlContent content)
 {
     QFile file(path);
     if (const auto status = openForReading(file, error))
@@ -312,7 +327,7 @@ XmlDocument::LoadStatus XmlDocument::scan(const QString &path, const ElementVisi
         void end() {}
         void commentAfterRoot(const QXmlStreamReader &) {}
     } scanner{visit};
-    return readElements(reader, scanner, error) ? LoadStatus::Ok : LoadStatus::Malformed;
+    return readElements(reader, scanner, content, error) ? LoadStatus::Ok : LoadStatus::Malformed;
 }
 
 QByteArray XmlDocument::toBytes(bool *ok) const

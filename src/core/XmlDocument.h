@@ -67,6 +67,12 @@ private:
     std::vector<XmlElement> m_children;
 };
 
+// What a parse error may show of the file read. A file that holds pass
+// phrases or keys is read as Secret: its error gives the kind of fault, line
+// and column, and nothing of the file's text (the parser's own message may
+// quote a name or token of it, as an undeclared entity's name).
+enum class XmlContent { Plain, Secret };
+
 struct XmlError
 {
     QString message;
@@ -100,10 +106,12 @@ public:
     static constexpr int MaxDepth = 64;
 
     // Parses bytes; on failure returns nothing and fills error.
-    static std::optional<XmlDocument> parse(const QByteArray &bytes, XmlError *error = nullptr);
+    static std::optional<XmlDocument> parse(const QByteArray &bytes, XmlError *error = nullptr,
+                                            XmlContent content = XmlContent::Plain);
 
     // Loads a file. Missing: the file does not exist. Malformed: error set.
-    static LoadStatus load(const QString &path, XmlDocument &document, XmlError *error = nullptr);
+    static LoadStatus load(const QString &path, XmlDocument &document, XmlError *error = nullptr,
+                           XmlContent content = XmlContent::Plain);
 
     // Receives each start element of a document as it is read: its depth
     // (the root is 1) and its attributes.
@@ -111,7 +119,8 @@ public:
     // Reads a file as load does, with the same rules, statuses and errors,
     // but builds no tree: each start element goes to visit as it is read.
     // For a large file that its reader takes apart at once.
-    static LoadStatus scan(const QString &path, const ElementVisitor &visit, XmlError *error = nullptr);
+    static LoadStatus scan(const QString &path, const ElementVisitor &visit, XmlError *error = nullptr,
+                           XmlContent content = XmlContent::Plain);
 
     // The document as written. ok is false when a text, name or attribute
     // holds a character that XML cannot store (a control character, a lone

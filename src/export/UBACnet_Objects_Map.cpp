@@ -72,10 +72,11 @@ bool readAccessRows(const core::AppContext &ctx, const AccessOptions &options,
 
 } // namespace
 
-bool loadExportInput(const QString &path, core::XmlDocument &doc, bool *failed, QString *error)
+bool loadExportInput(const QString &path, core::XmlDocument &doc, bool *failed, QString *error,
+                     core::XmlContent content)
 {
     core::XmlError xmlError;
-    switch (core::XmlDocument::load(path, doc, &xmlError)) {
+    switch (core::XmlDocument::load(path, doc, &xmlError, content)) {
     case core::XmlDocument::LoadStatus::Ok:
         return true;
     case core::XmlDocument::LoadStatus::Missing:
@@ -96,7 +97,7 @@ bool loadExportInput(const QString &path, core::XmlDocument &doc, bool *failed, 
 std::optional<core::ParGenView> loadExportParGen(const QString &path, core::XmlDocument &doc, QString *error)
 {
     bool failed = false;
-    const bool loaded = loadExportInput(path, doc, &failed, error);
+    const bool loaded = loadExportInput(path, doc, &failed, error, core::ParGenContent);
     if (failed)
         return std::nullopt;
     return loaded ? core::ParGenView(doc.root()) : core::ParGenView();
@@ -264,7 +265,7 @@ bool Read_Access_Objects(const core::AppContext &ctx, std::vector<TBACnet_Obj_32
         options.readGroup = false;
     core::XmlDocument par;
     bool failed = false;
-    if (loadExportInput(ctx.paths.File_ParGen, par, &failed, error)) {
+    if (loadExportInput(ctx.paths.File_ParGen, par, &failed, error, core::ParGenContent)) {
         const core::ParGenView pargen(par.root());
         if (ctx.Product_Type == 18) {
             const bool in = pargen.number(QLatin1String(core::pargen::DMX_DMX), 1) == 0;

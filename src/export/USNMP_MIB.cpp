@@ -147,7 +147,7 @@ bool Build_MIB_File(const ExportJob &job, QString *error)
     const QString path = job.ctx.paths.File_SNMP_Trap;
     core::XmlDocument doc;
     core::XmlError xmlError;
-    switch (core::XmlDocument::load(path, doc, &xmlError)) {
+    switch (core::XmlDocument::load(path, doc, &xmlError, access::SNMP_Trap_Desc({}).content())) {
     case core::XmlDocument::LoadStatus::Ok: {
         const QString file = QFileInfo(path).fileName();
         if (!readGroup(doc, access::SnmpTrap::Read, job, file, variables.read, error)

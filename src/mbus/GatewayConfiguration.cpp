@@ -257,7 +257,7 @@ bool Save_Num_Byte_ParGen(const QString &parGenPath, int usedBytes, QString *err
 {
     core::XmlDocument document;
     core::XmlError xmlError;
-    switch (core::XmlDocument::load(parGenPath, document, &xmlError)) {
+    switch (core::XmlDocument::load(parGenPath, document, &xmlError, core::ParGenContent)) {
     case core::XmlDocument::LoadStatus::Ok:
         break;
     case core::XmlDocument::LoadStatus::Missing:

@@ -67,7 +67,7 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
     // One reading: the bytes checked are the bytes copied.
     const QByteArray bytes = in.readAll();
     core::XmlError xmlError;
-    const auto document = core::XmlDocument::parse(bytes, &xmlError);
+    const auto document = core::XmlDocument::parse(bytes, &xmlError, MBusNetworkContent);
     if (!document)
         return fail(QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2")
                         .arg(chosen, xmlError.describe()));

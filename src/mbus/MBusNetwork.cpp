@@ -355,7 +355,7 @@ MBusReadStatus readMBusNetwork(const QString &path, int productType, MBusNetwork
     const auto visit = [&reader](int depth, const QXmlStreamAttributes &attributes) {
         reader.element(depth, attributes);
     };
-    switch (core::XmlDocument::scan(path, visit, &xmlError)) {
+    switch (core::XmlDocument::scan(path, visit, &xmlError, MBusNetworkContent)) {
     case core::XmlDocument::LoadStatus::Missing:
         return MBusReadStatus::Missing;
     case core::XmlDocument::LoadStatus::Ok:

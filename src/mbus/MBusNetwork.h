@@ -81,6 +81,9 @@ core::XmlDocument mbusNetworkDocument(const MBusNetwork &nodes, int productType)
 // false with a message. A file that holds wireless keys is the owner's alone.
 bool writeMBusNetwork(const QString &path, const MBusNetwork &nodes, int productType,
                       QString *error = nullptr);
+// M_Bus.xml may hold wireless keys: every reader of it, and of a network
+// file to import, reads it as a secret file, so that no parse error quotes it.
+inline constexpr core::XmlContent MBusNetworkContent = core::XmlContent::Secret;
 // The permissions M_Bus.xml is written with: owner only for model 21 and
 // whenever the document holds a wireless key, whichever model writes it.
 std::optional<QFileDevice::Permissions> mbusFilePermissions(int productType, const core::XmlDocument &document);

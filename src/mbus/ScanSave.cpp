@@ -146,7 +146,7 @@ public:
             return true;
         }
         core::XmlError xmlError;
-        const auto status = core::XmlDocument::load(m_in.File_Name, m_doc, &xmlError);
+        const auto status = core::XmlDocument::load(m_in.File_Name, m_doc, &xmlError, MBusNetworkContent);
         if (status == core::XmlDocument::LoadStatus::Ok) {
             // The file's nodes keep their names; scanned names give way to them.
             for (const core::XmlElement &node : m_doc.root().children()) {

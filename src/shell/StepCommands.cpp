@@ -102,7 +102,7 @@ std::optional<int> Get_Type_BACnet(const QString &fileParGen, QString *error)
 {
     core::XmlDocument doc;
     core::XmlError xmlError;
-    switch (core::XmlDocument::load(fileParGen, doc, &xmlError)) {
+    switch (core::XmlDocument::load(fileParGen, doc, &xmlError, core::ParGenContent)) {
     case core::XmlDocument::LoadStatus::Ok:
         break;
     case core::XmlDocument::LoadStatus::Malformed:

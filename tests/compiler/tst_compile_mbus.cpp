@@ -581,7 +581,7 @@ void TestCompileMBus::limits_data()
         << QStringLiteral("Error! M-Bus network file: node 1, variable 2: the attribute \"Type\" is missing or not an integer");
     QTest::newRow("a file that is not well-formed")
         << 1 << ipType << mbusNode(QString(), mbusVar(QString())) + QStringLiteral("<Nodo>")
-        << QStringLiteral("M_Bus.xml: Opening and ending tag mismatch. (line 1, column");
+        << QStringLiteral("M_Bus.xml: The document is not well-formed (line 1, column");
 }
 
 void TestCompileMBus::limits()

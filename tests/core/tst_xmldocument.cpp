@@ -110,6 +110,62 @@ private Q_SLOTS:
         QVERIFY(!XmlDocument::parse("", &error));
     }
 
+    // A file read as Secret gives the kind of fault and its place, never the
+    // parser's words about its text; other files keep those words. This
+    // layer's own message quotes nothing and stays as it is.
+    void secretFileMessages_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("plain");  // the parser's message for a plain file
+        QTest::addColumn<QString>("secret"); // the message for a secret file
+        QTest::addColumn<int>("line");
+        const QString notWellFormed = QStringLiteral("The document is not well-formed");
+        QTest::newRow("undeclared entity") << QByteArray("<P>\n<A>my&Pass;word</A>\n</P>")
+                                           << QStringLiteral("Entity 'Pass' not declared.") << notWellFormed << 2;
+        QTest::newRow("entity in an attribute") << QByteArray("<P>\n<A K=\"a&Key9;\"/>\n</P>")
+                                                << QStringLiteral("Entity 'Key9' not declared.") << notWellFormed << 2;
+        QTest::newRow("cut short") << QByteArray("<P>\n<A>secret")
+                                   << QStringLiteral("Premature end of document.")
+                                   << QStringLiteral("The document ends before it is complete") << 2;
+        const QString tooDeep = QStringLiteral("Elements are nested deeper than %1 levels").arg(XmlDocument::MaxDepth);
+        QTest::newRow("nested too deep") << "<r>\n" + QByteArray("<a>").repeated(XmlDocument::MaxDepth) << tooDeep
+                                         << tooDeep << 2;
+        QTest::newRow("tag inside a value") << QByteArray("<P>\n<A K=\"ab<cd\"/>\n</P>")
+                                            << QStringLiteral("Unexpected '<'.") << notWellFormed << 2;
+    }
+
+    void secretFileMessages()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, plain);
+        QFETCH(QString, secret);
+        QFETCH(int, line);
+        XmlError plainError;
+        QVERIFY(!XmlDocument::parse(bytes, &plainError));
+        QCOMPARE(plainError.message, plain);
+        XmlError secretError;
+        QVERIFY(!XmlDocument::parse(bytes, &secretError, XmlContent::Secret));
+        QCOMPARE(secretError.message, secret);
+        QCOMPARE(secretError.line, line);
+        QCOMPARE(secretError.column, plainError.column);
+
+        // Loading and scanning a file follow the same rule.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.xml"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        XmlDocument doc;
+        XmlError loadError;
+        QCOMPARE(XmlDocument::load(path, doc, &loadError, XmlContent::Secret), XmlDocument::LoadStatus::Malformed);
+        QCOMPARE(loadError.describe(), secretError.describe());
+        XmlError scanError;
+        QCOMPARE(XmlDocument::scan(path, [](int, const QXmlStreamAttributes &) {}, &scanError, XmlContent::Secret),
+                 XmlDocument::LoadStatus::Malformed);
+        QCOMPARE(scanError.describe(), secretError.describe());
+    }
+
     // Nesting beyond the bound is malformed where it happens; a million
     // levels is refused without a deep tree (whose walk would overflow the stack).
     void depthBound_data()

@@ -1,5 +1,6 @@
 #include "parameters/ui/UParGen.h"
 
+#include "core/ParGenView.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
 #include "parameters/ParGenCheck.h"
@@ -603,7 +604,7 @@ void TFParGen::FormShow()
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         core::XmlDocument document;
         core::XmlError error;
-        if (core::XmlDocument::load(path, document, &error) != core::XmlDocument::LoadStatus::Ok) {
+        if (core::XmlDocument::load(path, document, &error, core::ParGenContent) != core::XmlDocument::LoadStatus::Ok) {
             m_foreignFile = true;
             platform::DialogService::instance().error(
                 this, QStringLiteral("The file %1 could not be read:\n%2").arg(path, error.describe()));
