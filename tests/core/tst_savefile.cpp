@@ -113,10 +113,13 @@ private Q_SLOTS:
         writeFile(path("a"), "old a");
         writeFile(path("c"), "old c");
         int step = 0;
-        const core::ScopedSaveStepRefusal refusal([&](const QString &) { return refused.contains(++step) ? EPERM : 0; });
+        const core::ScopedSaveStepRefusal refusal(
+                [&](const QString &) { return refused.contains(++step) ? EPERM : 0; });
         QString error;
         const bool saved = core::saveFilesTogether(
-                {{path("a"), "new a", std::nullopt}, {path("b"), "new b", std::nullopt}, {path("c"), "new c", std::nullopt}},
+                {{path("a"), "new a", std::nullopt},
+                 {path("b"), "new b", std::nullopt},
+                 {path("c"), "new c", std::nullopt}},
                 &error);
         QCOMPARE(saved, failed.isEmpty());
 
@@ -133,8 +136,8 @@ private Q_SLOTS:
         QStringList kept = QDir(dir.path()).entryList(QDir::Files);
         for (const QString &name : present)
             kept.removeOne(name);
-        QCOMPARE(error.isEmpty(), failed.isEmpty());
-        QString expected = failed.isEmpty() ? QString() : path(failed) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EPERM));
+        const QString reason = QString::fromLocal8Bit(std::strerror(EPERM));
+        QString expected = failed.isEmpty() ? QString() : path(failed) + QStringLiteral(": ") + reason;
         if (!stillNew.isEmpty()) {
             expected += QLatin1Char('\n') + QString::fromUtf16(core::English_Texts[1580]) + path(stillNew);
             // A stored file not put back: its old bytes wait under a second name.

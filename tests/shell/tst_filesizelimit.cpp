@@ -126,7 +126,8 @@ private Q_SLOTS:
         QCOMPARE(::waitpid(pid, &status, 0), pid);
         QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
         QCOMPARE(WEXITSTATUS(status), 0);
-        QCOMPARE(QString::fromUtf8(reported), path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(QString::fromUtf8(reported),
+                 path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)));
         QCOMPARE(fileBytes(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ParGen.xml")});
     }
