@@ -52,7 +52,13 @@ ParGenDocument::ParGenDocument(const QString &path)
 
 bool saveParGenFile(const XmlDocument &document, const QString &path, QString *error)
 {
-    return document.save(path, error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const std::optional<FileToSave> file = parGenFileToSave(document, path, error);
+    return file && saveFilesTogether({*file}, error);
+}
+
+std::optional<FileToSave> parGenFileToSave(const XmlDocument &document, const QString &path, QString *error)
+{
+    return document.fileToSave(path, error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace core

@@ -71,5 +71,9 @@ inline constexpr XmlContent ParGenContent = XmlContent::Secret;
 // every writer of the file goes through it. False with a message naming the
 // file when it cannot be written.
 bool saveParGenFile(const XmlDocument &document, const QString &path, QString *error = nullptr);
+// The same file as one of a set for saveFilesTogether; nothing, with the
+// message, when it cannot be written whole.
+std::optional<FileToSave> parGenFileToSave(const XmlDocument &document, const QString &path,
+                                           QString *error = nullptr);
 
 } // namespace core

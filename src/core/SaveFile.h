@@ -10,7 +10,9 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -27,8 +29,27 @@ bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *e
                         std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 // Writes files that belong together: every one is written and synchronised
-// first, and they replace the old files only when all of them were; on any
-// failure every old file stays and error names the file and the reason.
+// first, and they replace the old files only when all of them were. Each
+// replaced file's old bytes are kept under a second name beside it (a hard
+// link, else a copy) until every file is in place; when one cannot take its
+// place, those already in place are put back. On any failure error names the
+// file and the reason, followed by each file that is new and could not be
+// put back (with where its old bytes are, when they were kept).
 bool saveFilesTogether(const std::vector<FileToSave> &files, QString *error = nullptr);
+
+// For tests: asked before each step that puts a file of a set in place or
+// back (a rename or a removal), with the file's path; a non-zero errno
+// refuses the step as the system would with that errno.
+using SaveStepRefusal = std::function<int(const QString &path)>;
+void setSaveStepRefusal(SaveStepRefusal refusal);
+
+// Sets the refusal for its lifetime.
+struct ScopedSaveStepRefusal
+{
+    explicit ScopedSaveStepRefusal(SaveStepRefusal refusal) { setSaveStepRefusal(std::move(refusal)); }
+    ~ScopedSaveStepRefusal() { setSaveStepRefusal({}); }
+    ScopedSaveStepRefusal(const ScopedSaveStepRefusal &) = delete;
+    ScopedSaveStepRefusal &operator=(const ScopedSaveStepRefusal &) = delete;
+};
 
 } // namespace core

@@ -60,13 +60,19 @@ std::optional<qint64> parseWithLimits(QStringView text, quint64 maxPositive, qui
 
 QString trimText(const QString &text)
 {
-    int start = 0;
-    int end = text.size();
+    const QStringView trimmed = trimText(QStringView(text));
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+QStringView trimText(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
     while (start < end && isTrimmable(text.at(start)))
         ++start;
     while (end > start && isTrimmable(text.at(end - 1)))
         --end;
-    return text.mid(start, end - start);
+    return text.sliced(start, end - start);
 }
 
 QString upperAscii(const QString &text)

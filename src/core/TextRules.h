@@ -12,6 +12,7 @@ namespace core {
 // Removes every character up to U+0020 (blanks and control characters) at
 // both ends, and nothing else.
 QString trimText(const QString &text);
+QStringView trimText(QStringView text);
 
 // Upper-cases the ASCII letters a to z only.
 QString upperAscii(const QString &text);

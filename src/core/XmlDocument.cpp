@@ -356,14 +356,21 @@ QByteArray XmlDocument::toBytes(bool *ok) const
 bool XmlDocument::save(const QString &path, QString *error,
                        std::optional<QFileDevice::Permissions> permissions) const
 {
+    const std::optional<FileToSave> file = fileToSave(path, error, permissions);
+    return file && saveFilesTogether({*file}, error);
+}
+
+std::optional<FileToSave> XmlDocument::fileToSave(const QString &path, QString *error,
+                                                  std::optional<QFileDevice::Permissions> permissions) const
+{
     bool whole = false;
-    const QByteArray bytes = toBytes(&whole);
+    QByteArray bytes = toBytes(&whole);
     if (!whole) {
         if (error)
             *error = QStringLiteral("%1: the data holds a character that cannot be stored in an XML file").arg(path);
-        return false;
+        return std::nullopt;
     }
-    return saveFileAtomically(path, bytes, error, permissions);
+    return FileToSave{path, std::move(bytes), permissions};
 }
 
 } // namespace core

@@ -132,6 +132,10 @@ public:
     // written whole is not saved.
     bool save(const QString &path, QString *error = nullptr,
               std::optional<QFileDevice::Permissions> permissions = std::nullopt) const;
+    // The document as one file of a set for saveFilesTogether; nothing, with
+    // save's message, when it cannot be written whole.
+    std::optional<FileToSave> fileToSave(const QString &path, QString *error = nullptr,
+                                         std::optional<QFileDevice::Permissions> permissions = std::nullopt) const;
 
 private:
     XmlElement m_root;

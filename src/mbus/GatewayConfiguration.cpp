@@ -77,6 +77,28 @@ std::optional<access::CheckError> checkAgainstOtherRows(const QVector<DeviceRow>
     return std::nullopt;
 }
 
+// ParGen.xml with PROFINET_NB_OUT set to the count; nothing, with missing
+// set, when the file is missing, or with a message when it cannot be read.
+std::optional<core::FileToSave> numByteParGenFile(const QString &parGenPath, int usedBytes, bool *missing,
+                                                  QString *error)
+{
+    core::XmlDocument document;
+    core::XmlError xmlError;
+    switch (core::XmlDocument::load(parGenPath, document, &xmlError, core::ParGenContent)) {
+    case core::XmlDocument::LoadStatus::Ok:
+        break;
+    case core::XmlDocument::LoadStatus::Missing:
+        *missing = true;
+        return std::nullopt;
+    default:
+        if (error)
+            *error = QFileInfo(parGenPath).fileName() + QStringLiteral(": ") + xmlError.describe();
+        return std::nullopt;
+    }
+    document.root().setChildText(QLatin1String(core::pargen::PROFINET_NB_OUT), QString::number(usedBytes));
+    return core::parGenFileToSave(document, parGenPath, error);
+}
+
 } // namespace
 
 QStringList converterNames(int productType)
@@ -132,7 +154,8 @@ QVector<DeviceRow> deviceRows(const DeviceListFile &file)
     return rows;
 }
 
-bool saveDeviceRows(const QString &path, int converterIndex, const QVector<DeviceRow> &rows, QString *error)
+bool saveDeviceRows(const QString &path, int converterIndex, const QVector<DeviceRow> &rows,
+                    const QString &parGenPath, QString *error)
 {
     QVector<TDevice_DV> devices;
     QVector<ApartDevice> kept;
@@ -142,7 +165,20 @@ bool saveDeviceRows(const QString &path, int converterIndex, const QVector<Devic
         else
             devices.append(rows.at(i).device);
     }
-    return Save_Configuration(path, converterIndex, devices, kept, error);
+    std::vector<core::FileToSave> files;
+    const auto add = [&](std::optional<core::FileToSave> file) {
+        if (file)
+            files.push_back(std::move(*file));
+        return file.has_value();
+    };
+    if (!add(deviceListDocument(converterIndex, devices, kept).fileToSave(path, error)))
+        return false;
+    if (!parGenPath.isEmpty()) {
+        bool missing = false;
+        if (!add(numByteParGenFile(parGenPath, Used_Bytes(devices), &missing, error)) && !missing)
+            return false;
+    }
+    return core::saveFilesTogether(files, error);
 }
 
 QVector<TDevice_DV> devicesWithTemplate(const QVector<DeviceRow> &rows)
@@ -251,24 +287,6 @@ ByteBudget Load_Num_Byte_ParGen(const QString &parGenPath)
     if (!budget.Auto_Calc_Byte)
         budget.Num_Byte_Max = view.number(QLatin1String(core::pargen::PROFINET_NB_OUT), Default_Byte_Max);
     return budget;
-}
-
-bool Save_Num_Byte_ParGen(const QString &parGenPath, int usedBytes, QString *error)
-{
-    core::XmlDocument document;
-    core::XmlError xmlError;
-    switch (core::XmlDocument::load(parGenPath, document, &xmlError, core::ParGenContent)) {
-    case core::XmlDocument::LoadStatus::Ok:
-        break;
-    case core::XmlDocument::LoadStatus::Missing:
-        return true;
-    default:
-        if (error)
-            *error = QFileInfo(parGenPath).fileName() + QStringLiteral(": ") + xmlError.describe();
-        return false;
-    }
-    document.root().setChildText(QLatin1String(core::pargen::PROFINET_NB_OUT), QString::number(usedBytes));
-    return core::saveParGenFile(document, parGenPath, error);
 }
 
 } // namespace mbus

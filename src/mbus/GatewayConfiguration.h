@@ -45,9 +45,14 @@ struct DeviceRow
 
 // The rows of a read device list, the kept devices at their places.
 QVector<DeviceRow> deviceRows(const DeviceListFile &file);
-// Writes the rows, kept devices as they were read.
+// Writes the rows, kept devices as they were read. With a ParGen.xml path
+// (model 1002 with the automatic count) its PROFINET_NB_OUT (added as the
+// root's last child when missing) is set to the output bytes the rows use,
+// every other element and the comment unchanged, owner-only; a missing
+// ParGen.xml is left alone. Both files are replaced or neither is; false
+// with a message naming the file when one cannot be read or written.
 bool saveDeviceRows(const QString &path, int converterIndex, const QVector<DeviceRow> &rows,
-                    QString *error = nullptr);
+                    const QString &parGenPath = QString(), QString *error = nullptr);
 // The devices counted in the output bytes: those with a template.
 QVector<TDevice_DV> devicesWithTemplate(const QVector<DeviceRow> &rows);
 
@@ -99,11 +104,5 @@ struct ByteBudget
 // PROFINET_AUTO_CALC_BYTE_USED "1"; with the automatic count the budget is
 // 1439. A file that is missing or cannot be read has no keys.
 ByteBudget Load_Num_Byte_ParGen(const QString &parGenPath);
-
-// Sets PROFINET_NB_OUT (added as the root's last child when missing) to the
-// count, every other element and the comment unchanged, owner-only. A
-// missing file is left alone; false with a message naming the file when it
-// cannot be read or written.
-bool Save_Num_Byte_ParGen(const QString &parGenPath, int usedBytes, QString *error = nullptr);
 
 } // namespace mbus

@@ -216,14 +216,15 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// Cuts a trimmed rest at its first ";": the trimmed field and the trimmed rest.
-QString nextField(QString &rest)
+// Cuts a trimmed rest at its first ";": the trimmed field and the trimmed
+// rest, a view into the same line, so that a line is walked once.
+QStringView nextField(QStringView &rest)
 {
     const qsizetype semicolon = rest.indexOf(QLatin1Char(';'));
     if (semicolon < 0)
-        return std::exchange(rest, QString());
-    const QString field = core::trimText(rest.left(semicolon));
-    rest = core::trimText(rest.mid(semicolon + 1));
+        return std::exchange(rest, QStringView());
+    const QStringView field = core::trimText(rest.first(semicolon));
+    rest = core::trimText(rest.sliced(semicolon + 1));
     return field;
 }
 
@@ -294,7 +295,7 @@ CsvImport importCsv(const QByteArray &bytes, int firstColumn, int columnCount, i
     const QStringList lines = core::splitLines(core::decodeTextFile(bytes));
     for (qsizetype k = 1; k < lines.size(); ++k) {
         const int fileLine = int(k) + 1;
-        QString rest = core::trimText(lines.at(k));
+        QStringView rest = core::trimText(QStringView(lines.at(k)));
         if (k > rows) {
             if (rest.isEmpty())
                 continue;
@@ -303,7 +304,7 @@ CsvImport importCsv(const QByteArray &bytes, int firstColumn, int columnCount, i
         }
         QStringList texts;
         for (int col = firstColumn; !rest.isEmpty(); ++col) {
-            const QString field = nextField(rest);
+            const QStringView field = nextField(rest);
             if (col >= columnCount) {
                 if (field.isEmpty())
                     continue;
@@ -311,7 +312,7 @@ CsvImport importCsv(const QByteArray &bytes, int firstColumn, int columnCount, i
                 return result;
             }
             if (col >= 1)
-                texts.append(field);
+                texts.append(field.toString());
         }
         result.rows.append(texts);
     }

@@ -7,12 +7,14 @@
 #include "access/ui/UCAN_Rec_Frames.h"
 #include "access/ui/UCAN_Send_Frame.h"
 #include "compiler/CompileBanks.h"
+#include "core/SaveFile.h"
 #include "core/XmlDocument.h"
 #include "platform/ui/DialogService.h"
 #include "table_fixtures.h"
 
 #include <QDir>
 #include <QPushButton>
+#include <cerrno>
 #include <memory>
 
 using namespace access;
@@ -256,6 +258,29 @@ private slots:
         QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
         QCOMPARE(editor.result(), int(QDialog::Rejected));
         QCOMPARE(tables_test::Project::read(infoPath), info);
+    }
+
+    // A pair save that leaves the info file moved (the frame file refused,
+    // the info file not put back), then OK again: the info rows move once.
+    void retriedOkMovesTheMappingOnce()
+    {
+        tables_test::Project project(7);
+        platform::ScriptedDialogs dialogs;
+        writeMappedFrames(project, false, {"0x101", "0x102", "0x103"}, {"10", "20", "30"});
+        TFCAN_Rec_Frames editor(project.ctx);
+        editor.FormShow();
+        editor.sga()->setCurrentCell(1, 1);
+        editor.findChild<QPushButton *>(QStringLiteral("Btn_DelRow"))->click();
+        {
+            int step = 0; // info in place, frames refused, info not put back
+            const core::ScopedSaveStepRefusal refusal([&](const QString &) { return ++step >= 2 ? EPERM : 0; });
+            editor.findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+        }
+        QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+        editor.findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(compiledPositions(project), (QMap<quint32, int>{{0x102, 20}, {0x103, 30}}));
     }
 
     // The check and the file end at the first empty Cob-ID; a Cob-ID of 0

@@ -55,7 +55,7 @@ QStringList parGenReaders(core::AppContext &ctx, const QString &path)
     core::XmlDocument doc;
     exports::loadExportParGen(path, doc, &exportError);
     shell::Get_Type_BACnet(path, &stepError);
-    mbus::Save_Num_Byte_ParGen(path, 1, &gatewayError);
+    mbus::saveDeviceRows(QFileInfo(path).dir().filePath(QStringLiteral("devices.xml")), 0, {}, path, &gatewayError);
     return {"compile: " + compileStop(ctx), "editor: " + openingBox<parameters::TFParGen>(ctx),
             "export: " + exportError, "step command: " + stepError, "gateway byte count: " + gatewayError};
 }

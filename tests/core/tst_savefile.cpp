@@ -2,6 +2,7 @@
 // fails (here under a file-size limit, as a full disk fails it) leaves the
 // old bytes and says why in the system's words.
 
+#include "core/EnglishTexts.h"
 #include "core/SaveFile.h"
 
 #include <QtTest>
@@ -81,6 +82,73 @@ private Q_SLOTS:
         QCOMPARE(error, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)));
         QCOMPARE(fileBytes(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ParGen.xml")});
+    }
+
+    // A set of a (stored), b (new) and c (stored). Its steps, counted from
+    // 1: a, b and c put in place, then b and a put back. The refused steps
+    // fail with EPERM; states gives each file afterwards (o old, n new, -
+    // none); stillNew the file named as new and not put back.
+    void refusedStepPutsOldFilesBack_data()
+    {
+        QTest::addColumn<QList<int>>("refused");
+        QTest::addColumn<QString>("states");
+        QTest::addColumn<QString>("failed");
+        QTest::addColumn<QString>("stillNew");
+        QTest::newRow("none refused") << QList<int>{} << "nnn" << "" << "";
+        QTest::newRow("first refused") << QList<int>{1} << "o-o" << "a" << "";
+        QTest::newRow("second refused") << QList<int>{2} << "o-o" << "b" << "";
+        QTest::newRow("third refused") << QList<int>{3} << "o-o" << "c" << "";
+        QTest::newRow("third refused, b not removed") << QList<int>{3, 4} << "ono" << "c" << "b";
+        QTest::newRow("third refused, a not put back") << QList<int>{3, 5} << "n-o" << "c" << "a";
+    }
+
+    void refusedStepPutsOldFilesBack()
+    {
+        QFETCH(QList<int>, refused);
+        QFETCH(QString, states);
+        QFETCH(QString, failed);
+        QFETCH(QString, stillNew);
+        QTemporaryDir dir;
+        const auto path = [&](const QString &name) { return dir.filePath(name); };
+        writeFile(path("a"), "old a");
+        writeFile(path("c"), "old c");
+        int step = 0;
+        const core::ScopedSaveStepRefusal refusal(
+                [&](const QString &) { return refused.contains(++step) ? EPERM : 0; });
+        QString error;
+        const bool saved = core::saveFilesTogether(
+                {{path("a"), "new a", std::nullopt},
+                 {path("b"), "new b", std::nullopt},
+                 {path("c"), "new c", std::nullopt}},
+                &error);
+        QCOMPARE(saved, failed.isEmpty());
+
+        QStringList present;
+        for (int i = 0; i < 3; ++i) {
+            const QString name(QChar(u'a' + i));
+            const QChar state = states.at(i);
+            QCOMPARE(QFileInfo::exists(path(name)), state != u'-');
+            if (state != u'-') {
+                QCOMPARE(fileBytes(path(name)), (state == u'o' ? "old " : "new ") + name.toLatin1());
+                present << name;
+            }
+        }
+        QStringList kept = QDir(dir.path()).entryList(QDir::Files);
+        for (const QString &name : present)
+            kept.removeOne(name);
+        const QString reason = QString::fromLocal8Bit(std::strerror(EPERM));
+        QString expected = failed.isEmpty() ? QString() : path(failed) + QStringLiteral(": ") + reason;
+        if (!stillNew.isEmpty()) {
+            expected += QLatin1Char('\n') + QString::fromUtf16(core::English_Texts[1580]) + path(stillNew);
+            // A stored file not put back: its old bytes wait under a second name.
+            if (stillNew == QLatin1String("a")) {
+                QCOMPARE(kept.size(), 1);
+                QCOMPARE(fileBytes(path(kept.first())), QByteArray("old a"));
+                expected += QString::fromUtf16(core::English_Texts[1581]) + path(kept.takeFirst()) + QLatin1Char(')');
+            }
+        }
+        QCOMPARE(kept, QStringList());
+        QCOMPARE(error, expected);
     }
 };
 

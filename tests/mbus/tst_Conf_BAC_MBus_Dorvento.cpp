@@ -5,6 +5,7 @@
 
 #include "access/ui/AccessGrid.h"
 #include "core/AppContext.h"
+#include "core/SaveFile.h"
 #include "core/XmlDocument.h"
 #include "mbus/ui/UConf_BAC_MBus_Dorvento.h"
 #include "mbus/ui/UTemplate_Creation.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 using Answer = platform::DialogService::Answer;
 using mbus_test::readFile;
@@ -106,6 +109,7 @@ private slots:
     void profinetByteCount_data();
     void profinetByteCount();
     void profinetBudgetAndUnreadableParGen();
+    void profinetCountSavedWithTheList();
     void templateButtonOpensTheProgramsEditor();
     void templateMadeNowIsOfferedAtOnce();
     void fieldsLabelsAndNamesApart();
@@ -341,7 +345,7 @@ void TestConfDorvento::profinetBudgetAndUnreadableParGen()
     QCOMPARE(f.w.devices().size(), 2);
 
     // With the automatic count, a ParGen.xml broken before OK is named and
-    // left as it is; the device list is saved all the same.
+    // left as it is; the device list is not saved either, the window stays.
     QVERIFY(writeFile(f.ctx.paths.File_ParGen, "<Par_Gen><PROFINET_NB_OUT>8</PROFINET_NB_OUT>"
                                                "<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED></Par_Gen>"));
     f.dialogs.answers.push_back(Answer::No);
@@ -354,8 +358,42 @@ void TestConfDorvento::profinetBudgetAndUnreadableParGen()
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith("ParGen.xml: "), qPrintable(errors.first()));
     QCOMPARE(readFile(f.ctx.paths.File_ParGen), broken);
-    QCOMPARE(tree(f.listFile()), tree(listXml(deviceXml("Gone.xml", "kept", 0, true)
-                                              + deviceXml("A.xml", "flow", 2, true))));
+    QCOMPARE(f.listFile(), listXml(deviceXml("Gone.xml", "kept", 0, true) + deviceXml("A.xml", "flow", 0, true)));
+    QVERIFY(f.w.isVisible());
+}
+
+// With the automatic count, the list and ParGen.xml are one set: when
+// ParGen.xml cannot take its place, the list is put back and the window
+// stays; the next OK writes both.
+void TestConfDorvento::profinetCountSavedWithTheList()
+{
+    Window f(1002);
+    const QByteArray parGen = "<Par_Gen><PROFINET_NB_OUT>0</PROFINET_NB_OUT>"
+                              "<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED></Par_Gen>";
+    QVERIFY(writeFile(f.ctx.paths.File_ParGen, parGen));
+    const QByteArray list = listXml(deviceXml("A.xml", "flow", 2, true));
+    f.writeList(list);
+    f.show();
+    f.get<QCheckBox>("CkB_Node_State")->setChecked(false);
+    f.click("Btn_Modify");
+    QCOMPARE(f.get<QLabel>("L_Bytes_Used")->text(), QStringLiteral("Bytes Used : 12"));
+    {
+        const core::ScopedSaveStepRefusal refusal(
+                [&](const QString &path) { return path == f.ctx.paths.File_ParGen ? EACCES : 0; });
+        f.click("Btn_OK");
+    }
+    QCOMPARE(f.dialogs.texts("error"),
+             QStringList{f.ctx.paths.File_ParGen + ": " + QString::fromLocal8Bit(std::strerror(EACCES))});
+    QVERIFY(f.w.isVisible());
+    QCOMPARE(f.listFile(), list);
+    QCOMPARE(readFile(f.ctx.paths.File_ParGen), parGen);
+
+    f.click("Btn_OK");
+    QCOMPARE(f.w.result(), int(QDialog::Accepted));
+    QVERIFY(f.listFile().contains("<Node_State>0</Node_State>"));
+    QCOMPARE("Bytes Used : "
+                     + core::XmlDocument::parse(readFile(f.ctx.paths.File_ParGen))->root().childText("PROFINET_NB_OUT"),
+             f.get<QLabel>("L_Bytes_Used")->text());
 }
 
 void TestConfDorvento::templateButtonOpensTheProgramsEditor()

@@ -405,19 +405,25 @@ void TestGatewayConfiguration::budget()
     QCOMPARE(b.Auto_Calc_Byte, automatic);
 }
 
+// A missing ParGen.xml is left alone; one that cannot be read stops the
+// save of both files.
 void TestGatewayConfiguration::budgetSaveRefusesUnreadableFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
+    const QString list = dir.filePath("M_Bus_Custom_DV.xml");
     QString error;
-    QVERIFY(mbus::Save_Num_Byte_ParGen(path, 5, &error));
+    QVERIFY(mbus::saveDeviceRows(list, 0, {}, path, &error));
     QVERIFY(!QFileInfo::exists(path));
+    const QByteArray saved = mbus_test::readFile(list);
+    QVERIFY(!saved.isEmpty());
 
     const QByteArray malformed = "<Par_Gen><PROFINET_NB_OUT>1</Par_Gen>";
     QVERIFY(mbus_test::writeFile(path, malformed));
-    QVERIFY(!mbus::Save_Num_Byte_ParGen(path, 5, &error));
+    QVERIFY(!mbus::saveDeviceRows(list, 1, {}, path, &error));
     QVERIFY2(error.startsWith("ParGen.xml: "), qPrintable(error));
     QCOMPARE(mbus_test::readFile(path), malformed);
+    QCOMPARE(mbus_test::readFile(list), saved);
 }
 
 QTEST_MAIN(TestGatewayConfiguration)

@@ -217,6 +217,11 @@ void TestTemplateTables::import_data()
     QVector<QStringList> fullRows(2000, QStringList{"1"});
     QTest::newRow("2000 lines and blank lines") << full + "\n \n" << 1 << fullRows << -1 << 0;
     QTest::newRow("2001 lines refused") << full + "\n1\n" << 1 << rows({}) << 1493 << 2003;
+
+    const QByteArray separators(256 * 1024, ';');
+    QTest::newRow("256 KiB of separators") << "h\n" + separators << 1 << rows({QStringList(12, QString())}) << -1 << 0;
+    QTest::newRow("256 KiB of separators, then a field")
+        << "h\n" + separators + "x" << 1 << rows({}) << 1492 << 2;
 }
 
 void TestTemplateTables::import()
@@ -226,7 +231,11 @@ void TestTemplateTables::import()
     QFETCH(QVector<QStringList>, rows);
     QFETCH(int, errorEntry);
     QFETCH(int, errorLine);
+    QElapsedTimer timer;
+    timer.start();
     const mbus::CsvImport result = mbus::importCsv(bytes, firstColumn, firstColumn == 1 ? 13 : 8);
+    // Each line is walked once: even the longest is read well under a second.
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed()) + " ms"));
     QCOMPARE(result.errorEntry, errorEntry);
     QCOMPARE(result.errorLine, errorLine);
     QCOMPARE(result.rows, rows);

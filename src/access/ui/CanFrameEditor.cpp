@@ -23,6 +23,11 @@ QString CanFrameEditor::infoPath() const
 void CanFrameEditor::afterLoad()
 {
     m_moves.reset(sga()->tableModel()->gridRowCount());
+    // A missing info file has nothing to move; one that cannot be read is
+    // left as it is (the mapping window names it).
+    QFile file(infoPath());
+    const QByteArray stored = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    m_openedInfo = stored.isEmpty() ? std::nullopt : core::XmlDocument::parse(stored);
 }
 
 void CanFrameEditor::rowDeleted(int, int row)
@@ -37,20 +42,13 @@ void CanFrameEditor::rowInserted(int, int row)
 
 bool CanFrameEditor::writeFiles(QString *error)
 {
-    if (!m_moves.moved())
-        return TableEditor::writeFiles(error);
-    // A missing info file has nothing to move; one that cannot be read is
-    // left as it is (the mapping window names it).
-    QFile file(infoPath());
-    const QByteArray stored = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const std::optional<core::XmlDocument> info = stored.isEmpty() ? std::nullopt : core::XmlDocument::parse(stored);
-    if (!info)
+    if (!m_moves.moved() || !m_openedInfo)
         return TableEditor::writeFiles(error);
     // Frames and mapping are replaced together or not at all.
     bool whole = true;
     bool infoWhole = true;
     const QByteArray frames = buildTableDocument(desc(), m_ctx.Product_Type, tables()).toBytes(&whole);
-    const QByteArray moved = moveCanInfoRows(*info, m_moves).toBytes(&infoWhole);
+    const QByteArray moved = moveCanInfoRows(*m_openedInfo, m_moves).toBytes(&infoWhole);
     if (!whole || !infoWhole) {
         if (error)
             *error = QStringLiteral("%1: the data holds a character that cannot be stored in an XML file")

@@ -1,11 +1,14 @@
 #pragma once
 // The frame-table editor of one CAN direction on the common table frame. Its
 // byte mapping (the info file) binds to the frames by position, so Delete Row
-// and Insert Row are noted, and OK moves the info rows with their frames
-// before the frame file is written.
+// and Insert Row are noted, and OK moves the info rows as read at opening
+// with their frames, so that an OK after a failed one moves them once.
 
 #include "access/CANInfo.h"
 #include "access/ui/TableEditor.h"
+#include "core/XmlDocument.h"
+
+#include <optional>
 
 namespace access {
 
@@ -28,6 +31,8 @@ private:
 
     const CanDirection m_direction;
     CanRowMoves m_moves;
+    // The info file as read at opening; nothing when missing or unreadable.
+    std::optional<core::XmlDocument> m_openedInfo;
 };
 
 } // namespace access

@@ -526,15 +526,14 @@ void TFConf_BAC_MBus_Dorvento::Btn_OKClick()
     if (m_listUnreadable
         && !dialogs.confirm(this, access::frameText(m_ctx.Language_Table, access::FrameText::ReplaceUnreadable)))
         return;
+    // With the automatic count the used bytes go into ParGen.xml with the list.
+    const QString parGen = m_model == 1002 && m_budget.Auto_Calc_Byte ? m_ctx.paths.File_ParGen : QString();
     QString error;
-    if (!saveDeviceRows(m_ctx.paths.File_M_Bus_Custom_DV, converter, Devices_List, &error)) {
+    if (!saveDeviceRows(m_ctx.paths.File_M_Bus_Custom_DV, converter, Devices_List, parGen, &error)) {
         dialogs.error(this, error);
         return;
     }
     m_listUnreadable = false;
-    if (m_model == 1002 && m_budget.Auto_Calc_Byte
-        && !Save_Num_Byte_ParGen(m_ctx.paths.File_ParGen, Used_Bytes(devicesWithTemplate(Devices_List)), &error))
-        dialogs.error(this, error);
     accept();
 }
 

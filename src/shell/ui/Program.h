@@ -8,8 +8,9 @@
 
 namespace shell::ui {
 
-// Creates the main window for the directory of the program file and then
-// windows 2 to 41. The caller shows the main window.
+// Ignores the file-size limit's signal (a write past the limit fails with
+// its error), then creates the main window for the directory of the program
+// file and windows 2 to 41. The caller shows the main window.
 std::unique_ptr<TFMelvastrineFirmWare> startProgram(core::AppContext &ctx, const QString &exeDir);
 
 } // namespace shell::ui
