@@ -170,9 +170,10 @@ void TestCompileKnxDmx::golden_data()
         << 16 << none << kKnxName << knx(knxRow().replace(QStringLiteral("Bit_Mode=\"No\" Position=\"0\""),
                                                           QStringLiteral("Bit_Mode=\"3\" Position=\"5\"")))
         << QStringLiteral("%1=6000 %2=2b00").arg(kKnxTable + 10).arg(kKnxTable + 18);
-    QTest::newRow("poll time: timer without time, time without timer")
+    QTest::newRow("poll time: timer with its time, time without timer")
         << 16 << none << kKnxName
-        << knx(knxRow(QStringLiteral("On_Timer=\"Y\"")) + knxRow(QStringLiteral("On_Timer=\"N\" Poll_Time=\"500\""))
+        << knx(knxRow(QStringLiteral("On_Timer=\"Y\" Poll_Time=\"1000\""))
+               + knxRow(QStringLiteral("On_Timer=\"N\" Poll_Time=\"500\""))
                + knxRow(QStringLiteral("On_Timer=\"y\" Poll_Time=\"500\"")))
         << QStringLiteral("%1=e8030000 %2=00000000 %3=f4010000").arg(kKnxTable).arg(kKnxTable + 20).arg(kKnxTable + 40);
     QTest::newRow("a disabled row takes no record; enable is trimmed and any case")
@@ -343,6 +344,9 @@ void TestCompileKnxDmx::stops_data()
     QTest::newRow("bit position 8192 x 8")
         << 16 << kKnxName << knx(QStringLiteral("Bit_Mode=\"No\" Position=\"0\""), QStringLiteral("Bit_Mode=\"0\" Position=\"8192\""))
         << QStringList{QStringLiteral("row 2"), QStringLiteral("Position")};
+    QTest::newRow("timer without poll time")
+        << 16 << kKnxName << knx(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"1\" On_Timer=\"Y\""))
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("Poll_Time")};
     QTest::newRow("APCI 65536")
         << 16 << kKnxName << knx(QStringLiteral("APCI=\"Write\""), QStringLiteral("APCI=\"65536\""))
         << QStringList{QStringLiteral("row 2"), QStringLiteral("APCI")};

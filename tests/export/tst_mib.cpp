@@ -24,7 +24,8 @@ const QByteArray kTrap =
     + "</SNMP_Trap_Read><SNMP_Trap_Write>"
       "<row Enable=\"Y\" Community_Name=\"c2\" Type=\"Int\" Position=\"0\" Bit=\"0\" NumBits=\"8\" "
       "Description=\"setpoint\"/>"
-      "<row Enable=\"Y\" Community_Name=\"c2\" Type=\"String\" Position=\"0\" Bit=\"0\" NumBits=\"8\"/>"
+      "<row Enable=\"Y\" Community_Name=\"c2\" Type=\"String\" Position=\"0\" Bit=\"0\" NumBits=\"8\" "
+      "Description=\"mode\"/>"
       "</SNMP_Trap_Write></SNMP_Trap>";
 
 QDateTime fixedTime() { return QDateTime(QDate(2024, 5, 1), QTime(12, 0)); }
@@ -73,8 +74,8 @@ private slots:
                     "DESCRIPTION \"\" ::= { bufferinval 2 }"));
         QVERIFY(has("trapval2 NOTIFICATION-TYPE OBJECTS { bufferinval2 } STATUS current DESCRIPTION \"\" "
                     "::= { trapsval 2 }"));
-        QVERIFY(has("bufferoutval2 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current "
-                    "DESCRIPTION \"\" ::= { bufferoutval 2 }"));
+        QVERIFY(has("mode OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current "
+                    "DESCRIPTION \"mode\" ::= { bufferoutval 2 }"));
         QVERIFY(!bytes.contains("skipped"));
         QVERIFY(!bytes.contains("trapval4")); // write rows give no notification
         QCOMPARE(bytes.count("NOTIFICATION-TYPE OBJECTS"), 3);
