@@ -251,11 +251,11 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
         // 64 bits: a huge length must not wrap around to a last byte inside the area.
         const qint64 lastByte = objectLastByte(cellNumber(t, r, Col_Position), cellNumber(t, r, Col_Length, 0), bitRow);
         if (badBit(t, r))
-            return CheckError{rules.errorRow, r, rules.bit, QString()};
+            return CheckError{rules.errorRow, r, rules.bit, QString(), Col_Bit};
         if (lastByte >= area)
-            return CheckError{rules.errorRow, r, rules.tooManyBytes, QString()};
+            return CheckError{rules.errorRow, r, rules.tooManyBytes, QString(), Col_Length};
         if (badLength(t, r, bitRow))
-            return CheckError{rules.errorRow, r, -1, rules.lengthWidth};
+            return CheckError{rules.errorRow, r, -1, rules.lengthWidth, Col_Length};
     }
     return std::nullopt;
 }
@@ -471,9 +471,9 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
         }
         const qint64 lastByte = objectLastByte(cellNumber(t, r, Col_Position), cellNumber(t, r, Col_Length, 0), bitRow);
         if (badBit(t, r))
-            return CheckError{write.errorRow, r, write.bit, QString()};
+            return CheckError{write.errorRow, r, write.bit, QString(), Col_Bit};
         if (lastByte >= area)
-            return CheckError{write.errorRow, r, write.tooManyBytes, QString()};
+            return CheckError{write.errorRow, r, write.tooManyBytes, QString(), Col_Length};
     }
     if (auto e = repeatedName(input, Col_Mnemonic_ModbusM, write.errorRow))
         return e;
