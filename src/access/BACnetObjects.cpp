@@ -27,9 +27,16 @@ const QStringList Base_Write_Types = {
     "Large Analog Value", "Integer Value", "Multi State Output", "Multi State Value", "Access Door"};
 const QString Octet_String = QStringLiteral("Octet String");
 constexpr int NameInUseEntry = 1511;
+constexpr int ObjectTypeEntry = 1541; // "!! Data Type is no object type of this table's list"
 constexpr int Col_Mnemonic_ModSlave = Col_Swap + 1;
 constexpr int Col_Mnemonic_ModbusM = Col_Swap;
 const QString CharacterString_Value = QStringLiteral("CharacterString Value");
+
+// A type list of the Modbus masters' editor: the base list and Octet String.
+QStringList ModbusM_Types(QStringList types)
+{
+    return types << Octet_String;
+}
 
 // Columns of one grid; headers from the first entry on, in column order
 // (the Swap header is a fixed text).
@@ -70,6 +77,8 @@ GridDesc grid(Grid which, int tabEntry, QVector<ColumnDesc> cols)
     g.rows = Rows;
     g.keyColumn = Col_Data_Type;
     g.fitListItems = true; // the type column shows whole type names
+    const QStringList types = cols.at(Col_Data_Type).items;
+    g.afterRead = [types](TableData &t) { matchItemCase(t, Col_Data_Type, types); };
     g.columns = std::move(cols);
     return g;
 }
@@ -108,6 +117,7 @@ struct Rules
     int tooManyBytes;
     QString areaLimit; // the suffix of the position rule
     QString lengthWidth; // the message of a Length that does not fit its byte
+    QStringList types;   // the object types of the grid's list
 };
 
 QString lengthWidthText(Grid which)
@@ -160,20 +170,21 @@ int requestLimit(const CheckInput &input)
 }
 
 // Object names are unique within the device. A name is compared as the
-// converter holds it, cut to the name length; an empty one is no name.
+// converter holds it (storedObjectName: cut to the name length, one byte per
+// character); an empty one is no name.
 std::optional<CheckError> repeatedName(const CheckInput &input, int mnemonicCol, int errorRow)
 {
     const int length = objectNameLength(input.limits.Desc_Lenght);
-    QSet<QString> names;
+    QSet<QByteArray> names;
     for (const TableData *t : input.tables) {
         const int rows = t->rowsToFirstEmptyKey(Col_Data_Type);
         for (int r = 1; r <= rows; ++r) {
-            const QString name = t->cell(r, mnemonicCol).left(length);
-            if (name.isEmpty())
+            const QByteArray stored = storedObjectName(t->cell(r, mnemonicCol), length);
+            if (stored.isEmpty())
                 continue;
-            if (names.contains(name))
-                return CheckError{errorRow, r, NameInUseEntry, name};
-            names.insert(name);
+            if (names.contains(stored))
+                return CheckError{errorRow, r, NameInUseEntry, t->cell(r, mnemonicCol).left(length), mnemonicCol};
+            names.insert(stored);
         }
     }
     return std::nullopt;
@@ -186,10 +197,12 @@ std::optional<CheckError> tooManyRequests(int count, int limit)
     return std::nullopt;
 }
 
-// The first rules of every row: unit 0..65535, position inside the area.
-RowRules unitAndPosition(const Rules &rules, int area)
+// The first rules of every row: a type of the grid's list, exactly as the
+// list shows it; unit 0..65535; position inside the area.
+RowRules typeUnitAndPosition(const Rules &rules, int area)
 {
-    return {wholeIn(Col_Eng_Unit, 0, 65535, rules.engUnit),
+    return {oneOf(Col_Data_Type, rules.types, ObjectTypeEntry),
+            wholeIn(Col_Eng_Unit, 0, 65535, rules.engUnit),
             wholeIn(Col_Position, 0, qint64(area) - 1, rules.position, rules.areaLimit)};
 }
 
@@ -218,7 +231,7 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
                                             const QStringList &binaryTypes, const LengthRule *lengths,
                                             size_t lengthCount, int *count)
 {
-    const RowRules first = unitAndPosition(rules, area);
+    const RowRules first = typeUnitAndPosition(rules, area);
     const RowRules binary = {notEmpty(Col_Bit, rules.bit)};
     const int rows = t.rowsToFirstEmptyKey(Col_Data_Type);
     for (int r = 1; r <= rows; ++r) {
@@ -238,11 +251,11 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
         // 64 bits: a huge length must not wrap around to a last byte inside the area.
         const qint64 lastByte = objectLastByte(cellNumber(t, r, Col_Position), cellNumber(t, r, Col_Length, 0), bitRow);
         if (badBit(t, r))
-            return CheckError{rules.errorRow, r, rules.bit, QString()};
+            return CheckError{rules.errorRow, r, rules.bit, QString(), Col_Bit};
         if (lastByte >= area)
-            return CheckError{rules.errorRow, r, rules.tooManyBytes, QString()};
+            return CheckError{rules.errorRow, r, rules.tooManyBytes, QString(), Col_Length};
         if (badLength(t, r, bitRow))
-            return CheckError{rules.errorRow, r, -1, rules.lengthWidth};
+            return CheckError{rules.errorRow, r, -1, rules.lengthWidth, Col_Length};
     }
     return std::nullopt;
 }
@@ -316,12 +329,8 @@ EditorDesc BACnet_SetAccess_ModbusM_Desc()
     d.descEntry = 352;
     d.buttonEntries = {353, 354, 355, 356};
     d.deleteQuestionEntry = 382;
-    QStringList read = Base_Read_Types;
-    read << Octet_String;
-    QStringList write = Base_Write_Types;
-    write << Octet_String;
-    d.grids = {grid(Read, 357, columns(359, read, false, false)),
-               grid(Write, 358, columns(366, write, false, false))};
+    d.grids = {grid(Read, 357, columns(359, ModbusM_Types(Base_Read_Types), false, false)),
+               grid(Write, 358, columns(366, ModbusM_Types(Base_Write_Types), false, false))};
     commonFrame(d);
     d.modelVersions = {0, 3};
     d.path = [](const core::ProjectPaths &p) { return p.File_BACnet_SetAccess; };
@@ -399,12 +408,14 @@ std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input)
     const int nIn = input.limits.NByte_IN;
     const int nOut = input.limits.NByte_OUT;
     int count = 0;
-    const Rules read{464, 465, 466, 470, 471, QString::number(nIn - 1), lengthWidthText(Read)};
+    const Rules read{464, 465, 466, 470, 471, QString::number(nIn - 1), lengthWidthText(Read),
+                     Read_Object_Types(input.Product_Type)};
     if (auto e = checkModSlaveGrid(*input.tables[Read], read, nIn,
                                    {QStringLiteral("Binary Input"), QStringLiteral("Binary Value")},
                                    ModSlave_Read_Lengths, std::size(ModSlave_Read_Lengths), &count))
         return e;
-    const Rules write{464, 472, 473, 474, 475, QString::number(nOut - 1), lengthWidthText(Write)};
+    const Rules write{464, 472, 473, 474, 475, QString::number(nOut - 1), lengthWidthText(Write),
+                      Write_Object_Types(input.Product_Type)};
     const bool lengthRules = input.Product_Type == 18 || input.Product_Type == 19;
     QVector<LengthRule> writeLengths(std::begin(ModSlave_Write_Lengths), std::end(ModSlave_Write_Lengths));
     if (input.Product_Type == 19)
@@ -425,14 +436,16 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
         return std::nullopt;
     const int area = ModbusM_Area;
     int count = 0;
-    const Rules read{373, 374, 375, 376, 377, QString::number(area - 1), lengthWidthText(Read)};
+    const Rules read{373, 374, 375, 376, 377, QString::number(area - 1), lengthWidthText(Read),
+                     ModbusM_Types(Base_Read_Types)};
     if (auto e = checkModSlaveGrid(*input.tables[Read], read, area,
                                    {QStringLiteral("Binary Input"), QStringLiteral("Binary Value")},
                                    ModbusM_Read_Lengths, std::size(ModbusM_Read_Lengths), &count))
         return e;
 
-    const Rules write{373, 378, 379, 380, 381, QString::number(area - 1), lengthWidthText(Write)};
-    const RowRules first = unitAndPosition(write, area);
+    const Rules write{373, 378, 379, 380, 381, QString::number(area - 1), lengthWidthText(Write),
+                      ModbusM_Types(Base_Write_Types)};
+    const RowRules first = typeUnitAndPosition(write, area);
     const RowRules binary = {notEmpty(Col_Bit, write.bit)};
     const RowRules octetString = {wholeIn(Col_Length, 1, 50, 1932)};
     const TableData &t = *input.tables[Write];
@@ -458,9 +471,9 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
         }
         const qint64 lastByte = objectLastByte(cellNumber(t, r, Col_Position), cellNumber(t, r, Col_Length, 0), bitRow);
         if (badBit(t, r))
-            return CheckError{write.errorRow, r, write.bit, QString()};
+            return CheckError{write.errorRow, r, write.bit, QString(), Col_Bit};
         if (lastByte >= area)
-            return CheckError{write.errorRow, r, write.tooManyBytes, QString()};
+            return CheckError{write.errorRow, r, write.tooManyBytes, QString(), Col_Length};
     }
     if (auto e = repeatedName(input, Col_Mnemonic_ModbusM, write.errorRow))
         return e;

@@ -126,9 +126,13 @@ std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::X
                                            const core::LanguageTable &lang, QString *error)
 {
     const QVector<TableData> read = storedRows(desc, doc, setup);
-    QVector<TableData> opened; // each table as the editor holds it
+    QVector<TableData> opened; // each table as the editor holds it; a hidden grid's empty
     for (int g = 0; g < desc.grids.size(); ++g) {
         const GridDesc &grid = desc.grids.at(g);
+        if (!setup.tabVisible.value(g, true)) {
+            opened.append(openTable(grid, 0));
+            continue;
+        }
         const int size = setup.rows.value(g, grid.rows);
         if (const std::optional<QString> fault = rowAfterEnd(grid, read.at(g), size, fileName, lang)) {
             *error = *fault;
@@ -136,7 +140,7 @@ std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::X
         }
         opened.append(firstRows(grid, read.at(g), size));
     }
-    const CheckInput input{productType, pointers(opened), setup.limits};
+    const CheckInput input = checkInputOf(setup, productType, pointers(opened));
     if (const std::optional<CheckError> e = desc.check ? desc.check(input) : std::nullopt) {
         *error = checkMessage(desc, input, *e, fileName, lang);
         return std::nullopt;

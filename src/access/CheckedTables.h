@@ -22,7 +22,8 @@ namespace access {
 struct CheckedTables
 {
     bool exists = false;       // false: there is no file; every table is empty
-    QVector<TableData> tables; // per grid: rows 1 .. the last row the editor saves
+    QVector<TableData> tables; // per grid: rows 1 .. the last row the editor saves;
+                               // no rows for a grid the model does not show
 };
 
 // Reads the editor's file (desc.path), opened as the editor opens it for the
@@ -31,6 +32,7 @@ struct CheckedTables
 // empty key on, or beyond the table's size: rows the editor drops only
 // after asking), or when the editor's check refuses a row. The message names
 // the file, group, row and attribute, then gives the check's text in lang.
+// A grid whose tab the model does not show is neither checked nor taken.
 std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const core::ProjectPaths &paths,
                                                int productType, const core::LanguageTable &lang, QString *error);
 

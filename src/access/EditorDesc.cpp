@@ -58,6 +58,17 @@ OpenSetup openSetup(const EditorDesc &desc, const core::ProjectPaths &paths, int
     return setup;
 }
 
+CheckInput checkInputOf(const OpenSetup &setup, int productType, const QVector<const TableData *> &tables)
+{
+    static const TableData noRows;
+    CheckInput input{productType, tables, setup.limits};
+    for (int g = 0; g < input.tables.size(); ++g) {
+        if (!setup.tabVisible.value(g, true))
+            input.tables[g] = &noRows;
+    }
+    return input;
+}
+
 bool keyEnds(const GridDesc &grid, const TableData &table, int row)
 {
     switch (grid.keyRule) {

@@ -84,6 +84,9 @@ struct GridDesc
     bool fitListItems = false;
     // Text of column 0 for a row; empty: the row number.
     std::function<QString(int row)> rowLabel;
+    // Turns cells read from the file into the items the grid shows (for
+    // example a list word in another case); run by every reader of the file.
+    std::function<void(TableData &)> afterRead;
 };
 
 // The grid's table as its editor opens it: rows 1 .. rows numbered (or
@@ -156,6 +159,11 @@ struct CheckInput
 
 using CheckFn = std::function<std::optional<CheckError>(const CheckInput &)>;
 using PrepareFn = std::function<void(const core::ProjectPaths &, int productType, OpenSetup &)>;
+
+// The check's input over an editor's tables: a grid whose tab the model does
+// not show (OpenSetup::tabVisible) stands as an empty table, so that its
+// rows are neither checked nor compiled; they stay in the file as written.
+CheckInput checkInputOf(const OpenSetup &setup, int productType, const QVector<const TableData *> &tables);
 
 struct EditorDesc;
 // What an editor's opening sets: every grid at its own size, number lists

@@ -81,6 +81,7 @@ EditorDesc makeDesc()
                  bitMode,
                  columnOf(978, CellKind::Text, "Length"),
                  columnOf(979, CellKind::Text, "Mnemonic")};
+    g.afterRead = normaliseKnxRows;
     d.grids = {g};
 
     d.root = QStringLiteral("BACnet_to_KNX");
@@ -98,14 +99,14 @@ RowRule destinationRule(bool group)
                 const QString text = core::trimText(t.cell(r, Col_Dest));
                 return core::Is_KNX_Group_Address(text) != group || core::Check_KNX_Address(text, group, true) == 0;
             },
-            group ? 1002 : 992, QString()};
+            group ? 1002 : 992, QString(), Col_Dest};
 }
 
 const RowRules &fixedRules()
 {
     static const RowRules rules = {
         {[](const TableData &t, int r) { return core::Check_KNX_Address(core::trimText(t.cell(r, Col_Source)), false, true) == 0; },
-         991, QString()},
+         991, QString(), Col_Source},
         destinationRule(true),
         destinationRule(false),
         {[](const TableData &t, int r) {
@@ -115,7 +116,7 @@ const RowRules &fixedRules()
              const qint32 n = cellNumber(t, r, Col_APCI);
              return n >= 0 && n <= 1023;
          },
-         993, QString()},
+         993, QString(), Col_APCI},
         oneOf(Col_Priority, kPriorities, 994),
         // The compiler reads the format upper-cased, untrimmed.
         {[](const TableData &t, int r) {
@@ -126,18 +127,18 @@ const RowRules &fixedRules()
              }
              return false;
          },
-         1047, QString()},
+         1047, QString(), Col_Format},
         {[](const TableData &t, int r) {
              const qint32 n = cellNumber(t, r, Col_PollTime);
              return !boxTicked(t.cell(r, Col_OnTimer)) || (n >= 1 && n <= 100000000);
          },
-         995, QString()},
+         995, QString(), Col_PollTime},
         wholeIn(Col_Position, 0, LastPosition, 996, QString::number(LastPosition)),
         {[](const TableData &t, int r) {
              const qint32 n = cellNumber(t, r, Col_BitMode);
              return core::upperAscii(t.cell(r, Col_BitMode)) == QLatin1String("NO") || (n >= 0 && n <= 7);
          },
-         997, QString()},
+         997, QString(), Col_BitMode},
     };
     return rules;
 }
@@ -151,10 +152,10 @@ std::optional<CheckError> spanError(const TableData &t, int r)
     const int most = extended ? 255 : bitMode ? 112 : 14;
     const qint32 length = cellNumber(t, r, Col_Length);
     if (length < 1 || length > most)
-        return CheckError{980, r, 998, QString::number(most)};
+        return CheckError{980, r, 998, QString::number(most), Col_Length};
     const qint32 span = bitMode ? (cellNumber(t, r, Col_BitMode) + length + 7) / 8 : length;
     if (cellNumber(t, r, Col_Position) + span > LastPosition + 1)
-        return CheckError{980, r, 999, kSpanEnd};
+        return CheckError{980, r, 999, kSpanEnd, Col_Position};
     return std::nullopt;
 }
 

@@ -24,7 +24,7 @@ const EditorDesc &KNX_Access_Desc();
 // data span that fits positions 0..1438.
 std::optional<CheckError> Check_KNX_Access(const CheckInput &input);
 
-// After loading: a priority that is a list item but for case becomes that
+// After reading (the grid's afterRead): a priority that is a list item but for case becomes that
 // item, and a ticked check box reads "Y".
 void normaliseKnxRows(TableData &table);
 

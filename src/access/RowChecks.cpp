@@ -57,6 +57,17 @@ RowRule oneOf(int col, const QStringList &items, int entry)
             QString(), col};
 }
 
+void matchItemCase(TableData &table, int col, const QStringList &items)
+{
+    for (int r = 1; r <= table.rowCount(); ++r) {
+        const QString word = core::upperAscii(table.cell(r, col));
+        for (const QString &item : items) {
+            if (core::upperAscii(item) == word)
+                table.setCell(r, col, item);
+        }
+    }
+}
+
 std::optional<CheckError> firstError(const RowRules &rules, const TableData &table, int row,
                                      int errorRowEntry)
 {

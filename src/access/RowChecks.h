@@ -52,6 +52,9 @@ RowRule notEmpty(int col, int entry);
 RowRule isIPv4(int col, int entry);
 // The cell is exactly one of the items.
 RowRule oneOf(int col, const QStringList &items, int entry);
+// Each cell of the column that is one of the items but for ASCII case
+// becomes that item (a grid's afterRead: the list shows its own spelling).
+void matchItemCase(TableData &table, int col, const QStringList &items);
 
 // The first rule that the row fails, as the frame's error: errorRowEntry,
 // the row number, the rule's entry and suffix, and the rule's column.

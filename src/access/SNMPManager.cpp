@@ -13,6 +13,7 @@ using namespace SnmpManager;
 namespace {
 
 constexpr qint64 MaxTime = 100000000;
+constexpr int CommunityByteEntry = 1540; // a character above U+00FF
 
 QString upper(const TableData &t, int r, int c) { return core::upperAscii(t.cell(r, c)); }
 QString word(const TableData &t, int r, int c) { return core::upperAscii(core::trimText(t.cell(r, c))); }
@@ -24,9 +25,9 @@ ColumnDesc column(int header, CellKind kind, const char *attribute, int hint, co
     return c;
 }
 
-RowRule rule(int entry, std::function<bool(const TableData &, int)> passes)
+RowRule rule(int entry, int column, std::function<bool(const TableData &, int)> passes)
 {
-    return {std::move(passes), entry, QString()};
+    return {std::move(passes), entry, QString(), column};
 }
 
 int version(const TableData &t, int r) { return cellNumber(t, r, C_Version, 0); }
@@ -36,7 +37,7 @@ RowRules oidRules()
 {
     RowRules rules;
     for (int result = 1; result <= 6; ++result)
-        rules.append(rule(1133 + result, [result](const TableData &t, int r) {
+        rules.append(rule(1133 + result, C_OID, [result](const TableData &t, int r) {
             return core::Check_OID(t.cell(r, C_OID)) != result;
         }));
     return rules;
@@ -47,7 +48,7 @@ RowRules v3StringRules(int col, bool isUser, int first)
 {
     RowRules rules;
     for (int result = 1; result <= 3; ++result)
-        rules.append(rule(first + result - 1, [=](const TableData &t, int r) {
+        rules.append(rule(first + result - 1, col, [=](const TableData &t, int r) {
             return version(t, r) != 3 || core::Check_SNMPv3_String(t.cell(r, col), isUser) != result;
         }));
     return rules;
@@ -59,40 +60,42 @@ const RowRules &requestRules()
         RowRules r{isIPv4(C_IP_Address, 1133)};
         r += oidRules();
         r += {wholeIn(C_Version, 1, 3, 1501),
-              rule(1502, [](const TableData &t, int row) {
+              rule(1502, C_Type, [](const TableData &t, int row) {
                   return QStringList{"INT", "STRING"}.contains(upper(t, row, C_Type));
               }),
-              rule(1503, [](const TableData &t, int row) {
+              rule(1503, C_Mode, [](const TableData &t, int row) {
                   return QStringList{"GET", "SET", "TRAP"}.contains(upper(t, row, C_Mode));
               }),
               // The request record holds the community in TextField bytes, one per character.
-              rule(1505, [](const TableData &t, int row) {
-                  const QString &community = t.cell(row, C_Community);
-                  return version(t, row) == 3 || (community.size() <= TextField && core::isOneByteText(community));
+              rule(1505, C_Community, [](const TableData &t, int row) {
+                  return version(t, row) == 3 || t.cell(row, C_Community).size() <= TextField;
               }),
-              rule(1140, [](const TableData &t, int row) {
+              rule(CommunityByteEntry, C_Community, [](const TableData &t, int row) {
+                  return version(t, row) == 3 || core::isOneByteText(t.cell(row, C_Community));
+              }),
+              rule(1140, C_Time, [](const TableData &t, int row) {
                   const qint32 n = cellNumber(t, row, C_Time);
                   // Without On Timer the empty text stands for the default.
                   const bool timer = boxTicked(t.cell(row, C_On_Timer));
                   return (!timer && t.cell(row, C_Time).isEmpty()) || (n >= 0 && n <= MaxTime);
               }),
               wholeIn(C_Num_Bytes, 0, 255, 1500), wholeIn(C_Position, 0, Positions - 1, 1504),
-              rule(1151, [](const TableData &t, int row) {
+              rule(1151, C_Convertion, [](const TableData &t, int row) {
                   return QStringList{"NONE", "FLOAT", "FLOAT * 10", "FLOAT * 100"}.contains(word(t, row, C_Convertion));
               })};
         r += v3StringRules(C_User, true, 1956);
         r += v3StringRules(C_Auth_Pass, false, 1959);
         r += v3StringRules(C_Priv_Pass, false, 1962);
-        r += {rule(1965, [](const TableData &t, int row) {
+        r += {rule(1965, C_Security_Level, [](const TableData &t, int row) {
                   return version(t, row) != 3
                       || QStringList{"NOAUTH NOPRIV", "AUTH NOPRIV", "AUTH PRIV"}.contains(word(t, row, C_Security_Level));
               }),
-              rule(1966, [](const TableData &t, int row) {
+              rule(1966, C_Auth_Mode, [](const TableData &t, int row) {
                   const int bits = core::Str_To_SNMP_Security_Bits(t.cell(row, C_Security_Level));
                   return version(t, row) != 3 || !(bits > 0 && (bits & 1))
                       || core::Str_To_SNMP_Auth(t.cell(row, C_Auth_Mode)) != 0;
               }),
-              rule(1967, [](const TableData &t, int row) {
+              rule(1967, C_Priv_Mode, [](const TableData &t, int row) {
                   const int bits = core::Str_To_SNMP_Security_Bits(t.cell(row, C_Security_Level));
                   return version(t, row) != 3 || !(bits > 0 && (bits & 2))
                       || core::Str_To_SNMP_Priv(t.cell(row, C_Priv_Mode)) != 0;

@@ -79,9 +79,9 @@ GridDesc gridOf(const char *name, const char *tab, int tabEntry, const char *gro
     return g;
 }
 
-RowRule rule(int entry, std::function<bool(const TableData &, int)> passes)
+RowRule rule(int entry, int column, std::function<bool(const TableData &, int)> passes)
 {
-    return {std::move(passes), entry, QString()};
+    return {std::move(passes), entry, QString(), column};
 }
 
 bool isIntRow(const TableData &t, int r, int typeCol)
@@ -97,9 +97,9 @@ struct GroupEntries
 // The rules that both tables share, with the table's own entries and columns.
 RowRules sharedHead(const GroupEntries &e, int lengthEntry)
 {
-    return {rule(e.community, [](const TableData &t, int r) { return !Check_Error_CommName_Desc(t.cell(r, 2), 0); }),
-            rule(lengthEntry, [](const TableData &t, int r) { return t.cell(r, 2).size() <= TextField; }),
-            rule(e.type, [](const TableData &t, int r) {
+    return {rule(e.community, 2, [](const TableData &t, int r) { return !Check_Error_CommName_Desc(t.cell(r, 2), 0); }),
+            rule(lengthEntry, 2, [](const TableData &t, int r) { return t.cell(r, 2).size() <= TextField; }),
+            rule(e.type, 3, [](const TableData &t, int r) {
                 const QString type = core::upperAscii(t.cell(r, 3));
                 return type == QLatin1String("INT") || type == QLatin1String("STRING");
             })};
@@ -108,12 +108,12 @@ RowRules sharedHead(const GroupEntries &e, int lengthEntry)
 RowRules placeRules(const GroupEntries &e, int position, int bit, int numBits, int typeCol)
 {
     return {wholeIn(position, 0, 1023, e.position), wholeIn(bit, 0, 7, e.bit),
-            rule(e.stringBit, [=](const TableData &t, int r) { return isIntRow(t, r, typeCol) || cellNumber(t, r, bit) == 0; }),
-            rule(e.intBits, [=](const TableData &t, int r) {
+            rule(e.stringBit, bit, [=](const TableData &t, int r) { return isIntRow(t, r, typeCol) || cellNumber(t, r, bit) == 0; }),
+            rule(e.intBits, numBits, [=](const TableData &t, int r) {
                 const qint32 n = cellNumber(t, r, numBits);
                 return !isIntRow(t, r, typeCol) || (n >= 1 && n <= 32);
             }),
-            rule(e.stringBits, [=](const TableData &t, int r) {
+            rule(e.stringBits, numBits, [=](const TableData &t, int r) {
                 const qint32 n = cellNumber(t, r, numBits);
                 return isIntRow(t, r, typeCol) || (n >= 1 && n <= 16);
             })};
@@ -121,7 +121,7 @@ RowRules placeRules(const GroupEntries &e, int position, int bit, int numBits, i
 
 RowRule descriptionRule(int col, int entry, Group group)
 {
-    return rule(entry, [=](const TableData &t, int r) { return descriptionFault(t.cell(r, col), group) != entry; });
+    return rule(entry, col, [=](const TableData &t, int r) { return descriptionFault(t.cell(r, col), group) != entry; });
 }
 
 RowRules descriptionRules(int col, Group group, const QVector<int> &entries)
@@ -137,7 +137,7 @@ const RowRules &readRules()
     static const GroupEntries e{2076, 1496, 2061, 2063, 2064, 2065, 2066, 2067};
     static const RowRules rules = [] {
         RowRules r = sharedHead(e, 1496);
-        r.append(rule(2062, [](const TableData &t, int row) {
+        r.append(rule(2062, R_Time, [](const TableData &t, int row) {
             // With On Timer a period is needed; without, the empty text stands for 0.
             if (boxTicked(t.cell(row, R_On_Timer)))
                 return cellNumber(t, row, R_Time) >= 1 && cellNumber(t, row, R_Time) <= MaxTime;

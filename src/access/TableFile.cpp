@@ -19,34 +19,11 @@ const core::XmlElement *groupElement(const GridDesc &grid, const core::XmlElemen
     return grid.group.isEmpty() ? &root : root.child(grid.group);
 }
 
-core::XmlElement *groupElement(const GridDesc &grid, core::XmlElement &root)
-{
-    return grid.group.isEmpty() ? &root : root.child(grid.group);
-}
-
 } // namespace
 
 QString columnValue(const ColumnDesc &column, const core::XmlElement &row)
 {
     return row.findAttribute(column.attribute).value_or(column.missingValue);
-}
-
-void fillMissingValues(const EditorDesc &desc, core::XmlDocument &doc)
-{
-    if (!doc.hasRoot())
-        return;
-    for (const GridDesc &grid : desc.grids) {
-        core::XmlElement *group = groupElement(grid, doc.root());
-        if (!group)
-            continue;
-        for (core::XmlElement &row : group->children()) {
-            for (const ColumnDesc &column : grid.columns) {
-                if (!column.attribute.isEmpty() && !column.missingValue.isEmpty()
-                    && !row.hasAttribute(column.attribute))
-                    row.setAttribute(column.attribute, column.missingValue);
-            }
-        }
-    }
 }
 
 void readTableDocument(const EditorDesc &desc, const core::XmlDocument &doc,
@@ -74,6 +51,8 @@ void readTableDocument(const EditorDesc &desc, const core::XmlDocument &doc,
                 table.setCell(i + 1, c, columnValue(column, element));
             }
         }
+        if (grid.afterRead)
+            grid.afterRead(table);
         if (rowsNotLoaded)
             (*rowsNotLoaded)[g] = int(rows.size()) - loaded;
     }

@@ -24,7 +24,7 @@ struct TableReadResult
 
 // Fills the tables (already reset and sized) from the file. A missing file,
 // root or group leaves a table as it is; a missing attribute takes its
-// column's missingValue.
+// column's missingValue; then each grid's afterRead runs over its table.
 TableReadResult readTableFile(const EditorDesc &desc, const QString &path,
                               const QVector<TableData *> &tables);
 void readTableDocument(const EditorDesc &desc, const core::XmlDocument &doc,
@@ -33,11 +33,6 @@ void readTableDocument(const EditorDesc &desc, const core::XmlDocument &doc,
 // A row element's text for a column as every reader takes it: the
 // attribute's value, or the column's missingValue when the row lacks it.
 QString columnValue(const ColumnDesc &column, const core::XmlElement &row);
-// Gives every row element of the grids' groups each attribute that it lacks
-// and whose column has a missingValue, so that the compilers and exports
-// reading the document take the values the editor shows. A present value,
-// empty or not, stays as it is.
-void fillMissingValues(const EditorDesc &desc, core::XmlDocument &doc);
 
 // The document that the editor writes: each table's rows from row 1 up to
 // the first row whose key is empty after trimming.

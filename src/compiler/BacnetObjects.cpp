@@ -1,14 +1,15 @@
 #include "compiler/BacnetObjects.h"
 
 #include "access/BACnetObjects.h"
+#include "access/CheckedTables.h"
+#include "access/TableData.h"
 #include "compiler/CompileError.h"
 #include "compiler/ProjectValues.h"
 #include "core/BACnetObjectTypes.h"
-#include "core/ParGenView.h"
+#include "core/ProjectPaths.h"
 #include "core/TextRules.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 #include <vector>
 
@@ -16,17 +17,13 @@ namespace compiler {
 
 namespace {
 
-const QString kRead = QStringLiteral("BACnet_in_Read");
-const QString kWrite = QStringLiteral("BACnet_in_Write");
-
-// A row chosen for the table, before its attributes are converted.
+// A row chosen for the table, before its cells are converted.
 struct Pending
 {
-    const core::XmlElement *row;
-    const QString *group;
-    int indexInGroup;   // from 1, for messages
+    const access::TableData *table;
+    int grid;
+    int indexInGroup; // from 1, the grid row
     quint16 rowNumber;
-    quint8 flags;
 };
 
 // Binary objects address one bit; an empty Length stands for their one byte.
@@ -37,21 +34,11 @@ bool bitRow(int type)
            || qstrcmp(name, "BINARY VALUE") == 0;
 }
 
-// The object editor's rule: the position and the last byte lie inside the
-// direction's byte area.
-void requireInsideArea(const BacnetObject &o, bool bitRow, int area, const RowPlace &place)
+// The object editor of the model, whose file and check the compile takes.
+access::EditorDesc objectEditor(int productType)
 {
-    const qint64 last = access::objectLastByte(o.position, o.length, bitRow);
-    if (qint64(o.position) < area && last < area)
-        return;
-    throw CompileError(QStringLiteral("%1: Position %2 and Length %3 reach byte %4, beyond the byte area of %5 bytes "
-                                      "(0 to %6)")
-                           .arg(describePlace(place))
-                           .arg(o.position)
-                           .arg(o.length)
-                           .arg(last)
-                           .arg(area)
-                           .arg(area - 1));
+    return productType == 0 || productType == 3 ? access::BACnet_SetAccess_ModbusM_Desc()
+                                                : access::BACnet_SetAccess_ModSlave_Desc(productType);
 }
 
 } // namespace
@@ -120,76 +107,53 @@ void BacnetObjectTable::add(int type, BacnetObject object, const QString &name, 
     ++m_counts[std::size_t(type)];
 }
 
-access::ObjectAreas objectAreas(int productType, const QString &parGenPath)
+void BacnetObjectTable::load(const core::ProjectPaths &paths)
 {
-    return access::BACnet_Object_Areas(core::ParGenDocument(parGenPath).view(), productType);
-}
-
-void BacnetObjectTable::load(const QString &path, const access::ObjectAreas &areas, ObjectGroups groups)
-{
-    const auto document = loadProjectFile(path);
-    if (!document)
+    using namespace access::BACnetObj;
+    const access::EditorDesc desc = objectEditor(m_productType);
+    const access::CheckedTables file = checkedAccessTables(desc, paths, m_productType);
+    if (!file.exists)
         return;
-    const QString fileName = QFileInfo(path).fileName();
-    const core::XmlElement &root = document->root();
-    const bool readRows = groups != ObjectGroups::WriteOnly;
-    const bool writeRows = groups != ObjectGroups::ReadOnly;
+    const QString fileName = QFileInfo(desc.path(paths)).fileName();
+    const int mnemonic = int(desc.grids.first().columns.size()) - 1;
+    const bool swap = mnemonic > Col_Swap && core::hasSwapColumn(m_productType);
 
     // Sort the rows into their types in one pass; within a type, read rows
-    // come first and each group keeps file order. A missing group is empty.
+    // come first and each grid keeps its order.
     std::array<std::vector<Pending>, TypeCount> byType;
-    // Object names are unique within the device, compared as stored (cut).
-    QHash<QString, RowPlace> names;
-    int readCount = 0;
-    const auto collect = [&](const QString &group, quint8 flags, int numberBase) {
-        const core::XmlElement *g = root.child(group);
-        if (!g)
-            return 0;
-        int index = 0;
-        for (const core::XmlElement &row : g->children()) {
-            ++index;
-            const int type = core::bacnetObjectTypeIndex(core::upperAscii(row.attribute(QStringLiteral("Data_Type"))));
-            if (type < 0)
-                continue;
-            const RowPlace place{fileName, group, index};
-            const QString name = row.attribute(QStringLiteral("Mnemonic")).left(nameLength());
-            if (!name.isEmpty() && names.contains(name))
-                throw CompileError(QStringLiteral("%1: the object name \"%2\" is already the name of the object at %3")
-                                       .arg(describePlace(place), name, describePlace(names.value(name))));
-            if (!name.isEmpty())
-                names.insert(name, place);
-            byType[std::size_t(type)].push_back({&row, &group, index, quint16(numberBase + index), flags});
-        }
-        return index;
-    };
-    if (readRows)
-        readCount = collect(kRead, 0, 0);
-    if (writeRows)
-        collect(kWrite, 1, readCount);
-
     int total = 0;
-    for (const auto &rows : byType)
-        total += int(rows.size());
+    const auto collect = [&](int grid, int numberBase) {
+        const access::TableData &t = file.tables.at(grid);
+        for (int r = 1; r <= t.rowCount(); ++r) {
+            const QString &typeText = t.cell(r, Col_Data_Type);
+            const int type = core::bacnetObjectTypeIndex(core::upperAscii(typeText));
+            if (type < 0)
+                throw CompileError(QStringLiteral("%1: object type %2 has no place in the object table")
+                                       .arg(describePlace({fileName, desc.grids.at(grid).group, r}),
+                                            core::quotedValue(typeText)));
+            byType[std::size_t(type)].push_back({&t, grid, r, quint16(numberBase + r)});
+            ++total;
+        }
+        return t.rowCount();
+    };
+    collect(Write, collect(Read, 0));
     m_table.requireRoom(m_table.count() + total, fileName);
 
-    const bool swap = core::hasSwapColumn(m_productType);
+    // The editor's check has accepted every cell read here.
     for (int type = 0; type < TypeCount; ++type) {
         for (const Pending &p : byType[std::size_t(type)]) {
-            const RowPlace place{fileName, *p.group, p.indexInGroup};
+            const auto cell = [&p](int column) { return p.table->cell(p.indexInGroup, column); };
             BacnetObject o;
-            o.engUnit = strictField<quint16>(*p.row, QStringLiteral("Eng_Unit"), place);
-            o.position = strictField<quint32>(*p.row, QStringLiteral("Position"), place);
+            o.engUnit = quint16(core::parseInt(cell(Col_Eng_Unit), 0));
+            o.position = quint32(core::parseInt(cell(Col_Position), 0));
             // A bit row may leave Length empty: it holds the one byte of its type.
-            o.length = bitRow(type) && p.row->attribute(QStringLiteral("Length")).isEmpty()
-                ? 1
-                : strictField<quint8>(*p.row, QStringLiteral("Length"), place);
-            requireInsideArea(o, bitRow(type), p.flags ? areas.write : areas.read, place);
-            o.bit = quint8(attributeOr(*p.row, QStringLiteral("Bit"), 0));
+            o.length = quint8(bitRow(type) && cell(Col_Length).isEmpty() ? 1 : core::parseInt(cell(Col_Length), 0));
+            o.bit = quint8(core::parseInt(cell(Col_Bit), 0));
             o.row = p.rowNumber;
-            o.flags = p.flags;
-            if (swap && access::boxTicked(p.row->attribute(QStringLiteral("Swap"))))
+            o.flags = p.grid == Write ? 1 : 0;
+            if (swap && access::boxTicked(cell(Col_Swap)))
                 o.flags |= 2;
-            o.nameAddress = storeName(p.row->attribute(QStringLiteral("Mnemonic")), fileName, total);
+            o.nameAddress = storeName(cell(mnemonic), fileName, total);
             m_table.add(o, fileName);
             ++m_counts[std::size_t(type)];
         }

@@ -12,6 +12,10 @@
 #include <QString>
 #include <array>
 
+namespace core {
+struct ProjectPaths;
+}
+
 namespace compiler {
 
 struct BacnetObject
@@ -28,13 +32,6 @@ struct BacnetObject
 
     void write(ByteImage &image, int offset) const;
 };
-
-// Which groups of the access file are read.
-enum class ObjectGroups { Both, ReadOnly, WriteOnly };
-
-// The byte areas that the object editor applies to the model's objects,
-// from the project's ParGen.xml.
-access::ObjectAreas objectAreas(int productType, const QString &parGenPath);
 
 class BacnetObjectTable
 {
@@ -59,12 +56,12 @@ public:
     int count() const { return m_table.count(); }
     quint32 tableSize() const { return quint32(imageRecords()) * BacnetObject::Size; }
 
-    // Load_BACnet_Objects: fills records, pool and counts from the access
-    // file; a missing file leaves the table empty. Throws CompileError for a
-    // malformed file, a strict attribute that is no integer, an object that
-    // does not lie inside its direction's byte area (the object editor's
-    // rule), or more objects or names than the image carries.
-    void load(const QString &path, const access::ObjectAreas &areas, ObjectGroups groups = ObjectGroups::Both);
+    // Load_BACnet_Objects: fills records, pool and counts from the model's
+    // object file, read through its editor's reader and check (a grid the
+    // model does not show is not taken); a missing file leaves the table
+    // empty. Throws CompileError for a file the editor would not save as it
+    // stands, or more objects or names than the image carries.
+    void load(const core::ProjectPaths &paths);
 
     // Appends one object of a type (callers add in type order) and stores its
     // name in the pool; source names the file in the messages of the limits.

@@ -3,6 +3,7 @@
 #include "access/BACnetBDT.h"
 #include "compiler/ParamBlockA.h"
 #include "compiler/ProjectValues.h"
+#include "core/ProjectPaths.h"
 #include "core/TextRules.h"
 #include "core/UComon.h"
 
@@ -32,15 +33,15 @@ void BdtEntry::write(ByteImage &image, int offset) const
     image.ipv4Number(offset + 8, mask);
 }
 
-BroadcastTable BroadcastTable::read(const QString &path, bool load)
+BroadcastTable BroadcastTable::read(const core::ProjectPaths &paths, int productType, bool load)
 {
     BroadcastTable table;
     if (!load)
         return table;
-    const auto document = loadAccessFile(path, access::BACnet_BDT_Desc());
+    const auto document = checkedAccessDocument(access::BACnet_BDT_Desc(), paths, productType);
     if (!document)
         return table;
-    const QString fileName = QFileInfo(path).fileName();
+    const QString fileName = QFileInfo(paths.File_BACnet_BDT).fileName();
     const auto &rows = document->root().children();
     table.m_entries.requireRoom(int(rows.size()), fileName);
     for (const core::XmlElement &row : rows) {

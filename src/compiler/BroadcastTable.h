@@ -7,6 +7,10 @@
 
 #include <QString>
 
+namespace core {
+struct ProjectPaths;
+}
+
 namespace compiler {
 
 struct BdtEntry
@@ -33,12 +37,13 @@ public:
     // Ten cleared entries (Clear_BDT).
     BroadcastTable() : m_entries(Entries, QStringLiteral("broadcast distribution entries")) {}
 
-    // Load_BDT: the rows of BACnet_BDT.xml, in document order, when load is
-    // set (the BBMD switch, for the images that require it). A missing file
-    // leaves the table cleared; a malformed file or more than 10 rows stops
-    // the compile. Each attribute is read on its own: an address or mask that
-    // is no dotted address reads as 0, a port that is no number 0..65535 as 0.
-    static BroadcastTable read(const QString &path, bool load = true);
+    // Load_BDT: the rows of BACnet_BDT.xml that the editor saves, after its
+    // check, when load is set (the BBMD switch, for the images that require
+    // it). A missing file leaves the table cleared; a file the editor would
+    // not save as it stands stops the compile. A row the check passes over
+    // (disabled) reads an address or mask that is no dotted address as 0, a
+    // port that is no number 0..65535 as 0.
+    static BroadcastTable read(const core::ProjectPaths &paths, int productType, bool load = true);
 
     // Write_BDT: the 120 bytes at offset; returns offset + 120.
     int write(ByteImage &image, int offset) const { return m_entries.write(image, offset); }

@@ -47,7 +47,7 @@ BlockAStart readBlockAStart(const CompileJob &job)
     ParamBlockA block(job.productType);
     const ReaderState state = readParGen(*blockAReader(job.productType), job.paths.File_ParGen, block);
     BlockAStart start{std::move(block), BacnetObjectTable(job.productType, state.longNames)};
-    start.objects.load(job.paths.File_BACnet_SetAccess, objectAreas(job.productType, job.paths.File_ParGen));
+    start.objects.load(job.paths);
     start.block.setObjectCounts(start.objects.counts());
     return start;
 }
@@ -72,7 +72,7 @@ std::vector<BankFile> compileFamily(const CompileJob &job, const FamilyParts &pa
     }
     BroadcastTable bdt;
     if (parts.broadcastTable) {
-        bdt = BroadcastTable::read(job.paths.File_BACnet_BDT, bbmdEnabled(block));
+        bdt = BroadcastTable::read(job.paths, job.productType, bbmdEnabled(block));
         block.u32(blockA::BdtAddress, BroadcastTable::DeviceAddress);
     }
 

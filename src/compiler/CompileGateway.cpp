@@ -489,7 +489,7 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
         build.addDevice(d, file);
     // The edition reads the table whatever the BBMD flag; the banks of the
     // models without BACnet carry none, so their file is not read.
-    const BroadcastTable bdt = BroadcastTable::read(job.paths.File_BACnet_BDT, bacnet);
+    const BroadcastTable bdt = BroadcastTable::read(job.paths, job.productType, bacnet);
 
     const quint32 objectsAt = assignAddresses(build);
     const std::vector<ObjectRecord> table = objectTable(build.objects);

@@ -1,6 +1,9 @@
 #include "compiler/CompileKnxDmx.h"
 
+#include "access/CheckedTables.h"
+#include "access/DMXDefVal.h"
 #include "access/KNXAccess.h"
+#include "access/TableData.h"
 #include "compiler/BacnetObjects.h"
 #include "compiler/ParamBlockB.h"
 #include "compiler/ProjectValues.h"
@@ -133,16 +136,17 @@ KnxRecord knxRecord(const core::XmlElement &row, const RowPlace &place)
     return r;
 }
 
-// Load_KNX_Table: the enabled rows of the group KNX_in_Write, in file order.
-void loadKnxTable(const QString &path, RecordTable<KnxRecord> &table)
+// Load_KNX_Table: the enabled rows of the group KNX_in_Write, as the editor
+// saves them after its check.
+void loadKnxTable(const CompileJob &job, RecordTable<KnxRecord> &table)
 {
-    const auto document = loadAccessFile(path, access::KNX_Access_Desc());
+    const auto document = checkedAccessDocument(access::KNX_Access_Desc(), job.paths, job.productType);
     if (!document)
         return;
     const core::XmlElement *group = document->root().child(kKnxGroup);
     if (!group)
         return;
-    const QString fileName = QFileInfo(path).fileName();
+    const QString fileName = QFileInfo(job.paths.File_KNX_SetAccess).fileName();
     const auto enabled = [](const core::XmlElement &row) { return isY(row, "Enable"); };
     int total = 0;
     for (const core::XmlElement &row : group->children())
@@ -156,20 +160,18 @@ void loadKnxTable(const QString &path, RecordTable<KnxRecord> &table)
     }
 }
 
-// Load_DMX_Defaults: one row per channel under the root, in file order.
-void loadDmxDefaults(const QString &path, RecordTable<ChannelDefault> &table)
+// Load_DMX_Defaults: one value per channel, as the editor saves them after
+// its check.
+void loadDmxDefaults(const CompileJob &job, RecordTable<ChannelDefault> &table)
 {
-    const auto document = loadProjectFile(path);
-    if (!document)
+    const access::CheckedTables file = checkedAccessTables(access::DMX_DefVal_Desc(), job.paths, job.productType);
+    if (!file.exists)
         return;
-    const QString fileName = QFileInfo(path).fileName();
-    const auto &rows = document->root().children();
-    table.requireRoom(int(rows.size()), fileName);
-    int index = 0;
-    for (const core::XmlElement &row : rows) {
-        const RowPlace place{fileName, QString(), ++index};
-        table.add(ChannelDefault{quint8(rangedOr(row, QStringLiteral("Default_Value"), place, 0, 0, 255))}, fileName);
-    }
+    const access::TableData &values = file.tables.at(0);
+    const QString fileName = QFileInfo(job.paths.File_DMX_Default_Values).fileName();
+    table.requireRoom(values.rowCount(), fileName);
+    for (int r = 1; r <= values.rowCount(); ++r)
+        table.add(ChannelDefault{quint8(core::parseInt(values.cell(r, access::DMX::Col_Default), 0))}, fileName);
 }
 
 } // namespace
@@ -196,11 +198,11 @@ std::vector<BankFile> Compile_KNX(const CompileJob &job)
     ParamBlockB block;
     const ReaderState state = readParGen(knxBlockBReader(), job.paths.File_ParGen, block);
     BacnetObjectTable objects(job.productType, state.longNames);
-    objects.load(job.paths.File_BACnet_SetAccess, objectAreas(job.productType, job.paths.File_ParGen));
+    objects.load(job.paths);
     block.setObjectCounts(objects.counts());
 
     RecordTable<KnxRecord> knx(KnxRecords, QStringLiteral("enabled KNX telegrams"));
-    loadKnxTable(job.paths.File_KNX_SetAccess, knx);
+    loadKnxTable(job, knx);
     block.u32(blockB::KnxAlwaysZero, 0);
     block.u32(blockB::KnxRecordCount, quint32(knx.count()));
 
@@ -216,10 +218,9 @@ std::vector<BankFile> Compile_DMX(const CompileJob &job)
     ParamBlockB block;
     const ReaderState state = readParGen(dmxBlockBReader(), job.paths.File_ParGen, block);
     BacnetObjectTable objects(job.productType, state.longNames);
-    objects.load(job.paths.File_BACnet_SetAccess, objectAreas(job.productType, job.paths.File_ParGen),
-                 state.dmxDirection == 0 ? ObjectGroups::ReadOnly : ObjectGroups::WriteOnly);
+    objects.load(job.paths);
     RecordTable<ChannelDefault> defaults(DmxChannels, QStringLiteral("DMX channels"));
-    loadDmxDefaults(job.paths.File_DMX_Default_Values, defaults);
+    loadDmxDefaults(job, defaults);
     block.setObjectCounts(objects.counts());
     block.u32(blockB::CountOfType18, 0);
 

@@ -100,16 +100,17 @@ TrapRecord trapRecord(const core::XmlElement &row, const RowPlace &place, bool r
     return r;
 }
 
-// Load_SNMP_Traps: the taken rows of both groups into the tables, their
-// counts and addresses into block C.
-void loadTraps(const QString &path, RecordTable<TrapRecord> *tables[2], ParamBlockC &block)
+// Load_SNMP_Traps: the taken rows of both groups, as the editor saves them
+// after its check, into the tables; their counts and addresses into block C.
+void loadTraps(const CompileJob &job, RecordTable<TrapRecord> *tables[2], ParamBlockC &block)
 {
     block.u32(blockC::ReadTrapTable, 0x68800);
     block.u32(blockC::WriteTrapTable, 0x6B800);
-    const std::optional<core::XmlDocument> doc = loadAccessFile(path, access::SNMP_Trap_Desc({}));
+    const std::optional<core::XmlDocument> doc =
+            checkedAccessDocument(access::SNMP_Trap_Desc({}), job.paths, job.productType);
     if (!doc)
         return;
-    const QString file = QFileInfo(path).fileName();
+    const QString file = QFileInfo(job.paths.File_SNMP_Trap).fileName();
     for (int g = 0; g < 2; ++g) {
         const auto group = access::SnmpTrap::Group(g);
         const std::vector<access::TakenRow> rows = access::takenTrapRows(*doc, group);
@@ -190,15 +191,16 @@ RequestRecord requestRecord(const core::XmlElement &row, const RowPlace &place)
     return r;
 }
 
-// Load_SNMP_Manager_Requests: the enabled rows into the table, the count and
-// address into block C.
-void loadRequests(const QString &path, RecordTable<RequestRecord> &table, ParamBlockC &block)
+// Load_SNMP_Manager_Requests: the enabled rows, as the editor saves them
+// after its check, into the table; the count and address into block C.
+void loadRequests(const CompileJob &job, RecordTable<RequestRecord> &table, ParamBlockC &block)
 {
     block.u32(blockC::ManagerTable, 0x68800);
-    const std::optional<core::XmlDocument> doc = loadAccessFile(path, access::SNMP_Manager_Desc({}));
-    if (!doc || !doc->hasRoot())
+    const std::optional<core::XmlDocument> doc =
+            checkedAccessDocument(access::SNMP_Manager_Desc({}), job.paths, job.productType);
+    if (!doc)
         return;
-    const QString file = QFileInfo(path).fileName();
+    const QString file = QFileInfo(job.paths.File_SNMP_Manager).fileName();
     std::vector<std::pair<int, const core::XmlElement *>> rows;
     int n = 0;
     for (const core::XmlElement &row : doc->root().children()) {
@@ -223,7 +225,7 @@ struct SnmpCommon
     SnmpCommon(const CompileJob &job, const ParamReader &reader)
         : state(readParGen(reader, job.paths.File_ParGen, block)), objects(job.productType, state.longNames)
     {
-        objects.load(job.paths.File_BACnet_SetAccess, objectAreas(job.productType, job.paths.File_ParGen));
+        objects.load(job.paths);
         block.setObjectCounts(objects.counts());
     }
 
@@ -251,7 +253,7 @@ std::vector<BankFile> Compile_SNMP(const CompileJob &job)
     RecordTable<TrapRecord> readTable(256, QStringLiteral("enabled read rows"));
     RecordTable<TrapRecord> writeTable(256, QStringLiteral("enabled write rows"));
     RecordTable<TrapRecord> *tables[2] = {&readTable, &writeTable};
-    loadTraps(job.paths.File_SNMP_Trap, tables, common.block);
+    loadTraps(job, tables, common.block);
 
     ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
     const int next = common.writeHead(bank1);
@@ -264,7 +266,7 @@ std::vector<BankFile> Compile_SNMP_Manager(const CompileJob &job)
 {
     SnmpCommon common(job, snmpManagerReader());
     RecordTable<RequestRecord> requests(access::SnmpManager::Rows, QStringLiteral("enabled requests"));
-    loadRequests(job.paths.File_SNMP_Manager, requests, common.block);
+    loadRequests(job, requests, common.block);
     common.block.u32(blockC::LoadAddress, 0x57800);
 
     ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));

@@ -16,14 +16,6 @@ std::optional<core::XmlDocument> loadProjectFile(const QString &path, core::XmlC
     return document;
 }
 
-std::optional<core::XmlDocument> loadAccessFile(const QString &path, const access::EditorDesc &desc)
-{
-    std::optional<core::XmlDocument> document = loadProjectFile(path, desc.content());
-    if (document)
-        access::fillMissingValues(desc, *document);
-    return document;
-}
-
 access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
                                           int productType)
 {
@@ -33,6 +25,18 @@ access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const 
     if (!tables)
         throw CompileError(error);
     return std::move(*tables);
+}
+
+std::optional<core::XmlDocument> checkedAccessDocument(const access::EditorDesc &desc,
+                                                       const core::ProjectPaths &paths, int productType)
+{
+    const access::CheckedTables file = checkedAccessTables(desc, paths, productType);
+    if (!file.exists)
+        return std::nullopt;
+    QVector<const access::TableData *> tables;
+    for (const access::TableData &t : file.tables)
+        tables.append(&t);
+    return access::buildTableDocument(desc, productType, tables);
 }
 
 qint64 strictAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,

@@ -30,17 +30,18 @@ namespace compiler {
 std::optional<core::XmlDocument> loadProjectFile(const QString &path,
                                                  core::XmlContent content = core::XmlContent::Plain);
 
-// Loads an access-table file for its editor's description: as
-// loadProjectFile (a file holding secrets read as such), then every attribute that a row lacks takes the value the
-// editor shows for it (access::fillMissingValues).
-std::optional<core::XmlDocument> loadAccessFile(const QString &path, const access::EditorDesc &desc);
-
 // An access file through its editor's reader and check
 // (access::readCheckedTables): the rows its editor saves, per grid. A file
 // the editor would not save as it stands stops the compile with the check's
 // message naming file, group, row and attribute.
 access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
                                           int productType);
+
+// The same rows as the document that the editor writes over them, for the
+// compile paths that build their records from row elements; nothing when
+// there is no file.
+std::optional<core::XmlDocument> checkedAccessDocument(const access::EditorDesc &desc,
+                                                       const core::ProjectPaths &paths, int productType);
 
 // The parameters of ParGen.xml, read through the one view of that file.
 using ProjectValues = core::ParGenView;

@@ -1,20 +1,18 @@
 #include "export/USNMP_MIB.h"
 
-#include "access/EditorDesc.h"
+#include "access/CheckedTables.h"
+#include "access/TableData.h"
+#include "access/TableFile.h"
 #include "access/SNMPTrap.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
 #include "export/CsvText.h"
-
-#include <QFileInfo>
 
 #include "BuildSettings.h"
 
 namespace exports {
 
 namespace {
-
-constexpr int MaxVariables = 256;
 
 QString quoteSafe(const char *setting)
 {
@@ -43,31 +41,14 @@ void addBlocks(QStringList &lines, const char *name, const char *access)
                      .arg(QLatin1String(name)).arg(n).arg(QLatin1String(access));
 }
 
-// The enabled rows of a group, stopped by a description that the editor's
-// check refuses or by more rows than the module lists.
-bool readGroup(const core::XmlDocument &doc, access::SnmpTrap::Group group, const ExportJob &job,
-               const QString &file, std::vector<MibVariable> &out, QString *error)
+// The enabled rows of a group of the checked document, in order.
+std::vector<MibVariable> readGroup(const core::XmlDocument &doc, access::SnmpTrap::Group group)
 {
-    const std::vector<access::TakenRow> rows = access::takenTrapRows(doc, group);
-    if (int(rows.size()) > MaxVariables) {
-        if (error)
-            *error = QStringLiteral("%1, group %2 holds %3 enabled rows; the MIB file lists at most %4.")
-                         .arg(file, access::trapGroupName(group)).arg(rows.size()).arg(MaxVariables);
-        return false;
-    }
-    for (const access::TakenRow &row : rows) {
-        MibVariable v{row.element->attribute(QStringLiteral("Description")),
-                      core::upperAscii(row.element->attribute(QStringLiteral("Type"))) == QLatin1String("INT")};
-        // An empty description is listed under its number.
-        const int fault = v.description.isEmpty() ? 0 : access::descriptionFault(v.description, group);
-        if (fault) {
-            if (error)
-                *error = access::CheckError{2060, row.row, fault, QString()}.message(job.ctx.Language_Table);
-            return false;
-        }
-        out.push_back(v);
-    }
-    return true;
+    std::vector<MibVariable> out;
+    for (const access::TakenRow &row : access::takenTrapRows(doc, group))
+        out.push_back({row.element->attribute(QStringLiteral("Description")),
+                       core::upperAscii(row.element->attribute(QStringLiteral("Type"))) == QLatin1String("INT")});
+    return out;
 }
 
 } // namespace
@@ -143,24 +124,24 @@ QStringList Write_MIB_File(const MibVariables &variables, const MibIdentity &ide
 
 bool Build_MIB_File(const ExportJob &job, QString *error)
 {
-    MibVariables variables;
-    const QString path = job.ctx.paths.File_SNMP_Trap;
-    core::XmlDocument doc;
-    core::XmlError xmlError;
-    switch (core::XmlDocument::load(path, doc, &xmlError, access::SNMP_Trap_Desc({}).content())) {
-    case core::XmlDocument::LoadStatus::Ok: {
-        const QString file = QFileInfo(path).fileName();
-        if (!readGroup(doc, access::SnmpTrap::Read, job, file, variables.read, error)
-            || !readGroup(doc, access::SnmpTrap::Write, job, file, variables.write, error))
-            return false;
-        break;
-    }
-    case core::XmlDocument::LoadStatus::Missing:
-        break;
-    default:
+    // The agent's tables as its editor saves them, after its check.
+    const access::EditorDesc desc = access::SNMP_Trap_Desc({});
+    QString readError;
+    const std::optional<access::CheckedTables> file =
+            access::readCheckedTables(desc, job.ctx.paths, job.ctx.Product_Type, job.ctx.Language_Table, &readError);
+    if (!file) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, xmlError.describe());
+            *error = readError;
         return false;
+    }
+    MibVariables variables;
+    if (file->exists) {
+        QVector<const access::TableData *> tables;
+        for (const access::TableData &t : file->tables)
+            tables.append(&t);
+        const core::XmlDocument doc = access::buildTableDocument(desc, job.ctx.Product_Type, tables);
+        variables.read = readGroup(doc, access::SnmpTrap::Read);
+        variables.write = readGroup(doc, access::SnmpTrap::Write);
     }
     CsvText text;
     for (const QString &line : Write_MIB_File(variables, buildMibIdentity()))

@@ -53,6 +53,15 @@ struct CheckCase
     CheckInput input;
 };
 
+// The project paths of a model in a folder.
+core::ProjectPaths projectPaths(const QTemporaryDir &dir, int model)
+{
+    core::ProjectPaths paths;
+    paths.Project_Dir = dir.path();
+    paths.Set_Files(model);
+    return paths;
+}
+
 std::optional<CheckError> check(CheckCase &c)
 {
     return c.input.Product_Type == 0 || c.input.Product_Type == 3 ? Check_BACnet_ModbusM(c.input)
@@ -110,7 +119,10 @@ private slots:
         QTest::newRow("model 12: no write length rule") << 12 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << 0 << "";
         QTest::newRow("model 18: write length rule") << 18 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << 1291 << "";
         QTest::newRow("model 19: octet string 51") << 19 << W << QStringList{"Octet String", "0", "0", "", "51"} << 1943 << "";
-        QTest::newRow("model 18: no octet string rule") << 18 << W << QStringList{"Octet String", "0", "0", "", "51"} << 0 << "";
+        QTest::newRow("model 18: octet string is no type of its list") << 18 << W << QStringList{"Octet String", "0", "0", "", "51"} << 1541 << "";
+        QTest::newRow("type with a leading blank") << 12 << R << QStringList{" Analog Input", "0", "0", "", "2"} << 1541 << "";
+        QTest::newRow("type in the plural") << 12 << W << QStringList{"Analog Inputs", "0", "0", "", "2"} << 1541 << "";
+        QTest::newRow("read type in the write table") << 12 << W << QStringList{"Analog Input", "0", "0", "", "2"} << 1541 << "";
         QTest::newRow("binary out without start bit") << 2 << W << QStringList{"Binary Out", "0", "0", "", "1"} << 474 << "";
         QTest::newRow("write position 1439") << 2 << W << QStringList{"Analog Out", "0", "1439", "", "4"} << 473 << "1438";
         QTest::newRow("model 6 area 244") << 6 << R << QStringList{"Analog Input", "0", "244", "", "1"} << 466 << "243";
@@ -122,13 +134,13 @@ private slots:
         QTest::newRow("M: octet string 50 at the end") << 3 << W << QStringList{"Octet String", "0", "1389", "", "50"} << 0 << "";
         QTest::newRow("M: octet string 50 past the end") << 3 << W << QStringList{"Octet String", "0", "1390", "", "50"} << 381 << "";
         QTest::newRow("M: binary out without start bit") << 0 << W << QStringList{"Binary Out", "0", "0", "", "1"} << 380 << "";
-        QTest::newRow("M: unknown type, length 0") << 0 << W << QStringList{"Foo", "0", "1438", "", "0"} << 0 << "";
-        QTest::newRow("M: unknown type, empty length") << 0 << W << QStringList{"Foo", "0", "0", "", ""} << 1931 << "0";
+        QTest::newRow("M: unknown type, length 0") << 0 << W << QStringList{"Foo", "0", "1438", "", "0"} << 1541 << "";
+        QTest::newRow("M: unknown type, empty length") << 0 << W << QStringList{"Foo", "0", "0", "", ""} << 1541 << "";
         QTest::newRow("M: read position 1439") << 0 << R << QStringList{"Analog Input", "0", "1439", "", "1"} << 375 << "1438";
         QTest::newRow("M: write position 1439") << 3 << W << QStringList{"Analog Out", "0", "1439", "", "4"} << 379 << "1438";
         QTest::newRow("M: read analog input 5") << 0 << R << QStringList{"Analog Input", "0", "0", "", "5"} << 1028 << "";
         QTest::newRow("M: read octet string huge length") << 0 << R << QStringList{"Octet String", "0", "5", "", "2147483647"} << 377 << "";
-        QTest::newRow("M: write octet string, other case, huge length") << 3 << W << QStringList{"octet string", "0", "5", "", "2147483647"} << 381 << "";
+        QTest::newRow("M: write octet string, other case") << 3 << W << QStringList{"octet string", "0", "5", "", "2147483647"} << 1541 << "";
         QTest::newRow("M: read octet string no rule") << 0 << R << QStringList{"Octet String", "0", "0", "", "99"} << 0 << "";
     }
     void rules()
@@ -212,12 +224,12 @@ private slots:
         }
         QVERIFY2(!error, error ? qPrintable(QString::number(error->ruleEntry)) : "");
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("objects.xml"));
+        const core::ProjectPaths paths = projectPaths(dir, model);
         const EditorDesc desc = masters ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
-        QVERIFY(writeTableFile(desc, model, path, {&c.read, &c.write}));
+        QVERIFY(writeTableFile(desc, model, desc.path(paths), {&c.read, &c.write}));
         compiler::BacnetObjectTable objects(model, false);
         try {
-            objects.load(path, compiler::objectAreas(model, QString()));
+            objects.load(paths);
         } catch (const compiler::CompileError &e) {
             QFAIL(qPrintable(e.message()));
         }
@@ -252,6 +264,9 @@ private slots:
                                                   << QStringList{sixteen + "Y"} << int(Write) << 1 << sixteen;
         QTest::newRow("long names tell them apart") << 12 << true << QStringList{sixteen + "X"}
                                                     << QStringList{sixteen + "Y"} << 0 << 0 << "";
+        // The converter stores one byte per character: U+0142 is stored as "B".
+        QTest::newRow("stored bytes alike") << 12 << false << QStringList{QStringLiteral("Temp\u0142")}
+                                            << QStringList{"TempB"} << int(Write) << 1 << "TempB";
         QTest::newRow("M: read and write object share a name") << 0 << false << QStringList{"p"} << QStringList{"q", "p"}
                                                                << int(Write) << 2 << "p";
     }
@@ -279,13 +294,15 @@ private slots:
         fill(c.write, writeNames);
         const std::optional<CheckError> error = check(c);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("objects.xml"));
+        const core::ProjectPaths paths = projectPaths(dir, model);
+        if (longNames)
+            tables_test::Project::write(paths.File_ParGen, parGen("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>"));
         const EditorDesc desc = masters ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
-        QVERIFY(writeTableFile(desc, model, path, {&c.read, &c.write}));
+        QVERIFY(writeTableFile(desc, model, desc.path(paths), {&c.read, &c.write}));
         compiler::BacnetObjectTable objects(model, longNames);
         QString compileError;
         try {
-            objects.load(path, compiler::objectAreas(model, dir.filePath(QStringLiteral("ParGen.xml"))));
+            objects.load(paths);
         } catch (const compiler::CompileError &e) {
             compileError = e.message();
         }
@@ -301,7 +318,7 @@ private slots:
         QCOMPARE(error->message(texts),
                  QStringLiteral("Error row %1!! The object name is already used by another object: %2").arg(row).arg(name));
         const QString group = grid == Read ? QStringLiteral("BACnet_in_Read") : QStringLiteral("BACnet_in_Write");
-        for (const QString &m : {QStringLiteral("objects.xml"), group, QStringLiteral("row %1").arg(row), name})
+        for (const QString &m : {QFileInfo(desc.path(paths)).fileName(), group, QStringLiteral("row %1").arg(row), name})
             QVERIFY2(compileError.contains(m), qPrintable(compileError + QStringLiteral(" lacks ") + m));
     }
 
@@ -581,6 +598,40 @@ private slots:
         QVERIFY(doc.root().child(QStringLiteral("BACnet_in_Read")));
         QVERIFY(doc.root().child(QStringLiteral("BACnet_in_Write"))); // written although hidden
         QCOMPARE(*doc.trailingComment(), QStringLiteral("SW_VERSION = 1.003"));
+    }
+
+    // Model 18 checks only the grid that its DMX direction shows: a read row
+    // left over from 512 channels neither blocks OK while writing is shown nor
+    // is lost; shown, it is refused.
+    void dmxHiddenGrid_data()
+    {
+        QTest::addColumn<int>("direction"); // DMX_DMX
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("read grid hidden") << 1 << true;
+        QTest::newRow("read grid shown") << 0 << false;
+    }
+    void dmxHiddenGrid()
+    {
+        QFETCH(int, direction);
+        QFETCH(bool, accepted);
+        tables_test::Project p(18);
+        tables_test::Project::write(p.ctx.paths.File_ParGen,
+                                    parGen("<DMX_DMX>" + QByteArray::number(direction)
+                                           + "</DMX_DMX><DMX_Num_Channels>30</DMX_Num_Channels>"));
+        const QByteArray file = "<BACnet_to_Modbus><BACnet_in_Read>"
+                                "<row Data_Type=\"Analog Input\" Eng_Unit=\"95\" Position=\"500\" Bit=\"\" "
+                                "Length=\"2\" Swap=\"N\" Mnemonic=\"old\"/></BACnet_in_Read><BACnet_in_Write>"
+                                "<row Data_Type=\"Analog Out\" Eng_Unit=\"95\" Position=\"8\" Bit=\"\" Length=\"4\" "
+                                "Swap=\"N\" Mnemonic=\"new\"/></BACnet_in_Write></BACnet_to_Modbus>";
+        tables_test::Project::write(p.ctx.paths.File_BACnet_SetAccess_2, file);
+        platform::ScriptedDialogs dialogs;
+        TFBACnetSetAccess_ModSlave editor(p.ctx);
+        editor.FormShow();
+        editor.Btn_OKClick();
+        QCOMPARE(dialogs.texts(QStringLiteral("error")).isEmpty(), accepted);
+        const QByteArray saved = tables_test::Project::read(p.ctx.paths.File_BACnet_SetAccess_2);
+        QVERIFY(saved.contains("Position=\"500\""));
+        QCOMPARE(saved == file, !accepted);
     }
 
     // Picking a type in the write grid sets the length, also in a read-only column.

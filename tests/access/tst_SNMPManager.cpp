@@ -79,8 +79,8 @@ private slots:
         QTest::newRow("empty mode") << with(ValidV2, {{C_Mode, ""}}) << 1503;
         QTest::newRow("community of 16") << with(ValidV2, {{C_Community, "abcdefghijklmnop"}}) << 1505;
         QTest::newRow("community with U+00FF") << with(ValidV2, {{C_Community, "caf\u00ff"}}) << -1;
-        QTest::newRow("community with U+0100") << with(ValidV2, {{C_Community, "caf\u0100"}}) << 1505;
-        QTest::newRow("community with an emoji") << with(ValidV2, {{C_Community, "pub\U0001F600"}}) << 1505;
+        QTest::newRow("community with U+0100") << with(ValidV2, {{C_Community, "caf\u0100"}}) << 1540;
+        QTest::newRow("community with an emoji") << with(ValidV2, {{C_Community, "pub\U0001F600"}}) << 1540;
         QTest::newRow("v3 ignores the community") << with(ValidV3, {{C_Community, "caf\u0100"}}) << -1;
         QTest::newRow("on timer, time 0") << with(ValidV2, {{C_Time, "0"}}) << -1;
         QTest::newRow("on timer, time too long") << with(ValidV2, {{C_Time, "100000001"}}) << 1140;

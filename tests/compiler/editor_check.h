@@ -30,7 +30,7 @@ inline int editorCheck(const access::EditorDesc &desc, int model, const TempProj
         checked.append(&t);
     }
     access::readTableFile(desc, desc.path(paths), targets);
-    const auto error = desc.check ? desc.check({model, checked, setup.limits}) : std::nullopt;
+    const auto error = desc.check ? desc.check(access::checkInputOf(setup, model, checked)) : std::nullopt;
     return error ? error->ruleEntry : 0;
 }
 

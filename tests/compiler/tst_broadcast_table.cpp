@@ -3,6 +3,7 @@
 #include "compiler/BroadcastTable.h"
 #include "compiler/CompileError.h"
 #include "compiler_fixtures.h"
+#include "core/ProjectPaths.h"
 
 #include <QtTest>
 
@@ -21,6 +22,15 @@ QByteArray tableBytes(const BroadcastTable &table)
 
 QString bdtRow(const QString &attributes) { return QStringLiteral("<row %1/>").arg(attributes); }
 
+// The table of a project of model 0, which has the editor.
+BroadcastTable readTable(const TempProject &project, bool load = true)
+{
+    core::ProjectPaths paths;
+    paths.Project_Dir = project.path();
+    paths.Set_Files(0);
+    return BroadcastTable::read(paths, 0, load);
+}
+
 } // namespace
 
 class TestBroadcastTable : public QObject
@@ -34,25 +44,34 @@ private slots:
     void elevenRowsStop();
 };
 
+// The rows that the editor saves, after its check; a row it refuses stops.
 void TestBroadcastTable::entries_data()
 {
     QTest::addColumn<QString>("attributes");
-    QTest::addColumn<QString>("entry"); // the 12 bytes, hex
+    QTest::addColumn<QString>("entry"); // the 12 bytes, hex; or the compile's message
 
     QTest::newRow("full row") << QStringLiteral(R"(Enable="y" IP_Address="10.1.2.3" SubNet_Mask="255.255.255.0" Port="47808")")
                               << QStringLiteral("0100c0ba030201 0a00ffffff");
     QTest::newRow("address part over 255")
         << QStringLiteral(R"(Enable="Y" IP_Address="10.1.2.300" SubNet_Mask="255.0.0.0" Port="1")")
-        << QStringLiteral("010001000000000000 0000ff");
-    // A row without Enable is enabled, as the editor shows it.
-    QTest::newRow("no attributes") << QString() << QStringLiteral("010000000000000000000000");
-    QTest::newRow("port out of range, enable other text")
+        << QStringLiteral("BACnet_BDT.xml, row 2, attribute IP_Address: Error row 2!! IP Address must be a valid");
+    // No address: the table ends at row 1; the Enable box the row opens with is no data.
+    QTest::newRow("no attributes") << QString() << QStringLiteral("000000000000000000000000");
+    QTest::newRow("disabled, not checked")
         << QStringLiteral(R"(Enable="N" IP_Address="1.2.3" SubNet_Mask="x" Port="65536")")
         << QStringLiteral("000000000000000000000000");
-    QTest::newRow("port in hex") << QStringLiteral(R"(Port="$FFFF")") << QStringLiteral("0100ffff0000000000000000");
-    QTest::newRow("negative port") << QStringLiteral(R"(Port="-1")") << QStringLiteral("010000000000000000000000");
-    QTest::newRow("enable empty") << QStringLiteral(R"(Enable="")") << QStringLiteral("000000000000000000000000");
-    QTest::newRow("enable with blanks") << QStringLiteral(R"(Enable=" y ")") << QStringLiteral("010000000000000000000000");
+    QTest::newRow("port in hex") << QStringLiteral(R"(IP_Address="1.2.3.4" SubNet_Mask="0.0.0.0" Port="$FFFF")")
+                                 << QStringLiteral("0100ffff0403020100000000");
+    QTest::newRow("negative port") << QStringLiteral(R"(IP_Address="1.2.3.4" SubNet_Mask="0.0.0.0" Port="-1")")
+                                   << QStringLiteral("BACnet_BDT.xml, row 2, attribute Port: Error row 2!! Port must be");
+    QTest::newRow("port without address") << QStringLiteral(R"(Port="1")")
+                                          << QStringLiteral("BACnet_BDT.xml, row 2, attribute IP_Address: Error!! "
+                                                            "The editor keeps no row from the first empty key on");
+    QTest::newRow("enable empty") << QStringLiteral(R"(Enable="" IP_Address="1.2.3" Port="x")")
+                                  << QStringLiteral("000000000000000000000000");
+    QTest::newRow("enable with blanks")
+        << QStringLiteral(R"(Enable=" y " IP_Address="1.2.3.4" SubNet_Mask="0.0.0.0" Port="0")")
+        << QStringLiteral("010000000403020100000000");
 }
 
 void TestBroadcastTable::entries()
@@ -66,7 +85,16 @@ void TestBroadcastTable::entries()
                       .arg(bdtRow(QStringLiteral(R"(Enable="Y" IP_Address="1.1.1.1" SubNet_Mask="0.0.0.0" Port="2")")),
                            bdtRow(attributes))
                       .toUtf8());
-    const QByteArray bytes = tableBytes(BroadcastTable::read(project.file(QStringLiteral("BACnet_BDT.xml"))));
+    if (entry.startsWith(QLatin1String("BACnet_BDT.xml"))) {
+        try {
+            readTable(project);
+            QFAIL("the row was read");
+        } catch (const CompileError &e) {
+            QVERIFY2(e.message().startsWith(entry), qPrintable(e.message()));
+        }
+        return;
+    }
+    const QByteArray bytes = tableBytes(readTable(project));
     const QByteArray expected = QByteArray::fromHex(entry.remove(QLatin1Char(' ')).toLatin1());
     QCOMPARE(bytes.mid(2, 12).toHex(' '), QByteArray::fromHex("010002000101010100000000").toHex(' '));
     QCOMPARE(bytes.mid(14, 12).toHex(' '), expected.toHex(' '));
@@ -79,25 +107,26 @@ void TestBroadcastTable::entries()
 void TestBroadcastTable::notLoaded()
 {
     TempProject project;
-    const QString path = project.file(QStringLiteral("BACnet_BDT.xml"));
-    QCOMPARE(tableBytes(BroadcastTable::read(path)).mid(2, 120), QByteArray(120, '\0'));
+    QCOMPARE(tableBytes(readTable(project)).mid(2, 120), QByteArray(120, '\0'));
     project.write(QStringLiteral("BACnet_BDT.xml"),
-                  QByteArray("<BACnet_BDT><row Enable=\"Y\" IP_Address=\"1.2.3.4\" Port=\"5\"/></BACnet_BDT>"));
-    QCOMPARE(tableBytes(BroadcastTable::read(path, false)).mid(2, 120), QByteArray(120, '\0'));
-    QCOMPARE(BroadcastTable::read(path, true).entries().size(), std::size_t(1));
+                  QByteArray("<BACnet_BDT><row Enable=\"Y\" IP_Address=\"1.2.3.4\" SubNet_Mask=\"0.0.0.0\" "
+                             "Port=\"5\"/></BACnet_BDT>"));
+    QCOMPARE(tableBytes(readTable(project, false)).mid(2, 120), QByteArray(120, '\0'));
+    QCOMPARE(readTable(project, true).entries().size(), std::size_t(1));
 }
 
+// The editor holds ten rows: an eleventh stops the compile, naming it.
 void TestBroadcastTable::elevenRowsStop()
 {
     TempProject project;
     project.write(QStringLiteral("BACnet_BDT.xml"),
-                  "<BACnet_BDT>" + QByteArray("<row Enable=\"Y\"/>").repeated(11) + "</BACnet_BDT>");
+                  "<BACnet_BDT>" + QByteArray("<row Enable=\"N\" IP_Address=\"1\"/>").repeated(11) + "</BACnet_BDT>");
     try {
-        BroadcastTable::read(project.file(QStringLiteral("BACnet_BDT.xml")));
+        readTable(project);
         QFAIL("eleven rows were read");
     } catch (const CompileError &e) {
-        QCOMPARE(e.message(), QStringLiteral("BACnet_BDT.xml holds 11 broadcast distribution entries; "
-                                             "the bank carries at most 10."));
+        QCOMPARE(e.message(), QStringLiteral("BACnet_BDT.xml, row 11, attribute IP_Address: Error!! The editor keeps "
+                                             "no row beyond the last row of its table, row 10"));
     }
 }
 

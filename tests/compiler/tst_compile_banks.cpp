@@ -64,6 +64,7 @@ void TestCompileBanks::golden_data()
 
     const QString none;
     const QString ai = QStringLiteral("ANALOG INPUT");
+    const QString av = QStringLiteral("ANALOG VALUE"); // a type of both tables
 
     QTest::newRow("empty project")
         << 12 << none << none << kPlain
@@ -89,32 +90,28 @@ void TestCompileBanks::golden_data()
         << QStringLiteral("%1=00%2 %3=00").arg(kPool).arg(QString(QByteArray("ABCDEFGHIJKLMNOP").toHex())).arg(kPool + 17);
     QTest::newRow("records grouped by type, read rows before write rows")
         << 12 << none
-        << readGroup(row(ai, 1, 1, 0, QStringLiteral("r1")) + row(QStringLiteral("BINARY INPUT"), 2, 1, 0, QStringLiteral("r2"))
-                     + row(ai, 3, 1, 0, QStringLiteral("r3")))
-               + writeGroup(row(QStringLiteral("ANALOG OUT"), 4, 1, 0, QStringLiteral("w1")) + row(ai, 5, 1, 0, QStringLiteral("w2")))
+        << readGroup(row(av, 1, 1, 0, QStringLiteral("r1")) + row(QStringLiteral("BINARY INPUT"), 2, 1, 0, QStringLiteral("r2"))
+                     + row(av, 3, 1, 0, QStringLiteral("r3")))
+               + writeGroup(row(QStringLiteral("ANALOG OUT"), 4, 1, 0, QStringLiteral("w1")) + row(av, 5, 1, 0, QStringLiteral("w2")))
         << kPlain
-        // positions 1, 3, 5, 4, 2; row numbers 1, 3, 5, 4, 2; write flag on the write rows
-        << QStringLiteral("0=01 7=00 12=0100 16=03 23=00 28=0300 32=05 39=01 44=0500 "
-                          "48=04 55=01 60=0400 64=02 71=00 76=0200 "
-                          "A+132=03000000010000000100000000000000");
-    QTest::newRow("type text in lower case, unknown types skipped")
-        << 12 << none
-        << readGroup(row(QStringLiteral("analog input"), 7, 1, 0, QString()) + row(QStringLiteral("FOO"), 8, 1, 0, QStringLiteral("x"))
-                     + row(QStringLiteral("OCTET STRING"), 9, 1, 0, QString()))
-               + writeGroup(QString())
+        // positions 4, 2, 1, 3, 5; row numbers alike; write flag on the write rows
+        << QStringLiteral("0=04 7=01 12=0400 16=02 23=00 28=0200 32=01 39=00 44=0100 "
+                          "48=03 55=00 60=0300 64=05 71=01 76=0500 "
+                          "A+132=00000000010000000100000000000000");
+    QTest::newRow("type text in lower case, an empty name")
+        << 12 << none << readGroup(row(QStringLiteral("analog input"), 7, 1, 0, QString())) + writeGroup(QString())
         << kPlain
-        // an empty name points at the pool's first byte; the unknown row still takes row number 2
-        << QStringLiteral("0=07000000000001 8=f0770500 12=0100 16=09 28=0300 %1=0000 A+132=01000000 A+612=01000000")
-               .arg(kPool);
+        // an empty name points at the pool's first byte
+        << QStringLiteral("0=07000000000001 8=f0770500 12=0100 16=00000000 %1=0000 A+132=01000000").arg(kPool);
     // Unit and Length at their fields' limits; the position as far as the
     // 496-byte area lets a 255-byte object go.
     QTest::newRow("the largest values fill their fields")
         << 12 << none
-        << readGroup(QStringLiteral("<Row Data_Type=\"ANALOG INPUT\" Eng_Unit=\"65535\" Position=\"241\" "
+        << readGroup(QStringLiteral("<Row Data_Type=\"INTEGER VALUE\" Eng_Unit=\"65535\" Position=\"241\" "
                                     "Length=\"255\" Mnemonic=\"m\"/>")) + writeGroup(QString())
         << kPlain << QStringLiteral("0=f1000000ffffff00");
     QTest::newRow("a missing read group counts as empty")
-        << 12 << none << writeGroup(row(ai, 4, 1, 0, QStringLiteral("w"))) << kPlain
+        << 12 << none << writeGroup(row(QStringLiteral("ANALOG OUT"), 4, 1, 0, QStringLiteral("w"))) << kPlain
         << QStringLiteral("0=04 7=01 12=0100");
     QTest::newRow("swap is ignored by model 12")
         << 12 << none << readGroup(row(ai, 1, 1, 0, QStringLiteral("s"), QStringLiteral("Swap=\"Y\""))) + writeGroup(QString()) << kPlain
@@ -268,12 +265,23 @@ void TestCompileBanks::stops_data()
 
     const QString ai = QStringLiteral("ANALOG INPUT");
     const QString good = row(ai, 1, 1, 0, QStringLiteral("a"));
+    const QString ao = QStringLiteral("ANALOG OUT");
+    const QString goodWrite = row(ao, 1, 1, 0, QStringLiteral("a"));
     QTest::newRow("missing position")
         << QString() << readGroup(good + QStringLiteral("<Row Data_Type=\"ANALOG INPUT\" Eng_Unit=\"1\" Length=\"1\"/>")) + writeGroup(QString())
         << QStringList{kAccess, QStringLiteral("BACnet_in_Read"), QStringLiteral("row 2"), QStringLiteral("Position")};
     QTest::newRow("length not an integer")
-        << QString() << readGroup(QString()) + writeGroup(good + row(ai, 1, 1, 0, QStringLiteral("b")) + row(ai, 1, 1, 0, QStringLiteral("c")).replace(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"1.5\"")))
-        << QStringList{kAccess, QStringLiteral("BACnet_in_Write"), QStringLiteral("row 3"), QStringLiteral("Length"), QStringLiteral("1.5")};
+        << QString() << readGroup(QString()) + writeGroup(goodWrite + row(ao, 1, 1, 0, QStringLiteral("b")) + row(ao, 1, 1, 0, QStringLiteral("c")).replace(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"1.5\"")))
+        << QStringList{kAccess, QStringLiteral("BACnet_in_Write"), QStringLiteral("row 3"), QStringLiteral("attribute Length")};
+    QTest::newRow("unknown type")
+        << QString() << readGroup(good + row(QStringLiteral("FOO"), 8, 1, 0, QStringLiteral("x"))) + writeGroup(QString())
+        << QStringList{kAccess, QStringLiteral("BACnet_in_Read"), QStringLiteral("row 2"), QStringLiteral("attribute Data_Type")};
+    QTest::newRow("a type model 12 does not table")
+        << QString() << readGroup(row(QStringLiteral("OCTET STRING"), 9, 1, 0, QString())) + writeGroup(QString())
+        << QStringList{QStringLiteral("row 1"), QStringLiteral("attribute Data_Type")};
+    QTest::newRow("a read type in the write table")
+        << QString() << readGroup(QString()) + writeGroup(row(ai, 1, 1, 0, QStringLiteral("w")))
+        << QStringList{QStringLiteral("BACnet_in_Write"), QStringLiteral("row 1"), QStringLiteral("attribute Data_Type")};
     QTest::newRow("engineering unit with a trailing blank")
         << QString() << readGroup(row(ai, 1, 1, 0, QStringLiteral("a")).replace(QStringLiteral("Eng_Unit=\"0\""), QStringLiteral("Eng_Unit=\"62 \""))) + writeGroup(QString())
         << QStringList{QStringLiteral("row 1"), QStringLiteral("Eng_Unit")};
@@ -283,40 +291,39 @@ void TestCompileBanks::stops_data()
     };
     QTest::newRow("engineering unit beyond 16 bits")
         << QString() << withAttribute(QStringLiteral("Eng_Unit=\"0\""), QStringLiteral("Eng_Unit=\"65536\""))
-        << QStringList{kAccess, QStringLiteral("BACnet_in_Read"), QStringLiteral("row 2"), QStringLiteral("Eng_Unit"),
-                       QStringLiteral("65536")};
+        << QStringList{kAccess, QStringLiteral("BACnet_in_Read"), QStringLiteral("row 2"), QStringLiteral("Eng_Unit")};
     QTest::newRow("negative position")
         << QString() << withAttribute(QStringLiteral("Position=\"1\""), QStringLiteral("Position=\"-1\""))
-        << QStringList{QStringLiteral("row 2"), QStringLiteral("Position"), QStringLiteral("-1")};
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("Position")};
     QTest::newRow("length beyond 8 bits")
         << QString() << withAttribute(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"256\""))
-        << QStringList{QStringLiteral("row 2"), QStringLiteral("Length"), QStringLiteral("256")};
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("Length")};
     // The object editor's area rule: a byte area made smaller after the
     // objects were mapped.
     QTest::newRow("read area shrunk below an object")
         << QStringLiteral("<EtherNetIP_NB_IN>1</EtherNetIP_NB_IN>")
         << readGroup(row(ai, 0, 2, 0, QStringLiteral("a"))) + writeGroup(QString())
         << QStringList{kAccess, QStringLiteral("BACnet_in_Read"), QStringLiteral("row 1"),
-                       QStringLiteral("byte area of 1 bytes")};
+                       QStringLiteral("Too many bytes")};
     QTest::newRow("write object past the area's end")
         << QStringLiteral("<EtherNetIP_NB_OUT>4</EtherNetIP_NB_OUT>")
-        << readGroup(QString()) + writeGroup(good + row(QStringLiteral("ANALOG VALUE"), 3, 4, 0, QStringLiteral("b")))
+        << readGroup(QString()) + writeGroup(goodWrite + row(QStringLiteral("ANALOG VALUE"), 3, 4, 0, QStringLiteral("b")))
         << QStringList{kAccess, QStringLiteral("BACnet_in_Write"), QStringLiteral("row 2"),
-                       QStringLiteral("byte area of 4 bytes")};
+                       QStringLiteral("Too many bytes")};
     QTest::newRow("binary object beyond the area")
         << QStringLiteral("<EtherNetIP_NB_IN>2</EtherNetIP_NB_IN>")
         << readGroup(row(QStringLiteral("BINARY INPUT"), 2, 1, 0, QStringLiteral("a"))) + writeGroup(QString())
-        << QStringList{QStringLiteral("row 1"), QStringLiteral("byte area of 2 bytes")};
+        << QStringList{QStringLiteral("row 1"), QStringLiteral("attribute Position")};
     QTest::newRow("malformed ParGen.xml")
         << QStringLiteral("<BACnet_Type>0</BACnet_Typ>") << QString()
         << QStringList{QStringLiteral("ParGen.xml"), QStringLiteral("line")};
     QTest::newRow("ParGen.xml nested a million deep")
         << QStringLiteral("<a>").repeated(1000000) + QStringLiteral("</a>").repeated(1000000) << QString()
         << QStringList{QStringLiteral("ParGen.xml"), QStringLiteral("line 1")};
-    // A huge value is quoted by its first characters only.
+    // A huge value: the message names the cell and quotes nothing.
     QTest::newRow("1 MiB length that is no integer")
         << QString() << withAttribute(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"%1\"").arg(QString(1 << 20, QLatin1Char('x'))))
-        << QStringList{QStringLiteral("row 2"), QStringLiteral("Length"), QStringLiteral("(\"") + QString(40, QLatin1Char('x')) + QStringLiteral("...\")")};
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("attribute Length")};
 }
 
 void TestCompileBanks::stops()
@@ -337,10 +344,11 @@ void TestCompileBanks::capacity_data()
     QTest::addColumn<int>("objects");
     QTest::addColumn<QString>("error"); // empty: fits
 
-    QTest::newRow("2047 objects fit") << false << 2047 << QString();
-    QTest::newRow("2048 objects do not") << false << 2048 << QStringLiteral("2048 BACnet objects; the bank carries at most 2047");
-    QTest::newRow("1023 objects with long names fit") << true << 1023 << QString();
-    QTest::newRow("1024 objects with long names do not") << true << 1024 << QStringLiteral("1024 BACnet objects; the bank carries at most 1023");
+    // The editor's request limit lies below the image's 2047 (1023) records.
+    QTest::newRow("2000 objects fit") << false << 2000 << QString();
+    QTest::newRow("2001 objects do not") << false << 2001 << QStringLiteral("Too many Requests. Max requests 2000");
+    QTest::newRow("1000 objects with long names fit") << true << 1000 << QString();
+    QTest::newRow("1001 objects with long names do not") << true << 1001 << QStringLiteral("Too many Requests. Max requests 1000");
 }
 
 void TestCompileBanks::capacity()
@@ -356,7 +364,8 @@ void TestCompileBanks::capacity()
         const QString name = QStringLiteral("%1").arg(i, nameLength, 10, QLatin1Char('0'));
         // Positions inside model 12's 496-byte areas.
         const QString r = row(i % 3 ? QStringLiteral("ANALOG VALUE") : QStringLiteral("BINARY OUT"), i % 496, 1, 0, name);
-        (i % 2 ? write : read) += r;
+        // Binary outputs only in the write table, which alone offers them.
+        (i % 2 || i % 3 == 0 ? write : read) += r;
     }
     TempProject project;
     project.parGen(longNames ? QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>") : QString());

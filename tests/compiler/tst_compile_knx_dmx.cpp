@@ -143,8 +143,18 @@ void TestCompileKnxDmx::golden_data()
         << 18 << none << QStringLiteral("access")
         << QStringLiteral("<Access>%1</Access>")
                .arg(readGroup(row(QStringLiteral("ANALOG INPUT"), 7, 1, 0, QStringLiteral("r")))
-                    + writeGroup(row(QStringLiteral("OCTET STRING"), 8, 1, 0, QStringLiteral("w"))))
+                    + writeGroup(row(QStringLiteral("ANALOG OUT"), 8, 1, 0, QStringLiteral("w"))))
         << QStringLiteral("0=08 7=01 A+312=00000000 A+1792=00000000");
+    // Model 18 takes only the grid its DMX direction shows: a hidden row valid
+    // only for more channels, or after an empty type, stops nothing.
+    QTest::newRow("DMX_DMX 1 leaves the hidden read rows alone")
+        << 18 << QStringLiteral("<DMX_DMX>1</DMX_DMX><DMX_Num_Channels>30</DMX_Num_Channels>") << QStringLiteral("access")
+        << QStringLiteral("<Access>%1</Access>")
+               .arg(readGroup(row(QStringLiteral("Analog Input"), 500, 2, 0, QStringLiteral("r"))
+                              + row(QString(), 0, 1, 0, QString())
+                              + row(QStringLiteral("Analog Input"), 600, 2, 0, QStringLiteral("r")))
+                    + writeGroup(row(QStringLiteral("Analog Out"), 8, 4, 0, QStringLiteral("w"))))
+        << QStringLiteral("0=08 6=0401 12=0100 A+312=00000000");
     QTest::newRow("KNX counts type 18 at 1792")
         << 16 << none << QStringLiteral("access")
         << QStringLiteral("<Access>%1</Access>").arg(readGroup(row(QStringLiteral("OCTET STRING"), 8, 1, 0, QStringLiteral("o"))))
@@ -160,9 +170,10 @@ void TestCompileKnxDmx::golden_data()
         << 16 << none << kKnxName << knx(knxRow().replace(QStringLiteral("Bit_Mode=\"No\" Position=\"0\""),
                                                           QStringLiteral("Bit_Mode=\"3\" Position=\"5\"")))
         << QStringLiteral("%1=6000 %2=2b00").arg(kKnxTable + 10).arg(kKnxTable + 18);
-    QTest::newRow("poll time: timer without time, time without timer")
+    QTest::newRow("poll time: timer with its time, time without timer")
         << 16 << none << kKnxName
-        << knx(knxRow(QStringLiteral("On_Timer=\"Y\"")) + knxRow(QStringLiteral("On_Timer=\"N\" Poll_Time=\"500\""))
+        << knx(knxRow(QStringLiteral("On_Timer=\"Y\" Poll_Time=\"1000\""))
+               + knxRow(QStringLiteral("On_Timer=\"N\" Poll_Time=\"500\""))
                + knxRow(QStringLiteral("On_Timer=\"y\" Poll_Time=\"500\"")))
         << QStringLiteral("%1=e8030000 %2=00000000 %3=f4010000").arg(kKnxTable).arg(kKnxTable + 20).arg(kKnxTable + 40);
     QTest::newRow("a disabled row takes no record; enable is trimmed and any case")
@@ -189,16 +200,16 @@ void TestCompileKnxDmx::golden_data()
                    .replace(QStringLiteral("APCI=\"Write\""), QStringLiteral("APCI=\"read\"")))
         << QStringLiteral("%1=03 %2=3a90 %3=0000 %4=e813").arg(kKnxTable + 8).arg(kKnxTable + 10).arg(kKnxTable + 12)
                .arg(kKnxTable + 16);
-    QTest::newRow("numeric APCI, priority words, missing length and position")
+    QTest::newRow("numeric APCI and priority words")
         << 16 << none << kKnxName
         << knx(QStringLiteral("<row Enable=\"Y\" Source_Address=\"1.1.1\" Destination_Address=\"1/1\" APCI=\"1023\" "
-                              "Priority=\"System\" Bit_Mode=\"No\"/>"))
+                              "Priority=\"System\" Bit_Mode=\"No\" Position=\"0\" Length=\"1\"/>"))
         << QStringLiteral("%1=0001 %2=ff03 %3=0000").arg(kKnxTable + 8).arg(kKnxTable + 12).arg(kKnxTable + 18);
 
     // The channel defaults.
-    QTest::newRow("DMX 255 and abc, ten rows")
+    QTest::newRow("DMX 255, ten rows")
         << 18 << none << kDmxName
-        << dmxFile({"255", "abc", "7", "0", "0", "0", "0", "0", "0", "1"})
+        << dmxFile({"255", "0", "7", "0", "0", "0", "0", "0", "0", "1"})
         << QStringLiteral("%1=ff0007 %2=01 %3=00 70143=00").arg(kDmxDefaults).arg(kDmxDefaults + 9).arg(kDmxDefaults + 10);
 }
 
@@ -320,27 +331,40 @@ void TestCompileKnxDmx::stops_data()
         << QStringList{kKnxName, QStringLiteral("KNX_in_Write"), QStringLiteral("row 2"), QStringLiteral("Source_Address")};
     QTest::newRow("destination 32/0/0")
         << 2016 << kKnxName << knx(QStringLiteral("1/2/3"), QStringLiteral("32/0/0"))
-        << QStringList{QStringLiteral("row 2"), QStringLiteral("Destination_Address"), QStringLiteral("32/0/0")};
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("Destination_Address")};
     QTest::newRow("length 256")
         << 16 << kKnxName << knx(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"256\""))
-        << QStringList{QStringLiteral("row 2"), QStringLiteral("Length"), QStringLiteral("256")};
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("Length")};
+    QTest::newRow("missing length")
+        << 16 << kKnxName << knx(QStringLiteral("Length=\"1\""), QString())
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("attribute Length")};
     QTest::newRow("byte position 65536")
         << 16 << kKnxName << knx(QStringLiteral("Position=\"0\""), QStringLiteral("Position=\"65536\""))
-        << QStringList{QStringLiteral("row 2"), QStringLiteral("Position"), QStringLiteral("65536")};
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("Position")};
     QTest::newRow("bit position 8192 x 8")
         << 16 << kKnxName << knx(QStringLiteral("Bit_Mode=\"No\" Position=\"0\""), QStringLiteral("Bit_Mode=\"0\" Position=\"8192\""))
-        << QStringList{QStringLiteral("row 2"), QStringLiteral("Position"), QStringLiteral("65536")};
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("Position")};
+    QTest::newRow("timer without poll time")
+        << 16 << kKnxName << knx(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"1\" On_Timer=\"Y\""))
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("Poll_Time")};
     QTest::newRow("APCI 65536")
         << 16 << kKnxName << knx(QStringLiteral("APCI=\"Write\""), QStringLiteral("APCI=\"65536\""))
-        << QStringList{QStringLiteral("row 2"), QStringLiteral("APCI"), QStringLiteral("65536")};
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("APCI")};
     QTest::newRow("negative poll time")
         << 16 << kKnxName << knx(QStringLiteral("Length=\"1\""), QStringLiteral("Length=\"1\" On_Timer=\"Y\" Poll_Time=\"-1\""))
-        << QStringList{QStringLiteral("row 2"), QStringLiteral("Poll_Time"), QStringLiteral("-1")};
+        << QStringList{QStringLiteral("row 2"), QStringLiteral("Poll_Time")};
+    QTest::newRow("DMX_DMX missing checks the write rows shown")
+        << 18 << QStringLiteral("access")
+        << QStringLiteral("<Access>%1</Access>")
+               .arg(writeGroup(row(QStringLiteral("Analog Out"), 512, 4, 0, QStringLiteral("w"))))
+        << QStringList{QStringLiteral("BACnet_in_Write"), QStringLiteral("row 1"), QStringLiteral("attribute Position")};
     QTest::newRow("default value 256")
         << 18 << kDmxName << dmxFile({"1", "256"})
-        << QStringList{kDmxName, QStringLiteral("row 2"), QStringLiteral("Default_Value"), QStringLiteral("256")};
+        << QStringList{kDmxName, QStringLiteral("row 2"), QStringLiteral("Default_Value")};
     QTest::newRow("default value -1")
-        << 18 << kDmxName << dmxFile({"-1"}) << QStringList{QStringLiteral("row 1"), QStringLiteral("-1")};
+        << 18 << kDmxName << dmxFile({"-1"}) << QStringList{QStringLiteral("row 1"), QStringLiteral("Default_Value")};
+    QTest::newRow("default value abc")
+        << 18 << kDmxName << dmxFile({"abc"}) << QStringList{QStringLiteral("row 1"), QStringLiteral("Default_Value")};
     QTest::newRow("513 DMX rows")
         << 18 << kDmxName << dmxFile(QVector<QString>(513, QStringLiteral("0")).toList())
         << QStringList{kDmxName, QStringLiteral("513"), QStringLiteral("512")};

@@ -153,8 +153,8 @@ void TestCompileModbus::golden_data()
                           "A+608=00880600");
     QTest::newRow("model 2 loads the BDT too")
         << 2 << kBbmdOn << none
-        << bdtFile(QStringLiteral(R"(<row Enable="Y" IP_Address="10.1.2.300" SubNet_Mask="255.255.255.0" Port="1"/>)"))
-        << QStringLiteral("102400=0100010000000000") + " A+608=00880600";
+        << bdtFile(QStringLiteral(R"(<row Enable="N" IP_Address="10.1.2.300" SubNet_Mask="255.255.255.0" Port="1"/>)"))
+        << QStringLiteral("102400=0000010000000000") + " A+608=00880600";
 }
 
 void TestCompileModbus::golden()
@@ -233,8 +233,8 @@ void TestCompileModbus::stops_data()
         << 0 << requests(request({"Type=Input Status", "NPoint=2041"}), none) << none
         << QStringList{"row 1", "NPoint", "2000"};
     QTest::newRow("eleven BDT rows")
-        << 0 << none << bdtFile(QStringLiteral("<row/>").repeated(11))
-        << QStringList{"BACnet_BDT.xml", "11", "10"};
+        << 0 << none << bdtFile(QStringLiteral(R"(<row Enable="N" IP_Address="1"/>)").repeated(11))
+        << QStringList{"BACnet_BDT.xml", "row 11", "10"};
     QTest::newRow("bit that is no number")
         << 0 << requests(none, request({"OnChange=N"}) + request({"OnChange=N", "Bit=x"})) << none
         << QStringList{kRtuFile, "Modbus_Write", "row 2", "Bit", "7"};

@@ -6,6 +6,7 @@
 #include "compiler_fixtures.h"
 #include "snmp_fixtures.h"
 
+#include <QMap>
 #include <QtTest>
 
 using namespace compiler_test;
@@ -37,6 +38,14 @@ const QString kPartRow = QStringLiteral(
     "Enable=\"Y\" Community_Name=\"pub\" Position=\"10\" Bit=\"0\" NumBits=\"2\" Type=\"String\" On_Timer=\"Y\" "
     "Time=\"5000\" IP_Address=\"192.168.0.20\" Description=\"temp\"");
 
+// kPartRow with another description (descriptions are unique in the file)
+// and one attribute replaced.
+QString partRow(const QString &description, const QString &from = QString(), const QString &to = QString())
+{
+    QString row = QString(kPartRow).replace(QStringLiteral("\"temp\""), QLatin1Char('"') + description + QLatin1Char('"'));
+    return QStringLiteral("<row %1/>").arg(from.isEmpty() ? row : row.replace(from, to));
+}
+
 constexpr int kRequests = 69632;
 constexpr int kManagerSize = 133120;
 
@@ -45,8 +54,29 @@ QString managerFile(const QString &rows) { return QStringLiteral("<SNMP_Agent_Ac
 const QString kV2Row = QStringLiteral(
     "Enable=\"Y\" Version=\"2\" IP_Address=\"10.0.0.7\" OID=\"1.3.6.1.2.1.1.3.0\" Mode=\"Get\" Type=\"INT\" "
     "On_Timer=\"Y\" Time=\"2000\" Position=\"4\" Number_Bytes=\"4\" Community_String=\"public\"");
-const QString kV3 = QStringLiteral("Enable=\"Y\" Version=\"3\" Community_String=\"longcommunity1\" User=\"u1\" "
-                                   "Auth_Pass=\"authpass1\" Priv_Pass=\"privpass1\" ");
+// A request the editor accepts: version 1, a string, Get; values replace
+// or add attributes.
+QString requestRow(const QMap<QString, QString> &values = {})
+{
+    QMap<QString, QString> row{{"Enable", "Y"}, {"IP_Address", "10.0.0.7"}, {"Version", "1"},
+                               {"Community_String", "c"}, {"OID", "1.3.6.1.2.1.1.3.0"}, {"Type", "String"},
+                               {"Mode", "Get"}, {"Position", "0"}, {"Number_Bytes", "1"}};
+    for (auto it = values.begin(); it != values.end(); ++it)
+        row[it.key()] = it.value();
+    QString text = QStringLiteral("<row");
+    for (auto it = row.begin(); it != row.end(); ++it)
+        text += QStringLiteral(" %1=\"%2\"").arg(it.key(), it.value().toHtmlEscaped());
+    return text + QStringLiteral("/>");
+}
+
+// Version 3 with a long community, which the version leaves unused.
+QString v3Row(const QMap<QString, QString> &values)
+{
+    QMap<QString, QString> row{{"Version", "3"}, {"Community_String", "longcommunity1"}, {"User", "u1"},
+                               {"Auth_Pass", "authpass1"}, {"Priv_Pass", "privpass1"}};
+    row.insert(values);
+    return requestRow(row);
+}
 
 // Compiles model 19 with that SNMP_Manager.xml (null: none) and checks the bytes.
 QByteArray compileManager(const QString &file)
@@ -180,9 +210,11 @@ void TestCompileSnmp::agentImage_data()
         << trapFile(QString(), trapRow(kPartRow))
         << QStringLiteral("%1=0a00000010000000 %2=00000000 %3=00000000 A+416=0000000001000000")
                .arg(kWrite).arg(kWrite + 8).arg(kWrite + 44);
-    QTest::newRow("y taken, empty Enable skipped, empty address 0.0.0.0")
-        << trapFile(trapRow("Enable=\"\" Position=\"1\"") + trapRow("Enable=\"N\" Position=\"2\"")
-                    + trapRow("Enable=\"y\" Position=\"3\" Community_Name=\"ABCDEFGHIJKLMNOP\" Description=\"d\""))
+    QTest::newRow("y taken, empty Enable skipped, address 0.0.0.0")
+        << trapFile(trapRow("Enable=\"\" Community_Name=\"a\" Position=\"1\"")
+                    + trapRow("Enable=\"N\" Community_Name=\"b\" Position=\"2\"")
+                    + trapRow("Enable=\"y\" Position=\"3\" Community_Name=\"ABCDEFGHIJKLMNOP\" Type=\"String\" "
+                              "Bit=\"0\" NumBits=\"1\" Description=\"d\" IP_Address=\"0.0.0.0\""))
         << QStringLiteral("%1=0300000008000000 %2=%3 %4=64 %5=00000000 %6=00 A+416=01000000")
                .arg(kRead).arg(kRead + 12).arg(QString::fromLatin1(QByteArray("ABCDEFGHIJKLMNOP").toHex()))
                .arg(kRead + 28).arg(kRead + 44).arg(kRead + 48);
@@ -208,22 +240,18 @@ void TestCompileSnmp::agentStops_data()
     QTest::addColumn<QString>("trap");
     QTest::addColumn<QStringList>("mentions");
 
-    QString many;
-    for (int i = 0; i < 257; ++i)
-        many += trapRow("Enable=\"Y\"");
-    QTest::newRow("257 enabled read rows") << trapFile(many)
-                                           << QStringList{"SNMP_Trap_Read", "257", "256"};
+    QTest::newRow("257 read rows") << trapFile(trapRow("Enable=\"N\" Community_Name=\"c\"").repeated(257))
+                                   << QStringList{"SNMP_Trap_Read", "row 257", "256"};
     QTest::newRow("community of 17")
-        << trapFile(trapRow("Enable=\"Y\"") + trapRow("Enable=\"Y\" Community_Name=\"s3cretCommunity17\""))
+        << trapFile(partRow("t1") + partRow("t2", "\"pub\"", "\"s3cretCommunity17\""))
         << QStringList{"SNMP_Trap.xml", "SNMP_Trap_Read", "row 2", "Community_Name"};
     QTest::newRow("position over 65535")
-        << trapFile(QString(), trapRow("Enable=\"Y\" Position=\"70000\""))
+        << trapFile(QString(), partRow("t1", "Position=\"10\"", "Position=\"70000\""))
         << QStringList{"SNMP_Trap_Write", "row 1", "Position"};
     QTest::newRow("size of 8192 bytes")
-        << trapFile(trapRow("Enable=\"Y\" NumBits=\"8192\""))
-        << QStringList{"row 1", "NumBits"};
+        << trapFile(partRow("t1", "NumBits=\"2\"", "NumBits=\"8192\"")) << QStringList{"row 1", "NumBits"};
     QTest::newRow("negative time")
-        << trapFile(trapRow("Enable=\"Y\" Time=\"-1\"")) << QStringList{"row 1", "Time"};
+        << trapFile(partRow("t1", "Time=\"5000\"", "Time=\"-1\"")) << QStringList{"row 1", "Time"};
 }
 
 void TestCompileSnmp::agentStops()
@@ -244,27 +272,24 @@ void TestCompileSnmp::managerImage_data()
         << "0=d00700000700000a2c000000 12=" + hexText("public", 16) + " 60=040000000400 66="
                + QString::fromLatin1(QByteArray("1.3.6.1.2.1.1.3.0").toHex()) + "00 A+364=0100000000880600";
     QTest::newRow("version 3, long community, short user")
-        << managerFile(trapRow(kV3 + "Security_Level=\"NoAuth NoPriv\""))
+        << managerFile(v3Row({{"Security_Level", "NoAuth NoPriv"}}))
         << "8=40000000 12=" + hexText("u1", 16) + " 28=" + hexText("authpass1", 16) + " 44=" + hexText("privpass1", 16);
     QTest::newRow("auth priv, MD5 and AES")
-        << managerFile(trapRow(kV3 + "Security_Level=\"auth priv\" Auth_Mode=\"MD5\" Priv_Mode=\"AES\""))
+        << managerFile(v3Row({{"Security_Level", "auth priv"}, {"Auth_Mode", "MD5"}, {"Priv_Mode", "AES"}}))
         << QStringLiteral("8=40700200");
     QTest::newRow("auth nopriv keeps the privacy pass phrase")
-        << managerFile(trapRow(kV3 + "Security_Level=\"AUTH NOPRIV\" Auth_Mode=\"SHA\" Priv_Mode=\"DES\""))
+        << managerFile(v3Row({{"Security_Level", "AUTH NOPRIV"}, {"Auth_Mode", "SHA"}, {"Priv_Mode", "DES"}}))
         << "8=40900000 44=" + hexText("privpass1", 16);
     QTest::newRow("version 1 leaves pass phrases out")
-        << managerFile(trapRow("Enable=\"Y\" Version=\"1\" Community_String=\"c\" Auth_Pass=\"authpass1\""))
+        << managerFile(requestRow({{"Auth_Pass", "authpass1"}}))
         << "8=10000000 12=" + hexText("c", 16) + " 28=" + QString(64, QLatin1Char('0'));
-    QTest::newRow("version missing: version 1 and defaults")
-        << managerFile(trapRow("Enable=\"Y\""))
-        << QStringLiteral("0=e803000000000000100000 60=0000000201");
-    QTest::newRow("set, then an empty mode; N skipped")
-        << managerFile(trapRow("Enable=\"N\" Mode=\"Get\"") + trapRow("Enable=\" y \" Mode=\"set\"")
-                       + trapRow("Enable=\"Y\" Mode=\"\""))
+    QTest::newRow("set, then trap; N skipped")
+        << managerFile(requestRow({{"Enable", "N"}}) + requestRow({{"Enable", " y "}, {"Mode", "set"}})
+                       + requestRow({{"Mode", "Trap"}}))
         << QStringLiteral("63=01 %1=02 A+364=02000000").arg(128 + 63);
     const QString oid62 = QStringLiteral("1.").repeated(30) + QStringLiteral("12");
     QTest::newRow("OID of 62 without terminator")
-        << managerFile(trapRow(QStringLiteral("Enable=\"Y\" OID=\"%1\"").arg(oid62)))
+        << managerFile(requestRow({{"OID", oid62}}))
         << QStringLiteral("66=%1 128=00").arg(QString::fromLatin1(oid62.toLatin1().toHex()));
 }
 
@@ -292,25 +317,25 @@ void TestCompileSnmp::managerStops_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("mentions");
-    QTest::newRow("497 enabled rows") << managerFile(trapRow("Enable=\"Y\"").repeated(497))
-                                      << QStringList{"SNMP_Manager.xml", "497", "496"};
+    QTest::newRow("497 rows") << managerFile(requestRow({{"Enable", "N"}}).repeated(497))
+                              << QStringList{"SNMP_Manager.xml", "row 497", "496"};
     QTest::newRow("community of 16")
-        << managerFile(trapRow("Enable=\"Y\" Version=\"2\" Community_String=\"s3cretCommunity1\""))
-        << QStringList{"row 1", "Community_String"};
+        << managerFile(requestRow({{"Version", "2"}, {"Community_String", "s3cretCommunity1"}}))
+        << QStringList{"row 1", "Community_String", "at most 15 characters"};
     QTest::newRow("community above U+00FF")
-        << managerFile(trapRow("Enable=\"Y\" Version=\"1\" Community_String=\"s3cret&#x100;\""))
+        << managerFile(requestRow({{"Community_String", QStringLiteral("s3cret\u0100")}}))
         << QStringList{"row 1", "Community_String", "U+00FF"};
+    QTest::newRow("version missing") << managerFile(requestRow({{"Version", ""}})) << QStringList{"row 1", "Version"};
     QTest::newRow("pass phrase of 16")
-        << managerFile(trapRow("Enable=\"N\"") + trapRow("Enable=\"Y\" Version=\"3\" Auth_Pass=\"s3cretPassPhrase\""))
+        << managerFile(requestRow({{"Enable", "N"}}) + v3Row({{"Auth_Pass", "s3cretPassPhrase"}}))
         << QStringList{"row 2", "Auth_Pass"};
+    QTest::newRow("pass phrase of 7")
+        << managerFile(v3Row({{"Priv_Pass", "s3cret7"}})) << QStringList{"row 1", "Priv_Pass"};
     QTest::newRow("OID of 63")
-        << managerFile(trapRow(QStringLiteral("Enable=\"Y\" OID=\"%1\"").arg(QString(63, QLatin1Char('1')))))
-        << QStringList{"OID"};
-    QTest::newRow("256 bytes") << managerFile(trapRow("Enable=\"Y\" Number_Bytes=\"256\""))
-                               << QStringList{"Number_Bytes"};
-    QTest::newRow("position 70000") << managerFile(trapRow("Enable=\"Y\" Position=\"70000\""))
-                                    << QStringList{"Position"};
-    QTest::newRow("negative time") << managerFile(trapRow("Enable=\"Y\" Time=\"-1\"")) << QStringList{"Time"};
+        << managerFile(requestRow({{"OID", QString(63, QLatin1Char('1'))}})) << QStringList{"OID"};
+    QTest::newRow("256 bytes") << managerFile(requestRow({{"Number_Bytes", "256"}})) << QStringList{"Number_Bytes"};
+    QTest::newRow("position 70000") << managerFile(requestRow({{"Position", "70000"}})) << QStringList{"Position"};
+    QTest::newRow("negative time") << managerFile(requestRow({{"Time", "-1"}})) << QStringList{"Time"};
 }
 
 void TestCompileSnmp::managerStops()
@@ -326,7 +351,7 @@ void TestCompileSnmp::bankIsOwnerOnlyAndChecked_data()
     QTest::addColumn<int>("model");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("content");
-    QTest::newRow("agent") << 17 << "SNMP_Trap.xml" << trapFile(trapRow(kPartRow).repeated(3), trapRow(kPartRow));
+    QTest::newRow("agent") << 17 << "SNMP_Trap.xml" << trapFile(partRow("t1") + partRow("t2") + partRow("t3"), partRow("t4"));
     QTest::newRow("manager") << 19 << "SNMP_Manager.xml" << managerFile(trapRow(kV2Row).repeated(5));
 }
 

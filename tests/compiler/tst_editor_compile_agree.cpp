@@ -40,12 +40,6 @@ access::EditorDesc editorDesc(Editor editor, int model)
     return {};
 }
 
-// The editors whose compile path reads through the editor's reader and check.
-bool compileRunsCheck(Editor editor)
-{
-    return editor == ModbusRtu || editor == ModbusTcp || editor == CANopenPdo;
-}
-
 // A project with ParGen.xml and one access file, read and written as the
 // editor does and compiled as "Update Device" does.
 struct Setup
@@ -213,6 +207,21 @@ QString pgnFile(const QString &tp)
         .arg(tp.toHtmlEscaped());
 }
 
+QString objectsFile(const QString &swap, const QString &type)
+{
+    return objectsFile(swap).replace(QStringLiteral("Analog Input"), type.toHtmlEscaped());
+}
+
+// An SNMPv3 request with the given authentication pass phrase.
+QString v3ManagerFile(const QString &authPass)
+{
+    return managerFile(QStringLiteral("Enable=\"Y\" On_Timer=\"N\" Time=\"\" User=\"user1\" Auth_Pass=\"%1\" "
+                                      "Priv_Pass=\"privpass1\" Security_Level=\"Auth Priv\" Auth_Mode=\"MD5\" "
+                                      "Priv_Mode=\"DES\"")
+                           .arg(authPass.toHtmlEscaped()))
+        .replace(QStringLiteral("Version=\"2\""), QStringLiteral("Version=\"3\""));
+}
+
 } // namespace
 
 class TestEditorCompileAgree : public QObject
@@ -224,6 +233,8 @@ private slots:
     void missingAttribute();
     void checkBoxText_data();
     void checkBoxText();
+    void wordAttribute_data();
+    void wordAttribute();
 };
 
 // A file lacking an attribute shows the editor's default; the editor saves
@@ -390,14 +401,97 @@ void TestEditorCompileAgree::checkBoxText()
     QCOMPARE(got.shown, ticked);
     QCOMPARE(got.check, want.check);
     QCOMPARE(set.check != cleared.check, checkTells);
-    // A compile that runs the editor's check stops exactly where the check refuses.
-    if (compileRunsCheck(Editor(editor)))
-        QCOMPARE(got.bank.startsWith("error"), compiles && got.check != 0);
-    else
-        QVERIFY2(!got.bank.startsWith("error"), got.bank.constData());
+    // Every compile runs the editor's check: it stops exactly where the check refuses.
+    QCOMPARE(got.bank.startsWith("error"), compiles && got.check != 0);
     QCOMPARE(got.bank.toHex(), want.bank.toHex());
     if (compiles)
         QVERIFY(set.bank != cleared.bank);
+}
+
+// A word attribute in each spelling: what the editor's check refuses stops
+// the compile naming the attribute; what it accepts compiles as the word the
+// editor shows for it.
+void TestEditorCompileAgree::wordAttribute_data()
+{
+    QTest::addColumn<int>("editor");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("file"); // %1: the word
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("entry");    // the check's rule entry; 0: accepted
+    QTest::addColumn<QString>("shown"); // accepted: the list item that compiles alike
+
+    const QString knx = knxFile(QStringLiteral("Enable=\"Y\" On_Timer=\"N\""));
+    const QString priority = QString(knx).replace("On_Timer=\"N\"", "On_Timer=\"N\" Priority=\"%1\"");
+    const QString bitMode = QString(knx).replace("Bit_Mode=\"No\"", "Bit_Mode=\"%1\"");
+    const QString manager = managerFile(QStringLiteral("Enable=\"Y\" On_Timer=\"N\" Time=\"\""));
+    const QString mode = QString(manager).replace("Mode=\"Get\"", "Mode=\"%1\"");
+    const QString type = QString(manager).replace("Type=\"Int\"", "Type=\"%1\"");
+    const QString version = QString(manager).replace("Version=\"2\"", "Version=\"%1\"");
+    const QString community = QString(manager).replace("Community_String=\"public\"", "Community_String=\"%1\"");
+    const QString dataType = objectsFile(QStringLiteral("N"), QStringLiteral("%1"));
+    struct Case
+    {
+        Editor editor;
+        int model;
+        QString file;
+        const char *attribute;
+        QString text;
+        int entry;
+        QString shown;
+    };
+    const Case cases[] = {
+        {Knx, 16, priority, "Priority", "Normal", 0, "Normal"},
+        {Knx, 16, priority, "Priority", "normal", 0, "Normal"},
+        {Knx, 16, priority, "Priority", " Normal", 994, {}},
+        {Knx, 16, priority, "Priority", "Low ", 994, {}},
+        {Knx, 16, priority, "Priority", "", 994, {}},
+        {Knx, 16, bitMode, "Bit_Mode", "No", 0, "No"},
+        {Knx, 16, bitMode, "Bit_Mode", "3", 0, "3"},
+        {Knx, 16, bitMode, "Bit_Mode", "No ", 997, {}},
+        {Knx, 16, bitMode, "Bit_Mode", "", 997, {}},
+        {SnmpManager, 19, mode, "Mode", "Set", 0, "Set"},
+        {SnmpManager, 19, mode, "Mode", " Get", 1503, {}},
+        {SnmpManager, 19, mode, "Mode", "Set ", 1503, {}},
+        {SnmpManager, 19, type, "Type", "String", 0, "String"},
+        {SnmpManager, 19, type, "Type", "Int ", 1502, {}},
+        {SnmpManager, 19, version, "Version", "", 1501, {}},
+        {SnmpManager, 19, v3ManagerFile(QStringLiteral("%1")), "Auth_Pass", "abcdefgh", 0, "abcdefgh"},
+        {SnmpManager, 19, v3ManagerFile(QStringLiteral("%1")), "Auth_Pass", "abcdefg", 1960, {}},
+        {SnmpManager, 19, community, "Community_String", "pub\u0142", 1540, {}},
+        {BacnetObjects, 9, dataType, "Data_Type", "Analog Value", 0, "Analog Value"},
+        {BacnetObjects, 9, dataType, "Data_Type", "analog value", 0, "Analog Value"},
+        {BacnetObjects, 9, dataType, "Data_Type", " Analog Input", 1541, {}},
+        {BacnetObjects, 9, dataType, "Data_Type", "Analog Inputs", 1541, {}},
+        {BacnetObjects, 9, dataType, "Data_Type", "Octet String", 1541, {}}, // not tabled by model 9
+    };
+    for (const Case &c : cases)
+        QTest::addRow("%s \"%s\" (model %d)", c.attribute, qPrintable(c.text), c.model)
+            << int(c.editor) << c.model << c.file << QString::fromLatin1(c.attribute) << c.text << c.entry << c.shown;
+}
+
+void TestEditorCompileAgree::wordAttribute()
+{
+    QFETCH(int, editor);
+    QFETCH(int, model);
+    QFETCH(QString, file);
+    QFETCH(QString, attribute);
+    QFETCH(QString, text);
+    QFETCH(int, entry);
+    QFETCH(QString, shown);
+
+    Setup s(Editor(editor), model, QString());
+    s.write(file.arg(text.toHtmlEscaped()));
+    QCOMPARE(s.check(), entry);
+    const QByteArray bank = s.compile();
+    if (entry != 0) {
+        QVERIFY2(bank.startsWith("error"), "the compile took a row the editor refuses");
+        QVERIFY2(bank.contains("row 1, attribute " + attribute.toUtf8() + ": "), bank.constData());
+        return;
+    }
+    QVERIFY2(!bank.startsWith("error"), bank.constData());
+    s.write(file.arg(shown.toHtmlEscaped()));
+    QCOMPARE(bank.toHex(), s.compile().toHex());
 }
 
 QTEST_GUILESS_MAIN(TestEditorCompileAgree)

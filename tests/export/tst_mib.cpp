@@ -10,16 +10,23 @@
 
 namespace {
 
+// A read row the agent's editor accepts, with its enable box, type and description.
+QByteArray readRow(const char *enable, const char *type, const QByteArray &description)
+{
+    return "<row Enable=\"" + QByteArray(enable) + "\" Community_Name=\"c1\" Type=\"" + type
+        + "\" On_Timer=\"N\" Position=\"0\" Bit=\"0\" NumBits=\"8\" Description=\"" + description
+        + "\" IP_Address=\"127.0.0.1\"/>";
+}
+
 const QByteArray kTrap =
-    "<SNMP_Trap><SNMP_Trap_Read>"
-    "<row Enable=\"y\" Community_Name=\"c1\" Type=\"int\" Description=\"temperature\"/>"
-    "<row Enable=\"N\" Community_Name=\"c1\" Type=\"Int\" Description=\"skipped\"/>"
-    "<row Enable=\"Y\" Community_Name=\"c1\" Type=\"String\" Description=\"\"/>"
-    "<row Enable=\"Y\" Community_Name=\"c1\" Description=\"label\"/>"
-    "</SNMP_Trap_Read><SNMP_Trap_Write>"
-    "<row Enable=\"Y\" Community_Name=\"c2\" Type=\"Int\" Description=\"setpoint\"/>"
-    "<row Enable=\"Y\" Community_Name=\"c2\" Type=\"String\"/>"
-    "</SNMP_Trap_Write></SNMP_Trap>";
+    "<SNMP_Trap><SNMP_Trap_Read>" + readRow("y", "int", "temperature") + readRow("N", "Int", "skipped")
+    + readRow("Y", "String", "") + readRow("Y", "String", "label")
+    + "</SNMP_Trap_Read><SNMP_Trap_Write>"
+      "<row Enable=\"Y\" Community_Name=\"c2\" Type=\"Int\" Position=\"0\" Bit=\"0\" NumBits=\"8\" "
+      "Description=\"setpoint\"/>"
+      "<row Enable=\"Y\" Community_Name=\"c2\" Type=\"String\" Position=\"0\" Bit=\"0\" NumBits=\"8\" "
+      "Description=\"mode\"/>"
+      "</SNMP_Trap_Write></SNMP_Trap>";
 
 QDateTime fixedTime() { return QDateTime(QDate(2024, 5, 1), QTime(12, 0)); }
 
@@ -67,8 +74,8 @@ private slots:
                     "DESCRIPTION \"\" ::= { bufferinval 2 }"));
         QVERIFY(has("trapval2 NOTIFICATION-TYPE OBJECTS { bufferinval2 } STATUS current DESCRIPTION \"\" "
                     "::= { trapsval 2 }"));
-        QVERIFY(has("bufferoutval2 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current "
-                    "DESCRIPTION \"\" ::= { bufferoutval 2 }"));
+        QVERIFY(has("mode OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current "
+                    "DESCRIPTION \"mode\" ::= { bufferoutval 2 }"));
         QVERIFY(!bytes.contains("skipped"));
         QVERIFY(!bytes.contains("trapval4")); // write rows give no notification
         QCOMPARE(bytes.count("NOTIFICATION-TYPE OBJECTS"), 3);
@@ -103,12 +110,12 @@ private slots:
         p.ctx.Language_Table.setText(2077, QStringLiteral("2077"));
         p.ctx.Language_Table.setText(1498, QStringLiteral("1498"));
         ExportProject::write(p.ctx.paths.File_SNMP_Trap,
-                             "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Description=\"" + description
-                                 + "\"/></SNMP_Trap_Read></SNMP_Trap>");
+                             "<SNMP_Trap><SNMP_Trap_Read>" + readRow("Y", "Int", description)
+                                 + "</SNMP_Trap_Read></SNMP_Trap>");
         const QString out = p.path(QStringLiteral("agent.mib"));
         QString error;
         QVERIFY(!writeMib(p, out, &error));
-        QCOMPARE(error, message);
+        QCOMPARE(error, "SNMP_Trap.xml, group SNMP_Trap_Read, row 1, attribute Description: " + message);
         QVERIFY(!QFile::exists(out));
     }
 };

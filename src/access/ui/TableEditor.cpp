@@ -220,11 +220,7 @@ QVector<const TableData *> TableEditor::tables() const
 
 CheckInput TableEditor::checkInput() const
 {
-    CheckInput input;
-    input.Product_Type = m_ctx.Product_Type;
-    input.tables = tables();
-    input.limits = m_setup.limits;
-    return input;
+    return checkInputOf(m_setup, m_ctx.Product_Type, tables());
 }
 
 AccessGrid *TableEditor::activeGrid() const

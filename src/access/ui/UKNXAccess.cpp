@@ -40,10 +40,4 @@ void TFKNXAccess::setRowButtonTexts()
     findChild<QPushButton *>(QStringLiteral("Btn_PasteRow"))->setText(QStringLiteral("Paste Row"));
 }
 
-void TFKNXAccess::afterLoad()
-{
-    normaliseKnxRows(ACG_KNX_in_Write()->tableModel()->table());
-    ACG_KNX_in_Write()->tableModel()->tableChanged();
-}
-
 } // namespace access

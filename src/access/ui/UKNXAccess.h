@@ -18,7 +18,6 @@ public:
 
 protected:
     void afterBuild() override;
-    void afterLoad() override;
 
 private:
     void setRowButtonTexts();
