@@ -197,6 +197,7 @@ std::vector<BankFile> Compile_KNX(const CompileJob &job)
     const ReaderState state = readParGen(knxBlockBReader(), job.paths.File_ParGen, block);
     BacnetObjectTable objects(job.productType, state.longNames);
     objects.load(job.paths.File_BACnet_SetAccess, objectAreas(job.productType, job.paths.File_ParGen));
+    job.describe(ObjectImage::Main, objects.objects());
     block.setObjectCounts(objects.counts());
 
     RecordTable<KnxRecord> knx(KnxRecords, QStringLiteral("enabled KNX telegrams"));
@@ -218,6 +219,7 @@ std::vector<BankFile> Compile_DMX(const CompileJob &job)
     BacnetObjectTable objects(job.productType, state.longNames);
     objects.load(job.paths.File_BACnet_SetAccess, objectAreas(job.productType, job.paths.File_ParGen),
                  state.dmxDirection == 0 ? ObjectGroups::ReadOnly : ObjectGroups::WriteOnly);
+    job.describe(ObjectImage::Main, objects.objects());
     RecordTable<ChannelDefault> defaults(DmxChannels, QStringLiteral("DMX channels"));
     loadDmxDefaults(job.paths.File_DMX_Default_Values, defaults);
     block.setObjectCounts(objects.counts());

@@ -224,6 +224,7 @@ struct SnmpCommon
         : state(readParGen(reader, job.paths.File_ParGen, block)), objects(job.productType, state.longNames)
     {
         objects.load(job.paths.File_BACnet_SetAccess, objectAreas(job.productType, job.paths.File_ParGen));
+        job.describe(ObjectImage::Main, objects.objects());
         block.setObjectCounts(objects.counts());
     }
 
