@@ -176,6 +176,7 @@ private slots:
     void accessModels_data();
     void accessModels();
     void refusedProjectWritesNothing();
+    void unplacedRowIsNeverListed();
 };
 
 void tst_described_objects::mbusProjects_data()
@@ -361,6 +362,33 @@ void tst_described_objects::refusedProjectWritesNothing()
         QCOMPARE(error, compiled.error);
         QVERIFY(!QFile::exists(out));
     }
+}
+
+void tst_described_objects::unplacedRowIsNeverListed()
+{
+    // A row of a type the object table has no place for (a hand-edited
+    // file): either the compile refuses the project and the file is not
+    // written, or the row is in neither the bank nor the file.
+    ExportProject p(12);
+    ExportProject::write(p.ctx.paths.File_BACnet_SetAccess,
+                         R"(<Root><BACnet_in_Read>)"
+                         R"(<Row Data_Type="Something else" Position="0" Length="4" Bit="0" Eng_Unit="62" Mnemonic="Odd"/>)"
+                         R"(<Row Data_Type="Analog Input" Position="4" Length="4" Bit="0" Eng_Unit="62" Mnemonic="Temp"/>)"
+                         R"(</BACnet_in_Read><BACnet_in_Write/></Root>)");
+    const compiler::CompileResult compiled = compileAndSave(p);
+    const QString out = p.path(QStringLiteral("ede.csv"));
+    QString error;
+    const bool written = exports::Build_EDE_File({p.ctx, Moment, out}, &error);
+    if (!compiled.ok()) {
+        QVERIFY(!written);
+        QCOMPARE(error, compiled.error);
+        return;
+    }
+    QVERIFY2(written, qPrintable(error));
+    const QStringList bank = bankObjects({QStringLiteral("access"), bin(p, "bank1.bin"), QStringLiteral("0x18800"),
+                                          QStringLiteral("A"), QStringLiteral("2047"), QStringLiteral("0x4F800")});
+    QCOMPARE(bank, QStringList{"0;0;Temp;62;R"});
+    QCOMPARE(edeObjects(ExportProject::read(out)), withoutDirection(bank));
 }
 
 QTEST_GUILESS_MAIN(tst_described_objects)
