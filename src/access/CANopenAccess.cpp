@@ -5,6 +5,8 @@
 #include "access/TableData.h"
 #include "core/ProjectPaths.h"
 
+#include <QHash>
+
 namespace access {
 
 using CANopen::Table;
@@ -43,6 +45,11 @@ struct Shape
 };
 
 constexpr qint64 MaxTime = 100000000;
+// The SDO server's Index and SubIndex columns, and the refusal of a
+// sub-index 0 beside other sub-indices of its index.
+constexpr int SdoIndexColumn = 1;
+constexpr int SdoSubIndexColumn = 2;
+constexpr int SubIndexZeroShared = 1551;
 
 Field number(const char *attribute, qint64 min, qint64 max) { return {attribute, Kind::Number, min, max}; }
 
@@ -210,13 +217,27 @@ std::optional<CheckError> Check_CANopen(Table table, const CheckInput &input)
 {
     const Shape &s = shapeOf(table);
     const EditorDesc &desc = CANopen_Desc(table);
+    // Sub-index 0 of an index with further sub-indices holds their count, so
+    // no SDO entry may be both: the indexes seen so far, by whether their
+    // sub-index was 0. The later row of such a pair is refused, so that the
+    // rows before it pass alone.
+    QHash<qint32, bool> zeroSeen, otherSeen;
     for (int g = 0; g < 2 && g < input.tables.size(); ++g) {
         const TableData &t = *input.tables[g];
         const int limit = g == 0 ? input.limits.NByte_IN : input.limits.NByte_OUT;
-        const RowRules rules = rulesOf(s.grids[g], table == Table::Pdo, limit);
+        RowRules rules = rulesOf(s.grids[g], table == Table::Pdo, limit);
+        if (table == Table::SdoServer)
+            rules.append({[&](const TableData &d, int r) {
+                              const qint32 index = cellNumber(d, r, SdoIndexColumn);
+                              return cellNumber(d, r, SdoSubIndexColumn) == 0 ? !otherSeen.value(index)
+                                                                               : !zeroSeen.value(index);
+                          },
+                          SubIndexZeroShared, QString(), SdoSubIndexColumn});
         for (int r : checkedRows(desc.grids[g], t, WalkRule::UpToTableEnd)) {
             if (auto e = firstError(rules, t, r, s.errorRowEntry))
                 return e;
+            if (table == Table::SdoServer)
+                (cellNumber(t, r, SdoSubIndexColumn) == 0 ? zeroSeen : otherSeen)[cellNumber(t, r, SdoIndexColumn)] = true;
         }
     }
     return std::nullopt;

@@ -99,11 +99,24 @@ quint32 BacnetObjectTable::storeName(const QString &fullName, const QString &sou
     return address;
 }
 
-void BacnetObjectTable::add(int type, BacnetObject object, const QString &name, const QString &source)
+void BacnetObjectTable::list(int type, const BacnetObject &object, const QString &fullName, CompiledObject listed)
+{
+    listed.type = core::bacnetObjectTypes()[std::size_t(type)].code;
+    listed.instance = m_counts[std::size_t(type)];
+    listed.fullName = fullName;
+    listed.name = fullName.left(nameLength());
+    listed.unit = object.engUnit;
+    listed.written = (object.flags & 1) != 0;
+    m_objects.push_back(std::move(listed));
+}
+
+void BacnetObjectTable::add(int type, BacnetObject object, const QString &name, const QString &source,
+                            CompiledObject listed)
 {
     m_table.requireRoom(m_table.count() + 1, source);
     object.nameAddress = storeName(name, source, m_table.count() + 1);
     m_table.add(object, source);
+    list(type, object, name, std::move(listed));
     ++m_counts[std::size_t(type)];
 }
 
@@ -153,8 +166,12 @@ void BacnetObjectTable::load(const core::ProjectPaths &paths)
             o.flags = p.grid == Write ? 1 : 0;
             if (swap && access::boxTicked(cell(Col_Swap)))
                 o.flags |= 2;
-            o.nameAddress = storeName(cell(mnemonic), fileName, total);
+            const QString &name = cell(mnemonic);
+            o.nameAddress = storeName(name, fileName, total);
             m_table.add(o, fileName);
+            CompiledObject listed;
+            listed.typeText = cell(Col_Data_Type);
+            list(type, o, name, std::move(listed));
             ++m_counts[std::size_t(type)];
         }
     }

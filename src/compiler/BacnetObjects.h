@@ -5,6 +5,7 @@
 
 #include "access/BACnetObjects.h"
 #include "compiler/ByteImage.h"
+#include "compiler/CompiledObjects.h"
 #include "compiler/RecordTable.h"
 #include "core/BACnetObjectTypes.h"
 
@@ -64,8 +65,10 @@ public:
     void load(const core::ProjectPaths &paths);
 
     // Appends one object of a type (callers add in type order) and stores its
-    // name in the pool; source names the file in the messages of the limits.
-    void add(int type, BacnetObject object, const QString &name, const QString &source);
+    // name in the pool; source names the file in the messages of the limits;
+    // listed gives the object's origin and role for the description files.
+    void add(int type, BacnetObject object, const QString &name, const QString &source,
+             CompiledObject listed = {});
 
     // Write_Objects_Table: the block at offset; returns offset + 67,584.
     int write(ByteImage &image, int offset) const;
@@ -76,8 +79,13 @@ public:
     const std::array<quint32, TypeCount> &counts() const { return m_counts; }
     const std::vector<BacnetObject> &records() const { return m_table.records(); }
     const QByteArray &pool() const { return m_pool; }
+    // The objects in record order, as the description files list them.
+    const std::vector<CompiledObject> &objects() const { return m_objects; }
 
 private:
+    // Notes a record for objects(); call before its type is counted.
+    void list(int type, const BacnetObject &object, const QString &fullName, CompiledObject listed);
+
     // Stores a name in the pool and returns its address.
     quint32 storeName(const QString &name, const QString &source, int objects);
 
@@ -88,6 +96,7 @@ private:
     QByteArray m_pool;
     int m_poolOffset = 1;
     std::array<quint32, TypeCount> m_counts{};
+    std::vector<CompiledObject> m_objects;
 };
 
 } // namespace compiler

@@ -81,12 +81,26 @@ CompileResult Compile_Banks(int productType, const QString &projectDir, const QS
         return result;
     }
     try {
-        result.files = row->path(CompileJob(productType, projectDir, templateDir));
+        CompileReport report;
+        CompileJob job(productType, projectDir, templateDir);
+        job.report = &report;
+        result.files = row->path(job);
+        result.objects = std::move(report.images);
+        result.notices = std::move(report.notices);
     } catch (const CompileError &e) {
         result.files.clear();
         result.error = e.message();
     }
     return result;
+}
+
+const std::vector<CompiledObject> *CompileResult::objectsOf(ObjectImage image) const
+{
+    for (const ImageObjects &i : objects) {
+        if (i.image == image)
+            return &i.objects;
+    }
+    return objects.empty() ? nullptr : &objects.front().objects;
 }
 
 QStringList Save_Banks(const QString &projectDir, const std::vector<BankFile> &files)

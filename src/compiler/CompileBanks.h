@@ -6,6 +6,8 @@
 // error that stopped it. Nothing survives from one compile to the next.
 // Writing is a separate step.
 
+#include "compiler/CompiledObjects.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,13 @@ struct CompileResult
 {
     std::vector<BankFile> files;  // empty for a model without a compile path
     QString error;                // why the compile stopped; empty on success
+    std::vector<ImageObjects> objects;    // the BACnet objects of each image built
+    std::vector<CompileNotice> notices;   // what "Update Device" must say
     bool ok() const { return error.isEmpty(); }
+    // The objects of that image; the first image's when the update has no
+    // such image (model 21 has only the combined one), none when no image
+    // carries objects.
+    const std::vector<CompiledObject> *objectsOf(ObjectImage image) const;
 };
 
 // Capacities of the bank images.
@@ -34,7 +42,8 @@ constexpr int Bank3Capacity = 0x300001;
 
 // Compiles the project of that directory for the model through the path the
 // registry names; the gateway edition takes its device templates from
-// templateDir. A project file that is not well-formed, a row attribute
+// templateDir. Every description file of the project is built on the objects
+// this compile reports. A project file that is not well-formed, a row attribute
 // that must be an integer and is not (or lies outside its field), or a table
 // that does not fit its bank stops the compile with a message.
 CompileResult Compile_Banks(int productType, const QString &projectDir, const QString &templateDir);

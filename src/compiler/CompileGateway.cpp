@@ -163,6 +163,8 @@ struct ObjectRecord
     int type = 0;
     QString ObjectName, Description;
     QString place;   // the template row and device it comes from, for messages
+    ObjectRole role = ObjectRole::Point;
+    ObjectOrigin origin;   // the device's meter
 
     void write(ByteImage &image, int at) const
     {
@@ -204,6 +206,7 @@ public:
         reset.ObjectName = QStringLiteral("Device_%1_KVL_Reset_Converter").arg(deviceInstance);
         reset.Description = QStringLiteral("KVL_Reset_Converter");
         reset.place = QStringLiteral("the converter's reset object");
+        reset.role = ObjectRole::Command;
         addObject(reset);
         // The reset object shares array position 0 with the first device object.
     }
@@ -221,7 +224,8 @@ private:
         m_counters.Count_Object_Type(o.type);
         objects.push_back(o);
     }
-    ObjectRecord object(const mbus::GatewayDevice &d, const mbus::GatewayVar &v, quint8 frame, const QString &place);
+    ObjectRecord object(const NodeRecord &node, const mbus::GatewayDevice &d, const mbus::GatewayVar &v, quint8 frame,
+                        const QString &place, ObjectRole role);
     void addDataRow(NodeRecord &node, const mbus::GatewayDevice &d, const mbus::GatewayVar &v, const QString &place);
     int scriptOf(const mbus::GatewayTemplate &tpl, const QString &place);
 
@@ -229,10 +233,12 @@ private:
     quint32 m_position = 0;   // next place in the data array
 };
 
-ObjectRecord GatewayBuild::object(const mbus::GatewayDevice &d, const mbus::GatewayVar &v, quint8 frame,
-                                  const QString &place)
+ObjectRecord GatewayBuild::object(const NodeRecord &node, const mbus::GatewayDevice &d, const mbus::GatewayVar &v,
+                                  quint8 frame, const QString &place, ObjectRole role)
 {
     ObjectRecord o;
+    o.role = role;
+    o.origin = {node.ID_Type == 0 ? ObjectOrigin::Kind::Primary : ObjectOrigin::Kind::Secondary, node.ID_MBus};
     o.FrameNum = frame;
     o.Pos_Frame = quint8(byteField(v.PositionInFrame, place, "PositionInFrame"));
     o.Units = quint16(field(v.Units, 65535, place, "Units"));
@@ -280,7 +286,7 @@ void GatewayBuild::addDataRow(NodeRecord &node, const mbus::GatewayDevice &d, co
         }
         node.vars.push_back(var);
     }
-    objects.push_back(object(d, v, frame, place));
+    objects.push_back(object(node, d, v, frame, place, ObjectRole::Point));
 }
 
 int GatewayBuild::scriptOf(const mbus::GatewayTemplate &tpl, const QString &place)
@@ -337,11 +343,12 @@ void GatewayBuild::addDevice(const mbus::GatewayDevice &d, const QString &file)
         // Identification Number.
         const bool wanted = nodeStateRow ? node.Node_State == 1 : node.Ide_Number == 1;
         quint32 &address = nodeStateRow ? node.Add_NS : node.Add_IN;
+        const ObjectRole role = nodeStateRow ? ObjectRole::NodeState : ObjectRole::IdentNumber;
         nodeStateRow = false;
         if (!wanted)
             continue;
         address = m_position;
-        addObject(object(d, v, 0, at));
+        addObject(object(node, d, v, 0, at, role));
     }
     node.script = scriptOf(tpl, rowPlace);
     nodes.push_back(std::move(node));
@@ -446,6 +453,32 @@ std::vector<ObjectRecord> objectTable(const std::vector<ObjectRecord> &objects)
     return table;
 }
 
+// The objects as the description files list them: with an object table
+// (BACnet), its records in table order, names and descriptions as bank4.bin
+// stores them; without one, every object in the order built. An instance is
+// the object's rank among those of its type.
+std::vector<CompiledObject> describedObjects(const std::vector<ObjectRecord> &objects, bool stored)
+{
+    const int cut = stored ? NameField : -1;
+    std::vector<CompiledObject> listed;
+    QHash<int, quint32> ranks;
+    for (const ObjectRecord &o : objects) {
+        CompiledObject c;
+        c.type = o.type;
+        c.instance = ranks[o.type]++;
+        c.name = o.ObjectName.left(cut);
+        c.fullName = o.ObjectName;
+        c.description = o.Description.left(cut);
+        c.unit = o.Units;
+        c.written = o.Option != 0;
+        c.option = o.Option;
+        c.role = o.role;
+        c.origin = o.origin;
+        listed.push_back(std::move(c));
+    }
+    return listed;
+}
+
 // Node, M-Bus variable, write variable and request tables from offset.
 int writeTables(ByteImage &bank3, int offset, const GatewayBuild &build)
 {
@@ -510,6 +543,8 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     block.u32(generalDV::ObjectTableAddress, objectsAt);
     block.u32(generalDV::NodeCount, quint32(build.nodes.size()));
     block.u32(generalDV::BdtAddress, quint32(bdtAt));
+
+    job.describe(ObjectImage::Main, describedObjects(bacnet ? table : build.objects, bacnet));
 
     ByteImage bank3(int(bank3Length), QStringLiteral("bank3.bin"));
     block.writeInto(bank3, 0);

@@ -34,6 +34,8 @@ constexpr quint32 MstpBankAddress = 0x124000;
 constexpr int MstpRecords = 12;
 
 const QString kMBusFile = QStringLiteral("M_Bus.xml");
+// The notice of wired nodes that a model 21 without wired meters leaves out.
+constexpr int WiredNodesLeftOut = 1550;
 
 // The combined image: offsets in the file, table blocks and their limits.
 constexpr quint32 CombinedLoadBase = 0x4F800;
@@ -88,15 +90,31 @@ void forEachNode(const std::vector<const MBusNodeList *> &lists, F f)
     }
 }
 
+// How the description files name the meter of a node's objects: a
+// wireless node by its wireless address, a wired one by the address it is
+// polled by.
+CompiledObject listedFrom(const TMBus_Nodo &node, ObjectRole role)
+{
+    CompiledObject listed;
+    listed.role = role;
+    if (node.MBus_Type != 1)
+        listed.origin = {ObjectOrigin::Kind::Wireless, node.wMBus_Add};
+    else
+        listed.origin = {node.ID_Type != 0 ? ObjectOrigin::Kind::Secondary : ObjectOrigin::Kind::Primary, node.ID};
+    return listed;
+}
+
 // Objects of the nodes' node state and identification number whose value is `state`
 // (129: served as analog, 1: as integer).
 void addNodeObjects(BacnetObjectTable &objects, const TMBus_Nodo &node, const TMBus_Add_Nodo &add, quint8 state,
                     int type)
 {
     if (node.Node_State == state)
-        objects.add(type, BacnetObject{add.Add_NS, NoUnits, 4, 0, 0, 0, 0}, QStringLiteral("NS_") + node.Desc, kMBusFile);
+        objects.add(type, BacnetObject{add.Add_NS, NoUnits, 4, 0, 0, 0, 0}, QStringLiteral("NS_") + node.Desc, kMBusFile,
+                    listedFrom(node, ObjectRole::NodeState));
     if (node.Ident_Num == state)
-        objects.add(type, BacnetObject{add.Add_IN, NoUnits, 4, 0, 0, 0, 0}, QStringLiteral("IN_") + node.Desc, kMBusFile);
+        objects.add(type, BacnetObject{add.Add_IN, NoUnits, 4, 0, 0, 0, 0}, QStringLiteral("IN_") + node.Desc, kMBusFile,
+                    listedFrom(node, ObjectRole::IdentNumber));
 }
 
 void addVariableObjects(BacnetObjectTable &objects, const TMBus_Nodo &node, const TMBus_Add_Nodo &add, int type,
@@ -107,7 +125,8 @@ void addVariableObjects(BacnetObjectTable &objects, const TMBus_Nodo &node, cons
         if (objectType(v, node.Var_Type, kind) != type)
             continue;
         const quint8 length = type == Text ? v.Length : type == DateTime ? 8 : 4;
-        objects.add(type, BacnetObject{add.Add_Var[k], v.BACnet_EngUnit, length, 0, 0, 0, 0}, v.Desc, kMBusFile);
+        objects.add(type, BacnetObject{add.Add_Var[k], v.BACnet_EngUnit, length, 0, 0, 0, 0}, v.Desc, kMBusFile,
+                    listedFrom(node, ObjectRole::Point));
     }
 }
 
@@ -142,6 +161,14 @@ struct MBusSources
         MBusNetworkTables tables = readMBusNodes(network, kMBusFile, kind, wiredPresent);
         requireEditorRules();
         return tables;
+    }
+    // The enabled wired nodes with an enabled variable: those a compile reads.
+    int wiredNodes() const
+    {
+        int count = 0;
+        for (const mbus::TNodo &n : network)
+            count += int(n.MBus_Type == 1 && mbus::MBus_Node_Of(n).has_value());
+        return count;
     }
     // The editor's OK rules, once per compile, after the reader's own stops.
     void requireEditorRules() const
@@ -197,7 +224,7 @@ int writeLineParameters(ByteImage &bank, int at, const ProjectValues &values, in
 
 // Compile_MBus_MSTP: node tables from offset 12, the object records at the
 // next multiple of 4, the name pool, the line parameters.
-QByteArray compileMstp(const MBusSources &sources, const ProjectValues &values, int bacnetType)
+QByteArray compileMstp(const CompileJob &job, const MBusSources &sources, const ProjectValues &values, int bacnetType)
 {
     const MBusNetworkTables tables = sources.read(MBusReaderKind::Mstp);
     const std::vector<const MBusNodeList *> lists{&tables.wired};
@@ -220,6 +247,8 @@ QByteArray compileMstp(const MBusSources &sources, const ProjectValues &values, 
     BacnetObjectTable objects(objectCount + ResetObjects, longNames ? 32 : 16,
                               MstpBankAddress + quint32(objectsAt + BacnetObject::Size * objectCount));
     Build_MBus_Objects(objects, lists, MBusReaderKind::Mstp);
+    const std::vector<CompiledObject> &listed = objects.objects();
+    job.describe(ObjectImage::Classic, std::vector<CompiledObject>(listed.begin(), listed.begin() + objectCount));
     int end = objects.writeRecordsAndPool(bank1, objectsAt, objectCount);
     bank1.u32(8, quint32(end));
     if (values.exists())
@@ -261,8 +290,10 @@ void Build_MBus_Objects(BacnetObjectTable &objects, const std::vector<const MBus
     forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &add) {
         addVariableObjects(objects, node, add, Text, kind);
     });
+    CompiledObject command;
+    command.role = ObjectRole::Command;
     for (const char *name : mbus::CommandObjectNames)
-        objects.add(Reset, BacnetObject{0, NoUnits, 4, 1, 0, 0, 0}, QLatin1String(name), kMBusFile);
+        objects.add(Reset, BacnetObject{0, NoUnits, 4, 1, 0, 0, 0}, QLatin1String(name), kMBusFile, command);
 }
 
 QByteArray Merge_Banks_20(const QByteArray &bank1, const QByteArray &objectBank)
@@ -281,7 +312,7 @@ std::vector<BankFile> compileClassic(const CompileJob &job, const MBusSources &s
     const ProjectValues values = sources.values();
     const int bacnetType = values.number(QLatin1String(key::BACnet_Type), 0);
     if (bacnetType != 0)
-        return {BankFile{QStringLiteral("bank1.bin"), compileMstp(sources, values, bacnetType)}};
+        return {BankFile{QStringLiteral("bank1.bin"), compileMstp(job, sources, values, bacnetType)}};
 
     ParamBlockA block(job.productType);
     const ReaderState state = readParGen(*blockAReader(job.productType), values, block);
@@ -292,6 +323,7 @@ std::vector<BankFile> compileClassic(const CompileJob &job, const MBusSources &s
     BacnetObjectTable objects(records, state.longNames ? 32 : 16,
                               ObjectBankAddress + quint32(records * BacnetObject::Size));
     Build_MBus_Objects(objects, lists, MBusReaderKind::Classic);
+    job.describe(ObjectImage::Classic, objects.objects());
     ByteImage bank2(Bank2Capacity, QStringLiteral("bank2.bin"));
     bank2.setLength(objects.writeRecordsAndPool(bank2, 0, records));
 
@@ -316,6 +348,8 @@ CombinedImage compileCombined(const CompileJob &job, const MBusSources &sources)
     const bool wiredPresent =
         job.productType != 21 || values.number(QLatin1String(key::Sel_Dev_MBus_Present), 0) == 1;
     const MBusNetworkTables tables = sources.read(MBusReaderKind::Combined, wiredPresent);
+    if (const int leftOut = wiredPresent ? 0 : sources.wiredNodes())
+        job.notice(WiredNodesLeftOut, QString::number(leftOut));
 
     // A table cut at its block's end would end inside a record: stop instead.
     const int wirelessLength = recordsLength(tables.wireless);
@@ -334,6 +368,7 @@ CombinedImage compileCombined(const CompileJob &job, const MBusSources &sources)
     BacnetObjectTable objects(records, state.longNames ? 32 : 16,
                               CombinedLoadBase + quint32(records * BacnetObject::Size));
     Build_MBus_Objects(objects, {&tables.wired, &tables.wireless}, MBusReaderKind::Combined);
+    job.describe(ObjectImage::Combined, objects.objects());
     block.setObjectCounts(objects.counts());
     block.u8(blockD::WirelessDevices, quint32(tables.devices.count()));
 

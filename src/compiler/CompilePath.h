@@ -4,6 +4,7 @@
 
 #include "compiler/ByteImage.h"
 #include "compiler/CompileBanks.h"
+#include "compiler/CompiledObjects.h"
 #include "core/ProjectPaths.h"
 
 #include <vector>
@@ -22,6 +23,20 @@ struct CompileJob
 
     int productType;
     core::ProjectPaths paths;
+    // Where the path reports the objects of its images and its notices;
+    // none: nobody asks.
+    CompileReport *report = nullptr;
+
+    void describe(ObjectImage image, std::vector<CompiledObject> objects) const
+    {
+        if (report)
+            report->images.push_back({image, std::move(objects)});
+    }
+    void notice(int entry, const QString &value) const
+    {
+        if (report)
+            report->notices.push_back({entry, value});
+    }
 };
 
 // A compile path: the bank files of the job, or CompileError.

@@ -54,6 +54,9 @@ public:
     void Clear_Object_Counters();
     void Count_Object_Type(int type);
     int Get_Object_Type_Count(int type) const;
+    // One of the fifteen counted types: the types the gateway edition's
+    // object table holds.
+    static bool counted(int type) { return slot(type) >= 0; }
 
 private:
     static int slot(int type);

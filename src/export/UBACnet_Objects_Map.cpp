@@ -2,72 +2,51 @@
 
 #include "access/BACnetEngUnits.h"
 #include "core/BACnetObjectTypes.h"
-#include "core/ParGenKeyNames.h"
-#include "core/ParGenView.h"
-#include "core/TextRules.h"
+#include "core/SaveFile.h"
 #include "core/XmlDocument.h"
-
-#include <QStringList>
-#include <array>
+#include "export/CompiledProject.h"
 
 namespace exports {
 
 namespace {
 
-const QString AnalogInput = QStringLiteral("Analog Input Object");
-const QString PositiveInteger = QStringLiteral("Positive Integer Value Object");
-const QString DateTimeValue = QStringLiteral("DateTime Value Object");
-const QString CharacterString = QStringLiteral("CharacterString Value Object");
 const QString NoUnits = QStringLiteral("no-units");
 
-// The map's texts of the object kinds, in the order of MBusObjectKind.
-const QString *kindName(MBusObjectKind kind)
+// The M-Bus map's name of an object type.
+QString mbusTypeName(int type)
 {
-    static const QString *const names[] = {nullptr, &AnalogInput, &PositiveInteger, &DateTimeValue, &CharacterString};
-    return names[int(kind)];
+    switch (type) {
+    case 0: return QStringLiteral("Analog Input Object");
+    case 40: return QStringLiteral("CharacterString Value Object");
+    case 44: return QStringLiteral("DateTime Value Object");
+    case 48: return QStringLiteral("Positive Integer Value Object");
+    case 19: return QStringLiteral("Multi State Value Object");
+    default: return QString::number(type);
+    }
 }
 
-// The object types with an instance counter: all but the octet string (the last).
-constexpr int CountedTypes = core::BACnetObjectTypeCount - 1;
-
-struct AccessOptions
+// The access map's type text: the row's Data_Type as stored.
+QString accessTypeText(const compiler::CompiledObject &o)
 {
-    bool readGroup = true;
-    bool writeGroup = true;
-    int nameLength = 16;
-};
+    if (!o.typeText.isEmpty())
+        return o.typeText;
+    for (const core::BACnetObjectType &t : core::bacnetObjectTypes()) {
+        if (t.code == o.type)
+            return QLatin1String(t.dataType);
+    }
+    return QString::number(o.type);
+}
 
-bool readAccessRows(const core::AppContext &ctx, const AccessOptions &options,
-                    std::vector<TBACnet_Obj_324> &rows, QString *error)
+QString direction(const compiler::CompiledObject &o)
 {
-    rows.clear();
-    core::XmlDocument doc;
-    bool failed = false;
-    if (!loadExportInput(ctx.paths.File_BACnet_SetAccess, doc, &failed, error))
-        return !failed;
-    std::array<int, CountedTypes> counters{};
-    const auto group = [&](const QString &name, const QString &direction) {
-        const core::XmlElement *g = doc.root().child(name);
-        if (!g)
-            return;
-        for (const core::XmlElement &row : g->children()) {
-            TBACnet_Obj_324 obj;
-            obj.Type_Var = row.attribute(QStringLiteral("Data_Type"));
-            const int type = core::bacnetObjectTypeIndex(core::upperAscii(obj.Type_Var));
-            if (type >= 0 && type < CountedTypes)
-                obj.Instance = QString::number(counters[std::size_t(type)]++);
-            // A row without a usable unit shows "no-units".
-            obj.Unit_Var = Unit_Text(core::parseInt(row.attribute(QStringLiteral("Eng_Unit")), 95));
-            obj.Read_Write = direction;
-            obj.Name_Var_BACnet = row.attribute(QStringLiteral("Mnemonic")).left(options.nameLength);
-            rows.push_back(std::move(obj));
-        }
-    };
-    if (options.readGroup)
-        group(QStringLiteral("BACnet_in_Read"), QStringLiteral("Read"));
-    if (options.writeGroup)
-        group(QStringLiteral("BACnet_in_Write"), QStringLiteral("Write"));
-    return true;
+    return o.written ? QStringLiteral("Write") : QStringLiteral("Read");
+}
+
+// The image a map describes: the classic image of models 1 and 20 (the
+// first image of model 21, its combined one), the main image elsewhere.
+compiler::ObjectImage describedImage(ObjectsMapVariant variant)
+{
+    return variant == ObjectsMapVariant::MBus ? compiler::ObjectImage::Classic : compiler::ObjectImage::Main;
 }
 
 } // namespace
@@ -101,47 +80,6 @@ std::optional<core::ParGenView> loadExportParGen(const QString &path, core::XmlD
     if (failed)
         return std::nullopt;
     return loaded ? core::ParGenView(doc.root()) : core::ParGenView();
-}
-
-MBusObjectKind objectsMapVifeKind(int vife)
-{
-    if (vife >= 1 && vife <= 37)
-        return MBusObjectKind::PositiveInteger;
-    if (vife == 38 || vife == 39)
-        return MBusObjectKind::AnalogInput;
-    if (vife >= 40 && vife <= 49)
-        return MBusObjectKind::PositiveInteger;
-    if (vife == 50)
-        return MBusObjectKind::DateTime;
-    if (vife >= 51 && vife <= 69)
-        return MBusObjectKind::AnalogInput;
-    if (vife >= 70 && vife <= 125)
-        return MBusObjectKind::PositiveInteger;
-    return MBusObjectKind::None;
-}
-
-MBusObjectKind mbusVariableKind(const TMBus_Nod &node, const TMBus_Var &v, VifeKinds byVife)
-{
-    if (v.Dimension == 7)
-        return MBusObjectKind::CharacterString;
-    if (node.Var_Type != 0) {
-        switch (v.BACnet_DataType) {
-        case 0: return MBusObjectKind::AnalogInput;
-        case 1: return MBusObjectKind::DateTime;
-        case 2: return MBusObjectKind::PositiveInteger;
-        default: return MBusObjectKind::None;
-        }
-    }
-    const int t = v.Type_Of_Data;
-    if (t <= 18)
-        return MBusObjectKind::AnalogInput;
-    if (t == 19)
-        return byVife(v.VIFE);
-    if (t == 20)
-        return MBusObjectKind::DateTime;
-    if (t <= 25)
-        return MBusObjectKind::PositiveInteger;
-    return MBusObjectKind::None;
 }
 
 ObjectsMapVariant objectsMapVariant(int productType)
@@ -180,69 +118,29 @@ QString Unit_Text(int unit)
     return name;
 }
 
-bool Read_MBus_Nodes(const QString &path, int productType, std::vector<TMBus_Nod> &nodes, QString *error)
+QString MBus_ID_Node(const compiler::ObjectOrigin &origin)
 {
-    nodes.clear();
-    mbus::MBusNetwork network;
-    if (mbus::readMBusNetwork(path, productType, network, error) == mbus::MBusReadStatus::Failed)
-        return false;
-    for (const mbus::TNodo &n : network) {
-        if (auto node = mbus::MBus_Node_Of(n))
-            nodes.push_back(std::move(*node));
+    using Kind = compiler::ObjectOrigin::Kind;
+    switch (origin.kind) {
+    case Kind::Primary:
+        return QStringLiteral("Primary ID Node - ") + QString::number(origin.address);
+    case Kind::Secondary:
+        return QStringLiteral("Secondary ID Node - ") + QString::number(origin.address);
+    case Kind::Wireless:
+        return QStringLiteral("Wireless ID Node - ")
+               + QStringLiteral("%1").arg(origin.address, 8, 16, QLatin1Char('0')).toUpper();
+    case Kind::None:
+        break;
     }
-    return true;
+    return QString();
 }
 
-std::vector<TBACnet_Obj_311> Make_MBus_Objects(const std::vector<TMBus_Nod> &nodes)
+std::vector<TBACnet_Obj_311> Make_MBus_Objects(const std::vector<compiler::CompiledObject> &objects)
 {
     std::vector<TBACnet_Obj_311> rows;
-    // One counter per object kind, in the order of MBusObjectKind.
-    std::array<int, 5> counters{};
-    const auto next = [&](MBusObjectKind kind) { return QString::number(counters[std::size_t(kind)]++); };
-
-    for (const TMBus_Nod &node : nodes) {
-        const QString idNode = (node.ID_Type == 0 ? QStringLiteral("Primary ID Node - ")
-                                                  : QStringLiteral("Secondary ID Node - "))
-                               + QString::number(node.ID);
-        const auto pointRow = [&](const QString &prefix, quint8 kind) {
-            if (kind != 1 && kind != 129)
-                return;
-            TBACnet_Obj_311 row;
-            row.ID_Node = idNode;
-            row.Name_Var_BACnet = (prefix + node.Desc).left(16);
-            if (kind == 1) {
-                row.Type_Var = PositiveInteger;
-                row.Instance = next(MBusObjectKind::PositiveInteger);
-            } else {
-                row.Type_Var = AnalogInput;
-                row.Instance = next(MBusObjectKind::AnalogInput);
-            }
-            row.Unit_Var = NoUnits;
-            row.Read_Write = QStringLiteral("Read");
-            rows.push_back(std::move(row));
-        };
-        pointRow(QStringLiteral("NS_"), node.Node_State);
-        pointRow(QStringLiteral("IN_"), node.Ident_Num);
-
-        for (const TMBus_Var &v : node.Vars) {
-            const MBusObjectKind kind = mbusVariableKind(node, v, objectsMapVifeKind);
-            if (kind == MBusObjectKind::None)
-                continue;
-            TBACnet_Obj_311 row;
-            row.ID_Node = idNode;
-            row.Name_Var_BACnet = v.Desc.left(16);
-            row.Type_Var = *kindName(kind);
-            row.Instance = next(kind);
-            row.Unit_Var = Unit_Text(v.BACnet_EngUnit);
-            row.Read_Write = QStringLiteral("Read");
-            rows.push_back(std::move(row));
-        }
-    }
-
-    const char *const commands[] = {"AppReset_SUBCODE", "Address", "Execute_Command", "Reset_Converter"};
-    for (int i = 0; i < 4; ++i) {
-        rows.push_back({QString(), QLatin1String(commands[i]), QString::number(i),
-                        QStringLiteral("Multi State Value Object"), NoUnits, QStringLiteral("Write")});
+    for (const compiler::CompiledObject &o : objects) {
+        rows.push_back({MBus_ID_Node(o.origin), o.name, QString::number(o.instance), mbusTypeName(o.type),
+                        Unit_Text(o.unit), direction(o)});
     }
     return rows;
 }
@@ -257,34 +155,12 @@ QByteArray Write_MBus_Objects_Map(const std::vector<TBACnet_Obj_311> &rows)
     return text.bytes();
 }
 
-bool Read_Access_Objects(const core::AppContext &ctx, std::vector<TBACnet_Obj_324> &rows, QString *error)
+std::vector<TBACnet_Obj_324> Make_Access_Objects(const std::vector<compiler::CompiledObject> &objects)
 {
-    AccessOptions options;
-    // Without ParGen.xml the DMX direction is "OUT".
-    if (ctx.Product_Type == 18)
-        options.readGroup = false;
-    core::XmlDocument par;
-    bool failed = false;
-    if (loadExportInput(ctx.paths.File_ParGen, par, &failed, error, core::ParGenContent)) {
-        const core::ParGenView pargen(par.root());
-        if (ctx.Product_Type == 18) {
-            const bool in = pargen.number(QLatin1String(core::pargen::DMX_DMX), 1) == 0;
-            options.readGroup = in;
-            options.writeGroup = !in;
-        }
-        if (pargen.flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit)))
-            options.nameLength = 32;
-    } else if (failed) {
-        rows.clear();
-        return false;
-    }
-    return readAccessRows(ctx, options, rows, error);
-}
-
-bool Read_Access_Objects_Simple(const core::AppContext &ctx, std::vector<TBACnet_Obj_324> &rows,
-                                QString *error)
-{
-    return readAccessRows(ctx, AccessOptions{}, rows, error);
+    std::vector<TBACnet_Obj_324> rows;
+    for (const compiler::CompiledObject &o : objects)
+        rows.push_back({o.name, QString::number(o.instance), accessTypeText(o), Unit_Text(o.unit), direction(o)});
+    return rows;
 }
 
 QByteArray Write_Access_Objects_Map(const std::vector<TBACnet_Obj_324> &rows)
@@ -302,29 +178,15 @@ QByteArray Write_Access_Objects_Map(const std::vector<TBACnet_Obj_324> &rows)
 
 bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QString *error)
 {
-    QByteArray bytes;
-    switch (objectsMapVariant(ctx.Product_Type)) {
-    case ObjectsMapVariant::None:
+    const ObjectsMapVariant variant = objectsMapVariant(ctx.Product_Type);
+    if (variant == ObjectsMapVariant::None)
         return true;
-    case ObjectsMapVariant::MBus: {
-        std::vector<TMBus_Nod> nodes;
-        if (!Read_MBus_Nodes(ctx.paths.File_M_Bus, ctx.Product_Type, nodes, error))
-            return false;
-        bytes = Write_MBus_Objects_Map(Make_MBus_Objects(nodes));
-        break;
-    }
-    case ObjectsMapVariant::Access:
-    case ObjectsMapVariant::AccessSimple: {
-        std::vector<TBACnet_Obj_324> rows;
-        const bool ok = objectsMapVariant(ctx.Product_Type) == ObjectsMapVariant::Access
-                            ? Read_Access_Objects(ctx, rows, error)
-                            : Read_Access_Objects_Simple(ctx, rows, error);
-        if (!ok)
-            return false;
-        bytes = Write_Access_Objects_Map(rows);
-        break;
-    }
-    }
+    compiler::CompileResult compiled;
+    if (!compileProject(ctx, compiled, error))
+        return false;
+    const std::vector<compiler::CompiledObject> &objects = objectsOf(compiled, describedImage(variant));
+    const QByteArray bytes = variant == ObjectsMapVariant::MBus ? Write_MBus_Objects_Map(Make_MBus_Objects(objects))
+                                                                : Write_Access_Objects_Map(Make_Access_Objects(objects));
     return core::saveFileAtomically(fileName, bytes, error);
 }
 

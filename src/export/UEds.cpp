@@ -143,21 +143,31 @@ QStringList typeLines(int quantity)
             QStringLiteral("HighLimit=0xFFFFFFFF"), QStringLiteral("DefaultValue=0x00000000")};
 }
 
+QStringList applicationVariable(const SDO_Sub_Type &s)
+{
+    return QStringList{QStringLiteral("ParameterName=Application Variable"), QStringLiteral("ObjectType=0x7")}
+           + typeLines(s.Quantity)
+           + QStringList{s.Readonly ? QStringLiteral("AccessType=ro") : QStringLiteral("AccessType=rw"),
+                         QStringLiteral("PDOMapping=0")};
+}
+
+// An index whose only entry is sub-index 0 is a plain variable; any other is
+// a record whose sub-index 0 states its highest sub-index (the SDO check
+// refuses sub-index 0 beside others).
 void applicationObject(EdsWriter &w, const SDO_Index &entry)
 {
     const QVector<SDO_Sub_Type> &subs = entry.Sub_Indexs;
+    if (subs.size() == 1 && subs.first().Sub == 0) {
+        w.section(sectionName(entry.Index), applicationVariable(subs.first()));
+        return;
+    }
     const bool generatedSub0 = subs.first().Sub != 0;
     w.section(sectionName(entry.Index), record(subs.size() + (generatedSub0 ? 1 : 0), QStringLiteral("App Vars"), "0x9"));
     if (generatedSub0)
         w.section(sectionName(entry.Index, 0), variable("Largest Sub-Index supported", "0x0005", "ro",
                                                         QStringLiteral("0x") + hex(subs.last().Sub, 2), "0x7"));
-    for (const SDO_Sub_Type &s : subs) {
-        w.section(sectionName(entry.Index, s.Sub),
-                  QStringList{QStringLiteral("ParameterName=Application Variable"), QStringLiteral("ObjectType=0x7")}
-                      + typeLines(s.Quantity)
-                      + QStringList{s.Readonly ? QStringLiteral("AccessType=ro") : QStringLiteral("AccessType=rw"),
-                                    QStringLiteral("PDOMapping=0")});
-    }
+    for (const SDO_Sub_Type &s : subs)
+        w.section(sectionName(entry.Index, s.Sub), applicationVariable(s));
 }
 
 // One entry per (index, sub-index): typed by its first row, writable when a

@@ -2,18 +2,18 @@
 
 #include "core/XmlDocument.h"
 #include "export/CsvText.h"
+#include "export/CompiledProject.h"
 #include "mbus/DeviceList.h"
-#include "mbus/GatewayDevices.h"
 
 namespace exports {
 
 namespace {
 
-QString accessText(const QString &options)
+QString accessText(int options)
 {
-    if (options == QLatin1String("1"))
+    if (options == 1)
         return QStringLiteral("Read/Write");
-    if (options == QLatin1String("3"))
+    if (options == 3)
         return QStringLiteral("Read/Write*");
     return QStringLiteral("Read Only");
 }
@@ -39,26 +39,38 @@ private:
 
 bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *error)
 {
-    QVector<mbus::GatewayDevice> devices;
-    if (!mbus::readGatewayDevices(ctx.paths.File_M_Bus_Custom_DV, ctx.paths.Template_Dir, devices, error))
+    compiler::CompileResult compiled;
+    if (!compileProject(ctx, compiled, error))
         return false;
     CsvText csv;
     csv.addLine(QStringLiteral("Registers; ID Type; ID; Description;ReadWrite;"));
     Blocks blocks(ctx.Product_Type);
     const QLatin1String sep(";");
-    for (const mbus::GatewayDevice &d : devices) {
-        const QString idType = d.ID_Type == 0 ? QStringLiteral("Primary") : QStringLiteral("Secondary");
-        if (d.Node_State == 1)
-            csv.addRow({blocks.next(), idType, d.ID_MBus, QStringLiteral("Node State"), QStringLiteral("Read Only")}, sep);
-        if (d.Identification_Number == 1)
-            csv.addRow({blocks.next(), idType, d.ID_MBus, QStringLiteral("Identification Number"),
-                        QStringLiteral("Read Only")}, sep);
-        for (const mbus::GatewayVar &v : d.tpl->Variables) {
-            if (v.statusRow || !mbus::takesOutputBytes(v.ObjectType))
+    // The device's status objects and the data points that take output
+    // bytes, as the compile builds them.
+    for (const compiler::CompiledObject &o : objectsOf(compiled, compiler::ObjectImage::Main)) {
+        QString description;
+        QString access = QStringLiteral("Read Only");
+        switch (o.role) {
+        case compiler::ObjectRole::NodeState:
+            description = QStringLiteral("Node State");
+            break;
+        case compiler::ObjectRole::IdentNumber:
+            description = QStringLiteral("Identification Number");
+            break;
+        case compiler::ObjectRole::Point:
+            if (!mbus::takesOutputBytes(o.type))
                 continue;
-            csv.addRow({blocks.next(), idType, d.ID_MBus, d.objectName(v) + QStringLiteral(", ") + v.Description,
-                        accessText(v.OptionsText)}, sep);
+            description = o.fullName + QStringLiteral(", ") + o.description;
+            access = accessText(o.option);
+            break;
+        case compiler::ObjectRole::Command:
+            continue;
         }
+        const bool primary = o.origin.kind == compiler::ObjectOrigin::Kind::Primary;
+        csv.addRow({blocks.next(), primary ? QStringLiteral("Primary") : QStringLiteral("Secondary"),
+                    QString::number(o.origin.address), description, access},
+                   sep);
     }
     text = csv.bytes();
     return true;

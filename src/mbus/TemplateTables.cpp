@@ -6,6 +6,7 @@
 #include "core/LanguageTable.h"
 #include "core/TextFile.h"
 #include "core/TextRules.h"
+#include "core/UComon.h"
 
 #include <QHash>
 #include <limits>
@@ -24,6 +25,8 @@ constexpr qint64 Max_Byte = 255;
 constexpr int Byte_Field_Error = 1522;
 constexpr int Too_Many_Requests = 1523;
 constexpr int Repeated_Name = 1511;
+// An object type the compile has no table for would reach no BACnet client.
+constexpr int Untabled_Type = 1552;
 
 using access::RowRule;
 using access::RowRules;
@@ -96,6 +99,9 @@ const RowRules &objectRules()
         wholeIn(Dimension, 0, 192, 1467),
         wholeIn(UsedInMoreVars, 0, 0, 1468),
         wholeIn(ObjectType, 0, Max_Byte, Byte_Field_Error),
+        rule(Untabled_Type, [](const TableData &t, int r) {
+            return core::Object_Type_Counters::counted(cellNumber(t, r, ObjectType));
+        }),
         wholeIn(PostOperation, 0, 12, 1470),
         wholeIn(LengthWrite, 0, 10, 1471),
         rule(1472, [](const TableData &t, int r) {

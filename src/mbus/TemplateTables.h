@@ -57,7 +57,8 @@ TemplateCheck Controllo_dati(const access::TableData &objects, const access::Tab
 bool rowsAfterEmptyRow(const access::TableData &table);
 
 // The rows (numbered from 1) after the two status rows whose Frame is 0: the
-// template keeps them, but no device takes them as variables.
+// template keeps them, and the compile reads each as one more status row,
+// an identification-number object of a device that asks for one.
 QVector<int> frameZeroRows(const QVector<TStruct_BACnet> &objects);
 
 // A CSV file for one table: the first line is a header and skipped; each

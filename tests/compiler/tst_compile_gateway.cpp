@@ -344,7 +344,9 @@ void TestCompileGateway::templateLimits_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("refusal"); // the editor's rule entry; 0: accepted
 
-    QTest::newRow("object type 255") << "ObjectType" << 255 << 0;
+    QTest::newRow("object type 23") << "ObjectType" << 23 << 0;
+    // A type the object table does not hold compiles, but reaches no client: the editor refuses it.
+    QTest::newRow("object type 255") << "ObjectType" << 255 << 1552;
     QTest::newRow("object type 256") << "ObjectType" << 256 << 1522;
     QTest::newRow("frame 255") << "FrameNumber" << 255 << 0;
     QTest::newRow("frame 256") << "FrameNumber" << 256 << 1522;
@@ -395,7 +397,7 @@ void TestCompileGateway::templateLimits()
     device.enables = QStringList{"1"};
     project.devices({device});
     const compiler::CompileResult result = compiler::Compile_Banks(1001, project.path(), project.templateDir());
-    QVERIFY2(result.ok() == (refusal == 0), qPrintable(result.error));
+    QVERIFY2(result.ok() == (refusal == 0 || refusal == 1552), qPrintable(result.error));
 }
 
 QTEST_GUILESS_MAIN(TestCompileGateway)

@@ -94,11 +94,17 @@ def main(path):
             found = sorted(subs.get(index, []))
             if count != len(found):
                 faults.append("[%s] SubNumber %d, %d sub-sections" % (name, count, len(found)))
-            # Sub-index 0 of a record states its highest sub-index (0 where it
-            # is a variable of its own); a sub-section above it is misnamed.
-            top = number(eds["%ssub0" % name].get("DefaultValue", "0")) if 0 in found else 0
-            if top and found[-1] > top:
-                faults.append("[%s] has sub-index 0x%X beyond 0x%X in sub0" % (name, found[-1], top))
+            # Sub-index 0 of a record is an UNSIGNED8 stating its highest
+            # sub-index, never a data variable of its own.
+            if 0 not in found:
+                faults.append("[%s] has no sub-index 0" % name)
+            else:
+                sub0 = eds["%ssub0" % name]
+                top = number(sub0.get("DefaultValue", "-1"))
+                if sub0.get("DataType") != "0x0005":
+                    faults.append("[%ssub0] is typed %s, not UNSIGNED8" % (name, sub0.get("DataType")))
+                if top != found[-1]:
+                    faults.append("[%ssub0] states 0x%X, the highest sub-index is 0x%X" % (name, top, found[-1]))
             for s in found:
                 entry_ok("%ssub%X" % (name, s), eds["%ssub%X" % (name, s)])
         else:

@@ -1,6 +1,7 @@
 // The EDE file: object lines of the three variants over small fixtures, the
 // header bytes, and the file read back by an independent reader.
 
+#include "compiler/CompileBanks.h"
 #include "export/UBACnet_EDE_File.h"
 
 #include "export_fixtures.h"
@@ -12,13 +13,17 @@ namespace {
 
 const QDateTime Moment(QDate(2024, 3, 7), QTime(9, 5, 3));
 
-QStringList objectLines(const std::vector<exports::TBACnet_EDE_Obj> &rows)
+// The object lines of the EDE file the export writes for the project, each
+// as its fields joined by ';' (the closing ';' dropped).
+QStringList exportedLines(const ExportProject &p, QString *error)
 {
-    QStringList lines;
-    for (const auto &o : rows)
-        lines << QStringList{o.Keyname, o.DevObjInstance, o.ObjectName, o.ObjectType, o.ObjectInstance,
-                             o.Description, o.UnitCode}
-                     .join(QLatin1Char(';'));
+    const QString out = p.path(QStringLiteral("ede.csv"));
+    QFile::remove(out);
+    if (!exports::Build_EDE_File({p.ctx, Moment, out}, error))
+        return {QStringLiteral("not written")};
+    QStringList lines = QString::fromLatin1(ExportProject::read(out)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(7);
+    for (QString &line : lines)
+        line.chop(1);
     return lines;
 }
 
@@ -29,13 +34,14 @@ void compareLines(const QStringList &actual, const QStringList &expected)
     QCOMPARE(actual.size(), expected.size());
 }
 
+// The four command objects, multi-state values as the device holds them.
 QStringList commandLines(const QString &dev)
 {
     QStringList lines;
     int i = 0;
     for (const char *name : {"AppReset_SUBCODE", "Address", "Execute_Command", "Reset_Converter"}) {
         const QString n = QLatin1String(name);
-        lines << QStringLiteral("%1_%2_%3;%1;%2;14;%3;%2;95").arg(dev, n).arg(i++);
+        lines << QStringLiteral("%1_%2_%3;%1;%2;19;%3;%2;95").arg(dev, n).arg(i++);
     }
     return lines;
 }
@@ -53,7 +59,7 @@ QByteArray mbusNetwork()
     <Variabile Enable="1" Desc="%1" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="62"/>
     <Variabile Enable="1" Desc="Stamp" Type="19" Fun_Field="0" Dim="2" VIFE="50" BACnet_EngUnits="95"/>
     <Variabile Enable="1" Desc="No VIFE" Type="19" Fun_Field="0" Dim="2" VIFE="0" BACnet_EngUnits="95"/>
-    <Variabile Enable="1" Desc="Text" Type="0" Fun_Field="0" Dim="7" BACnet_EngUnits="95"/>
+    <Variabile Enable="1" Desc="Text" Type="0" Fun_Field="0" Dim="7" Length="8" BACnet_EngUnits="95"/>
   </Nodo>
   <Nodo Enable_Node="1" ID_Primary="5" Descrizione="Power" Ident_Num="129">
     <Variabile Enable="1" Desc="kW" Type="19" Fun_Field="0" Dim="2" VIFE="70" BACnet_EngUnits="48"/>
@@ -68,12 +74,12 @@ QByteArray mbusNetwork()
 
 // A template with its two status rows first, then three variables.
 const char *const MeterTemplate = R"(<Template><Device_Type><Type>0</Type></Device_Type><List_Variables>
-  <Var><FrameNumber>0</FrameNumber><ObjectType>48</ObjectType><ON_Split1>NS</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Node state</Description><Units>95</Units></Var>
-  <Var><FrameNumber>0</FrameNumber><ObjectType>48</ObjectType><ON_Split1>IN</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Ident</Description><Units>95</Units></Var>
-  <Var><FrameNumber>1</FrameNumber><ObjectType>2</ObjectType><ON_Split1>M</ON_Split1><ON_Split2>'S</ON_Split2><ON_Split3>'T</ON_Split3><ON_Split4>'_Energy_of_the_whole_building_in_total</ON_Split4><Description>Energy</Description><Units>19</Units></Var>
-  <Var><FrameNumber>1</FrameNumber><ObjectType>47</ObjectType><ON_Split1>R</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Raw</Description><Units>95</Units></Var>
-  <Var><FrameNumber>2</FrameNumber><ObjectType>2</ObjectType><ON_Split1>V</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Volume</Description><Units>80</Units></Var>
-</List_Variables></Template>)";
+  <Var><FrameNumber>0</FrameNumber><PositionInFrame>0</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>48</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>NS</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Node state</Description><Units>95</Units><Options>0</Options></Var>
+  <Var><FrameNumber>0</FrameNumber><PositionInFrame>0</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>48</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>IN</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Ident</Description><Units>95</Units><Options>0</Options></Var>
+  <Var><FrameNumber>1</FrameNumber><PositionInFrame>10</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>2</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>M</ON_Split1><ON_Split2>'S</ON_Split2><ON_Split3>'T</ON_Split3><ON_Split4>'_Energy_of_the_whole_building_in_total</ON_Split4><Description>Energy</Description><Units>19</Units><Options>0</Options></Var>
+  <Var><FrameNumber>1</FrameNumber><PositionInFrame>14</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>47</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>R</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Raw</Description><Units>95</Units><Options>0</Options></Var>
+  <Var><FrameNumber>2</FrameNumber><PositionInFrame>0</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>2</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>V</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Volume</Description><Units>80</Units><Options>0</Options></Var>
+</List_Variables><List_Requests/></Template>)";
 
 // The template directory with meter.xml.
 void writeTemplate(ExportProject &p, const QByteArray &meter)
@@ -88,7 +94,9 @@ QString device(const QString &templateName, int idType, const QString &id, int n
 {
     return QStringLiteral("<Device><Template>%1</Template><Description>d</Description><ID_Type>%2</ID_Type>"
                           "<ID_MBus>%3</ID_MBus><Node_State>%4</Node_State><Identification_Number>%5"
-                          "</Identification_Number><MSB>%6</MSB><SST>%7</SST><Third_Field>%8</Third_Field></Device>")
+                          "</Identification_Number><MSB>%6</MSB><SST>%7</SST><Third_Field>%8</Third_Field>"
+                          "<List_Vars><Var><Enable>1</Enable></Var><Var><Enable>1</Enable></Var>"
+                          "<Var><Enable>1</Enable></Var></List_Vars></Device>")
         .arg(templateName).arg(idType).arg(id).arg(nodeState).arg(ident).arg(msb, sst, third);
 }
 
@@ -109,13 +117,13 @@ const QString TwoDevices = device(QStringLiteral("meter.xml"), 1, QStringLiteral
 
 const QByteArray AccessFile = QStringLiteral(R"(<Root>
   <BACnet_in_Read>
-    <Row Data_Type="Analog Input" Eng_Unit="62" Mnemonic="Supply temperature sensor"/>
-    <Row Data_Type="MULTI STATE VALUE" Eng_Unit="95" Mnemonic="Mode"/>
-    <Row Data_Type=" multi state value " Eng_Unit="x" Mnemonic="Fan; speed"/>
+    <Row Data_Type="Analog Input" Position="0" Length="4" Bit="0" Eng_Unit="62" Mnemonic="Supply temperature sensor"/>
+    <Row Data_Type="MULTI STATE VALUE" Position="4" Length="2" Bit="0" Eng_Unit="95" Mnemonic="Mode"/>
+    <Row Data_Type="multi state value" Position="6" Length="2" Bit="0" Eng_Unit="0x3E" Mnemonic="Fan; speed"/>
   </BACnet_in_Read>
   <BACnet_in_Write>
-    <Row Data_Type="Something else" Eng_Unit="95" Mnemonic="été"/>
-    <Row Data_Type="OCTET STRING" Eng_Unit="95" Mnemonic="Raw"/>
+    <Row Data_Type="ANALOG INPUT" Position="0" Length="4" Bit="0" Eng_Unit="95" Mnemonic="été"/>
+    <Row Data_Type="OCTET STRING" Position="4" Length="8" Bit="0" Eng_Unit="95" Mnemonic="Raw"/>
   </BACnet_in_Write>
 </Root>)").toUtf8();
 
@@ -180,39 +188,47 @@ void tst_ede::mbusLines_data()
 {
     QTest::addColumn<QByteArray>("parGen"); // empty: no ParGen.xml
     QTest::addColumn<QByteArray>("network"); // empty: no M_Bus.xml
+    QTest::addColumn<int>("first");          // lines compared from the start; -1: all
     QTest::addColumn<QStringList>("expected");
 
+    // The combined image's order: analog, date-time, positive-integer and
+    // text objects, each type through the wired nodes, then the wireless ones.
     const QString cut32 = Forty.left(32);
-    const QStringList wired{
+    const QStringList objects{
+        QStringLiteral("77_S-12345678_%1_0;77;%1;0;0;%1;62").arg(cut32),
+        "77_P-5_IN_Power_1;77;IN_Power;0;1;IN_Power;95",
+        "77_W-1234ABCD_NS_Radio_2;77;NS_Radio;0;2;NS_Radio;95",
+        "77_W-1234ABCD_Temp_3;77;Temp;0;3;Temp;62",
+        "77_W-ABCD1234_Flow_4;77;Flow;0;4;Flow;135",
+        "77_S-12345678_Stamp_0;77;Stamp;44;0;Stamp;95",
         "77_S-12345678_NS_Water_0;77;NS_Water;48;0;NS_Water;95",
         "77_S-12345678_IN_Water_1;77;IN_Water;48;1;IN_Water;95",
-        QStringLiteral("77_S-12345678_%1_0;77;%1;0;0;%1;62").arg(cut32),
-        "77_S-12345678_Stamp_0;77;Stamp;44;0;Stamp;95",
-        "77_S-12345678_Text_0;77;Text;40;0;Text;95",
         "77_P-5_kW_2;77;kW;48;2;kW;48",
+        "77_S-12345678_Text_0;77;Text;40;0;Text;95",
     };
-    const QStringList wireless{
-        "77_W-1234ABCD_NS_Radio_1;77;NS_Radio;0;1;NS_Radio;95",
-        "77_W-1234ABCD_Temp_2;77;Temp;0;2;Temp;62",
-        "77_W-ABCD1234_Flow_3;77;Flow;0;3;Flow;135",
-    };
-    QTest::newRow("wired pass, wireless pass, commands; 32 characters")
-        << parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>")
-        << mbusNetwork() << (wired + wireless + commandLines("77"));
-    QTest::newRow("no ParGen: instance 0, 16 characters")
-        << QByteArray() << mbusNetwork()
-        << QStringList{QStringLiteral("0_S-12345678_%1_0;0;%1;0;0;%1;62").arg(Forty.left(16))}
+    const QString present = QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>");
+    QTest::newRow("wired, then wireless, then commands; 32 characters")
+        << parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>" + present)
+        << mbusNetwork() << -1 << (objects + commandLines("77"));
+    QTest::newRow("16 characters") << parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE>" + present) << mbusNetwork() << 1
+                                   << QStringList{QStringLiteral("77_S-12345678_%1_0;77;%1;0;0;%1;62").arg(Forty.left(16))};
+    // Without ParGen.xml the wired meters are not present: the device reads
+    // the wireless ones only, and so does the file.
+    QTest::newRow("no ParGen: instance 0, wireless nodes only")
+        << QByteArray() << mbusNetwork() << -1
+        << QStringList{"0_W-1234ABCD_NS_Radio_0;0;NS_Radio;0;0;NS_Radio;95", "0_W-1234ABCD_Temp_1;0;Temp;0;1;Temp;62",
+                       "0_W-ABCD1234_Flow_2;0;Flow;0;2;Flow;135"}
                + commandLines(QStringLiteral("0"));
     // The network reader takes a kind outside the editor's list as wired, as
     // the editor shows it; the file lists such a node with the wired ones.
     QTest::newRow("MBus_Type 2 reads as wired")
-        << parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE>")
+        << parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE>" + present)
         << QByteArray(R"(<M-Bus_Network><Nodo Enable_Node="1" MBus_Type="2" wMBus_Add="0x1" ID_Primary="3">)"
                       R"(<Variabile Enable="1" Desc="E" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="19"/>)"
                       R"(</Nodo></M-Bus_Network>)")
-        << QStringList{"77_P-3_E_0;77;E;0;0;E;19"} + commandLines("77");
+        << -1 << QStringList{"77_P-3_E_0;77;E;0;0;E;19"} + commandLines("77");
     QTest::newRow("no network: the commands")
-        << parGen("<BACnet_Type>1</BACnet_Type><BACnet_Ser_DEV_IDE>8</BACnet_Ser_DEV_IDE>") << QByteArray()
+        << parGen("<BACnet_Type>1</BACnet_Type><BACnet_Ser_DEV_IDE>8</BACnet_Ser_DEV_IDE>") << QByteArray() << -1
         << commandLines("8");
 }
 
@@ -220,21 +236,17 @@ void tst_ede::mbusLines()
 {
     QFETCH(QByteArray, parGen);
     QFETCH(QByteArray, network);
+    QFETCH(int, first);
     QFETCH(QStringList, expected);
     ExportProject p(21);
     if (!parGen.isEmpty())
         ExportProject::write(p.ctx.paths.File_ParGen, parGen);
     if (!network.isEmpty())
         ExportProject::write(p.ctx.paths.File_M_Bus, network);
-    exports::EdeParameters params;
-    std::vector<exports::TMBus_Nod> nodes;
     QString error;
-    QVERIFY2(exports::Read_EDE_Parameters(p.ctx.paths.File_ParGen, params, &error), qPrintable(error));
-    QVERIFY2(exports::Read_MBus_Nodes(p.ctx.paths.File_M_Bus, 21, nodes, &error), qPrintable(error));
-    QStringList lines = objectLines(exports::Make_EDE_MBus_Objects(nodes, params));
-    if (parGen.isEmpty()) // one line is enough to show the cut and the instance
-        lines = lines.mid(2, 1) + lines.mid(lines.size() - 4);
-    compareLines(lines, expected);
+    const QStringList lines = exportedLines(p, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    compareLines(first < 0 ? lines : lines.mid(0, first), expected);
 }
 
 void tst_ede::vifeTable_data()
@@ -251,18 +263,21 @@ void tst_ede::vifeTable()
 {
     QFETCH(int, vife);
     QFETCH(int, type);
-    exports::TMBus_Nod node;
-    exports::TMBus_Var v;
-    v.Type_Of_Data = 19;
-    v.VIFE = quint8(vife);
-    v.Desc = QStringLiteral("v");
-    node.Vars.push_back(v);
-    const auto rows = exports::Make_EDE_MBus_Objects({node}, {});
+    ExportProject p(21);
+    ExportProject::write(p.ctx.paths.File_M_Bus,
+                         QStringLiteral("<M-Bus_Network><Nodo MBus_Type=\"0\" wMBus_Add=\"1\"><Variabile Enable=\"1\" "
+                                        "Desc=\"v\" Type=\"19\" Fun_Field=\"0\" Dim=\"2\" VIFE=\"%1\"/></Nodo>"
+                                        "</M-Bus_Network>")
+                             .arg(vife)
+                             .toUtf8());
+    QString error;
+    const QStringList lines = exportedLines(p, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     if (type < 0) {
-        QCOMPARE(rows.size(), size_t(4));
+        QCOMPARE(lines.size(), 4);
     } else {
-        QCOMPARE(rows.size(), size_t(5));
-        QCOMPARE(rows[0].ObjectType, QString::number(type));
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0].section(QLatin1Char(';'), 3, 3), QString::number(type));
     }
 }
 
@@ -272,35 +287,27 @@ void tst_ede::editionLines_data()
     QTest::addColumn<QString>("devices");   // null: no device list
     QTest::addColumn<QStringList>("expected");
 
+    // The object table's order: the positive-integer values, the analog
+    // values, the reset object; type 47 has no record and no line.
     const QString longName = QStringLiteral("M01'S02'T003'_Energy_of_the_whole_building_in_total");
     const QString longName3 = QStringLiteral("M10'S20'T300'_Energy_of_the_whole_building_in_total");
-    QTest::newRow("status rows by the flags, type 47 at 0, names whole")
-        << parGen("<BACnet_DEV_IDE>4000</BACnet_DEV_IDE>") << TwoDevices
-        << QStringList{
-               "4000_KVL_Reset_Converter_0;4000;Device_4000_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95",
-               "4000_S-12345678_NS01'02'003'_0;4000;NS01'02'003';48;0;Node state;95",
-               QStringLiteral("4000_S-12345678_%1_0;4000;%1;2;0;Energy;19").arg(longName),
-               "4000_S-12345678_R01'02'003'_0;4000;R01'02'003';47;0;Raw;95",
-               "4000_S-12345678_V01'02'003'_1;4000;V01'02'003';2;1;Volume;80",
-               "4000_P-7_IN10'20'300'_1;4000;IN10'20'300';48;1;Ident;95",
-               QStringLiteral("4000_P-7_%1_2;4000;%1;2;2;Energy;19").arg(longName3),
-               "4000_P-7_R10'20'300'_0;4000;R10'20'300';47;0;Raw;95",
-               "4000_P-7_V10'20'300'_3;4000;V10'20'300';2;3;Volume;80",
-           };
+    const auto lines = [&](const QString &dev) {
+        return QStringList{
+            QStringLiteral("%1_S-12345678_NS01'02'003'_0;%1;NS01'02'003';48;0;Node state;95").arg(dev),
+            QStringLiteral("%1_P-7_IN10'20'300'_1;%1;IN10'20'300';48;1;Ident;95").arg(dev),
+            QStringLiteral("%1_S-12345678_%2_0;%1;%2;2;0;Energy;19").arg(dev, longName),
+            QStringLiteral("%1_S-12345678_V01'02'003'_1;%1;V01'02'003';2;1;Volume;80").arg(dev),
+            QStringLiteral("%1_P-7_%2_2;%1;%2;2;2;Energy;19").arg(dev, longName3),
+            QStringLiteral("%1_P-7_V10'20'300'_3;%1;V10'20'300';2;3;Volume;80").arg(dev),
+            QStringLiteral("%1_KVL_Reset_Converter_0;%1;Device_%1_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95")
+                .arg(dev),
+        };
+    };
+    QTest::newRow("status rows by the flags, type 47 not in the table")
+        << parGen("<BACnet_DEV_IDE>4000</BACnet_DEV_IDE>") << TwoDevices << lines(QStringLiteral("4000"));
     // Every line carries the device instance the compiler writes.
-    QTest::newRow("no ParGen: the device the compiler writes, 0")
-        << QByteArray() << TwoDevices
-        << QStringList{
-               "0_KVL_Reset_Converter_0;0;Device_0_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95",
-               "0_S-12345678_NS01'02'003'_0;0;NS01'02'003';48;0;Node state;95",
-               QStringLiteral("0_S-12345678_%1_0;0;%1;2;0;Energy;19").arg(longName),
-               "0_S-12345678_R01'02'003'_0;0;R01'02'003';47;0;Raw;95",
-               "0_S-12345678_V01'02'003'_1;0;V01'02'003';2;1;Volume;80",
-               "0_P-7_IN10'20'300'_1;0;IN10'20'300';48;1;Ident;95",
-               QStringLiteral("0_P-7_%1_2;0;%1;2;2;Energy;19").arg(longName3),
-               "0_P-7_R10'20'300'_0;0;R10'20'300';47;0;Raw;95",
-               "0_P-7_V10'20'300'_3;0;V10'20'300';2;3;Volume;80",
-           };
+    QTest::newRow("no ParGen: the device the compiler writes, 0") << QByteArray() << TwoDevices
+                                                                 << lines(QStringLiteral("0"));
     QTest::newRow("key missing: 1")
         << parGen("<BACnet_Type>1</BACnet_Type>") << QString()
         << QStringList{"1_KVL_Reset_Converter_0;1;Device_1_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95"};
@@ -323,10 +330,10 @@ void tst_ede::editionLines()
         ExportProject::write(p.ctx.paths.File_ParGen, parGen);
     if (!devices.isNull())
         ExportProject::write(p.ctx.paths.File_M_Bus_Custom_DV, deviceList(devices));
-    std::vector<exports::TBACnet_EDE_Obj> rows;
     QString error;
-    QVERIFY2(exports::Make_EDE_Edition_Objects(p.ctx, rows, &error), qPrintable(error));
-    compareLines(objectLines(rows), expected);
+    const QStringList lines = exportedLines(p, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    compareLines(lines, expected);
 }
 
 void tst_ede::editionStops_data()
@@ -339,19 +346,18 @@ void tst_ede::editionStops_data()
                                   QStringLiteral("2"), QStringLiteral("3"));
     QString withoutSst = second;
     withoutSst.remove(QStringLiteral("<SST>2</SST>"));
-    QTest::newRow("device without SST") << deviceList(second + withoutSst) << QByteArray(MeterTemplate)
-                                        << "M_Bus_Custom_DV.xml: Device 2 has no element SST";
+    QTest::newRow("device without SST") << deviceList(second + withoutSst) << QByteArray(MeterTemplate) << "SST";
     QTest::newRow("no List_Devices") << QByteArray("<Configuration_MBus_BACnet/>") << QByteArray(MeterTemplate)
-                                     << "M_Bus_Custom_DV.xml: the device list has no element List_Devices";
+                                     << "List_Devices";
     QTest::newRow("variable without Units")
-        << deviceList(second) << QByteArray(MeterTemplate).replace("<Units>80</Units>", "")
-        << "meter.xml: Var 5 has no element Units";
+        << deviceList(second) << QByteArray(MeterTemplate).replace("<Units>80</Units>", "") << "Units";
     QTest::newRow("template without List_Variables") << deviceList(second) << QByteArray("<Template/>")
-                                                     << "meter.xml: the template has no element List_Variables";
+                                                     << "Device_Type";
 }
 
 void tst_ede::editionStops()
 {
+    // The compile's own message, and no file.
     QFETCH(QByteArray, list);
     QFETCH(QByteArray, meter);
     QFETCH(QString, named);
@@ -361,7 +367,10 @@ void tst_ede::editionStops()
     const QString out = p.path(QStringLiteral("ede.csv"));
     QString error;
     QVERIFY(!exports::Build_EDE_File({p.ctx, Moment, out}, &error));
-    QVERIFY2(error.startsWith(named), qPrintable(error));
+    const compiler::CompileResult compiled = compiler::Compile_Banks(1001, p.ctx.paths.Project_Dir,
+                                                                     p.ctx.paths.Template_Dir);
+    QCOMPARE(error, compiled.error);
+    QVERIFY2(error.contains(named), qPrintable(error));
     QVERIFY(!QFile::exists(out));
 }
 
@@ -371,20 +380,22 @@ void tst_ede::accessLines_data()
     QTest::addColumn<QByteArray>("access"); // empty: no access file
     QTest::addColumn<QStringList>("expected");
 
+    // The object table's order: analog inputs (read rows, then write rows),
+    // the multi-state values, the octet string; units as the device gets them.
     const QByteArray ids = "<BACnet_Ser_DEV_IDE>55</BACnet_Ser_DEV_IDE><BACnet_DEV_IDE>66</BACnet_DEV_IDE>";
     QTest::newRow("BACnet/IP, 16 characters, counters run on")
         << parGen("<BACnet_Type>0</BACnet_Type>" + ids) << AccessFile
         << QStringList{
                "66_Supply temperature sensor_0;66;Supply temperatu;0;0;Supply temperatu;62",
-               "66_Mode_0;66;Mode;19;0;Mode;95",
-               "66_Fan; speed_1;66;Fan; speed;19;1;Fan; speed;x",
                QStringLiteral("66_été_1;66;été;0;1;été;95"),
+               "66_Mode_0;66;Mode;19;0;Mode;95",
+               "66_Fan, speed_1;66;Fan, speed;19;1;Fan, speed;62",
                "66_Raw_0;66;Raw;47;0;Raw;95",
            };
     QTest::newRow("MS/TP takes the serial instance; 32 characters")
         << parGen("<BACnet_Type>1</BACnet_Type><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>" + ids)
-        << QByteArray("<Root><BACnet_in_Write><Row Data_Type=\"Analog Input\" Eng_Unit=\"62\" "
-                      "Mnemonic=\"Supply temperature sensor\"/></BACnet_in_Write></Root>")
+        << QByteArray("<Root><BACnet_in_Write><Row Data_Type=\"Analog Input\" Position=\"0\" Length=\"4\" Bit=\"0\" "
+                      "Eng_Unit=\"62\" Mnemonic=\"Supply temperature sensor\"/></BACnet_in_Write></Root>")
         << QStringList{"55_Supply temperature sensor_0;55;Supply temperature sensor;0;0;Supply temperature sensor;62"};
     QTest::newRow("no access file") << parGen(ids) << QByteArray() << QStringList();
 }
@@ -398,12 +409,10 @@ void tst_ede::accessLines()
     ExportProject::write(p.ctx.paths.File_ParGen, parGen);
     if (!access.isEmpty())
         ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, access);
-    exports::EdeParameters params;
-    std::vector<exports::TBACnet_EDE_Obj> rows;
     QString error;
-    QVERIFY2(exports::Read_EDE_Parameters(p.ctx.paths.File_ParGen, params, &error), qPrintable(error));
-    QVERIFY2(exports::Make_EDE_Access_Objects(p.ctx, params, rows, &error), qPrintable(error));
-    compareLines(objectLines(rows), expected);
+    const QStringList lines = exportedLines(p, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    compareLines(lines, expected);
 }
 
 void tst_ede::deviceInstance_data()
@@ -425,8 +434,11 @@ void tst_ede::deviceInstance_data()
         QTest::addRow("%s, MS/TP no number", name)
             << model << parGen(mstp + "<BACnet_Ser_DEV_IDE>x</BACnet_Ser_DEV_IDE>") << "0";
     }
+    // The MS/TP side of model 1's R508 hardware takes the serial instance too.
+    const QByteArray r508 = "<BACnet_Type>2</BACnet_Type><BACnet_DEV_IDE>66</BACnet_DEV_IDE>"
+                            "<BACnet_Ser_DEV_IDE>55</BACnet_Ser_DEV_IDE>";
+    QTest::newRow("model 1, MS/TP (NEW R508)") << 1 << parGen(r508) << "55";
 }
-
 void tst_ede::deviceInstance()
 {
     QFETCH(int, model);
@@ -434,6 +446,10 @@ void tst_ede::deviceInstance()
     QFETCH(QString, instance);
     ExportProject p(model);
     writeInputs(p, parGen);
+    if (model == 1) // every node of model 1 is wired
+        ExportProject::write(p.ctx.paths.File_M_Bus,
+                             R"(<M-Bus_Network><Nodo ID_Primary="3"><Variabile Enable="1" Desc="E" Type="0" )"
+                             R"(Fun_Field="0" Dim="2"/></Nodo></M-Bus_Network>)");
 
     const QString out = p.path(QStringLiteral("ede.csv"));
     QString error;
@@ -472,8 +488,8 @@ void tst_ede::independentReader_data()
 {
     QTest::addColumn<int>("model");
     QTest::addColumn<int>("objects");
-    QTest::newRow("M-Bus") << 21 << 13;
-    QTest::newRow("edition") << 1001 << 9;
+    QTest::newRow("M-Bus") << 21 << 7;
+    QTest::newRow("edition") << 1001 << 7;
     QTest::newRow("access") << 7 << 5;
 }
 

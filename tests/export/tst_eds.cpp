@@ -161,16 +161,18 @@ private slots:
                            "2000sub1: DataType=0x0006", "2000sub3: DataType=0x0005", "2000sub2: HighLimit=0xFFFFFFFF",
                            "2000sub1: AccessType=ro"}
             << QStringList{};
-        QTest::newRow("smallest sub 0, sub 10 in hexadecimal")
-            << QByteArray() << groups("SDO_Read", sdoRow("0x3000", 10, 1) + sdoRow("0x3000", 0, 1), "SDO_Write", "")
-            << QStringList{"3000: SubNumber=2", "3000sub0: ParameterName=Application Variable", "3000subA: PDOMapping=0"}
+        QTest::newRow("sub 10 in hexadecimal")
+            << QByteArray() << groups("SDO_Read", sdoRow("0x3000", 10, 1) + sdoRow("0x3000", 1, 1), "SDO_Write", "")
+            << QStringList{"3000: SubNumber=3", "3000sub0: DefaultValue=0x0A", "3000subA: PDOMapping=0"}
             << QStringList{"3000sub10"};
-        QTest::newRow("one pair in both groups")
+        // Sub-index 0 alone is the object itself, never a record's data.
+        QTest::newRow("one pair in both groups, sub 0 alone a plain variable")
             << QByteArray()
             << groups("SDO_Read", sdoRow("0x2001", 1, 1), "SDO_Write", sdoRow("0x2001", 1, 4) + sdoRow("0x2002", 0, 2))
             << QStringList{"2001: SubNumber=2", "2001sub1: DataType=0x0005", "2001sub1: AccessType=rw",
-                           "2002sub0: AccessType=rw", "ManufacturerObjects: 2=0x2002"}
-            << QStringList{};
+                           "2002: ObjectType=0x7", "2002: DataType=0x0006", "2002: AccessType=rw",
+                           "ManufacturerObjects: 2=0x2002"}
+            << QStringList{"2002sub0"};
     }
     void sections()
     {
@@ -232,6 +234,9 @@ private slots:
                                           << QStringList{"SDO_Read", "Index", "0x5FFF"};
         QTest::newRow("sub-index 256") << QByteArray() << groups("SDO_Read", sdoRow("0x2000", 256, 1), "SDO_Write", "")
                                        << QStringList{"SubIndex", "0xFF"};
+        QTest::newRow("sub 0 beside sub 1, in the other group")
+            << QByteArray() << groups("SDO_Read", sdoRow("0x2000", 1, 1), "SDO_Write", sdoRow("0x2000", 0, 2))
+            << QStringList{"SDO_Write", "row 1", "SubIndex", "Sub-Index 0"};
         QTest::newRow("N Byte missing") << QByteArray()
                                         << groups("SDO_Read", "<row Index=\"0x2000\" SubIndex=\"1\" Address_B1=\"0\"/>", "SDO_Write", "")
                                         << QStringList{"NByte"};
@@ -258,15 +263,15 @@ private slots:
         p.pdo(pdoRows(30, "0x7FF", "8"), pdoRows(30, "0x181", "8"));
         QByteArray read, write;
         for (int i = 0; i < 40; ++i) {
-            read += sdoRow("0x5FFF", i % 12, 2) + sdoRow("0x2000", 255 - i, 4);
-            write += sdoRow("0x5FFF", i % 7, 1) + sdoRow("$4000", i, 1);
+            read += sdoRow("0x5FFF", i % 12 + 1, 2) + sdoRow("0x2000", 255 - i, 4);
+            write += sdoRow("0x5FFF", i % 7 + 1, 1) + sdoRow("$4000", i + 1, 1);
         }
         p.sdo(read, write);
         QString error;
         QVERIFY2(p.run(&error), qPrintable(error));
         QCOMPARE(checkerVerdict(p.output()), QStringLiteral("OK"));
         const QMap<QString, QStringList> sections = sectionsOf(ExportProject::read(p.output()));
-        QVERIFY(sections[QStringLiteral("5FFF")].contains(QStringLiteral("SubNumber=12")));
+        QVERIFY(sections[QStringLiteral("5FFF")].contains(QStringLiteral("SubNumber=13")));
         QVERIFY(sections[QStringLiteral("OptionalObjects")].contains(QStringLiteral("188=0x706D")));
         QVERIFY(sections.contains(QStringLiteral("706Dsub8")));
     }
@@ -289,7 +294,12 @@ private slots:
         QVERIFY(checkerVerdict(broken).contains(QStringLiteral("CR LF")));
         // Sub-index 10 named in decimal reads as 0x10, beyond the 0x0A that sub 0 states.
         ExportProject::write(broken, QByteArray(bytes).replace("[2000subA]", "[2000sub10]"));
-        QVERIFY(checkerVerdict(broken).contains(QStringLiteral("[2000] has sub-index 0x10")));
+        QVERIFY(checkerVerdict(broken).contains(QStringLiteral("the highest sub-index is 0x10")));
+        // A record's sub-index 0 that is a data variable (a wider type) is misread as its count.
+        ExportProject::write(broken, QByteArray(bytes).replace(
+            "[2000sub0]\r\nParameterName=Largest Sub-Index supported\r\nObjectType=0x7\r\nDataType=0x0005",
+            "[2000sub0]\r\nParameterName=Largest Sub-Index supported\r\nObjectType=0x7\r\nDataType=0x0006"));
+        QVERIFY(checkerVerdict(broken).contains(QStringLiteral("not UNSIGNED8")));
     }
 };
 

@@ -1,9 +1,11 @@
 #include "export/UBACnet_Objects_Map.h"
 #include "mbus/MBusNetwork.h"
+#include "mbus/MBusRecords.h"
 
 #include "export_fixtures.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -47,6 +49,21 @@ const char *const Network = R"(<M-Bus_Network>
 </M-Bus_Network>
 )";
 
+// The network reader's enabled nodes with an enabled variable, projected as
+// the compile paths take them; false with the reader's message.
+bool readNodes(const QString &path, int model, std::vector<mbus::TMBus_Nodo> &nodes, QString *error = nullptr)
+{
+    nodes.clear();
+    mbus::MBusNetwork network;
+    if (mbus::readMBusNetwork(path, model, network, error) == mbus::MBusReadStatus::Failed)
+        return false;
+    for (const mbus::TNodo &n : network) {
+        if (auto node = mbus::MBus_Node_Of(n))
+            nodes.push_back(std::move(*node));
+    }
+    return true;
+}
+
 // Line by line first, so that a failure names the line; then the bytes.
 void compareFile(const QByteArray &actual, const QByteArray &expected)
 {
@@ -83,21 +100,23 @@ void tst_objectsmap::mbusMap()
     const QString out = p.path(QStringLiteral("map.csv"));
     QString error;
     QVERIFY2(exports::Build_Objects_Map(p.ctx, out, &error), qPrintable(error));
+    // The classic image's order: analog, date-time, positive-integer and
+    // text objects, each type through the nodes.
     const QByteArray expected =
         MBusHeader
         + "Primary ID Node - 5; NS_Heat meter, h; 0; Analog Input Object; no-units; Read;\r\n"
-          "Primary ID Node - 5; IN_Heat meter, h; 0; Positive Integer Value Object; no-units; Read;\r\n"
           "Primary ID Node - 5; Energy; 1; Analog Input Object; watt-hours; Read;\r\n"
-          "Primary ID Node - 5; Date of change; 0; DateTime Value Object; no-units; Read;\r\n"
           "Primary ID Node - 5; Volts; 2; Analog Input Object; volts; Read;\r\n"
-          "Primary ID Node - 5; Fabrication numb; 1; Positive Integer Value Object; unknown (9999); Read;\r\n"
-          "Primary ID Node - 5; Time; 1; DateTime Value Object; no-units; Read;\r\n"
-          "Primary ID Node - 5; Text; 0; CharacterString Value Object; watt-hours; Read;\r\n"
-          "Secondary ID Node - 12345678; NS_Water; 2; Positive Integer Value Object; no-units; Read;\r\n"
           "Secondary ID Node - 12345678; IN_Water; 3; Analog Input Object; no-units; Read;\r\n"
           "Secondary ID Node - 12345678; Flow; 4; Analog Input Object; cubic-meters-per-hour; Read;\r\n"
+          "Primary ID Node - 5; Date of change; 0; DateTime Value Object; no-units; Read;\r\n"
+          "Primary ID Node - 5; Time; 1; DateTime Value Object; no-units; Read;\r\n"
           "Secondary ID Node - 12345678; Stamp; 2; DateTime Value Object; watt-hours; Read;\r\n"
+          "Primary ID Node - 5; IN_Heat meter, h; 0; Positive Integer Value Object; no-units; Read;\r\n"
+          "Primary ID Node - 5; Fabrication numb; 1; Positive Integer Value Object; unknown (9999); Read;\r\n"
+          "Secondary ID Node - 12345678; NS_Water; 2; Positive Integer Value Object; no-units; Read;\r\n"
           "Secondary ID Node - 12345678; Count; 3; Positive Integer Value Object; watt-hours; Read;\r\n"
+          "Primary ID Node - 5; Text; 0; CharacterString Value Object; watt-hours; Read;\r\n"
           "Secondary ID Node - 12345678; Long text; 1; CharacterString Value Object; watt-hours; Read;\r\n"
         + CommandRows;
     compareFile(ExportProject::read(out), expected);
@@ -123,8 +142,8 @@ void tst_objectsmap::mbusNodeFields()
     <Variabile Enable="1" Type="0" Fun_Field="2" Dim="7" VIF_ASCII="abc" Length="9"/>
   </Nodo>
 </M-Bus_Network>)");
-    std::vector<exports::TMBus_Nod> nodes;
-    QVERIFY(exports::Read_MBus_Nodes(p.ctx.paths.File_M_Bus, p.ctx.Product_Type, nodes));
+    std::vector<mbus::TMBus_Nodo> nodes;
+    QVERIFY(readNodes(p.ctx.paths.File_M_Bus, p.ctx.Product_Type, nodes));
     QCOMPARE(nodes.size(), size_t(2));
     QCOMPARE(nodes[0].ID, 1u); // an address beyond 32 bits reads as missing, as in the editor
     QCOMPARE(nodes[0].Node_State, quint8(129));
@@ -213,9 +232,9 @@ void tst_objectsmap::mbusReaders()
     mbus::MBusNetwork network;
     QString editorError;
     const auto status = mbus::readMBusNetwork(p.ctx.paths.File_M_Bus, model, network, &editorError);
-    std::vector<exports::TMBus_Nod> nodes;
+    std::vector<mbus::TMBus_Nodo> nodes;
     QString exportError;
-    const bool read = exports::Read_MBus_Nodes(p.ctx.paths.File_M_Bus, model, nodes, &exportError);
+    const bool read = readNodes(p.ctx.paths.File_M_Bus, model, nodes, &exportError);
     if (!error.isEmpty()) {
         QCOMPARE(status, mbus::MBusReadStatus::Failed);
         QVERIFY(!read);
@@ -255,16 +274,18 @@ void tst_objectsmap::accessMap_data()
     QTest::addColumn<QByteArray>("expected");
 
     const QByteArray limit32 = "<Par_Gen><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit></Par_Gen>";
+    // The object table's order: the analog inputs (read rows, then write
+    // rows), then the binary output; names and units as the bank holds them.
     const QByteArray readRows =
         "A rather long object name with, ; 0; Analog Input; degrees-Celsius;Read;\r\n"
         "\xe9t\xe9 counter; 1; ANALOG INPUT; no-units;Read;\r\n"
-        "Blank; ;  ANALOG INPUT; unknown (-4);Read;\r\n";
+        "Blank; 2; analog INPUT; degrees-Celsius;Read;\r\n";
     const QByteArray readRows16 =
         "A rather long ob; 0; Analog Input; degrees-Celsius;Read;\r\n"
         "\xe9t\xe9 counter; 1; ANALOG INPUT; no-units;Read;\r\n"
-        "Blank; ;  ANALOG INPUT; unknown (-4);Read;\r\n";
+        "Blank; 2; analog INPUT; degrees-Celsius;Read;\r\n";
     const QByteArray writeRows =
-        "Set point; 2; analog input; no-units;Write;\r\n"
+        "Set point; 3; analog input; no-units;Write;\r\n"
         "Switch; 0; Binary Out; no-units;Write;\r\n";
     const QByteArray writeRowsAlone =
         "Set point; 0; analog input; no-units;Write;\r\n"
@@ -275,7 +296,7 @@ void tst_objectsmap::accessMap_data()
     QTest::newRow("model 12, limit not exactly 1")
         << 12 << QByteArray("<Par_Gen><BACnet_Desc_Chars_Limit> 1</BACnet_Desc_Chars_Limit></Par_Gen>")
         << (AccessHeader + readRows16 + writeRows);
-    QTest::newRow("model 4 reads no options") << 4 << limit32 << (AccessHeader + readRows16 + writeRows);
+    QTest::newRow("model 4, names as its bank stores them") << 4 << limit32 << (AccessHeader + readRows + writeRows);
     QTest::newRow("model 18 IN") << 18 << QByteArray("<Par_Gen><DMX_DMX>0</DMX_DMX></Par_Gen>")
                                  << (AccessHeader + readRows16);
     QTest::newRow("model 18 OUT") << 18 << QByteArray("<Par_Gen><DMX_DMX>1</DMX_DMX></Par_Gen>")
@@ -294,13 +315,13 @@ void tst_objectsmap::accessMap()
         ExportProject::write(p.ctx.paths.File_ParGen, parGen);
     ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, QString::fromUtf8(R"(<Root>
   <BACnet_in_Read>
-    <Row Data_Type="Analog Input" Eng_Unit="62" Mnemonic="A rather long object name with; a semicolon"/>
-    <Row Data_Type="ANALOG INPUT" Mnemonic="été counter"/>
-    <Row Data_Type=" ANALOG INPUT" Eng_Unit="-4" Mnemonic="Blank"/>
+    <Row Data_Type="Analog Input" Position="0" Length="4" Bit="0" Eng_Unit="62" Mnemonic="A rather long object name with; a semicolon"/>
+    <Row Data_Type="ANALOG INPUT" Position="4" Length="4" Bit="0" Eng_Unit="95" Mnemonic="été counter"/>
+    <Row Data_Type="analog INPUT" Position="8" Length="4" Bit="0" Eng_Unit="0x3E" Mnemonic="Blank"/>
   </BACnet_in_Read>
   <BACnet_in_Write>
-    <Row Data_Type="analog input" Eng_Unit="95" Mnemonic="Set point"/>
-    <Row Data_Type="Binary Out" Eng_Unit="x" Mnemonic="Switch"/>
+    <Row Data_Type="analog input" Position="0" Length="4" Bit="0" Eng_Unit="95" Mnemonic="Set point"/>
+    <Row Data_Type="Binary Out" Position="4" Length="1" Bit="0" Eng_Unit="95" Mnemonic="Switch"/>
   </BACnet_in_Write>
 </Root>)").toUtf8());
     const QString out = p.path(QStringLiteral("map.csv"));
@@ -334,7 +355,7 @@ void tst_objectsmap::failures()
     ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, "<Root><BACnet_in_Read>");
     QString error;
     QVERIFY(!exports::Build_Objects_Map(p.ctx, out, &error));
-    QVERIFY(error.contains(p.ctx.paths.File_BACnet_SetAccess));
+    QVERIFY2(error.contains(QFileInfo(p.ctx.paths.File_BACnet_SetAccess).fileName()), qPrintable(error));
     QCOMPARE(ExportProject::read(out), QByteArray("old"));
 
     QFile::remove(p.ctx.paths.File_BACnet_SetAccess);

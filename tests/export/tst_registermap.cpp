@@ -60,7 +60,7 @@ QVector<DeviceXml> twoDevices()
     first.MSB = QStringLiteral("7");
     first.SST = QStringLiteral("A");
     first.Third_Field = QStringLiteral("5");
-    first.enables = QStringList{"1", "0", "1", "1"};   // the map lists every row, enabled or not
+    first.enables = QStringList{"1", "0", "1", "1"};
     DeviceXml gone;
     gone.Template = QStringLiteral("gone.xml");
     DeviceXml second;
@@ -104,13 +104,14 @@ void TestRegisterMap::rows()
     const MapRun run = writeMap(model, project);
     QVERIFY2(run.ok, qPrintable(run.error));
 
+    // The compile's order: each status object at its template row.
     const QStringList rows = {
         "Registers; ID Type; ID; Description;ReadWrite;",
         blocks[0] + ";Primary;5;Node State;Read Only;",
-        blocks[1] + ";Primary;5;Identification Number;Read Only;",
-        blocks[2] + ";Primary;5;Flow07'0A'005', flow, \u00b0C;Read Only;",
-        blocks[3] + ";Primary;5;Set07'0A'005', setpoint;Read/Write;",
-        blocks[4] + ";Primary;5;Limit07'0A'005', limit;Read/Write*;",
+        blocks[1] + ";Primary;5;Flow07'0A'005', flow, \u00b0C;Read Only;",
+        blocks[2] + ";Primary;5;Set07'0A'005', setpoint;Read/Write;",
+        blocks[3] + ";Primary;5;Limit07'0A'005', limit;Read/Write*;",
+        blocks[4] + ";Primary;5;Identification Number;Read Only;",
         blocks[5] + ";Secondary;12345678;Flow00'00'1234', flow, \u00b0C;Read Only;",
         blocks[6] + ";Secondary;12345678;Set00'00'1234', setpoint;Read/Write;",
         blocks[7] + ";Secondary;12345678;Limit00'00'1234', limit;Read/Write*;",

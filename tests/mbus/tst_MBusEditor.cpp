@@ -172,14 +172,15 @@ std::map<QString, QByteArray> banks(const Project &p)
 // image (the combined one for model 21), both as sorted "type:unit" words.
 QStringList edeLines(const Project &p, QStringList *objects)
 {
-    std::vector<exports::TMBus_Nod> nodes;
-    if (!exports::Read_MBus_Nodes(p.path(), p.model, nodes))
-        return {QStringLiteral("unreadable")};
+    const compiler::CompileResult result = compiler::Compile_Banks(p.model, p.dir.path(), QString());
+    if (!result.ok())
+        return {result.error};
     QStringList lines;
-    for (const exports::TBACnet_EDE_Obj &o : exports::Make_EDE_MBus_Objects(nodes, {})) {
+    const auto *listed = result.objectsOf(compiler::ObjectImage::Combined);
+    for (const exports::TBACnet_EDE_Obj &o : exports::Make_EDE_Objects(*listed, {}, exports::EdeVariant::MBus)) {
         lines << o.ObjectName + QLatin1Char(' ') + o.ObjectType + QLatin1Char(':') + o.ObjectInstance
                      + QLatin1Char(':') + o.UnitCode;
-        if (o.ObjectType != QLatin1String("14"))
+        if (o.ObjectType != QLatin1String("19"))
             *objects << o.ObjectType + QLatin1Char(':') + o.UnitCode;
     }
     objects->sort();

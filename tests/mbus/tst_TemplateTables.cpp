@@ -88,7 +88,10 @@ void TestTemplateTables::check_data()
     row("positions 10 then 4 in frames 5, 6", {obj("0"), obj("0"), obj("5", "10"), obj("6", "4")}, {}, std::nullopt);
     row("dimension 193", {obj("0", "0", "193;0;2;0;0;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1467));
     row("use in more vars 1", {obj("0", "0", "4;1;2;0;0;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1468));
-    row("object type 255", {obj("0", "0", "4;0;255;0;0;;;0;Txx'yy'zzz';d")}, {}, std::nullopt);
+    // Only the types the gateway's object table holds reach a BACnet client.
+    row("object type 23", {obj("0", "0", "4;0;23;0;0;;;0;Txx'yy'zzz';d")}, {}, std::nullopt);
+    row("object type 47, no table", {obj("0", "0", "4;0;47;0;0;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1552));
+    row("object type 255", {obj("0", "0", "4;0;255;0;0;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1552));
     row("object type 256", {obj("0", "0", "4;0;256;0;0;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1522));
     row("post operation 13", {obj("0", "0", "4;0;2;13;0;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1470));
     row("length write 11", {obj("0", "0", "4;0;2;0;11;;;0;Txx'yy'zzz';d")}, {}, objError(1, 1471));

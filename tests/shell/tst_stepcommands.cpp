@@ -67,6 +67,7 @@ private slots:
     void updateDeviceOrder_data();
     void updateDeviceOrder();
     void updateDeviceWithCompiler();
+    void wiredNodesLeftOutAreSaid();
     void compileThatStopsOpensNoDialog();
     void neverSetParametersAreConfirmed();
     void unwritableBankOpensNoDialog();
@@ -372,7 +373,7 @@ void TestStepCommands::updateDeviceOrder()
     w.bankSteps.compile = [&](int m, const QString &dir, const QString &templateDir) {
         steps.append(QStringLiteral("compile %1 %2").arg(m).arg(QFileInfo(dir).fileName()));
         handedTemplates = templateDir;
-        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}};
+        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}};
     };
     w.bankSteps.save = [&](const QString &, const std::vector<compiler::BankFile> &files) {
         steps.append(QStringLiteral("save %1").arg(files.size()));
@@ -421,6 +422,30 @@ void TestStepCommands::updateDeviceWithCompiler()
     QCOMPARE(shell::ui::bootTcpBACnetType(program.main->windows().dialog("TFBootTCP")), 1);
 }
 
+void TestStepCommands::wiredNodesLeftOutAreSaid()
+{
+    // Model 21 whose wired meters are not present: the banks are written,
+    // and the user learns which wired nodes the device will not read.
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(21, "<Par_Gen><Sel_Dev_MBus_Present>0</Sel_Dev_MBus_Present></Par_Gen>");
+    QFile network(program.path("PROJECTS/P/M_Bus.xml"));
+    QVERIFY(network.open(QIODevice::WriteOnly));
+    network.write(R"(<M-Bus_Network><Nodo MBus_Type="1" ID_Primary="3"><Variabile Enable="1" Desc="E" Type="0" )"
+                  R"(Fun_Field="0" Dim="2"/></Nodo><Nodo MBus_Type="1" ID_Primary="4"><Variabile Enable="1" )"
+                  R"(Desc="F" Type="0" Fun_Field="0" Dim="2"/></Nodo></M-Bus_Network>)");
+    network.close();
+    QStringList shown;
+    dialogs.onExec = [&](QDialog *d) -> int {
+        shown << d->objectName();
+        return QDialog::Rejected;
+    };
+    program.main->button("Btn_CreateBin")->click();
+    QCOMPARE(dialogs.texts("error"), QStringList());
+    QCOMPARE(dialogs.texts("information"), QStringList{program.main->context().lang(1550) + "2"});
+    QCOMPARE(shown, QStringList{"FBootTCP"});
+    QVERIFY(QFile::exists(program.path("PROJECTS/P/bin/bank1.bin")));
+}
+
 void TestStepCommands::compileThatStopsOpensNoDialog()
 {
     platform::ScriptedDialogs dialogs;
@@ -447,7 +472,7 @@ void TestStepCommands::neverSetParametersAreConfirmed()
     int shown = 0;
     program.main->bankSteps.compile = [&](int, const QString &, const QString &) {
         ++compiled;
-        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}};
+        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}};
     };
     dialogs.onExec = [&](QDialog *) -> int {
         ++shown;

@@ -350,6 +350,9 @@ void TFMelvastrineFirmWare::Update_Device()
     }
     if (compiler::hasNoCompilePath(m_ctx.Product_Type))
         dialogs.information(this, m_ctx.lang(1535));
+    // What the device gets differs from the project in ways the user must know.
+    for (const compiler::CompileNotice &notice : compiled.notices)
+        dialogs.information(this, m_ctx.lang(notice.entry) + notice.value);
     bool stopped = false;
     const UpdateChoice choice = chooseUpdateDialog(m_ctx.Product_Type, [&] {
         const std::optional<int> type = Get_Type_BACnet();

@@ -1,0 +1,62 @@
+#pragma once
+// The BACnet objects a compile places in an image, as the description files
+// list them, and what "Update Device" must say about a compile that
+// succeeded. The compile paths fill them while they build the images, so an
+// export never derives the objects by rules of its own.
+
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+namespace compiler {
+
+// The meter an object reads, for the node keys of the description files.
+struct ObjectOrigin
+{
+    enum class Kind { None, Primary, Secondary, Wireless };
+    Kind kind = Kind::None;
+    quint32 address = 0;   // primary, secondary or wireless address
+};
+
+enum class ObjectRole { Point, NodeState, IdentNumber, Command };
+
+struct CompiledObject
+{
+    int type = 0;            // BACnet object type number (0 analog input, 48 positive integer value...)
+    quint32 instance = 0;    // rank among the image's objects of that type
+    QString name;            // as the image stores it
+    QString fullName;        // as the project gives it, before the cut
+    QString typeText;        // an access row's Data_Type as stored; empty elsewhere
+    QString description;     // the gateway edition's description; empty elsewhere
+    quint16 unit = 95;
+    bool written = false;    // written by BACnet
+    quint8 option = 0;       // the gateway edition's Options
+    ObjectRole role = ObjectRole::Point;
+    ObjectOrigin origin;
+};
+
+// Which image of an update the objects belong to: the one image of most
+// models, or the combined and the classic image of models 1 and 20.
+enum class ObjectImage { Main, Combined, Classic };
+
+struct ImageObjects
+{
+    ObjectImage image = ObjectImage::Main;
+    std::vector<CompiledObject> objects;   // in the image's record order
+};
+
+// Something a compile that succeeded must tell the user: the language entry
+// of the text and the value that follows it.
+struct CompileNotice
+{
+    int entry = 0;
+    QString value;
+};
+
+struct CompileReport
+{
+    std::vector<ImageObjects> images;
+    std::vector<CompileNotice> notices;
+};
+
+} // namespace compiler
