@@ -36,7 +36,8 @@ mbus::MBusNetwork network()
         for (int v = 0; v < variableCount; ++v) {
             mbus::TVariabile &var = node.Var_List[size_t(v)];
             var.Enable = true;
-            var.Description = QStringLiteral("Value %1 <&>").arg(v);
+            // One name per object within the 16 characters the device keeps.
+            var.Description = QStringLiteral("M%1 V%2 <&>").arg(n).arg(v);
             var.Type_Of_Data = v % 26;
             var.Dimension = v % 8;
             var.Storage_Number = quint32(v);
