@@ -25,8 +25,6 @@ constexpr quint32 TablesBase = 0x51000;
 // Address of the first name in the second memory.
 constexpr quint32 NamesBase = 0x400;
 constexpr int NameField = mbus::GatewayNameLength;
-// The message of two devices reading one meter.
-constexpr int SameDeviceEntry = 1567;
 constexpr int WriteFrameBytes = 10;
 constexpr int RequestFrameBytes = 26;
 
@@ -370,7 +368,7 @@ void requireOneDevicePerMeter(const std::vector<NodeRecord> &nodes, const QStrin
         for (std::size_t j = i + 1; j < nodes.size(); ++j) {
             if ((nodes[i].ID_Type != 0) == (nodes[j].ID_Type != 0) && nodes[i].ID_MBus == nodes[j].ID_MBus)
                 throw CompileError(QStringLiteral("%1: %2%3; %4")
-                                       .arg(file, englishText(SameDeviceEntry), nodes[i].place, nodes[j].place));
+                                       .arg(file, englishText(mbus::SameDeviceEntry), nodes[i].place, nodes[j].place));
         }
     }
 }

@@ -4,10 +4,12 @@
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 #include "core/TextRules.h"
+#include "mbus/MBusEditorChecks.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace mbus {
@@ -51,9 +53,30 @@ bool sameMeter(const TDevice_DV &a, const TDevice_DV &b)
     return (a.ID_Type != 0) == (b.ID_Type != 0) && typedNumber(a.ID_MBus) == typedNumber(b.ID_MBus);
 }
 
+// Names as the bank stores them: status objects and variables alike.
+QByteArray storedName(const QString &name)
+{
+    return access::storedObjectName(name, GatewayNameLength);
+}
+
+// A name the device's own objects repeat (its template, read as it stands,
+// may give two of them one name).
+std::optional<QString> repeatedOwnName(const TDevice_DV &device)
+{
+    QSet<QByteArray> seen;
+    for (const QString &name : deviceObjectNames(device)) {
+        const QByteArray stored = storedName(name);
+        if (!stored.isEmpty() && seen.contains(stored))
+            return name;
+        seen.insert(stored);
+    }
+    return std::nullopt;
+}
+
 // A device that reads the meter of another row (340), or gives an object name
-// that another row's objects already have (1517 followed by the name): a
-// BACnet device may hold an object name once. skip is the row being modified.
+// that another row's objects already have (1517 followed by the name) or
+// that its own objects repeat (1561 followed by the name): a BACnet device
+// may hold an object name once. skip is the row being modified.
 std::optional<access::CheckError> checkAgainstOtherRows(const QVector<DeviceRow> &rows, int skip,
                                                         const TDevice_DV &device)
 {
@@ -61,17 +84,17 @@ std::optional<access::CheckError> checkAgainstOtherRows(const QVector<DeviceRow>
         if (i != skip && sameMeter(rows.at(i).device, device))
             return entryError(340);
     }
-    // Names as the bank stores them: status objects and variables alike.
-    const auto stored = [](const QString &name) { return access::storedObjectName(name, GatewayNameLength); };
+    if (const auto name = repeatedOwnName(device))
+        return entryError(SameObjectNameEntry, core::quotedValue(*name));
     QHash<QByteArray, QString> others;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         for (const QString &name : deviceObjectNames(rows.at(i).device)) {
             if (i != skip)
-                others.insert(stored(name), name);
+                others.insert(storedName(name), name);
         }
     }
     for (const QString &name : deviceObjectNames(device)) {
-        if (others.contains(stored(name)))
+        if (others.contains(storedName(name)))
             return entryError(1517, core::shortValue(name));
     }
     return std::nullopt;
@@ -97,6 +120,35 @@ std::optional<core::FileToSave> numByteParGenFile(const QString &parGenPath, int
     }
     document.root().setChildText(QLatin1String(core::pargen::PROFINET_NB_OUT), QString::number(usedBytes));
     return core::parGenFileToSave(document, parGenPath, error);
+}
+
+// The window's rows as the file gave them: the first two rows of one meter
+// (1567) or the first object name given twice (1561, the name), each
+// followed by the devices, as the compile names them.
+std::optional<access::CheckError> repeatedInRows(const QVector<DeviceRow> &rows)
+{
+    const auto place = [&](qsizetype i) {
+        return QStringLiteral("device %1 (%2)").arg(i + 1).arg(rows.at(i).device.Template_File);
+    };
+    const auto both = [&](qsizetype i, qsizetype j) { return place(i) + QStringLiteral("; ") + place(j); };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        for (qsizetype j = i + 1; j < rows.size(); ++j) {
+            if (sameMeter(rows.at(i).device, rows.at(j).device))
+                return entryError(SameDeviceEntry, both(i, j));
+        }
+    }
+    QHash<QByteArray, qsizetype> seen;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        for (const QString &name : deviceObjectNames(rows.at(i).device)) {
+            const QByteArray stored = storedName(name);
+            if (stored.isEmpty())
+                continue;
+            if (const auto first = seen.constFind(stored); first != seen.constEnd())
+                return entryError(SameObjectNameEntry, core::quotedValue(name) + QStringLiteral(": ") + both(*first, i));
+            seen.insert(stored, i);
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -275,7 +327,7 @@ std::optional<access::CheckError> Check_Configuration(const QVector<DeviceRow> &
         return entryError(1281);
     if (productType == 1002 && Used_Bytes(devicesWithTemplate(rows)) >= Num_Byte_Max)
         return entryError(1927, QString::number(Num_Byte_Max));
-    return std::nullopt;
+    return repeatedInRows(rows);
 }
 
 ByteBudget Load_Num_Byte_ParGen(const QString &parGenPath)

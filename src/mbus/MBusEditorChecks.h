@@ -117,6 +117,8 @@ struct ObjectPlace
 // one name as the device stores it (SameObjectNameEntry).
 constexpr int SameMeterEntry = 1560;
 constexpr int SameObjectNameEntry = 1561;
+// Two devices of the gateway edition reading one meter.
+constexpr int SameDeviceEntry = 1567;
 struct NetworkFault
 {
     int entry = SameMeterEntry;

@@ -284,6 +284,24 @@ private slots:
         QCOMPARE(list.find(QStringLiteral("07")), -1);
         QCOMPARE(list.find(QStringLiteral("-1")), -1);
     }
+
+    // A column fitted to texts is as wide as its cells ask for them: no
+    // text is cut or elided, whatever the rounding of its glyphs.
+    void fittedColumnShowsTextsWhole()
+    {
+        tables_test::Project p(7);
+        AccessGrid grid(p.ctx, fixtureGrid(1));
+        const QStringList texts{"Energy_Total_Consumption_01'02'003'2", "iiiiiiiiiiiiiiiiiiiiiiiiiiil",
+                                "MMWWMMWWMMWW", "Flow Temperature (\u00b0C) 12.5", "x"};
+        const QAbstractItemView &view = grid;
+        for (const QString &text : texts) {
+            grid.setColumnWidth(2, 10);
+            grid.fitColumnToTexts(2, {text});
+            grid.tableModel()->table().setCell(1, 2, text);
+            grid.tableModel()->tableChanged();
+            QVERIFY2(grid.columnWidth(2) >= view.sizeHintForColumn(2), qPrintable(text));
+        }
+    }
 };
 
 QTEST_MAIN(tst_GridRows)

@@ -302,8 +302,10 @@ void TestBootTcp::failuresAreReported()
         QVERIFY(errors[0].contains(rig.exe.file(QStringLiteral("Ethernet_Update.exe"))));
     }
     {
-        // A parameter file that cannot be written: reported, no updater on a stale file.
+        // A parameter file that cannot be written: reported in the user's
+        // language, no updater on a stale file.
         Rig rig(12);
+        rig.ctx.Language_Table.setText(1569, QStringLiteral("Parameterdatei"));
         platform::ScriptedDialogs dialogs;
         rig.installUpdater(QStringLiteral("Ethernet_Update.exe"));
         rig.installImage(QStringLiteral("sim52332.sim"));
@@ -313,6 +315,7 @@ void TestBootTcp::failuresAreReported()
         rig.get<QPushButton>("Btn_Update")->click();
         const QStringList errors = dialogs.texts(QStringLiteral("error"));
         QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].startsWith(QStringLiteral("Parameterdatei\n")));
         QVERIFY(errors[0].contains(QStringLiteral("Ethernet_Update.xml")));
         QVERIFY(!QFile::exists(rig.exe.file(QStringLiteral("args.txt"))));
     }

@@ -146,15 +146,16 @@ void tst_exportcommands::csvCancelledDialog()
 
 void tst_exportcommands::noMapModel()
 {
-    ExportProject p(13);
+    // Model 10 shows the command; the answer is in the user's language.
+    ExportProject p(10);
+    p.ctx.Language_Table.setText(1568, QStringLiteral("Kein Objektplan"));
     const QString target = p.path(QStringLiteral("map.csv"));
     ExportProject::write(target, "old");
     platform::ScriptedDialogs dialogs;
     dialogs.fileNames.push_back(target);
     exports::ExportCommands commands(p.ctx);
     commands.BACnet_Objects_Map(nullptr);
-    QCOMPARE(dialogs.messages.size(), size_t(1));
-    QCOMPARE(dialogs.messages[0].kind, QStringLiteral("information"));
+    QCOMPARE(dialogs.texts(QStringLiteral("information")), QStringList{"Kein Objektplan"});
     QCOMPARE(dialogs.fileNames.size(), size_t(1)); // no save dialog
     QCOMPARE(ExportProject::read(target), QByteArray("old"));
 }

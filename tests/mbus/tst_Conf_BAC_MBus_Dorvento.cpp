@@ -35,12 +35,17 @@ struct Context : core::AppContext
     explicit Context(int model) : core::AppContext(model) { Language_Table.Load_English_Texts(); }
 };
 
-QByteArray deviceXml(const QByteArray &templ, const QByteArray &description, int vars, bool flags = false)
+// A device reading meter n: M-Bus ID n in three digits and MSB n - 6, so
+// that each meter's object names are its own.
+QByteArray deviceXml(const QByteArray &templ, const QByteArray &description, int vars, bool flags = false,
+                     int meter = 7)
 {
     QByteArray xml = "<Device><Template>" + templ + "</Template><Description>" + description
-                     + "</Description><ID_Type>0</ID_Type><ID_MBus>007</ID_MBus><Node_State>" + (flags ? "1" : "0")
+                     + "</Description><ID_Type>0</ID_Type><ID_MBus>" + QByteArray::number(meter).rightJustified(3, '0')
+                     + "</ID_MBus><Node_State>" + (flags ? "1" : "0")
                      + "</Node_State><Identification_Number>" + (flags ? "1" : "0")
-                     + "</Identification_Number><MSB>1</MSB><SST>2</SST><Third_Field>3</Third_Field>"
+                     + "</Identification_Number><MSB>" + QByteArray::number(meter - 6)
+                     + "</MSB><SST>2</SST><Third_Field>3</Third_Field>"
                        "<Num_Variables>" + QByteArray::number(vars) + "</Num_Variables><List_Vars>";
     for (int i = 0; i < vars; ++i)
         xml += "<Var><Enable>1</Enable></Var>";
@@ -112,6 +117,8 @@ private slots:
     void profinetCountSavedWithTheList();
     void templateButtonOpensTheProgramsEditor();
     void templateMadeNowIsOfferedAtOnce();
+    void okChecksTheListAsRead_data();
+    void okChecksTheListAsRead();
     void fieldsLabelsAndNamesApart();
 };
 
@@ -121,7 +128,7 @@ void TestConfDorvento::showing()
     f.templates.add("b2.XML", mbus_test::templateXml(0, 1));
     f.templates.add("a.txt", "<Template/>");
     QDir(f.templates.path()).mkdir("d.xml");
-    f.writeList(listXml(deviceXml("B.xml", "boiler", 3) + deviceXml("A.xml", "flow", 2), 3));
+    f.writeList(listXml(deviceXml("B.xml", "boiler", 3) + deviceXml("A.xml", "flow", 2, false, 8), 3));
     f.show();
 
     QCOMPARE(f.w.windowTitle(), QStringLiteral("BACnet / M-Bus Configuration (DV)"));
@@ -146,7 +153,7 @@ void TestConfDorvento::showing()
     QCOMPARE(vars->tableModel()->hint(2), QStringLiteral("M-Bus Frame where is present the Variable (read only)"));
     QCOMPARE(vars->tableModel()->gridRowCount(), 3);
     QCOMPARE(f.cell(vars, 3, 0), QStringLiteral("3"));
-    QCOMPARE(f.cell(vars, 3, 8), QStringLiteral("V01'02'003'"));
+    QCOMPARE(f.cell(vars, 3, 8), QStringLiteral("V01'02'003'3"));
 
     // Choosing row 2 shows that device; Delete removes it without a question.
     devices->setCurrentCell(2, 0);
@@ -184,11 +191,11 @@ void TestConfDorvento::missingTemplates()
     QFETCH(Answer, answer);
     Window f;
     f.templates.add("Bad.xml", "<Template><List_Variables>");
-    const QByteArray gone = deviceXml("Gone.xml", "old meter", 4, true);
-    const QByteArray bad = deviceXml("Bad.xml", "bad one", 1);
-    const QByteArray path = deviceXml("../A.xml", "outside", 0);
+    const QByteArray gone = deviceXml("Gone.xml", "old meter", 4, true, 8);
+    const QByteArray bad = deviceXml("Bad.xml", "bad one", 1, false, 9);
+    const QByteArray path = deviceXml("../A.xml", "outside", 0, false, 10);
     const QByteArray a = deviceXml("A.xml", "flow", 2);
-    const QByteArray b = deviceXml("B.xml", "boiler", 3);
+    const QByteArray b = deviceXml("B.xml", "boiler", 3, false, 11);
     f.writeList(listXml(a + gone + b + bad + path));
     f.dialogs.answers.push_back(answer);
     f.show();
@@ -332,9 +339,11 @@ void TestConfDorvento::profinetByteCount()
 void TestConfDorvento::profinetBudgetAndUnreadableParGen()
 {
     Window f(1002);
+    // Both status objects serve: their rows need names of their own.
+    f.templates.add("A.xml", mbus_test::withStatusNames(mbus_test::templateXml(0, 2)));
     const QByteArray parGen = "<Par_Gen><PROFINET_NB_OUT>8</PROFINET_NB_OUT></Par_Gen>";
     QVERIFY(writeFile(f.ctx.paths.File_ParGen, parGen));
-    f.writeList(listXml(deviceXml("Gone.xml", "kept", 0, true) + deviceXml("A.xml", "flow", 0, true)));
+    f.writeList(listXml(deviceXml("Gone.xml", "kept", 0, true) + deviceXml("A.xml", "flow", 0, true, 8)));
     f.dialogs.answers.push_back(Answer::No);
     f.show();
     // The kept device adds no bytes: 8 of a budget of 8 is refused.
@@ -358,7 +367,7 @@ void TestConfDorvento::profinetBudgetAndUnreadableParGen()
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith("ParGen.xml: "), qPrintable(errors.first()));
     QCOMPARE(readFile(f.ctx.paths.File_ParGen), broken);
-    QCOMPARE(f.listFile(), listXml(deviceXml("Gone.xml", "kept", 0, true) + deviceXml("A.xml", "flow", 0, true)));
+    QCOMPARE(f.listFile(), listXml(deviceXml("Gone.xml", "kept", 0, true) + deviceXml("A.xml", "flow", 0, true, 8)));
     QVERIFY(f.w.isVisible());
 }
 
@@ -394,6 +403,37 @@ void TestConfDorvento::profinetCountSavedWithTheList()
     QCOMPARE("Bytes Used : "
                      + core::XmlDocument::parse(readFile(f.ctx.paths.File_ParGen))->root().childText("PROFINET_NB_OUT"),
              f.get<QLabel>("L_Bytes_Used")->text());
+
+// A list written by hand (or before templates changed) is checked at OK as
+// the compile checks it: two devices of one meter, or one object name
+// twice, are refused naming both devices, and the file stays as it was.
+void TestConfDorvento::okChecksTheListAsRead_data()
+{
+    QTest::addColumn<QByteArray>("devices");
+    QTest::addColumn<QString>("error");
+    const QByteArray a = deviceXml("A.xml", "flow", 2);
+    QTest::newRow("one meter") << a + deviceXml("B.xml", "boiler", 3, false, 8) + deviceXml("B.xml", "same", 3)
+                               << "Error!! These devices read the same meter: device 1 (A.xml); device 3 (B.xml)";
+    QByteArray sameNames = deviceXml("B.xml", "boiler", 3, false, 8);
+    sameNames.replace("<MSB>2</MSB>", "<MSB>1</MSB>");
+    QTest::newRow("one name") << a + sameNames
+                              << "Error!! These objects have the same name in the device: \"V01'02'003'\": "
+                                 "device 1 (A.xml); device 2 (B.xml)";
+}
+
+void TestConfDorvento::okChecksTheListAsRead()
+{
+    QFETCH(QByteArray, devices);
+    QFETCH(QString, error);
+    Window f;
+    f.writeList(listXml(devices));
+    const QByteArray before = f.listFile();
+    f.show();
+    QVERIFY(f.dialogs.messages.empty());
+    f.click("Btn_OK");
+    QCOMPARE(f.dialogs.texts("error"), QStringList{error});
+    QVERIFY(f.w.isVisible());
+    QCOMPARE(f.listFile(), before);
 }
 
 void TestConfDorvento::templateButtonOpensTheProgramsEditor()

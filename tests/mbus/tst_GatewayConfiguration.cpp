@@ -21,12 +21,13 @@ mbus::TDevice_DV entryFor(const QString &templ)
     return mbus::newDeviceEntry(templ);
 }
 
-// n rows of one device type; the first `flagged` with Node State and
-// Identification Number on.
-QVector<DeviceRow> rowsOf(int n, qint32 type = 0, int flagged = 0)
+// n rows of one device type at primary addresses from `first` on; the first
+// `flagged` with Node State and Identification Number on.
+QVector<DeviceRow> rowsOf(int n, qint32 type = 0, int flagged = 0, int first = 1)
 {
     QVector<DeviceRow> rows(n);
     for (int i = 0; i < n; ++i) {
+        rows[i].device.ID_MBus = QString::number(first + i);
         rows[i].device.Device_Type = type;
         rows[i].device.Node_State = rows[i].device.Ide_Number = i < flagged;
     }
@@ -139,7 +140,7 @@ void TestGatewayConfiguration::addComposesFromTypedTexts()
     QCOMPARE(d.MSB, QStringLiteral("5"));
     QCOMPARE(d.Device_Type, 7);
     QCOMPARE(d.Vars_List.size(), 3);
-    QCOMPARE(d.Vars_List.at(2).ObjectName, QStringLiteral("V05'12'007'"));
+    QCOMPARE(d.Vars_List.at(2).ObjectName, QStringLiteral("V05'12'007'3"));
     QVERIFY(d.Vars_List.at(2).Enable);
     QCOMPARE(rows.at(1).device.Vars_List.size(), 0);
     QCOMPARE(rows.at(1).device.Device_Type, 0);
@@ -197,8 +198,8 @@ void TestGatewayConfiguration::modifyFollowsTheTemplate()
     QCOMPARE(rows.size(), 1);
 }
 
-// Rows: Three.xml at primary 1 with names V05'12'007', then Three.xml at
-// primary 2 with names V06'12'007', then Long.xml at primary 9 with names of
+// Rows: Three.xml at primary 1 with names V05'12'007'..., then Three.xml at
+// primary 2 with names V06'12'007'..., then Long.xml at primary 9 with names of
 // 1 MiB. A device that reads a row's meter or repeats its object names is
 // refused by Add and by Modify of another row; a huge name is quoted short.
 void TestGatewayConfiguration::oneMeterAndOneNameOnce_data()
@@ -219,6 +220,7 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce_data()
     QTest::newRow("modify: its own address and names") << "Three.xml" << 0 << "2" << "6" << 1 << 0 << "";
     QTest::newRow("modify: the other's address") << "Three.xml" << 0 << "1" << "6" << 1 << 340 << "";
     QTest::newRow("modify: the other's names") << "Three.xml" << 0 << "2" << "5" << 1 << 1517 << "V05'12'007'";
+    QTest::newRow("its own names twice") << "Twice.xml" << 0 << "3" << "8" << -1 << 1561 << "\"V08'12'007'\"";
     QTest::newRow("same 1 MiB names") << "Long.xml" << 0 << "4" << "5" << -1 << 1517
                                       << "V05'12'007" + QString(core::QuotedValueLength - 10, QLatin1Char('L')) + "...";
 }
@@ -235,6 +237,7 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce()
     mbus_test::TemplateDir dir;
     dir.add("Three.xml", mbus_test::templateXml(0, 3));
     dir.add("One.xml", mbus_test::templateXml(0, 1));
+    dir.add("Twice.xml", mbus_test::templateXml(0, 2).replace("<ON_Split4>'2<", "<ON_Split4>'<"));
     dir.add("Long.xml", mbus_test::templateXml(0, 1).replace("<ON_Split4>'", "<ON_Split4>" + QByteArray(1 << 20, 'L')));
     QVector<DeviceRow> rows;
     for (const auto &[existingTempl, existingId, existingMsb] :
@@ -269,13 +272,8 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce()
 void TestGatewayConfiguration::statusObjectNamesOnce()
 {
     mbus_test::TemplateDir dir;
-    const QByteArray statusRows = "<Var><FrameNumber>0</FrameNumber><ON_Split1>NS</ON_Split1><ON_Split2>'</ON_Split2>"
-                                  "<ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4></Var>"
-                                  "<Var><FrameNumber>0</FrameNumber><ON_Split1>IN</ON_Split1><ON_Split2>'</ON_Split2>"
-                                  "<ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4></Var>";
-    const QByteArray plain = "<Var><FrameNumber>0</FrameNumber></Var><Var><FrameNumber>0</FrameNumber></Var>";
-    dir.add("Heat.xml", mbus_test::templateXml(0, 1).replace(plain, statusRows));
-    dir.add("Water.xml", mbus_test::templateXml(0, 1).replace(plain, statusRows).replace("<ON_Split1>V<", "<ON_Split1>W<"));
+    dir.add("Heat.xml", mbus_test::withStatusNames(mbus_test::templateXml(0, 1)));
+    dir.add("Water.xml", mbus_test::withStatusNames(mbus_test::templateXml(0, 1)).replace("<ON_Split1>V<", "<ON_Split1>W<"));
     QVector<DeviceRow> rows;
     mbus::TDevice_DV heat = entryFor("Heat.xml");
     heat.Ide_Number = true;
@@ -319,14 +317,14 @@ void TestGatewayConfiguration::checkConfiguration_data()
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("suffix");
 
-    QVector<DeviceRow> types16 = rowsOf(1, 1) + rowsOf(1, 6);
-    QVector<DeviceRow> types13 = rowsOf(1, 1) + rowsOf(1, 3);
+    QVector<DeviceRow> types16 = rowsOf(1, 1) + rowsOf(1, 6, 0, 2);
+    QVector<DeviceRow> types13 = rowsOf(1, 1) + rowsOf(1, 3, 0, 2);
     QTest::newRow("0: types 1 and 6") << types16 << 0 << 1001 << 1439 << 1280 << "";
     QTest::newRow("0: types 1 and 3") << types13 << 0 << 1001 << 1439 << 0 << "";
     QTest::newRow("1: 26 devices") << rowsOf(26) << 1 << 1001 << 1439 << 1281 << "";
     QTest::newRow("1: 25 devices") << rowsOf(25) << 1 << 1001 << 1439 << 0 << "";
     QTest::newRow("1: 4 controllers") << rowsOf(4, 9) << 1 << 1003 << 1439 << 1280 << "";
-    QTest::newRow("4: 100 devices, 50 controllers") << rowsOf(50, 1) + rowsOf(50) << 4 << 1001 << 1439 << 0 << "";
+    QTest::newRow("4: 100 devices, 50 controllers") << rowsOf(50, 1) + rowsOf(50, 0, 0, 51) << 4 << 1001 << 1439 << 0 << "";
     QTest::newRow("none: 11 devices") << rowsOf(11) << -1 << 1001 << 1439 << 1281 << "";
     QTest::newRow("none: 10 devices") << rowsOf(10) << -1 << 1001 << 1439 << 0 << "";
     QTest::newRow("none: 2 controllers") << rowsOf(2, 1) << -1 << 1001 << 1439 << 1280 << "";
@@ -342,6 +340,42 @@ void TestGatewayConfiguration::checkConfiguration_data()
     keptFlags[0].asRead = core::XmlElement("Device");
     QTest::newRow("1002: kept device has no bytes") << keptFlags << 0 << 1002 << 8 << 0 << "";
     QTest::newRow("1002: limits first") << rowsOf(11, 0, 11) << 0 << 1002 << 8 << 1281 << "";
+
+    // A list read from the file, never checked by Add: one meter, one name.
+    QVector<DeviceRow> oneMeter = rowsOf(3);
+    oneMeter[2].device.ID_MBus = "$02";
+    oneMeter[1].device.Template_File = "Heat.xml";
+    QTest::newRow("read: two rows of one meter") << oneMeter << 0 << 1001 << 1439 << 1567
+                                                 << "device 2 (Heat.xml); device 3 ()";
+    QVector<DeviceRow> secondary = rowsOf(2);
+    secondary[1].device.ID_Type = 1;
+    secondary[1].device.ID_MBus = "1";
+    QTest::newRow("read: primary 1 and secondary 1") << secondary << 0 << 1001 << 1439 << 0 << "";
+    const auto named = [](QStringList names) {
+        QVector<mbus::TVar_Dev> vars;
+        for (const QString &name : names) {
+            mbus::TVar_Dev v;
+            v.ObjectName = name;
+            v.Enable = !name.startsWith(u'-');
+            vars << v;
+        }
+        return vars;
+    };
+    const QString cut64(64, u'N');
+    QVector<DeviceRow> names = rowsOf(3);
+    names[0].device.Vars_List = named({"A", cut64 + "1"});
+    names[1].device.Vars_List = named({"-A", "B"});
+    names[2].device.Vars_List = named({cut64 + "2"});
+    QTest::newRow("read: one name as stored in two devices") << names << 0 << 1001 << 1439 << 1561
+        << core::quotedValue(cut64 + "2") + ": device 1 (); device 3 ()";
+    names[2].device.Vars_List = named({"C", "B"});
+    QTest::newRow("read: one name in one device") << names << 0 << 1001 << 1439 << 1561
+                                                  << "\"B\": device 2 (); device 3 ()";
+    names[2].device.Vars_List = named({"C", "C"});
+    QTest::newRow("read: one name twice in a device") << names << 0 << 1001 << 1439 << 1561
+                                                      << "\"C\": device 3 (); device 3 ()";
+    names[2].device.Vars_List = named({"C", "-B"});
+    QTest::newRow("read: disabled names give no object") << names << 0 << 1001 << 1439 << 0 << "";
 }
 
 void TestGatewayConfiguration::checkConfiguration()

@@ -22,6 +22,7 @@ private slots:
     void okButton_data();
     void okButton();
     void cancelAfterErrorKeepsTexts();
+    void keysActAsButtons();
 };
 
 void TestNewIDNode::okButton_data()
@@ -96,6 +97,36 @@ void TestNewIDNode::cancelAfterErrorKeepsTexts()
     QCOMPARE(d.result(), int(QDialog::Rejected));
     d.show();
     QCOMPARE(d.primaryText(), QStringLiteral("300"));
+}
+
+// Enter in an address edit acts as OK, also for an address OK refuses;
+// Escape as Cancel.
+void TestNewIDNode::keysActAsButtons()
+{
+    QTemporaryDir dir;
+    auto ctx = mbus_test::context(1, dir.path());
+    platform::ScriptedDialogs dialogs;
+    const MBusNetwork nodes{mbus_test::wiredNode(5, 1, 0)};
+    TFNewIDNode d(*ctx);
+    d.Form_Type = 1;
+    d.Network = &nodes;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *primary = qobject_cast<QLineEdit *>(d.control("E_Primary"));
+    primary->setFocus();
+    primary->setText(QStringLiteral("5"));
+    QTest::keyClick(primary, Qt::Key_Return);
+    QCOMPARE(dialogs.texts(), QStringList{"#338"});
+    QVERIFY(d.isVisible());
+
+    primary->setText(QStringLiteral("6"));
+    QTest::keyClick(primary, Qt::Key_Enter);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(!d.isVisible());
+
+    d.show();
+    QTest::keyClick(primary, Qt::Key_Escape);
+    QCOMPARE(d.result(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(TestNewIDNode)

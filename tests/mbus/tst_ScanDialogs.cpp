@@ -22,6 +22,7 @@ private slots:
     void key();
     void startRegister_data();
     void startRegister();
+    void startRegisterByEnter();
     void startAddresses();
 
 private:
@@ -101,6 +102,25 @@ void TestScanDialogs::startRegister()
         QCOMPARE(dialog.StartModAdd, core::parseInt(text, -1));
     else
         QCOMPARE(dialogs.texts("error"), QStringList{m_ctx.lang(1806)});
+}
+
+// Enter in the edit acts as OK, also for a register OK refuses.
+void TestScanDialogs::startRegisterByEnter()
+{
+    platform::ScriptedDialogs dialogs;
+    TFScanModbusStart dialog(m_ctx);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *edit = dialog.findChild<QLineEdit *>("E_StartModAdd");
+    edit->setFocus();
+    edit->setText(QStringLiteral("0"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(dialogs.texts("error"), QStringList{m_ctx.lang(1806)});
+    QVERIFY(dialog.isVisible());
+    edit->setText(QStringLiteral("40"));
+    QTest::keyClick(edit, Qt::Key_Enter);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.StartModAdd, 40);
 }
 
 void TestScanDialogs::startAddresses()

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSpinBox>
 #include <QValidator>
 
@@ -272,11 +273,17 @@ void AccessGrid::fitHeaders()
 
 void AccessGrid::fitColumnToTexts(int col, const QStringList &texts)
 {
-    // A cell's text sits between the focus frame's margins, inside one grid line.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    // Measured as the cells measure their text (the style's item size, whose
+    // text layout rounds as painting does), plus one grid line.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const int gridLine = showGrid() ? 1 : 0;
     int width = columnWidth(col);
-    for (const QString &text : texts)
-        width = qMax(width, fontMetrics().horizontalAdvance(text) + margins);
+    for (const QString &text : texts) {
+        option.text = text;
+        width = qMax(width, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() + gridLine);
+    }
     setColumnWidth(col, width);
 }
 

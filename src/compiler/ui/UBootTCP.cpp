@@ -287,8 +287,7 @@ void TFBootTCP::LbButton4Click()
             : Compile_XML_Parameter(model, BACnetType, *address, m_options->options(), paths);
         QString error;
         if (!doc.save(parameterFilePath(paths.Exe_Dir), &error)) {
-            platform::DialogService::instance().error(
-                this, QStringLiteral("The updater's parameter file cannot be written.\n%1").arg(error));
+            platform::DialogService::instance().error(this, m_ctx.lang(1569) + QLatin1Char('\n') + error);
             return;
         }
     } else {

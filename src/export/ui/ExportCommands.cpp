@@ -115,7 +115,7 @@ void ExportCommands::BACnet_Objects_Map(QWidget *parent)
         return;
     // Some models have no objects map: say so rather than ask and write nothing.
     if (objectsMapVariant(m_ctx.Product_Type) == ObjectsMapVariant::None) {
-        dialogs().information(parent, QStringLiteral("No objects map exists for this converter model."));
+        dialogs().information(parent, m_ctx.lang(1568));
         return;
     }
     csvExport(parent, ExportKind::Objects_Map);

@@ -76,6 +76,8 @@ void TFNewIDNode::buildControls()
     buttons->setGeometry(0, ClientHeight - 40, ClientWidth, 40);
     Btn_OK = buttons->addButton("Btn_OK");
     Btn_Cancel = buttons->addButton("Btn_Cancel");
+    // Enter, also in an address edit, acts as OK (Escape as Cancel).
+    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { Btn_OKClick(); }); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();
