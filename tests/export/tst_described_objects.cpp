@@ -160,7 +160,7 @@ const char *const AccessFile = R"(<Root>
   </BACnet_in_Read>
   <BACnet_in_Write>
     <Row Data_Type="Binary Out" Position="0" Length="1" Bit="3" Eng_Unit="95" Mnemonic="Pump"/>
-    <Row Data_Type="Analog Input" Position="4" Length="4" Bit="0" Eng_Unit="98" Mnemonic="Set point"/>
+    <Row Data_Type="Analog Value" Position="4" Length="4" Bit="0" Eng_Unit="98" Mnemonic="Set point"/>
   </BACnet_in_Write>
 </Root>)";
 
@@ -367,8 +367,8 @@ void tst_described_objects::refusedProjectWritesNothing()
 void tst_described_objects::unplacedRowIsNeverListed()
 {
     // A row of a type the object table has no place for (a hand-edited
-    // file): either the compile refuses the project and the file is not
-    // written, or the row is in neither the bank nor the file.
+    // file): the compile refuses the project naming the row, and no
+    // description file is written.
     ExportProject p(12);
     ExportProject::write(p.ctx.paths.File_BACnet_SetAccess,
                          R"(<Root><BACnet_in_Read>)"
@@ -376,19 +376,13 @@ void tst_described_objects::unplacedRowIsNeverListed()
                          R"(<Row Data_Type="Analog Input" Position="4" Length="4" Bit="0" Eng_Unit="62" Mnemonic="Temp"/>)"
                          R"(</BACnet_in_Read><BACnet_in_Write/></Root>)");
     const compiler::CompileResult compiled = compileAndSave(p);
+    QVERIFY(!compiled.ok());
+    QVERIFY2(compiled.error.contains(QStringLiteral("row 1, attribute Data_Type")), qPrintable(compiled.error));
     const QString out = p.path(QStringLiteral("ede.csv"));
     QString error;
-    const bool written = exports::Build_EDE_File({p.ctx, Moment, out}, &error);
-    if (!compiled.ok()) {
-        QVERIFY(!written);
-        QCOMPARE(error, compiled.error);
-        return;
-    }
-    QVERIFY2(written, qPrintable(error));
-    const QStringList bank = bankObjects({QStringLiteral("access"), bin(p, "bank1.bin"), QStringLiteral("0x18800"),
-                                          QStringLiteral("A"), QStringLiteral("2047"), QStringLiteral("0x4F800")});
-    QCOMPARE(bank, QStringList{"0;0;Temp;62;R"});
-    QCOMPARE(edeObjects(ExportProject::read(out)), withoutDirection(bank));
+    QVERIFY(!exports::Build_EDE_File({p.ctx, Moment, out}, &error));
+    QCOMPARE(error, compiled.error);
+    QVERIFY(!QFile::exists(out));
 }
 
 QTEST_GUILESS_MAIN(tst_described_objects)

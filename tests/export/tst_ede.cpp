@@ -122,8 +122,8 @@ const QByteArray AccessFile = QStringLiteral(R"(<Root>
     <Row Data_Type="multi state value" Position="6" Length="2" Bit="0" Eng_Unit="0x3E" Mnemonic="Fan; speed"/>
   </BACnet_in_Read>
   <BACnet_in_Write>
-    <Row Data_Type="ANALOG INPUT" Position="0" Length="4" Bit="0" Eng_Unit="95" Mnemonic="été"/>
-    <Row Data_Type="OCTET STRING" Position="4" Length="8" Bit="0" Eng_Unit="95" Mnemonic="Raw"/>
+    <Row Data_Type="ANALOG OUT" Position="0" Length="4" Bit="0" Eng_Unit="95" Mnemonic="été"/>
+    <Row Data_Type="MULTI STATE VALUE" Position="4" Length="2" Bit="0" Eng_Unit="95" Mnemonic="Raw"/>
   </BACnet_in_Write>
 </Root>)").toUtf8();
 
@@ -380,22 +380,22 @@ void tst_ede::accessLines_data()
     QTest::addColumn<QByteArray>("access"); // empty: no access file
     QTest::addColumn<QStringList>("expected");
 
-    // The object table's order: analog inputs (read rows, then write rows),
-    // the multi-state values, the octet string; units as the device gets them.
+    // The object table's order: by type, read rows before write rows within
+    // a type (the multi-state values); units as the device gets them.
     const QByteArray ids = "<BACnet_Ser_DEV_IDE>55</BACnet_Ser_DEV_IDE><BACnet_DEV_IDE>66</BACnet_DEV_IDE>";
     QTest::newRow("BACnet/IP, 16 characters, counters run on")
         << parGen("<BACnet_Type>0</BACnet_Type>" + ids) << AccessFile
         << QStringList{
                "66_Supply temperature sensor_0;66;Supply temperatu;0;0;Supply temperatu;62",
-               QStringLiteral("66_été_1;66;été;0;1;été;95"),
+               QStringLiteral("66_été_0;66;été;1;0;été;95"),
                "66_Mode_0;66;Mode;19;0;Mode;95",
                "66_Fan, speed_1;66;Fan, speed;19;1;Fan, speed;62",
-               "66_Raw_0;66;Raw;47;0;Raw;95",
+               "66_Raw_2;66;Raw;19;2;Raw;95",
            };
     QTest::newRow("MS/TP takes the serial instance; 32 characters")
         << parGen("<BACnet_Type>1</BACnet_Type><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>" + ids)
-        << QByteArray("<Root><BACnet_in_Write><Row Data_Type=\"Analog Input\" Position=\"0\" Length=\"4\" Bit=\"0\" "
-                      "Eng_Unit=\"62\" Mnemonic=\"Supply temperature sensor\"/></BACnet_in_Write></Root>")
+        << QByteArray("<Root><BACnet_in_Read><Row Data_Type=\"Analog Input\" Position=\"0\" Length=\"4\" Bit=\"0\" "
+                      "Eng_Unit=\"62\" Mnemonic=\"Supply temperature sensor\"/></BACnet_in_Read></Root>")
         << QStringList{"55_Supply temperature sensor_0;55;Supply temperature sensor;0;0;Supply temperature sensor;62"};
     QTest::newRow("no access file") << parGen(ids) << QByteArray() << QStringList();
 }

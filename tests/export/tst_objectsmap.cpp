@@ -274,22 +274,21 @@ void tst_objectsmap::accessMap_data()
     QTest::addColumn<QByteArray>("expected");
 
     const QByteArray limit32 = "<Par_Gen><BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit></Par_Gen>";
-    // The object table's order: the analog inputs (read rows, then write
-    // rows), then the binary output; names and units as the bank holds them.
+    // The object table's order: the device's type order, read rows before
+    // write rows within a type; names, types and units as the editor shows them and the bank
+    // holds them (a type in other letter case is its list's item).
     const QByteArray readRows =
         "A rather long object name with, ; 0; Analog Input; degrees-Celsius;Read;\r\n"
-        "\xe9t\xe9 counter; 1; ANALOG INPUT; no-units;Read;\r\n"
-        "Blank; 2; analog INPUT; degrees-Celsius;Read;\r\n";
+        "\xe9t\xe9 counter; 1; Analog Input; no-units;Read;\r\n"
+        "Blank; 2; Analog Input; degrees-Celsius;Read;\r\n";
     const QByteArray readRows16 =
         "A rather long ob; 0; Analog Input; degrees-Celsius;Read;\r\n"
-        "\xe9t\xe9 counter; 1; ANALOG INPUT; no-units;Read;\r\n"
-        "Blank; 2; analog INPUT; degrees-Celsius;Read;\r\n";
+        "\xe9t\xe9 counter; 1; Analog Input; no-units;Read;\r\n"
+        "Blank; 2; Analog Input; degrees-Celsius;Read;\r\n";
     const QByteArray writeRows =
-        "Set point; 3; analog input; no-units;Write;\r\n"
-        "Switch; 0; Binary Out; no-units;Write;\r\n";
-    const QByteArray writeRowsAlone =
-        "Set point; 0; analog input; no-units;Write;\r\n"
-        "Switch; 0; Binary Out; no-units;Write;\r\n";
+        "Switch; 0; Binary Out; no-units;Write;\r\n"
+        "Set point; 0; Analog Value; no-units;Write;\r\n";
+    const QByteArray &writeRowsAlone = writeRows;
 
     QTest::newRow("model 12, 32 characters") << 12 << limit32 << (AccessHeader + readRows + writeRows);
     QTest::newRow("model 12, no ParGen") << 12 << QByteArray() << (AccessHeader + readRows16 + writeRows);
@@ -320,7 +319,7 @@ void tst_objectsmap::accessMap()
     <Row Data_Type="analog INPUT" Position="8" Length="4" Bit="0" Eng_Unit="0x3E" Mnemonic="Blank"/>
   </BACnet_in_Read>
   <BACnet_in_Write>
-    <Row Data_Type="analog input" Position="0" Length="4" Bit="0" Eng_Unit="95" Mnemonic="Set point"/>
+    <Row Data_Type="analog value" Position="0" Length="4" Bit="0" Eng_Unit="95" Mnemonic="Set point"/>
     <Row Data_Type="Binary Out" Position="4" Length="1" Bit="0" Eng_Unit="95" Mnemonic="Switch"/>
   </BACnet_in_Write>
 </Root>)").toUtf8());

@@ -403,6 +403,7 @@ void TestConfDorvento::profinetCountSavedWithTheList()
     QCOMPARE("Bytes Used : "
                      + core::XmlDocument::parse(readFile(f.ctx.paths.File_ParGen))->root().childText("PROFINET_NB_OUT"),
              f.get<QLabel>("L_Bytes_Used")->text());
+}
 
 // A list written by hand (or before templates changed) is checked at OK as
 // the compile checks it: two devices of one meter, or one object name
