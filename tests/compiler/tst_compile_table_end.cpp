@@ -1,5 +1,5 @@
 // A table ends at its first empty key, and its editor keeps no row from
-// there on: the compile (and the EDS and MIB exports) of a file that holds a row after
+// there on: the compile (and the EDS, MIB and EDE exports) of a file that holds a row after
 // that end stops naming it, and compiles once the row is gone.
 
 #include "access/CANFrames.h"
@@ -153,6 +153,7 @@ private slots:
         const QString file = QFileInfo(desc.path(paths)).fileName();
         const bool eds = editor == SdoServer || editor == Pdo;
         const bool mib = editor == SnmpAgent;
+        const bool ede = editor == BacnetObjects;
         core::LanguageTable lang;
         lang.Load_English_Texts();
         core::AppContext ctx(model);
@@ -160,6 +161,8 @@ private slots:
         ctx.Language_Table = lang;
         const exports::ExportJob mibJob{ctx, QDateTime(), project.file(QStringLiteral("agent.mib"))};
         const auto writeMib = exports::registeredWriter(exports::ExportKind::MIB_File);
+        const exports::ExportJob edeJob{ctx, QDateTime(), project.file(QStringLiteral("objects.csv"))};
+        const auto writeEde = exports::registeredWriter(exports::ExportKind::EDE_File);
 
         // Rows 1 and 2: the table is row 1, which compiles.
         project.write(file, fileOf(desc, grid, rows.mid(0, 2)).toUtf8());
@@ -172,6 +175,8 @@ private slots:
             QVERIFY2(exports::readEdsContent(paths, model, lang, content, &error), qPrintable(error));
         if (mib)
             QVERIFY2(writeMib(mibJob, &error), qPrintable(error));
+        if (ede)
+            QVERIFY2(writeEde(edeJob, &error), qPrintable(error));
 
         // Row 3 after the empty key of row 2: the editor accepts the table,
         // which it would save without row 3; the compile and the export stop.
@@ -179,8 +184,9 @@ private slots:
         QCOMPARE(editorCheck(desc, model, project), 0);
         const QStringList mentions = {file, g.group, QStringLiteral("row 3, attribute ") + key, QStringLiteral("row 2")};
         checkCompileStops(project, model, mentions);
-        if (eds || mib) {
-            QVERIFY(eds ? !exports::readEdsContent(paths, model, lang, content, &error) : !writeMib(mibJob, &error));
+        if (eds || mib || ede) {
+            QVERIFY(eds ? !exports::readEdsContent(paths, model, lang, content, &error)
+                        : !(mib ? writeMib : writeEde)(mib ? mibJob : edeJob, &error));
             for (const QString &m : mentions)
                 QVERIFY2(error.contains(m), qPrintable(error + QStringLiteral(" lacks ") + m));
         }
