@@ -99,7 +99,8 @@ QByteArray parGen(const QString &children)
 }
 
 // A wireless meter saved before two wired slaves; the first wired slave has a
-// reactive energy (VIFE 137) between two energies; the second is a scanned
+// reactive energy (VIFE 137) between two energies, a disabled row and a unit
+// stored in hexadecimal; a disabled node follows; the last is a scanned
 // record (no unit stored: the unit follows its type and VIFE).
 const char *const Network = R"(<M-Bus_Network>
   <Nodo Enable_Node="1" MBus_Type="0" wMBus_Add="0x1234ABCD" wMBus_ManID="0x2C2D" Descrizione="Radio" Node_State="1" NS_VarType="1">
@@ -109,7 +110,11 @@ const char *const Network = R"(<M-Bus_Network>
   <Nodo Enable_Node="1" MBus_Type="1" ID_Primary="5" Descrizione="Heat" Ident_Num="1">
     <Variabile Enable="1" Desc="Energy 1" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="19"/>
     <Variabile Enable="1" Desc="Reactive" Type="19" Fun_Field="0" Dim="2" VIFE="137" BACnet_EngUnits="95"/>
-    <Variabile Enable="1" Desc="Energy 2" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="19"/>
+    <Variabile Enable="0" Desc="Switched off" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="19"/>
+    <Variabile Enable="1" Desc="Energy 2" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="0x13"/>
+  </Nodo>
+  <Nodo Enable_Node="0" MBus_Type="1" ID_Primary="9" Descrizione="Off">
+    <Variabile Enable="1" Desc="Unread" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="19"/>
   </Nodo>
   <Nodo Enable_Node="1" MBus_Type="1" Node_ID_Type="1" ID_Secondary="12345678" Descrizione="Scanned">
     <Variabile Enable="1" Desc="Volume" Type="19" Fun_Field="0" Dim="2" VIFE="39"/>
