@@ -87,6 +87,7 @@ CompileResult Compile_Banks(int productType, const QString &projectDir, const QS
         result.files = row->path(job);
         result.objects = std::move(report.images);
         result.notices = std::move(report.notices);
+        result.areas = report.areas;
     } catch (const CompileError &e) {
         result.files.clear();
         result.error = e.message();

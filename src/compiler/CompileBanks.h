@@ -28,6 +28,7 @@ struct CompileResult
     QString error;                // why the compile stopped; empty on success
     std::vector<ImageObjects> objects;    // the BACnet objects of each image built
     std::vector<CompileNotice> notices;   // what "Update Device" must say
+    std::optional<DataAreas> areas;       // the field-bus data areas, where the model has them
     bool ok() const { return error.isEmpty(); }
     // The objects of that image; the first image's when the update has no
     // such image (model 21 has only the combined one), none when no image

@@ -60,6 +60,8 @@ namespace {
 std::vector<BankFile> compileFamily(const CompileJob &job, const FamilyParts &parts)
 {
     auto [block, objects] = readBlockAStart(job);
+    if (const std::optional<DataAreas> areas = dataAreasOf(job.productType, block))
+        job.dataAreas(*areas);
 
     ModbusRequestTable requests;
     if (parts.requests) {

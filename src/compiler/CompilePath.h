@@ -37,6 +37,11 @@ struct CompileJob
         if (report)
             report->notices.push_back({entry, value});
     }
+    void dataAreas(const DataAreas &areas) const
+    {
+        if (report)
+            report->areas = areas;
+    }
 };
 
 // A compile path: the bank files of the job, or CompileError.

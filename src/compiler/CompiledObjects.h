@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 namespace compiler {
@@ -53,10 +54,20 @@ struct CompileNotice
     QString value;
 };
 
+// The byte counts of the data areas the field-bus side exchanges, as the
+// compile writes them into the parameter block: the values of the model's
+// NB_IN and NB_OUT parameters, which the GSD and GSDML files state.
+struct DataAreas
+{
+    qint32 nbIn = 0;
+    qint32 nbOut = 0;
+};
+
 struct CompileReport
 {
     std::vector<ImageObjects> images;
     std::vector<CompileNotice> notices;
+    std::optional<DataAreas> areas;
 };
 
 } // namespace compiler

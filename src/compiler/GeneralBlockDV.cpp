@@ -92,7 +92,7 @@ ParamReader profinetReader()
             interfaceRules(group::PROFINET, 10) + Rules{
                 text(AnyType, key::PROFINET_NAME_STA, 80, 16, QStringLiteral("devicename1")),
                 // The edition has one data size for both directions.
-                number(AnyType, key::PROFINET_NB_OUT, 116, 4, 1439),
+                number(AnyType, key::PROFINET_NB_OUT, generalDV::ProfinetLength, 4, 1439),
                 copy(AnyType, 116, 120, 4),
             } + meterRules()};
 }

@@ -228,6 +228,16 @@ std::map<int, BlockAReader> makeReaders()
 
 } // namespace
 
+std::optional<DataAreas> dataAreasOf(int productType, const ParamBlockA &block)
+{
+    const auto at = [&block](int offset) { return qint32(block.readU32(offset)); };
+    switch (productType) {
+    case 6: return DataAreas{at(blockA::OutputSize), at(blockA::InputSize)};
+    case 9: return DataAreas{at(blockA::InputSize), at(blockA::OutputSize)};
+    default: return std::nullopt;
+    }
+}
+
 const BlockAReader *blockAReader(int productType)
 {
     static const std::map<int, BlockAReader> readers = makeReaders();

@@ -2,8 +2,11 @@
 // Parameter block A: the general and communication parameters of most
 // images and the object counts of the BACnet object table.
 
+#include "compiler/CompiledObjects.h"
 #include "compiler/ParamBlock.h"
 #include "compiler/ParamRules.h"
+
+#include <optional>
 
 namespace compiler {
 
@@ -59,5 +62,9 @@ using BlockAReader = ParamReader;
 
 // The reader of a model, null for a model without one.
 const BlockAReader *blockAReader(int productType);
+
+// The NB_IN and NB_OUT values the model's reader wrote into the block; none
+// for a model whose block holds no such area.
+std::optional<DataAreas> dataAreasOf(int productType, const ParamBlockA &block);
 
 } // namespace compiler

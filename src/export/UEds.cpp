@@ -2,6 +2,7 @@
 
 #include "access/CANopenFiles.h"
 #include "core/XmlDocument.h"
+#include "export/CompiledProject.h"
 #include "export/CsvText.h"
 
 #include <QFileInfo>
@@ -324,8 +325,13 @@ QStringList edsLines(const EdsContent &c, const QDateTime &now)
 
 bool Write_EDS_File(const ExportJob &job, QString *error)
 {
+    // The tables as their editors check them (in the user's language), then
+    // the compile: a project it refuses is not described.
     EdsContent content;
     if (!readEdsContent(job.ctx.paths, job.ctx.Product_Type, job.ctx.Language_Table, content, error))
+        return false;
+    compiler::CompileResult compiled;
+    if (!compileProject(job.ctx, compiled, error))
         return false;
     CsvText text;
     for (const QString &line : edsLines(content, job.now))

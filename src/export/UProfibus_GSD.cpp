@@ -4,6 +4,7 @@
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 #include "core/XmlDocument.h"
+#include "export/CompiledProject.h"
 #include "export/UBACnet_Objects_Map.h"
 
 #include "BuildSettings.h"
@@ -351,13 +352,16 @@ bool Write_GSD_File(const GsdCounts &counts, const GsdVendor &vendor, QStringLis
 
 bool Build_GSD_File(const ExportJob &job, QString *error)
 {
-    namespace key = core::pargen;
     core::XmlDocument parGen;
-    const std::optional<core::ParGenView> view = loadExportParGen(job.ctx.paths.File_ParGen, parGen, error);
-    if (!view)
+    if (!loadExportParGen(job.ctx.paths.File_ParGen, parGen, error))
         return false;
-    const GsdCounts counts{view->number(QLatin1String(key::PROFIBUS_SLAVE_NB_IN), 0),
-                           view->number(QLatin1String(key::PROFIBUS_SLAVE_NB_OUT), 0)};
+    // The byte counts the device gets: the compile's, which also refuses a
+    // project it cannot build before anything is written.
+    compiler::CompileResult compiled;
+    if (!compileProject(job.ctx, compiled, error))
+        return false;
+    const compiler::DataAreas areas = compiled.areas.value_or(compiler::DataAreas{});
+    const GsdCounts counts{areas.nbIn, areas.nbOut};
     QStringList lines;
     if (!Write_GSD_File(counts, buildGsdVendor(), lines, error))
         return false;

@@ -3,6 +3,7 @@
 #include "core/ParGenKeyNames.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
+#include "export/CompiledProject.h"
 #include "export/UBACnet_Objects_Map.h"
 
 #include <QHash>
@@ -364,9 +365,18 @@ bool Write_GSDML_File(const ExportJob &job, QString *error)
     const std::optional<core::ParGenView> view = loadExportParGen(job.ctx.paths.File_ParGen, pargen, error);
     if (!view)
         return false;
-    const std::optional<GsdmlParameters> parameters = readGsdmlParameters(*view, job.ctx.Product_Type, error);
+    std::optional<GsdmlParameters> parameters = readGsdmlParameters(*view, job.ctx.Product_Type, error);
     if (!parameters)
         return false;
+    // The lengths the device gets: the compile's, which also refuses a
+    // project it cannot build before anything is written.
+    compiler::CompileResult compiled;
+    if (!compileProject(job.ctx, compiled, error))
+        return false;
+    if (compiled.areas) {
+        parameters->NB_IN = compiled.areas->nbIn;
+        parameters->NB_OUT = compiled.areas->nbOut;
+    }
     const std::optional<QStringList> lines =
         gsdmlLines(*parameters, job.ctx.Product_Type, buildGsdmlIdentity(), error);
     if (!lines)

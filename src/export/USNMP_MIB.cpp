@@ -6,6 +6,7 @@
 #include "access/SNMPTrap.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
+#include "export/CompiledProject.h"
 #include "export/CsvText.h"
 
 #include "BuildSettings.h"
@@ -124,7 +125,8 @@ QStringList Write_MIB_File(const MibVariables &variables, const MibIdentity &ide
 
 bool Build_MIB_File(const ExportJob &job, QString *error)
 {
-    // The agent's tables as its editor saves them, after its check.
+    // The agent's tables as its editor saves them, after its check (in the
+    // user's language), then the compile: a project it refuses is not described.
     const access::EditorDesc desc = access::SNMP_Trap_Desc({});
     QString readError;
     const std::optional<access::CheckedTables> file =
@@ -134,6 +136,9 @@ bool Build_MIB_File(const ExportJob &job, QString *error)
             *error = readError;
         return false;
     }
+    compiler::CompileResult compiled;
+    if (!compileProject(job.ctx, compiled, error))
+        return false;
     MibVariables variables;
     if (file->exists) {
         QVector<const access::TableData *> tables;

@@ -4,6 +4,7 @@
 // independent reader finds in the bank files that the same compile wrote.
 
 #include "compiler/CompileBanks.h"
+#include "export/ExportRegistry.h"
 #include "export/UBACnet_EDE_File.h"
 #include "export/UBACnet_Objects_Map.h"
 #include "export/UPROFINET_Map_File_339.h"
@@ -98,7 +99,8 @@ QByteArray parGen(const QString &children)
 }
 
 // A wireless meter saved before two wired slaves; the first wired slave has a
-// reactive energy (VIFE 137) between two energies; the second is a scanned
+// reactive energy (VIFE 137) between two energies, a disabled row and a unit
+// stored in hexadecimal; a disabled node follows; the last is a scanned
 // record (no unit stored: the unit follows its type and VIFE).
 const char *const Network = R"(<M-Bus_Network>
   <Nodo Enable_Node="1" MBus_Type="0" wMBus_Add="0x1234ABCD" wMBus_ManID="0x2C2D" Descrizione="Radio" Node_State="1" NS_VarType="1">
@@ -108,7 +110,11 @@ const char *const Network = R"(<M-Bus_Network>
   <Nodo Enable_Node="1" MBus_Type="1" ID_Primary="5" Descrizione="Heat" Ident_Num="1">
     <Variabile Enable="1" Desc="Energy 1" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="19"/>
     <Variabile Enable="1" Desc="Reactive" Type="19" Fun_Field="0" Dim="2" VIFE="137" BACnet_EngUnits="95"/>
-    <Variabile Enable="1" Desc="Energy 2" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="19"/>
+    <Variabile Enable="0" Desc="Switched off" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="19"/>
+    <Variabile Enable="1" Desc="Energy 2" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="0x13"/>
+  </Nodo>
+  <Nodo Enable_Node="0" MBus_Type="1" ID_Primary="9" Descrizione="Off">
+    <Variabile Enable="1" Desc="Unread" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="19"/>
   </Nodo>
   <Nodo Enable_Node="1" MBus_Type="1" Node_ID_Type="1" ID_Secondary="12345678" Descrizione="Scanned">
     <Variabile Enable="1" Desc="Volume" Type="19" Fun_Field="0" Dim="2" VIFE="39"/>
@@ -175,6 +181,7 @@ private slots:
     void mbusProjects();
     void accessModels_data();
     void accessModels();
+    void refusedProjectWritesNothing_data();
     void refusedProjectWritesNothing();
     void unplacedRowIsNeverListed();
 };
@@ -343,25 +350,42 @@ void tst_described_objects::accessModels()
     }
 }
 
+void tst_described_objects::refusedProjectWritesNothing_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("kind");
+    using K = exports::ExportKind;
+    QTest::newRow("EtherNet/IP EDE") << 12 << int(K::EDE_File);
+    QTest::newRow("EtherNet/IP objects map") << 12 << int(K::Objects_Map);
+    QTest::newRow("PROFIBUS GSD") << 6 << int(K::GSD_File);
+    QTest::newRow("PROFINET GSDML") << 9 << int(K::GSDML_File);
+    QTest::newRow("CANopen EDS") << 8 << int(K::EDS_File);
+    QTest::newRow("SNMP MIB") << 17 << int(K::MIB_File);
+    QTest::newRow("gateway GSDML") << 1002 << int(K::GSDML_File);
+    QTest::newRow("gateway register map") << 1002 << int(K::Register_Map);
+}
+
 void tst_described_objects::refusedProjectWritesNothing()
 {
-    // An object beyond the byte area the project gives: the compile refuses
-    // the project, and every description file stops with its message.
-    ExportProject p(12);
-    ExportProject::write(p.ctx.paths.File_BACnet_SetAccess,
-                         R"(<Root><BACnet_in_Read><Row Data_Type="Analog Input" Position="99999" Length="4" )"
-                         R"(Bit="0" Eng_Unit="62" Mnemonic="Far"/></BACnet_in_Read><BACnet_in_Write/></Root>)");
+    // An object beyond the byte area the project gives (the gateway: a device
+    // list that is not well-formed): the compile refuses the project, and
+    // every description file stops with its message.
+    QFETCH(int, model);
+    QFETCH(int, kind);
+    ExportProject p(model);
+    if (model == 1002)
+        ExportProject::write(p.ctx.paths.File_M_Bus_Custom_DV, "<Configuration_MBus_BACnet><List_Devices>");
+    else
+        ExportProject::write(p.ctx.paths.File_BACnet_SetAccess,
+                             R"(<Root><BACnet_in_Read><Row Data_Type="Analog Input" Position="99999" Length="4" )"
+                             R"(Bit="0" Eng_Unit="62" Mnemonic="Far"/></BACnet_in_Read><BACnet_in_Write/></Root>)");
     const compiler::CompileResult compiled = compileAndSave(p);
     QVERIFY(!compiled.ok());
-    for (const QString &name : {QStringLiteral("ede.csv"), QStringLiteral("map.csv")}) {
-        const QString out = p.path(name);
-        QString error;
-        const bool written = name == QLatin1String("ede.csv") ? exports::Build_EDE_File({p.ctx, Moment, out}, &error)
-                                                               : exports::Build_Objects_Map(p.ctx, out, &error);
-        QVERIFY(!written);
-        QCOMPARE(error, compiled.error);
-        QVERIFY(!QFile::exists(out));
-    }
+    const QString out = p.path(QStringLiteral("out.txt"));
+    QString error;
+    QVERIFY(!exports::exportEntry(exports::ExportKind(kind)).write({p.ctx, Moment, out}, &error));
+    QCOMPARE(error, compiled.error);
+    QVERIFY(!QFile::exists(out));
 }
 
 void tst_described_objects::unplacedRowIsNeverListed()

@@ -90,9 +90,12 @@ void tst_gsd::moduleLines_data()
     QTest::newRow("65 out: a last module of one byte")
         << parGen("65", "0") << QStringList{di(1, "3F"), di(2, "00")} << "2 65 0 65";
     QTest::newRow("both 0") << parGen("0", "0") << QStringList{} << "0 0 0 0";
-    QTest::newRow("keys missing or no number read as 0")
-        << QStringLiteral("<Par_Gen><PROFIBUS_SLAVE_NB_OUT>12 </PROFIBUS_SLAVE_NB_OUT></Par_Gen>") << QStringList{}
-        << "0 0 0 0";
+    // The device gets the parameter default then, and so the file states it.
+    QTest::newRow("keys missing or no number read as 244")
+        << QStringLiteral("<Par_Gen><PROFIBUS_SLAVE_NB_OUT>12 </PROFIBUS_SLAVE_NB_OUT></Par_Gen>")
+        << QStringList{di(1, "3F"), di(2, "3F"), di(3, "3F"), di(4, "33"),
+                       dout(5, "3F"), dout(6, "3F"), dout(7, "3F"), dout(8, "33")}
+        << "8 244 244 488";
     QStringList ten;
     for (int m = 1; m <= 10; ++m)
         ten << di(m, "3F");

@@ -138,7 +138,8 @@ void tst_gsdml::writesFile_data()
     QTest::newRow("9 lengths swap") << 9 << lengths << 200 << 100 << QStringLiteral("DNSLAVE") << QByteArray("DNSLAVE");
     QTest::newRow("1002 both NB_OUT") << 1002 << lengths << 200 << 200 << QStringLiteral("disptornavela")
                                       << QByteArray("disptornavela");
-    QTest::newRow("9 no ParGen.xml") << 9 << QByteArray("missing") << 1439 << 1439 << QStringLiteral("DNSLAVE")
+    // Without ParGen.xml the compile writes no length: the device gets 0.
+    QTest::newRow("9 no ParGen.xml") << 9 << QByteArray("missing") << 0 << 0 << QStringLiteral("DNSLAVE")
                                      << QByteArray("DNSLAVE");
     QTest::newRow("1002 not a number, bounds")
         << 1002 << QByteArray("<PROFINET_NB_IN>x</PROFINET_NB_IN><PROFINET_NB_OUT>0</PROFINET_NB_OUT>") << 0 << 0
