@@ -47,21 +47,27 @@ void keepStored(int &pick, int stored)
 
 } // namespace
 
+std::optional<int> Check_Node_Fields(int productType, const NodeEntry &entry)
+{
+    if (!entry.enable)
+        return std::nullopt;
+    if (entry.isWireless(productType))
+        return checkWireless(entry);
+    const QString &text = entry.secondaryChosen ? entry.secondary : entry.primary;
+    if (!entry.secondaryChosen && !inRange(text, 0, 255))
+        return 336;
+    if (entry.secondaryChosen && !inRange(text, 0, 99999999))
+        return 337;
+    return std::nullopt;
+}
+
 std::optional<int> Controllo_Dati_New_Nodo(int productType, const NodeEntry &entry,
                                            const MBusNetwork &nodes, const MBusSelection &selection)
 {
     if (!entry.enable)
         return std::nullopt;
-    if (entry.isWireless(productType)) {
-        if (const auto failure = checkWireless(entry))
-            return failure;
-    } else {
-        const QString &text = entry.secondaryChosen ? entry.secondary : entry.primary;
-        if (!entry.secondaryChosen && !inRange(text, 0, 255))
-            return 336;
-        if (entry.secondaryChosen && !inRange(text, 0, 99999999))
-            return 337;
-    }
+    if (const auto failure = Check_Node_Fields(productType, entry))
+        return failure;
     return Check_Node_ID(productType, nodeFromEntry(productType, entry), nodes, selection);
 }
 
@@ -115,14 +121,41 @@ QString NetworkFault::message(const core::LanguageTable &lang, int productType, 
         default: return text;
         }
     };
+    if (entry != SameMeterEntry && entry != SameObjectNameEntry)
+        return describe(first) + QStringLiteral(": ") + lang.text(entry).trimmed();
     const QString places = describe(first) + QStringLiteral("; ") + describe(second);
     if (entry == SameMeterEntry)
         return lang.text(SameMeterEntry) + places;
     return lang.text(SameObjectNameEntry) + core::quotedValue(name) + QStringLiteral(": ") + places;
 }
 
+std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwork &nodes)
+{
+    for (int i = 0; i < int(nodes.size()); ++i) {
+        const TNodo &node = nodes[size_t(i)];
+        if (!node.Enable)
+            continue;
+        // A wireless node's texts are read as the compile has read them
+        // (signed addresses of older scans, keys of disabled key use).
+        const auto failure = isWiredNode(productType, node) ? Check_Node_Fields(productType, entryFromNode(node))
+                                                           : std::nullopt;
+        if (failure)
+            return NetworkFault{*failure, {ObjectPlace::Node, i}, {}, {}};
+        for (int k = 0; k < int(node.Var_List.size()); ++k) {
+            const TVariabile &v = node.Var_List[size_t(k)];
+            if (!v.Enable)
+                continue;
+            if (const auto failure = Controllo_Dati_New_Var(entryFromVariable(v), node.Var_List_Type))
+                return NetworkFault{*failure, {ObjectPlace::Variable, i, k}, {}, {}};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<NetworkFault> Check_Network_Nodes(int productType, const MBusNetwork &nodes)
 {
+    if (auto fault = Check_Network_Rows(productType, nodes))
+        return fault;
     for (int i = 0; i < int(nodes.size()); ++i) {
         if (!nodes[size_t(i)].Enable)
             continue;

@@ -85,6 +85,10 @@ struct VarEntry
 std::optional<int> Controllo_Dati_New_Nodo(int productType, const NodeEntry &entry,
                                            const MBusNetwork &nodes, const MBusSelection &selection);
 
+// The node page's own fields, without the duplicate test: the first
+// failing entry of Controllo_Dati_New_Nodo.
+std::optional<int> Check_Node_Fields(int productType, const NodeEntry &entry);
+
 // The editor's duplicate test: every node that reads the candidate's meter
 // (sameMeter). The selected node is skipped while it is modified and
 // compared (339) while one of its variables is selected; any other gives 340.
@@ -112,9 +116,10 @@ struct ObjectPlace
     int var = -1;
 };
 
-// What the editor's OK refuses in a network: two enabled nodes reading one
-// meter (SameMeterEntry, the nodes in first and second) or two objects with
-// one name as the device stores it (SameObjectNameEntry).
+// What the editor's OK refuses in a network: a node or variable its page
+// refuses (entry is the page's message, the place in first), two enabled
+// nodes reading one meter (SameMeterEntry, the nodes in first and second) or
+// two objects with one name as the device stores it (SameObjectNameEntry).
 constexpr int SameMeterEntry = 1560;
 constexpr int SameObjectNameEntry = 1561;
 // Two devices of the gateway edition reading one meter.
@@ -127,11 +132,17 @@ struct NetworkFault
     QString name;  // the repeated name as stored
 
     // The entry's text followed by the places ("node 2 (ID 5 - Heat),
-    // variable 3"), numbered from 1 as the file holds them.
+    // variable 3"), numbered from 1 as the file holds them; a page's
+    // refusal gives the place, then the page's message with its limit.
     QString message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes) const;
 };
 
-// Enabled nodes that read one meter, the first pair in file order.
+// Each enabled wired node as the node page checks it (Check_Node_Fields) and each
+// of its enabled variables as the variable page does (Controllo_Dati_New_Var
+// under the node's Var_List_Type): the first refusal in file order.
+std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwork &nodes);
+// The rows (Check_Network_Rows), then enabled nodes that read one meter,
+// the first pair in file order.
 std::optional<NetworkFault> Check_Network_Nodes(int productType, const MBusNetwork &nodes);
 // Object names that repeat, compared as the device stores them (nameLength
 // characters, access::storedObjectName): every name an object of the network

@@ -83,7 +83,7 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
         return fail(why);
     if (const auto fault = Check_Network_Nodes(productType, nodes)) {
         if (error)
-            *error = fault->message(lang, productType, nodes);
+            *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + fault->message(lang, productType, nodes);
         return ImportResult::Refused;
     }
     const QString targetPath = QFileInfo(target).canonicalFilePath();

@@ -28,7 +28,8 @@ enum class ImportResult {
 QString foreignContent(const core::XmlDocument &document);
 
 // The nodes are read by the network reader and checked as the editor's OK
-// checks them (Check_Network_Nodes, its message in lang's words).
+// checks them (Check_Network_Nodes, its message in lang's words after the
+// chosen file's name).
 // mayReplace is asked only when the chosen file is a network that would
 // replace an existing target, so that a file that is refused is refused first.
 ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType,

@@ -288,6 +288,28 @@ public:
         return m_doc.save(m_in.File_Name, error, mbusFilePermissions(m_in.XML_Code_Dev == 12 ? 21 : 0, m_doc));
     }
 
+    // The nodes the file would hold, read by the network reader and checked
+    // as the network editor's OK checks each node and variable: the refusal
+    // naming file, node, variable and limit, or nothing. Only the network
+    // files of this program's models are checked.
+    QString rowRefusal() const
+    {
+        const int code = m_in.XML_Code_Dev;
+        if (code != 0 && code != 6 && code != 12)
+            return {};
+        const int productType = code == 12 ? 21 : code == 6 ? 1 : 20;
+        MBusNetwork nodes;
+        QString why;
+        if (!parseMBusNetwork(m_doc, productType, nodes, &why))
+            return why;
+        const auto fault = Check_Network_Rows(productType, nodes);
+        if (!fault)
+            return {};
+        core::LanguageTable english;
+        english.Load_English_Texts();
+        return m_in.File_Name + QStringLiteral(": ") + fault->message(english, productType, nodes);
+    }
+
     const TSaveConfXML &in() const { return m_in; }
     const Dialect &dialect() const { return m_d; }
 
@@ -332,6 +354,11 @@ bool saveNodes(const List &slaves, const TSaveConfXML &in, QString *error, Write
             continue;
         w.startNode(i);
         writeNode(w, slaves.at(i));
+    }
+    if (const QString refusal = w.rowRefusal(); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
     }
     return w.save(error);
 }
@@ -469,9 +496,28 @@ bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, Q
     });
 }
 
+QVector<int> repeatedMeters(const TSlaveWList &slaves, const QVector<int> &skip)
+{
+    QVector<int> earlier;
+    for (int i = 0; i < slaves.size(); ++i) {
+        const TNodo node = scannedNode(slaves.at(i));
+        for (int j = i + 1; !skip.contains(i) && j < slaves.size(); ++j) {
+            // A later entry the user left out keeps no earlier one out that he kept.
+            const bool laterKept = slaves.at(j).Enable || !slaves.at(i).Enable;
+            if (!skip.contains(j) && laterKept && sameMeter(21, scannedNode(slaves.at(j)), node)) {
+                earlier << i;
+                break;
+            }
+        }
+    }
+    return earlier;
+}
+
 bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataIn, QString *error)
 {
-    return saveNodes(slaves, DataIn, error, [&](Writer &w, const TSlave_wMBus &s) {
+    TSaveConfXML in = DataIn;
+    in.Skip += repeatedMeters(slaves, DataIn.Skip);
+    return saveNodes(slaves, in, error, [&](Writer &w, const TSlave_wMBus &s) {
         core::XmlElement &e = w.parent(false).addChild(QStringLiteral("Nodo"));
         e.setAttribute(QStringLiteral("Enable_Node"), flag(s.Enable));
         w.addresses(e, QStringLiteral("1"), QStringLiteral("1"));

@@ -65,6 +65,12 @@ QVector<int> slavesInNetwork(const TSlaveList &slaves, int nodeIdType, const MBu
                              int productType);
 QVector<int> slavesInNetwork(const TSlaveWList &slaves, const MBusNetwork &network);
 
+// Entries (positions) of a listen that a later entry, not skipped, shows
+// to be the same meter (manufacturer and address, by sameMeter): the
+// wireless writer keeps the later telegram's entry only. An entry the
+// user left enabled is not left out for a later one he cleared.
+QVector<int> repeatedMeters(const TSlaveWList &slaves, const QVector<int> &skip = {});
+
 // Each writes File_Name and returns true; false when its list is empty or
 // every slave is skipped (nothing touched, error left empty) or when the
 // file to add to cannot be read, a record cannot be stored

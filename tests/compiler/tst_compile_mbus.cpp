@@ -558,7 +558,10 @@ void TestCompileMBus::limits_data()
         << 1 << ipType << mbusNode(QStringLiteral("Descrizione=\"big\""), mbusVars(259, QStringLiteral("Dim=\"7\" Length=\"255\"")))
         << QStringLiteral("node \"big\" places a value at exchange-memory position 65790; the node tables hold positions up to 65535.");
     QTest::newRow("position 65535 is stored")
-        << 1 << ipType << mbusNode(QString(), mbusVars(258, QStringLiteral("Dim=\"7\" Length=\"255\""))) << QString();
+        << 1 << ipType
+        << mbusNode(QString(), mbusVars(343, QStringLiteral("Dim=\"7\" Length=\"191\""))
+                                   + mbusVar(QStringLiteral("Dim=\"7\" Length=\"22\"")) + mbusVar(QString()))
+        << QString();
     QTest::newRow("bank 1 beyond its capacity")
         << 1 << ipType << mbusNode(QString(), mbusVars(8200, QStringLiteral("Type=\"26\""))) << QStringLiteral("Bank 1 needs 198886 bytes; the bank carries at most 196609.");
     QTest::newRow("model 20: bank 1 reaching into the object bank")
@@ -654,6 +657,41 @@ void TestCompileMBus::editorRulesStop_data()
                                            QStringLiteral("c"))
         << sameMeter + QStringLiteral("node 1 (wM-Bus Node - Address 00000001 (ELS) - ); "
                                       "node 3 (wM-Bus Node - Address 00000001 (ELS) - )");
+    // A field the node or variable page refuses: the place, then the page's message.
+    const auto field = [](const QString &nodeAttributes, const QString &varAttributes) {
+        return mbusNode(nodeAttributes, mbusVar(QStringLiteral("Desc=\"v\" ") + varAttributes));
+    };
+    const struct
+    {
+        const char *name;
+        int model;
+        QString nodes;
+        QString error;
+    } fields[] = {
+        {"a primary address of 300", 1, field(QStringLiteral("ID_Primary=\"300\""), {}),
+         QStringLiteral("node 1 (ID 300 - ): Error!! Primary ID Node M-Bus must be between 0 and 255")},
+        {"a secondary address of nine digits", 20,
+         field(QStringLiteral("Node_ID_Type=\"1\" ID_Secondary=\"123456789\""), {}),
+         QStringLiteral("node 1 (ID 123456789 - ): Error!! Secondary ID Node M-Bus must be between 0 and 99999999")},
+        {"a tariff beyond 0xFFFFF", 1, field({}, QStringLiteral("Tariff=\"1048576\"")),
+         QStringLiteral("node 1 (ID 1 - ), variable 1: Error!! Tariff must be between 0x00000 and 0xFFFFF")},
+        {"a variable length of 192", 21, field({}, QStringLiteral("Dim=\"7\" Length=\"192\"")),
+         QStringLiteral("node 1 (ID 1 - ), variable 1: Error!! Length (Variable Len) must be between 0 and 191")},
+        {"a position of 101 by position", 1, field(QStringLiteral("Var_List_Type=\"1\""), QStringLiteral("Position=\"101\"")),
+         QStringLiteral("node 1 (ID 1 - ), variable 1: Error!! Variable position must be between 1 and 100")},
+        {"a post operation the data type refuses", 1,
+         field(QStringLiteral("Var_List_Type=\"1\""), QStringLiteral("BACnet_DataType=\"1\" Post_Operation=\"1\"")),
+         QStringLiteral("node 1 (ID 1 - ), variable 1: Error!! Post Operation must be \"None\" for this \"BACnet Data Type\"")},
+        {"a position of 101 by type (not shown)", 1, field({}, QStringLiteral("Position=\"101\"")), QString()},
+        {"the refused variable disabled", 1,
+         mbusNode(QString(), mbusVar(QStringLiteral("Desc=\"a\"")) + QStringLiteral("<Variabile Enable=\"0\" Type=\"0\" "
+                                                   "Fun_Field=\"0\" Dim=\"0\" Tariff=\"1048576\"/>")),
+         QString()},
+        {"the refused node disabled", 1, field(QStringLiteral("Enable_Node=\"0\" ID_Primary=\"300\""), {}), QString()},
+    };
+    for (const auto &f : fields)
+        QTest::newRow(f.name) << f.model << (f.model == 21 ? QString() : ipType) << f.nodes
+                              << (f.error.isEmpty() ? QString() : QStringLiteral("M_Bus.xml: ") + f.error);
 }
 
 void TestCompileMBus::editorRulesStop()

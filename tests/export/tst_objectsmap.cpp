@@ -43,7 +43,7 @@ const char *const Network = R"(<M-Bus_Network>
     <Variabile Enable="1" Desc="Flow" Type="8" Fun_Field="0" Dim="2" BACnet_DataType="0"/>
     <Variabile Enable="1" Desc="Stamp" Type="0" Fun_Field="0" Dim="2" BACnet_DataType="1"/>
     <Variabile Enable="1" Desc="Count" Type="0" Fun_Field="0" Dim="2" BACnet_DataType="2"/>
-    <Variabile Enable="1" Desc="String" Type="0" Fun_Field="0" Dim="2" BACnet_DataType="3"/>
+    <Variabile Enable="0" Desc="String" Type="0" Fun_Field="0" Dim="2" BACnet_DataType="3"/>
     <Variabile Enable="1" Desc="Long text" Type="0" Fun_Field="0" Dim="7" BACnet_DataType="3"/>
   </Nodo>
 </M-Bus_Network>

@@ -989,7 +989,15 @@ void TestMBusEditor::importRefused_data()
     // Nodes the editor's OK would refuse: both read primary address 1.
     QTest::newRow("two nodes of one meter")
         << QByteArray("<M-Bus_Network><Nodo/><Nodo ID_Primary=\"abc\"/></M-Bus_Network>") << false
-        << QStringLiteral("#1560node 1 (ID 1 - ); node 2 (ID 1 - )");
+        << QStringLiteral("chosen.xml: #1560node 1 (ID 1 - ); node 2 (ID 1 - )");
+    // A node or variable its page refuses, by the page's own message.
+    QTest::newRow("primary address 300")
+        << QByteArray("<M-Bus_Network><Nodo ID_Primary=\"300\"/></M-Bus_Network>") << false
+        << QStringLiteral("chosen.xml: node 1 (ID 300 - ): #336");
+    QTest::newRow("tariff beyond its field")
+        << QByteArray("<M-Bus_Network><Nodo><Variabile Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"0\" "
+                      "Tariff=\"1048576\"/></Nodo></M-Bus_Network>")
+        << false << QStringLiteral("chosen.xml: node 1 (ID 1 - ), variable 1: #328");
     QTest::newRow("no node, unknown elements")
         << QByteArray("<M-Bus_Network><x/><Group><Nodo/></Group><x/></M-Bus_Network>") << false
         << QStringLiteral("#1514<M-Bus_Network> with <x>, <Group>");

@@ -94,7 +94,11 @@ private slots:
     void knownSlavesAndSkip_data();
     void knownSlavesAndSkip();
     void knownWirelessMeter();
+    void meterHeardTwice_data();
+    void meterHeardTwice();
     void nothingWritten();
+    void rowsTheEditorRefuses_data();
+    void rowsTheEditorRefuses();
     void valuesAsTheReaderReadsThem();
     void identificationNumberNotDecimal();
     void uniqueObjectNames_data();
@@ -365,6 +369,56 @@ void TestScanSave::knownWirelessMeter()
     QVERIFY(slavesInNetwork(meters, {node}).isEmpty());
 }
 
+// One meter heard twice in a listen (manufacturer and address alike) is one
+// node, the later telegram's; each row: the entries' versions, cleared
+// entries, the entry of another address, skipped entries.
+void TestScanSave::meterHeardTwice_data()
+{
+    QTest::addColumn<QVector<int>>("cleared");
+    QTest::addColumn<int>("otherAddress"); // -1: none
+    QTest::addColumn<QVector<int>>("skip");
+    QTest::addColumn<QStringList>("nodes"); // "version:enabled" in file order
+
+    QTest::newRow("heard twice") << QVector<int>{} << -1 << QVector<int>{} << QStringList{"2:1"};
+    QTest::newRow("three times") << QVector<int>{} << -1 << QVector<int>{} << QStringList{"3:1"};
+    QTest::newRow("the later one cleared") << QVector<int>{1} << -1 << QVector<int>{} << QStringList{"1:1", "2:0"};
+    QTest::newRow("both cleared") << QVector<int>{0, 1} << -1 << QVector<int>{} << QStringList{"2:0"};
+    QTest::newRow("another address") << QVector<int>{} << 1 << QVector<int>{} << QStringList{"1:1", "2:1"};
+    QTest::newRow("the later one skipped") << QVector<int>{} << -1 << QVector<int>{1} << QStringList{"1:1"};
+}
+
+void TestScanSave::meterHeardTwice()
+{
+    QFETCH(QVector<int>, cleared);
+    QFETCH(int, otherAddress);
+    QFETCH(QVector<int>, skip);
+    QFETCH(QStringList, nodes);
+
+    const TSlave_wMBus heard = exampleMeter().at(0);
+    TSlaveWList meters;
+    const int count = QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("three times") ? 3 : 2;
+    for (int i = 0; i < count; ++i) {
+        TSlave_wMBus m = heard;
+        m.ALA_Version = quint8(i + 1);
+        m.Enable = !cleared.contains(i);
+        if (i == otherAddress)
+            m.ALA_Address += 1;
+        meters << m;
+    }
+    TSaveConfXML in;
+    in.XML_Code_Dev = 12;
+    in.File_Name = m_file;
+    in.Skip = skip;
+    QVERIFY(Save_XML_Conf_Wireless(meters, in));
+    MBusNetwork read;
+    QCOMPARE(readMBusNetwork(m_file, 21, read), MBusReadStatus::Read);
+    QStringList got;
+    for (const TNodo &n : read)
+        got << n.wMBus_Ver + QLatin1Char(':') + QString::number(n.Enable);
+    QCOMPARE(got, nodes);
+    QVERIFY(!Check_Network_Nodes(21, read));
+}
+
 void TestScanSave::nothingWritten()
 {
     const QByteArray before = "<M-Bus_Network/>";
@@ -387,6 +441,49 @@ void TestScanSave::nothingWritten()
     in.File_Name = m_dir.filePath("missing.xml");
     QVERIFY(!Save_XML_Conf_Wireless(exampleMeter(), in, &error));
     QVERIFY(!QFile::exists(in.File_Name));
+}
+
+// A node or variable the network editor's page refuses stops the save of
+// the network file with the page's message; the file stays as it was.
+void TestScanSave::rowsTheEditorRefuses_data()
+{
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<int>("length"); // bytes of the variable-length record
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("error"); // empty: saved
+
+    const QByteArray empty = "<M-Bus_Network/>";
+    const QString tooLong = QStringLiteral(": node 1 (ID 5 - ELS), variable 1: "
+                                           "Error!! Length (Variable Len) must be between 0 and 191");
+    QTest::newRow("191 bytes") << 6 << 191 << empty << QString();
+    QTest::newRow("192 bytes") << 6 << 192 << empty << tooLong;
+    QTest::newRow("192 bytes, model 20") << 0 << 192 << empty << tooLong;
+    QTest::newRow("192 bytes, another family member's file") << 2 << 192 << empty << QString();
+    QTest::newRow("a node of the file refused")
+        << 6 << 4 << QByteArray("<M-Bus_Network><Nodo ID_Primary=\"300\"/></M-Bus_Network>")
+        << QStringLiteral(": node 1 (ID 300 - ): Error!! Primary ID Node M-Bus must be between 0 and 255");
+}
+
+void TestScanSave::rowsTheEditorRefuses()
+{
+    QFETCH(int, dialect);
+    QFETCH(int, length);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, error);
+
+    QVERIFY(mbus_test::writeFile(m_file, before));
+    TSlave_MBus s = slave(5, {});
+    s.List_Var << record(13, length);
+    s.List_Var[0].Enable = true;
+    TSaveConfXML in;
+    in.XML_Code_Dev = dialect;
+    in.File_Name = m_file;
+    in.Append = 1;
+    QString why;
+    QCOMPARE(Save_XML_Conf_Wired({s}, in, &why), error.isEmpty());
+    QCOMPARE(why, error.isEmpty() ? QString() : m_file + error);
+    if (!error.isEmpty())
+        QCOMPARE(mbus_test::readFile(m_file), before);
 }
 
 // A value the network reader would read as another is written as it reads
