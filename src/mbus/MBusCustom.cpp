@@ -12,15 +12,15 @@ const QString Device_Start = QStringLiteral("NOME TEMPLATE =");
 const QString Device_End = QStringLiteral(";;;");
 
 // The fields of a line, each ending at the next ";"; the rest after each ";"
-// is trimmed.
-QStringList splitFields(QString rest)
+// is trimmed. The rest is a view into the line, so that a line is walked once.
+QStringList splitFields(QStringView rest)
 {
     QStringList fields;
     for (qsizetype end = rest.indexOf(QLatin1Char(';')); end >= 0; end = rest.indexOf(QLatin1Char(';'))) {
-        fields.append(rest.left(end));
-        rest = core::trimText(rest.mid(end + 1));
+        fields.append(rest.first(end).toString());
+        rest = core::trimText(rest.sliced(end + 1));
     }
-    fields.append(rest);
+    fields.append(rest.toString());
     return fields;
 }
 
@@ -33,7 +33,7 @@ bool opensDevice(const QString &line)
 // their initial values.
 TMBusVariable readVariable(const QString &line)
 {
-    const QStringList f = splitFields(line.mid(1));
+    const QStringList f = splitFields(QStringView(line).sliced(qMin<qsizetype>(1, line.size())));
     const auto has = [&](int i) { return i < f.size(); };
     const auto number = [&](int i, qint32 fallback) { return core::parseInt(f.at(i), fallback); };
     TMBusVariable v;

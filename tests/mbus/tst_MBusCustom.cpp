@@ -16,6 +16,7 @@ class TestMBusCustom : public QObject
 private slots:
     void noStepOpensTheForm();
     void importParser();
+    void longLineReadOnce();
     void columnRule_data();
     void columnRule();
 };
@@ -85,6 +86,23 @@ void TestMBusCustom::importParser()
     QCOMPARE(shortLine.Frame, 3);
     QCOMPARE(shortLine.Position, 5);
     QCOMPARE(shortLine.Dimension, 0);
+}
+
+void TestMBusCustom::longLineReadOnce()
+{
+    // A line of 256 KiB of separators and blanks: each field is cut off once.
+    QString line = QStringLiteral("x7;9");
+    for (int i = 0; i < 64 * 1024; ++i)
+        line += QStringLiteral("; ;;");
+    QElapsedTimer timer;
+    timer.start();
+    const QVector<mbus::TDevice_MBus> devices =
+            mbus::Import_Devices_Template({QStringLiteral("NOME TEMPLATE = Long"), line});
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+    QCOMPARE(devices.size(), 1);
+    QCOMPARE(devices.at(0).MBusVars.size(), 1);
+    QCOMPARE(devices.at(0).MBusVars.at(0).Frame, 7);
+    QCOMPARE(devices.at(0).MBusVars.at(0).Position, 9);
 }
 
 void TestMBusCustom::columnRule_data()
