@@ -99,8 +99,11 @@ quint32 BacnetObjectTable::storeName(const QString &fullName, const QString &sou
     return address;
 }
 
-void BacnetObjectTable::list(int type, const BacnetObject &object, const QString &fullName, CompiledObject listed)
+void BacnetObjectTable::place(int type, BacnetObject object, const QString &fullName, const QString &source,
+                              int objects, CompiledObject listed)
 {
+    object.nameAddress = storeName(fullName, source, objects);
+    m_table.add(object, source);
     listed.type = core::bacnetObjectTypes()[std::size_t(type)].code;
     listed.instance = m_counts[std::size_t(type)];
     listed.fullName = fullName;
@@ -108,16 +111,14 @@ void BacnetObjectTable::list(int type, const BacnetObject &object, const QString
     listed.unit = object.engUnit;
     listed.written = (object.flags & 1) != 0;
     m_objects.push_back(std::move(listed));
+    ++m_counts[std::size_t(type)];
 }
 
 void BacnetObjectTable::add(int type, BacnetObject object, const QString &name, const QString &source,
                             CompiledObject listed)
 {
     m_table.requireRoom(m_table.count() + 1, source);
-    object.nameAddress = storeName(name, source, m_table.count() + 1);
-    m_table.add(object, source);
-    list(type, object, name, std::move(listed));
-    ++m_counts[std::size_t(type)];
+    place(type, object, name, source, m_table.count() + 1, std::move(listed));
 }
 
 void BacnetObjectTable::load(const core::ProjectPaths &paths)
@@ -166,13 +167,9 @@ void BacnetObjectTable::load(const core::ProjectPaths &paths)
             o.flags = p.grid == Write ? 1 : 0;
             if (swap && access::boxTicked(cell(Col_Swap)))
                 o.flags |= 2;
-            const QString &name = cell(mnemonic);
-            o.nameAddress = storeName(name, fileName, total);
-            m_table.add(o, fileName);
             CompiledObject listed;
             listed.typeText = cell(Col_Data_Type);
-            list(type, o, name, std::move(listed));
-            ++m_counts[std::size_t(type)];
+            place(type, o, cell(mnemonic), fileName, total, std::move(listed));
         }
     }
 }

@@ -83,8 +83,10 @@ public:
     const std::vector<CompiledObject> &objects() const { return m_objects; }
 
 private:
-    // Notes a record for objects(); call before its type is counted.
-    void list(int type, const BacnetObject &object, const QString &fullName, CompiledObject listed);
+    // Stores the name, appends the record, lists it for objects() and counts
+    // its type; objects is the count the name pool's message gives.
+    void place(int type, BacnetObject object, const QString &fullName, const QString &source, int objects,
+               CompiledObject listed);
 
     // Stores a name in the pool and returns its address.
     quint32 storeName(const QString &name, const QString &source, int objects);

@@ -51,35 +51,24 @@ compiler::ObjectImage describedImage(ObjectsMapVariant variant)
 
 } // namespace
 
-bool loadExportInput(const QString &path, core::XmlDocument &doc, bool *failed, QString *error,
-                     core::XmlContent content)
+std::optional<core::ParGenView> loadExportParGen(const QString &path, core::XmlDocument &doc, QString *error)
 {
     core::XmlError xmlError;
-    switch (core::XmlDocument::load(path, doc, &xmlError, content)) {
+    switch (core::XmlDocument::load(path, doc, &xmlError, core::ParGenContent)) {
     case core::XmlDocument::LoadStatus::Ok:
-        return true;
+        return core::ParGenView(doc.root());
     case core::XmlDocument::LoadStatus::Missing:
-        return false;
+        return core::ParGenView();
     case core::XmlDocument::LoadStatus::Malformed:
     case core::XmlDocument::LoadStatus::Unreadable:
         break;
     }
-    *failed = true;
     if (error) {
         const QString why = xmlError.message.isEmpty() ? QStringLiteral("not a readable file")
                                                        : xmlError.describe();
         *error = QStringLiteral("%1: %2").arg(path, why);
     }
-    return false;
-}
-
-std::optional<core::ParGenView> loadExportParGen(const QString &path, core::XmlDocument &doc, QString *error)
-{
-    bool failed = false;
-    const bool loaded = loadExportInput(path, doc, &failed, error, core::ParGenContent);
-    if (failed)
-        return std::nullopt;
-    return loaded ? core::ParGenView(doc.root()) : core::ParGenView();
+    return std::nullopt;
 }
 
 ObjectsMapVariant objectsMapVariant(int productType)

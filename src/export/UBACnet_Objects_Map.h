@@ -42,11 +42,6 @@ struct TBACnet_Obj_324
     QString Read_Write;
 };
 
-// Loads an input file of an export. Missing: false, failed untouched.
-// Unreadable or malformed: false, failed set and the message naming the file
-// (content: whether that message may quote the file).
-bool loadExportInput(const QString &path, core::XmlDocument &doc, bool *failed, QString *error,
-                     core::XmlContent content = core::XmlContent::Plain);
 // ParGen.xml for an export: its view into doc (a view without keys when the
 // file is missing), or nothing with the message when it cannot be read.
 std::optional<core::ParGenView> loadExportParGen(const QString &path, core::XmlDocument &doc, QString *error);
