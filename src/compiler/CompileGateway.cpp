@@ -7,6 +7,8 @@
 #include "core/LanguageTable.h"
 #include "core/TextRules.h"
 #include "core/UComon.h"
+#include "mbus/DeviceList.h"
+#include "mbus/GatewayConfiguration.h"
 #include "mbus/GatewayDevices.h"
 #include "mbus/MBusEditorChecks.h"
 
@@ -123,15 +125,6 @@ struct NodeRecord
     std::vector<MBusVarRecord> vars;
     std::vector<WriteVarRecord> writeVars;
 
-    bool hasVar(quint8 frame, quint8 position) const
-    {
-        for (const MBusVarRecord &v : vars) {
-            if (v.FrameNum == frame && v.Pos_Frame == position)
-                return true;
-        }
-        return false;
-    }
-
     void write(ByteImage &image, int at) const
     {
         image.u16(at, Dev_Type);
@@ -183,9 +176,13 @@ struct Script
     std::vector<RequestRecord> steps;
 };
 
-// Dimension of an object in the data array: 1 byte for binary types, 4 for the rest.
-quint8 dimensionOf(int type)
+// Dimension of an object in the data array: with BACnet 1 byte for binary
+// types, 4 for the rest; without, every value (status objects included)
+// takes its output value's bytes.
+quint8 dimensionOf(int type, bool bacnet)
 {
+    if (!bacnet)
+        return mbus::OutputValueBytes;
     return (type == 3 || type == 4 || type == 5) ? 1 : 4;
 }
 
@@ -193,7 +190,8 @@ quint8 dimensionOf(int type)
 class GatewayBuild
 {
 public:
-    explicit GatewayBuild(quint32 deviceInstance)
+    GatewayBuild(int productType, quint32 deviceInstance)
+        : m_productType(productType), m_bacnet(productType != 1002 && productType != 1003)
     {
         m_counters.Clear_Object_Counters();
         ObjectRecord reset;
@@ -212,6 +210,10 @@ public:
     void addDevice(const mbus::GatewayDevice &d, const QString &file);
 
     const core::Object_Type_Counters &counters() const { return m_counters; }
+    // The data area the devices fill on the models without BACnet.
+    int outputBytes() const { return m_outputBytes; }
+    // The end of the data array: the bytes its objects take.
+    quint32 arrayEnd() const { return m_position; }
     std::vector<NodeRecord> nodes;
     std::vector<ObjectRecord> objects;
     std::vector<Script> scripts;
@@ -227,8 +229,11 @@ private:
     void addDataRow(NodeRecord &node, const mbus::GatewayDevice &d, const mbus::GatewayVar &v, const QString &place);
     int scriptOf(const mbus::GatewayTemplate &tpl, const QString &place);
 
+    int m_productType;
+    bool m_bacnet;
     core::Object_Type_Counters m_counters;
     quint32 m_position = 0;   // next place in the data array
+    int m_outputBytes = 0;
 };
 
 ObjectRecord GatewayBuild::object(const NodeRecord &node, const mbus::GatewayDevice &d, const mbus::GatewayVar &v,
@@ -242,7 +247,7 @@ ObjectRecord GatewayBuild::object(const NodeRecord &node, const mbus::GatewayDev
     o.Units = quint16(field(v.Units, 65535, place, "Units"));
     o.type = int(byteField(v.ObjectType, place, "ObjectType"));
     o.Pos_Array = m_position;
-    o.Dimension = dimensionOf(o.type);
+    o.Dimension = dimensionOf(o.type, m_bacnet);
     m_position += o.Dimension;
     o.Option = quint8(byteField(v.Options, place, "Options"));
     o.ObjectName = d.objectName(v);
@@ -258,32 +263,32 @@ void GatewayBuild::addDataRow(NodeRecord &node, const mbus::GatewayDevice &d, co
     const quint8 position = quint8(byteField(v.PositionInFrame, place, "PositionInFrame"));
     const quint8 type = quint8(byteField(v.ObjectType, place, "ObjectType"));
     m_counters.Count_Object_Type(type);
-    if (!node.hasVar(frame, position)) {
-        MBusVarRecord var;
-        var.FrameNum = frame;
-        var.Pos_Frame = position;
-        var.Dimension = quint8(byteField(v.Dimension, place, "Dimension"));
-        var.MoreVars = quint8(byteField(v.UsedInMoreVars, place, "UsedInMoreVars"));
-        var.ObjType = type;
-        var.PostOpe = quint8(byteField(v.PostOperation, place, "PostOperation"));
-        var.Pos_Array = m_position;
-        if (v.LengthWriteFrame > 0) {
-            WriteVarRecord w;
-            w.FrameNum = frame;
-            w.Pos_Frame = position;
-            w.ObjType = type;
-            w.PostOpe = var.PostOpe;
-            w.Dimension = var.Dimension;
-            w.Pos_Array = var.Pos_Array;
-            w.LenFrame = quint8(field(v.LengthWriteFrame, WriteFrameBytes, place, "LengthWriteFrame"));
-            w.Frame = frameBytes(v.Frame, WriteFrameBytes, place);
-            // The rank of its object among the objects of its type.
-            const int count = m_counters.Get_Object_Type_Count(type);
-            w.ObjInstance = count >= 1 ? quint32(count - 1) : 0;
-            node.writeVars.push_back(w);
-        }
-        node.vars.push_back(var);
+    // The reading refuses a row that repeats an earlier row's frame and
+    // position, so each object has a variable of its own.
+    MBusVarRecord var;
+    var.FrameNum = frame;
+    var.Pos_Frame = position;
+    var.Dimension = quint8(byteField(v.Dimension, place, "Dimension"));
+    var.MoreVars = quint8(byteField(v.UsedInMoreVars, place, "UsedInMoreVars"));
+    var.ObjType = type;
+    var.PostOpe = quint8(byteField(v.PostOperation, place, "PostOperation"));
+    var.Pos_Array = m_position;
+    if (v.LengthWriteFrame > 0) {
+        WriteVarRecord w;
+        w.FrameNum = frame;
+        w.Pos_Frame = position;
+        w.ObjType = type;
+        w.PostOpe = var.PostOpe;
+        w.Dimension = var.Dimension;
+        w.Pos_Array = var.Pos_Array;
+        w.LenFrame = quint8(field(v.LengthWriteFrame, WriteFrameBytes, place, "LengthWriteFrame"));
+        w.Frame = frameBytes(v.Frame, WriteFrameBytes, place);
+        // The rank of its object among the objects of its type.
+        const int count = m_counters.Get_Object_Type_Count(type);
+        w.ObjInstance = count >= 1 ? quint32(count - 1) : 0;
+        node.writeVars.push_back(w);
     }
+    node.vars.push_back(var);
     objects.push_back(object(node, d, v, frame, place, ObjectRole::Point));
 }
 
@@ -323,31 +328,40 @@ void GatewayBuild::addDevice(const mbus::GatewayDevice &d, const QString &file)
     node.Dev_Type = quint16(field(tpl.Device_Type, 65535, place, "Device_Type"));
     node.ID_Type = quint8(byteField(d.ID_Type, place, "ID_Type"));
     node.ID_MBus = field(core::parseInt64(d.ID_MBus, 0), std::numeric_limits<quint32>::max(), place, "ID_MBus");
-    node.Node_State = quint8(byteField(d.Node_State, place, "Node_State"));
-    node.Ide_Number = quint8(byteField(d.Identification_Number, place, "Identification_Number"));
     node.place = mbus::devicePlace(d);
 
+    int statusRows = 0;
+    for (const mbus::GatewayVar &v : tpl.Variables)
+        statusRows += int(v.statusRow);
+    // The node's flags are set where their objects are built, and only there.
+    const mbus::StatusObjects status =
+            mbus::statusObjects(statusRows, d.Node_State == 1, d.Identification_Number == 1);
+    node.Node_State = quint8(status.nodeState);
+    node.Ide_Number = quint8(status.identNumber);
+
     const QString rowPlace = QStringLiteral("%1 (%2)").arg(tpl.name, mbus::devicePlace(d));
+    QVector<qint32> enabledTypes;
     int dataRow = 0;
-    bool nodeStateRow = true;
+    int statusRow = 0;
     for (const mbus::GatewayVar &v : tpl.Variables) {
         const QString at = QStringLiteral("%1, Var %2").arg(rowPlace).arg(v.row);
         if (!v.statusRow) {
-            if (d.Enabled.at(dataRow++))
+            if (!d.Enabled.at(dataRow++))
+                continue;
+            enabledTypes.append(v.ObjectType);
+            if (mbus::buildsDataPoint(m_productType, v.ObjectType))
                 addDataRow(node, d, v, at);
             continue;
         }
-        // The first status row is the Node State, every later one the
-        // Identification Number.
-        const bool wanted = nodeStateRow ? node.Node_State == 1 : node.Ide_Number == 1;
-        quint32 &address = nodeStateRow ? node.Add_NS : node.Add_IN;
-        const ObjectRole role = nodeStateRow ? ObjectRole::NodeState : ObjectRole::IdentNumber;
-        nodeStateRow = false;
-        if (!wanted)
+        // The first status row is the Node State, the second the
+        // Identification Number; further ones give nothing.
+        const int k = statusRow++;
+        if (k == 0 ? !status.nodeState : k == 1 ? !status.identNumber : true)
             continue;
-        address = m_position;
-        addObject(object(node, d, v, 0, at, role));
+        (k == 0 ? node.Add_NS : node.Add_IN) = m_position;
+        addObject(object(node, d, v, 0, at, k == 0 ? ObjectRole::NodeState : ObjectRole::IdentNumber));
     }
+    m_outputBytes += mbus::deviceOutputBytes(status, enabledTypes);
     node.script = scriptOf(tpl, rowPlace);
     nodes.push_back(std::move(node));
 }
@@ -470,6 +484,7 @@ std::vector<CompiledObject> describedObjects(const std::vector<ObjectRecord> &ob
         c.unit = o.Units;
         c.written = o.Option != 0;
         c.option = o.Option;
+        c.position = o.Pos_Array;
         c.role = o.role;
         c.origin = o.origin;
         listed.push_back(std::move(c));
@@ -509,19 +524,31 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     const bool bacnet = job.productType != 1002 && job.productType != 1003;
     GeneralBlockDV block;
     readParGen(generalBlockReader(job.productType), job.paths.File_ParGen, block);
-    if (job.productType == 1002) {
-        const qint32 length = qint32(block.readU32(generalDV::ProfinetLength));
-        job.dataAreas({length, length});
-    }
 
     QVector<mbus::GatewayDevice> devices;
     QString error;
     if (!mbus::readGatewayDevices(job.paths.File_M_Bus_Custom_DV, job.paths.Template_Dir, devices, &error))
         throw CompileError(error);
-    GatewayBuild build(block.readU32(generalDV::DeviceInstance));
+    GatewayBuild build(job.productType, block.readU32(generalDV::DeviceInstance));
     const QString file = QFileInfo(job.paths.File_M_Bus_Custom_DV).fileName();
     for (const mbus::GatewayDevice &d : devices)
         build.addDevice(d, file);
+    if (job.productType == 1002) {
+        // With the automatic count the area is what the devices fill; a
+        // value beyond the area the window allows would never reach the
+        // field bus.
+        const mbus::ByteBudget budget = mbus::Load_Num_Byte_ParGen(job.paths.File_ParGen);
+        if (budget.Auto_Calc_Byte) {
+            block.u32(generalDV::ProfinetLength, quint32(build.outputBytes()));
+            block.u32(generalDV::ProfinetInLength, quint32(build.outputBytes()));
+        } else if (build.outputBytes() > budget.Num_Byte_Max) {
+            throw CompileError(QStringLiteral("%1: the devices' values take %2 bytes; the PROFINET data area "
+                                              "(PROFINET_NB_OUT) holds %3.")
+                                   .arg(file).arg(build.outputBytes()).arg(budget.Num_Byte_Max));
+        }
+        const qint32 length = qint32(block.readU32(generalDV::ProfinetLength));
+        job.dataAreas({length, length});
+    }
     // The edition reads the table whatever the BBMD flag; the banks of the
     // models without BACnet carry none, so their file is not read.
     const BroadcastTable bdt = BroadcastTable::read(job.paths, job.productType, bacnet);

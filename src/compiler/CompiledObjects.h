@@ -32,6 +32,7 @@ struct CompiledObject
     quint16 unit = 95;
     bool written = false;    // written by BACnet
     quint8 option = 0;       // the gateway edition's Options
+    quint32 position = 0;    // the gateway edition's place in its data array, in bytes
     ObjectRole role = ObjectRole::Point;
     ObjectOrigin origin;
 };

@@ -4,11 +4,14 @@
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 
+#include "core/LanguageTable.h"
 #include "core/TextRules.h"
+#include "mbus/DeviceList.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -17,6 +20,9 @@ namespace compiler {
 using core::oneOf;
 
 namespace {
+
+// "The update was not started: the device list names a converter outside its list ... "
+constexpr int ConverterOutsideEntry = 1587;
 
 bool byteValue(const QString &part, int &value)
 {
@@ -101,6 +107,15 @@ std::optional<core::XmlDocument> forgivingLoad(const QString &path)
     return doc;
 }
 
+// The converter index of the gateway edition's device list, read as the
+// configuration window reads it; 0 when the list is missing or cannot be
+// read, mbus::No_Converter when its index is outside the list.
+int converterIndex(const core::ProjectPaths &paths)
+{
+    const auto doc = forgivingLoad(paths.File_M_Bus_Custom_DV);
+    return doc ? mbus::storedConverterIndex(doc->root()) : 0;
+}
+
 QStringList protectionCodes(int productType, int bacnetType, const core::ProjectPaths &paths)
 {
     const bool mstp = bacnetType == 1;
@@ -117,16 +132,11 @@ QStringList protectionCodes(int productType, int bacnetType, const core::Project
     case 1001:
     case 1002:
     case 1003: {
-        int index = 0;
-        if (const auto doc = forgivingLoad(paths.File_M_Bus_Custom_DV)) {
-            if (const core::XmlElement *type = doc->root().child(QStringLiteral("Type_Converter")))
-                index = core::parseInt(type->childText(QStringLiteral("Index")), 0);
-        }
         static const char *const codes[3][5] = {{"0x14D", "0x183", "0x184", "0x185", "0x186"},
                                                 {"0x1A4", "0x1A5", "0x1A6", "0x1A7", "0x1A8"},
                                                 {"0x1CA", "0x1CB", "0x1CC", "0x1CD", "0x1CE"}};
-        if (index < 0 || index > 4)
-            index = 0;
+        // An index outside the list is refused before (converterRefusal).
+        const int index = std::max(0, converterIndex(paths));
         return {QString::fromLatin1(codes[productType - 1001][index])};
     }
     default:
@@ -335,6 +345,15 @@ QStringList updaterArguments(int productType, int bacnetType, const QString &add
     else
         args << paths.Project_Dir + QStringLiteral("/bin");
     return args;
+}
+
+QString converterRefusal(int productType, const core::ProjectPaths &paths, const core::LanguageTable &lang)
+{
+    if (!oneOf(productType, {1001, 1002, 1003}) || converterIndex(paths) != mbus::No_Converter)
+        return QString();
+    const auto doc = forgivingLoad(paths.File_M_Bus_Custom_DV);
+    const core::XmlElement *type = doc->root().child(QStringLiteral("Type_Converter"));
+    return lang.text(ConverterOutsideEntry) + core::quotedValue(type->childText(QStringLiteral("Index")));
 }
 
 QString parameterFilePath(const QString &exeDir)

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace core { class LanguageTable; }
+
 namespace compiler {
 
 struct UpdateOptions
@@ -72,6 +74,12 @@ QStringList firmwareImages(int productType, const UpdateOptions &options, const 
 // lead text, then each missing image on a line of its own; empty when every
 // image is there.
 QString missingImagesMessage(const QString &lead, const QStringList &images);
+
+// The refusal of a gateway-edition update (models 1001 to 1003) whose device
+// list stores a converter index outside 0..4 (as the configuration window
+// reads it): the text, then the stored index in quotes. Empty otherwise; a
+// missing or unreadable list, as before, sends the first converter's code.
+QString converterRefusal(int productType, const core::ProjectPaths &paths, const core::LanguageTable &lang);
 
 // The parameter file's path: Exe_Dir/Ethernet_Update.xml.
 QString parameterFilePath(const QString &exeDir);

@@ -93,7 +93,7 @@ ParamReader profinetReader()
                 text(AnyType, key::PROFINET_NAME_STA, 80, 16, QStringLiteral("devicename1")),
                 // The edition has one data size for both directions.
                 number(AnyType, key::PROFINET_NB_OUT, generalDV::ProfinetLength, 4, 1439),
-                copy(AnyType, 116, 120, 4),
+                copy(AnyType, generalDV::ProfinetLength, generalDV::ProfinetInLength, 4),
             } + meterRules()};
 }
 

@@ -18,22 +18,14 @@ QString accessText(int options)
     return QStringLiteral("Read Only");
 }
 
-// Blocks of registers (Modbus TCP, 2 per value) or bytes (PROFINET, 4).
-class Blocks
+// The block of a value at a byte position of the data array: registers of
+// 2 bytes (Modbus TCP, 2 per value) or bytes (PROFINET, 4 per value).
+QString blockOf(int productType, quint32 position)
 {
-public:
-    explicit Blocks(int productType) : m_size(productType == 1003 ? 2 : 4) {}
-    QString next()
-    {
-        const QString text = QStringLiteral("%1-%2").arg(m_next).arg(m_next + m_size - 1);
-        m_next += m_size;
-        return text;
-    }
-
-private:
-    int m_size;
-    int m_next = 0;
-};
+    const quint32 unit = productType == 1003 ? 2 : 1;
+    const quint32 first = position / unit;
+    return QStringLiteral("%1-%2").arg(first).arg(first + mbus::OutputValueBytes / unit - 1);
+}
 
 } // namespace
 
@@ -44,10 +36,9 @@ bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *e
         return false;
     CsvText csv;
     csv.addLine(QStringLiteral("Registers; ID Type; ID; Description;ReadWrite;"));
-    Blocks blocks(ctx.Product_Type);
     const QLatin1String sep(";");
     // The device's status objects and the data points that take output
-    // bytes, as the compile builds them.
+    // bytes, as the compile builds them, each at its place in the bank.
     for (const compiler::CompiledObject &o : objectsOf(compiled, compiler::ObjectImage::Main)) {
         QString description;
         QString access = QStringLiteral("Read Only");
@@ -68,7 +59,7 @@ bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *e
             continue;
         }
         const bool primary = o.origin.kind == compiler::ObjectOrigin::Kind::Primary;
-        csv.addRow({blocks.next(), primary ? QStringLiteral("Primary") : QStringLiteral("Secondary"),
+        csv.addRow({blockOf(ctx.Product_Type, o.position), primary ? QStringLiteral("Primary") : QStringLiteral("Secondary"),
                     QString::number(o.origin.address), description, access},
                    sep);
     }

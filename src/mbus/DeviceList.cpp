@@ -35,15 +35,15 @@ core::XmlElement deviceElement(const TDevice_DV &d)
     return device;
 }
 
-int converterIndex(const core::XmlElement &root)
+} // namespace
+
+int storedConverterIndex(const core::XmlElement &root)
 {
     int index = 0;
     if (const core::XmlElement *type = root.child(QStringLiteral("Type_Converter")))
         index = core::parseInt(type->childText(QStringLiteral("Index")), 0);
     return index >= 0 && index < Converter_Count ? index : No_Converter;
 }
-
-} // namespace
 
 void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl)
 {
@@ -67,8 +67,9 @@ void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl)
 QStringList deviceObjectNames(const TDevice_DV &device)
 {
     QStringList names;
-    for (qsizetype i = 0; i < device.Status_Names.size(); ++i) {
-        if (i == 0 ? device.Node_State : device.Ide_Number)
+    const StatusObjects status = statusObjects(device.Status_Names.size(), device.Node_State, device.Ide_Number);
+    for (qsizetype i = 0; i < 2 && i < device.Status_Names.size(); ++i) {
+        if (i == 0 ? status.nodeState : status.identNumber)
             names << composeObjectName(device.Status_Names.at(i), device.MSB, device.SST, device.Third_Field);
     }
     for (const TVar_Dev &v : device.Vars_List) {
@@ -109,7 +110,7 @@ DeviceListFile Load_Configuration(const QString &path, const QString &templateDi
         return result;
     }
     result.status = DeviceListStatus::Read;
-    result.converterIndex = converterIndex(document.root());
+    result.converterIndex = storedConverterIndex(document.root());
     const core::XmlElement *list = document.root().child(QStringLiteral("List_Devices"));
     if (!list)
         return result;
@@ -165,15 +166,35 @@ bool takesOutputBytes(qint32 objectType)
     return objectType == 2 || objectType == 13 || objectType == 23;
 }
 
+StatusObjects statusObjects(qsizetype statusRows, bool nodeStateTicked, bool identNumberTicked)
+{
+    return {nodeStateTicked && statusRows >= 1, identNumberTicked && statusRows >= 2};
+}
+
+bool buildsDataPoint(int productType, qint32 objectType)
+{
+    return (productType != 1002 && productType != 1003) || takesOutputBytes(objectType);
+}
+
+int deviceOutputBytes(const StatusObjects &status, const QVector<qint32> &enabledTypes)
+{
+    int values = int(status.nodeState) + int(status.identNumber);
+    for (qint32 type : enabledTypes)
+        values += int(takesOutputBytes(type));
+    return values * OutputValueBytes;
+}
+
 int Used_Bytes(const QVector<TDevice_DV> &devices)
 {
     int bytes = 0;
     for (const TDevice_DV &device : devices) {
-        bytes += (device.Node_State ? 4 : 0) + (device.Ide_Number ? 4 : 0);
+        QVector<qint32> types;
         for (const TVar_Dev &v : device.Vars_List) {
-            if (takesOutputBytes(v.Object_Type))
-                bytes += 4;
+            if (v.Enable)
+                types.append(v.Object_Type);
         }
+        bytes += deviceOutputBytes(statusObjects(device.Status_Names.size(), device.Node_State, device.Ide_Number),
+                                   types);
     }
     return bytes;
 }

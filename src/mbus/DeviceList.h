@@ -52,8 +52,8 @@ struct TDevice_DV
 void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl);
 
 // The names of the objects a device gives the bank, as the gateway compile
-// builds them: its first status row with Node State, every later one with
-// Identification Number, then its enabled variables.
+// builds them: its status objects (statusObjects), then its enabled
+// variables.
 QStringList deviceObjectNames(const TDevice_DV &device);
 
 // The device's fields from a Device element, without variables: texts as
@@ -64,6 +64,11 @@ TDevice_DV readDevice(const core::XmlElement &element);
 // Converter index of a list whose stored index is outside 0..4.
 constexpr int No_Converter = -1;
 constexpr int Converter_Count = 5;
+
+// The converter index a device list's root stores (Type_Converter/Index; a
+// missing element or a text that is no number reads as 0); No_Converter when
+// it is outside 0..4.
+int storedConverterIndex(const core::XmlElement &root);
 
 // A device of the file whose template is missing or not well-formed, kept
 // aside as read so that nothing is lost when the template returns.
@@ -106,8 +111,33 @@ bool Save_Configuration(const QString &path, int converterIndex, const QVector<T
 // Object types whose values take 4 output bytes of the gateway: 2, 13 and 23.
 bool takesOutputBytes(qint32 objectType);
 
-// Output bytes the devices occupy: 4 for a Node State, 4 for an
-// Identification Number, 4 per variable whose object type takes output bytes.
+// The status objects a device gets, as the gateway compile builds them and
+// fills its node's flags: the Node State from the template's first status
+// row, the Identification Number from its second. A box ticked for a row the
+// template lacks gives no object and leaves the node's flag off; further
+// status rows give nothing (the node holds one place for each).
+struct StatusObjects
+{
+    bool nodeState = false;
+    bool identNumber = false;
+};
+StatusObjects statusObjects(qsizetype statusRows, bool nodeStateTicked, bool identNumberTicked);
+
+// Whether a data row gives an object on the model: every row on model 1001
+// (BACnet); on models 1002 and 1003 only the rows whose type takes output
+// bytes, the values their field bus carries.
+bool buildsDataPoint(int productType, qint32 objectType);
+
+// Bytes one value takes in the data area of models 1002 and 1003.
+constexpr int OutputValueBytes = 4;
+
+// The data area one device fills on models 1002 and 1003: a value for each
+// status object and for each enabled data row of a type that takes output
+// bytes, in the compile's order. The one count: the windows, the ParGen.xml
+// count and the compile ask it.
+int deviceOutputBytes(const StatusObjects &status, const QVector<qint32> &enabledTypes);
+
+// Output bytes the devices occupy (deviceOutputBytes over each).
 int Used_Bytes(const QVector<TDevice_DV> &devices);
 
 } // namespace mbus

@@ -127,10 +127,7 @@ std::optional<core::FileToSave> numByteParGenFile(const QString &parGenPath, int
 // followed by the devices, as the compile names them.
 std::optional<access::CheckError> repeatedInRows(const QVector<DeviceRow> &rows)
 {
-    const auto place = [&](qsizetype i) {
-        return QStringLiteral("device %1 (%2)").arg(i + 1).arg(rows.at(i).device.Template_File);
-    };
-    const auto both = [&](qsizetype i, qsizetype j) { return place(i) + QStringLiteral("; ") + place(j); };
+    const auto both = [&](qsizetype i, qsizetype j) { return rowPlace(rows, i) + QStringLiteral("; ") + rowPlace(rows, j); };
     for (qsizetype i = 0; i < rows.size(); ++i) {
         for (qsizetype j = i + 1; j < rows.size(); ++j) {
             if (sameMeter(rows.at(i).device, rows.at(j).device))
@@ -328,6 +325,23 @@ std::optional<access::CheckError> Check_Configuration(const QVector<DeviceRow> &
     if (productType == 1002 && Used_Bytes(devicesWithTemplate(rows)) >= Num_Byte_Max)
         return entryError(1927, QString::number(Num_Byte_Max));
     return repeatedInRows(rows);
+}
+
+QString rowPlace(const QVector<DeviceRow> &rows, qsizetype index)
+{
+    return QStringLiteral("device %1 (%2)").arg(index + 1).arg(rows.at(index).device.Template_File);
+}
+
+QVector<qsizetype> devicesWithoutValue(const QVector<DeviceRow> &rows, int productType)
+{
+    QVector<qsizetype> without;
+    if (productType != 1002 && productType != 1003)
+        return without;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rows.at(i).asRead && Used_Bytes({rows.at(i).device}) == 0)
+            without.append(i);
+    }
+    return without;
 }
 
 ByteBudget Load_Num_Byte_ParGen(const QString &parGenPath)

@@ -96,6 +96,15 @@ bool Delete_Device(QVector<DeviceRow> &rows, int index);
 std::optional<access::CheckError> Check_Configuration(const QVector<DeviceRow> &rows, int converterIndex,
                                                       int productType, qint32 Num_Byte_Max);
 
+// The place of a row in messages, as the compile names a device:
+// "device 2 (meter.xml)" for the row at index 1.
+QString rowPlace(const QVector<DeviceRow> &rows, qsizetype index);
+
+// The rows (by index) of devices that put no value on the field bus of
+// models 1002 and 1003: devices with a template whose objects fill no output
+// bytes (deviceOutputBytes 0). None on other models.
+QVector<qsizetype> devicesWithoutValue(const QVector<DeviceRow> &rows, int productType);
+
 // The PROFINET output budget of model 1002.
 constexpr qint32 Default_Byte_Max = 1439;
 struct ByteBudget

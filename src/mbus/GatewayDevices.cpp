@@ -1,7 +1,9 @@
 #include "mbus/GatewayDevices.h"
 
+#include "access/CheckedTables.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
+#include "mbus/TemplateTables.h"
 
 #include <QFileInfo>
 #include <map>
@@ -108,6 +110,9 @@ std::shared_ptr<GatewayTemplate> readTemplate(const QString &path, const QString
     row = 0;
     for (const core::XmlElement &request : root.child(QStringLiteral("List_Requests")).children())
         t->Requests.append(readRequest(request, ++row, place));
+    // What the template editor would refuse stops the reading with its message.
+    if (const TemplateCheck check = checkTemplateFile(document.root()); check.error)
+        throw ReadStop{place + QStringLiteral(": ") + check.error->message(access::builtInTexts())};
     return t;
 }
 

@@ -4,7 +4,9 @@
 // every element they use required. A device whose template file is missing
 // is left out; a missing element, a List_Vars shorter than the template's
 // data rows or a file that is not well-formed stops the reading with one
-// message naming the file, the device and the element.
+// message naming the file, the device and the element; a template that the
+// template editor's check refuses (checkTemplateFile) stops it with the
+// editor's message, naming the template, the row and the rule.
 
 #include "mbus/DeviceTemplate.h"
 

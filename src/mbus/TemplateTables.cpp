@@ -7,6 +7,8 @@
 #include "core/TextFile.h"
 #include "core/TextRules.h"
 #include "core/UComon.h"
+#include "core/XmlDocument.h"
+#include "mbus/DeviceList.h"
 
 #include <QHash>
 #include <limits>
@@ -27,6 +29,11 @@ constexpr int Too_Many_Requests = 1523;
 constexpr int Repeated_Name = 1511;
 // An object type the compile has no table for would reach no BACnet client.
 constexpr int Untabled_Type = 1552;
+// A data row that repeats the frame and position of an earlier one would give
+// an object that no variable fills.
+constexpr int Repeated_Place = 1582;
+constexpr int After_Empty_Key = 1547;
+constexpr int Beyond_Table = 1548;
 
 using access::RowRule;
 using access::RowRules;
@@ -210,6 +217,62 @@ std::optional<access::CheckError> repeatedNamePattern(const QVector<TStruct_BACn
     return std::nullopt;
 }
 
+// A data row (Frame not 0) with the frame and position of an earlier row: the
+// later row is refused, naming the earlier one. Frames and positions ascend,
+// so the earlier row is the one before.
+std::optional<access::CheckError> repeatedFramePosition(const QVector<TStruct_BACnet> &objects)
+{
+    for (int i = 1; i < objects.size(); ++i) {
+        const TStruct_BACnet &o = objects.at(i);
+        const TStruct_BACnet &before = objects.at(i - 1);
+        if (o.FrameNumber != 0 && o.FrameNumber == before.FrameNumber && o.PositionInFrame == before.PositionInFrame)
+            return access::CheckError{Objects_Error_Row, i + 1, Repeated_Place, QStringLiteral("row %1").arg(i)};
+    }
+    return std::nullopt;
+}
+
+// A Frame element's bytes as the editor's hexadecimal cell; a value that is
+// no byte gives a cell the check refuses.
+QString hexCell(const core::XmlElement *frame)
+{
+    QString text;
+    if (!frame)
+        return text;
+    for (const core::XmlElement &b : frame->children()) {
+        const std::optional<qint32> value = core::tryParseInt(b.text());
+        if (!value || *value < 0 || *value > 255)
+            return QStringLiteral("?");
+        text += QString::number(*value, 16).rightJustified(2, QLatin1Char('0'));
+    }
+    return text;
+}
+
+// One table from a list element's children: each child a row, each column
+// the text of its element (a frame column its bytes in hexadecimal). An
+// error when a row would follow an empty key or lie beyond the table.
+std::optional<access::CheckError> fillTable(TableData &table, const core::XmlElement *list,
+                                            const QVector<std::pair<int, const char *>> &columns, int frameColumn,
+                                            int columnCount,
+                                            const std::function<QString(const core::XmlElement &)> &pattern = {})
+{
+    const qsizetype rows = list ? qsizetype(list->children().size()) : 0;
+    if (rows > Template_Rows)
+        return access::CheckError{-1, 0, Beyond_Table, QString::number(Template_Rows)};
+    table.reset(int(rows) + 1, columnCount);
+    for (int r = 1; r <= rows; ++r) {
+        const core::XmlElement &row = list->children().at(std::size_t(r - 1));
+        for (const auto &[col, name] : columns)
+            table.setCell(r, col, row.childText(QLatin1String(name)));
+        table.setCell(r, frameColumn, hexCell(row.child(QStringLiteral("Frame"))));
+        if (pattern)
+            table.setCell(r, ObjCol::ObjectName, pattern(row));
+    }
+    const int kept = table.rowsToFirstEmptyKey(1);
+    if (kept < rows)
+        return access::CheckError{-1, kept + 1, After_Empty_Key, QString::number(kept + 1)};
+    return std::nullopt;
+}
+
 int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -269,6 +332,8 @@ TemplateCheck Controllo_dati(const access::TableData &objects, const access::Tab
     TemplateCheck result;
     result.error = checkRows(objects, objectRules(), Objects_Error_Row, result.objects, objectRow);
     if (!result.error)
+        result.error = repeatedFramePosition(result.objects);
+    if (!result.error)
         result.error = repeatedNamePattern(result.objects);
     if (!result.error)
         result.error = checkRows(requests, requestRules(), Requests_Error_Row, result.requests, requestRow);
@@ -277,6 +342,40 @@ TemplateCheck Controllo_dati(const access::TableData &objects, const access::Tab
         result.requests.clear();
     }
     return result;
+}
+
+TemplateCheck checkTemplateFile(const core::XmlElement &root)
+{
+    using namespace ObjCol;
+    TableData objects;
+    TableData requests;
+    // The stored parts put back around their markers: the pattern the
+    // editor splits into the parts the compile composes names from.
+    const auto pattern = [](const core::XmlElement &var) {
+        return var.childText(QStringLiteral("ON_Split1")) + QStringLiteral("xx")
+                + var.childText(QStringLiteral("ON_Split2")) + QStringLiteral("yy")
+                + var.childText(QStringLiteral("ON_Split3")) + QStringLiteral("zzz")
+                + var.childText(QStringLiteral("ON_Split4"));
+    };
+    std::optional<access::CheckError> error = fillTable(
+            objects, root.child(QStringLiteral("List_Variables")),
+            {{Frame, "FrameNumber"}, {Position, "PositionInFrame"}, {Dimension, "Dimension"},
+             {UsedInMoreVars, "UsedInMoreVars"}, {ObjectType, "ObjectType"}, {PostOperation, "PostOperation"},
+             {LengthWrite, "LengthWriteFrame"}, {Unit, "Units"}, {Options, "Options"}, {Description, "Description"}},
+            WriteFrame, ObjCol::Count, pattern);
+    if (!error) {
+        error = fillTable(requests, root.child(QStringLiteral("List_Requests")),
+                          {{ReqCol::FrameNum, "FrameNumber"}, {ReqCol::FrameLength, "FrameLength"},
+                           {ReqCol::ChangeByte, "ByteToChange"}, {ReqCol::Reply, "Reply"},
+                           {ReqCol::NextStep, "NextStep"}, {ReqCol::VarsFrame, "VariablesForFrame"}},
+                          ReqCol::Frame, ReqCol::Count);
+    }
+    if (error) {
+        TemplateCheck refused;
+        refused.error = error;
+        return refused;
+    }
+    return Controllo_dati(objects, requests);
 }
 
 bool rowsAfterEmptyRow(const access::TableData &table)
@@ -334,6 +433,16 @@ QVector<int> frameZeroRows(const QVector<TStruct_BACnet> &objects)
     QVector<int> rows;
     for (int i = StatusRows; i < objects.size(); ++i) {
         if (objects.at(i).FrameNumber == 0)
+            rows << i + 1;
+    }
+    return rows;
+}
+
+QVector<int> rowsWithoutValue(const QVector<TStruct_BACnet> &objects, int productType)
+{
+    QVector<int> rows;
+    for (int i = 0; i < objects.size(); ++i) {
+        if (objects.at(i).FrameNumber != 0 && !buildsDataPoint(productType, objects.at(i).ObjectType))
             rows << i + 1;
     }
     return rows;

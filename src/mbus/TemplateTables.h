@@ -12,7 +12,7 @@
 #include <QVector>
 #include <optional>
 
-namespace core { class LanguageTable; }
+namespace core { class LanguageTable; class XmlElement; }
 namespace access { class TableData; }
 
 namespace mbus {
@@ -52,14 +52,28 @@ struct TemplateCheck
 // naming the earlier row).
 TemplateCheck Controllo_dati(const access::TableData &objects, const access::TableData &requests);
 
+// The template editor's reading of a template file, checked as the editor
+// checks typed rows: List_Variables' and List_Requests' rows in the editor's
+// tables (each element's text in its column, a Frame's bytes in hexadecimal,
+// the name pattern as its stored parts compose it), then Controllo_dati. A
+// row after a row without Frame (Frame Num), or beyond the tables' rows, is
+// refused (1547, 1548) since the editor would not keep it. The error names
+// row and rule as the editor shows them.
+TemplateCheck checkTemplateFile(const core::XmlElement &root);
+
 // True when the first row whose key cell (column 1) is empty, or a row after
 // it, holds data: the check and the writer stop before that row.
 bool rowsAfterEmptyRow(const access::TableData &table);
 
 // The rows (numbered from 1) after the two status rows whose Frame is 0: the
-// template keeps them, and the compile reads each as one more status row,
-// an identification-number object of a device that asks for one.
+// template keeps them, and the compile builds nothing from them (a device
+// has one Node State and one Identification Number).
 QVector<int> frameZeroRows(const QVector<TStruct_BACnet> &objects);
+
+// The data rows (Frame not 0, numbered from 1) that give the model no object:
+// on models 1002 and 1003 those of a type that takes no output bytes
+// (buildsDataPoint). None on other models.
+QVector<int> rowsWithoutValue(const QVector<TStruct_BACnet> &objects, int productType);
 
 // A CSV file for one table: the first line is a header and skipped; each
 // further line is trimmed and split at ";", every field trimmed, the fields

@@ -34,6 +34,8 @@ inline mbus::TStruct_MBus templateStep(int step, int frame, const QByteArray &by
     r.FrameNumber = frame;
     r.FrameLength = int(bytes.size());
     r.Frame = bytes;
+    r.ByteToChange = 1;
+    r.Reply = 229;
     r.NextStep = step + 1;
     r.VariablesForFrame = 1;
     return r;

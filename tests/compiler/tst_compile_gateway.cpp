@@ -2,6 +2,7 @@
 // the templates in, bank3.bin and bank4.bin out, compared byte by byte with
 // worked examples and walked by an independent checker.
 
+#include "access/CheckedTables.h"
 #include "access/TableData.h"
 #include "compiler/CompileBanks.h"
 #include "gateway_fixtures.h"
@@ -45,8 +46,8 @@ QString checkerSummary(const QByteArray &bank3, int model)
     return QString::fromUtf8(checker.readAllStandardOutput() + checker.readAllStandardError()).trimmed();
 }
 
-// A template of six rows (Node State, four data rows, Identification
-// Number) and a two-step script.
+// A template of six rows (Node State, Identification Number, four data
+// rows) and a two-step script.
 void writeMeterTemplate(const GatewayProject &project)
 {
     mbus::TStruct_BACnet flow = templateVar(1, 10, 2, QStringLiteral("Boiler"), QStringLiteral("flow"), 62);
@@ -56,10 +57,10 @@ void writeMeterTemplate(const GatewayProject &project)
     setpoint.WriteFrame = QByteArray::fromHex("0102030405060708090a0b0c");
     const QString longText = QStringLiteral("D").repeated(70);
     project.writeTemplate(QStringLiteral("meter.xml"),
-                          {templateVar(0, 1, 2, QStringLiteral("NS"), QStringLiteral("state")), flow,
-                           templateVar(1, 10, 0, QStringLiteral("Same"), QStringLiteral("again")), setpoint,
-                           templateVar(3, 1, 47, QStringLiteral("Other"), longText),
-                           templateVar(0, 2, 2, QStringLiteral("IN"), QStringLiteral("ident"))},
+                          {templateVar(0, 1, 2, QStringLiteral("NS"), QStringLiteral("state")),
+                           templateVar(0, 2, 2, QStringLiteral("IN"), QStringLiteral("ident")), flow,
+                           templateVar(1, 11, 0, QStringLiteral("Same"), QStringLiteral("again")), setpoint,
+                           templateVar(3, 1, 19, QStringLiteral("Other"), longText)},
                           {templateStep(1, 1, QByteArray::fromHex("105bfe5916")),
                            templateStep(2, 2, QByteArray::fromHex("107bfe7916"))});
 }
@@ -78,6 +79,8 @@ private slots:
     void stops();
     void templateLimits_data();
     void templateLimits();
+    void profinetAreaHoldsTheValues_data();
+    void profinetAreaHoldsTheValues();
 };
 
 void TestCompileGateway::golden_data()
@@ -141,6 +144,10 @@ void TestCompileGateway::golden_data()
         << QStringLiteral("<Row Enable=\"y\" IP_Address=\"192.168.2.205\" SubNet_Mask=\"255.255.255.0\" Port=\"47808\"/>"
                           "<Row Enable=\"N\" IP_Address=\"10.1.2\" Port=\"70000\"/>")
         << 2192 << QStringLiteral("2072=0100c0bacd02a8c000ffffff 2084=0000000000000000") + zeros(4) << QString();
+    QTest::newRow("automatic count: the area the devices fill")
+        << 1002 << QStringLiteral("<PROFINET_NB_OUT>800</PROFINET_NB_OUT>"
+                                  "<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED>")
+        << none << 2048 << QStringLiteral("116=0000000000000000") << none;
     // Models 1002 and 1003 carry no broadcast table: their file is not read.
     const QString elevenRows = QStringLiteral("<Row Enable=\"Y\" IP_Address=\"10.0.0.1\"/>").repeated(11);
     QTest::newRow("1002 passes over eleven BDT rows") << 1002 << none << elevenRows << 2048 << QString() << none;
@@ -203,40 +210,45 @@ void TestCompileGateway::devicesOnOneTemplate()
     const QByteArray bank4 = *bank(result, QStringLiteral("bank4.bin"));
 
     // Objects in list order: reset; NS, Boiler, Same, Set, Other of the
-    // first device; Same, Set, Other and IN of the second (its Boiler row is
+    // first device; IN, Same, Set, Other of the second (its Boiler row is
     // disabled). Array positions 0, 0, 4, 8, 12, 16, 20, 24, 28, 32.
-    QCOMPARE(bank3.size(), 2048 + 434 + 120);
+    QCOMPARE(bank3.size(), 2048 + 2 * 34 + 7 * 10 + 2 * 24 + 2 * 33 + 10 * 24 + 120);
     QCOMPARE(bank4.size(), 10 * 128);
     const QString expected = QStringList{
-        // counts: type 0 twice, type 2 five times, the reset object; type 47 not counted
-        QStringLiteral("132=02000000") + zeros(44) + QStringLiteral("050000000100000000000000"),
-        QStringLiteral("248=00100500f2100500 264=02000000 280=b2110500"),
-        // nodes: one script for both at 0x510b0; the second has the Identification Number at 32
-        QStringLiteral("2048=0000004e61bc00030044100500010080100500" "02b0100500" "0100000000" "0000000000"),
-        QStringLiteral("2082=000001b17f3905030062100500010098100500" "02b0100500" "0000000000" "0120000000"),
-        // the first device's variables: the repeated frame and position made none
-        QStringLiteral("2116=010a0400040000000200" "02030400" "0c0000000200" "03010400100000002f00"),
-        // the second device's first variable comes from the repeated row (its first row is disabled)
-        QStringLiteral("2146=010a0400140000000000" "02030400180000000200" "030104001c0000002f00"),
-        // write variables: ten of twelve frame bytes, instances 2 and 3 of type 2
-        QStringLiteral("2176=02030a02" "0102030405060708090a" "02000000" "0c000000" "0004"),
-        QStringLiteral("2200=02030a02" "0102030405060708090a" "03000000" "18000000" "0004"),
+        // counts: type 0 twice, type 19 twice, type 2 five times, the reset object
+        QStringLiteral("132=02000000") + zeros(40) + QStringLiteral("02000000050000000100000000000000"),
+        QStringLiteral("248=00100500fc100500 264=02000000 280=ec110500"),
+        // nodes: one script for both at 0x510ba; each flag set where its
+        // object is, the first's Node State at 0, the second's
+        // Identification Number at 20
+        QStringLiteral("2048=0000004e61bc0004004410050001008a100500" "02ba100500" "0100000000" "0000000000"),
+        QStringLiteral("2082=000001b17f390503006c1005000100a2100500" "02ba100500" "0000000000" "0114000000"),
+        // the first device's variables, one for each object
+        QStringLiteral("2116=010a0400040000000200" "010b0400080000000000" "020304000c0000000200"
+                       "03010400100000001300"),
+        // the second device's (its first data row is disabled)
+        QStringLiteral("2156=010b0400180000000000" "020304001c0000000200" "03010400200000001300"),
+        // write variables: ten of twelve frame bytes, instances 2 and 4 of type 2
+        QStringLiteral("2186=02030a02" "0102030405060708090a" "02000000" "0c000000" "0004"),
+        QStringLiteral("2210=02030a02" "0102030405060708090a" "04000000" "1c000000" "0004"),
         // the script's two steps
-        QStringLiteral("2224=010105105bfe5916") + zeros(21) + QStringLiteral("00000201"),
-        QStringLiteral("2257=020205107bfe7916") + zeros(21) + QStringLiteral("00000301"),
-        // object table: type 0 (Same, Same), type 2 (NS, Boiler, Set, Set, IN), type 5 (reset)
-        QStringLiteral("2290=010a0000080000005f00040080050000c005000000000000"),
-        QStringLiteral("2362=010a0000040000003e000400000500004005000000000000"),
-        QStringLiteral("2458=00000000000000005f000103000400004004000000000000"),
+        QStringLiteral("2234=010105105bfe5916") + zeros(21) + QStringLiteral("01e50201"),
+        QStringLiteral("2267=020205107bfe7916") + zeros(21) + QStringLiteral("01e50301"),
+        // object table: type 0 (Same, Same), 19 (Other, Other), 2 (NS, Boiler, Set, IN, Set), 5 (reset)
+        QStringLiteral("2300=010b0000080000005f00040080050000c005000000000000"),
+        QStringLiteral("2420=010a0000040000003e000400000500004005000000000000"),
+        QStringLiteral("2468=00020000140000005f000400000700004007000000000000"),
+        QStringLiteral("2516=00000000000000005f000103000400004004000000000000"),
         // the broadcast table at its stored address
-        QStringLiteral("2482=0100c0ba0100007f000000ff"),
+        QStringLiteral("2540=0100c0ba0100007f000000ff"),
     }.join(QLatin1Char(' '));
     checkBytes(bank3, expected);
     // Names: composed from the device's fields, cut at 64, every object in its slot.
-    checkBytes(bank4, QStringLiteral("256=%1 704=%2 768=%3")
+    checkBytes(bank4, QStringLiteral("256=%1 704=%2 768=%3 896=%4")
                           .arg(hexOf("Boiler05'12'007' Flow") + QStringLiteral("00"), hexOf(QByteArray(64, 'D')),
+                               hexOf("IN00'00'000'") + QStringLiteral("00"),
                                hexOf("Same00'00'000'") + QStringLiteral("00")));
-    QCOMPARE(checkerSummary(bank3, 1001), QStringLiteral("ok nodes=2 vars=6 writes=2 steps=2 objects=8"));
+    QCOMPARE(checkerSummary(bank3, 1001), QStringLiteral("ok nodes=2 vars=7 writes=2 steps=2 objects=10"));
 }
 
 void TestCompileGateway::stops_data()
@@ -249,11 +261,22 @@ void TestCompileGateway::stops_data()
     QTest::newRow("List_Vars shorter than the data rows")
         << "List_Vars" << QStringList{"M_Bus_Custom_DV.xml", "device 1 (meter.xml)", "List_Vars"};
     QTest::newRow("template row without Units")
-        << "Units" << QStringList{"meter.xml", "device 1", "Var 2", "Units"};
+        << "Units" << QStringList{"meter.xml", "device 1", "Var 3", "Units"};
+    // A template the template editor refuses stops the compile with the
+    // editor's message, naming the template, the row and the rule.
     QTest::newRow("object type beyond a byte")
-        << "ObjectType" << QStringList{"meter.xml", "Var 3", "ObjectType 300", "0 to 255"};
+        << "ObjectType" << QStringList{"meter.xml (device 1 (meter.xml)): [BACnet Objects] Error row 4",
+                                       "Object Type and Next Step must be between 0 and 255"};
     QTest::newRow("write frame length beyond its field")
-        << "LengthWriteFrame" << QStringList{"meter.xml", "Var 4", "LengthWriteFrame 11", "0 to 10"};
+        << "LengthWriteFrame" << QStringList{"meter.xml", "Error row 5", "Length Write Frame must be between 0 and 10"};
+    QTest::newRow("object type outside the object table")
+        << "type 47" << QStringList{"meter.xml", "Error row 6", "Object Type must be one the device tables"};
+    QTest::newRow("dimension over 192") << "Dimension" << QStringList{"meter.xml", "Error row 1", "Dimension must be"};
+    QTest::newRow("post operation over 12")
+        << "PostOperation" << QStringList{"meter.xml", "Error row 1", "Post Operation must be"};
+    QTest::newRow("frame and position of the row before")
+        << "repeat" << QStringList{"meter.xml", "Error row 4",
+                                   "Frame and Position in Frame are already used by another object: row 3"};
     QTest::newRow("negative M-Bus address")
         << "ID_MBus" << QStringList{"device 1 (meter.xml)", "ID_MBus -5"};
     QTest::newRow("template not well-formed") << "malformed" << QStringList{"meter.xml", "line"};
@@ -264,11 +287,11 @@ void TestCompileGateway::stops_data()
                                   "device 1 (meter.xml); device 2 (meter.xml)"};
     QTest::newRow("one object name in two devices")
         << "names" << QStringList{"M_Bus_Custom_DV.xml: Error!! These objects have the same name in the device: "
-                                  "\"Boiler00'00'000' Flow\": meter.xml (device 1 (meter.xml)), Var 2; "
-                                  "meter.xml (device 2 (meter.xml)), Var 2"};
+                                  "\"Boiler00'00'000' Flow\": meter.xml (device 1 (meter.xml)), Var 3; "
+                                  "meter.xml (device 2 (meter.xml)), Var 3"};
     QTest::newRow("status objects of one name")
-        << "status" << QStringList{"\"IN00'00'000'\": meter.xml (device 1 (meter.xml)), Var 6; "
-                                   "meter.xml (device 2 (meter.xml)), Var 6"};
+        << "status" << QStringList{"\"IN00'00'000'\": meter.xml (device 1 (meter.xml)), Var 2; "
+                                   "meter.xml (device 2 (meter.xml)), Var 2"};
 }
 
 void TestCompileGateway::stops()
@@ -304,6 +327,18 @@ void TestCompileGateway::stops()
     } else if (breakWhat == QLatin1String("ObjectType")) {
         project.editTemplate(QStringLiteral("meter.xml"), QStringLiteral("<ObjectType>0</ObjectType>"),
                              QStringLiteral("<ObjectType>300</ObjectType>"));
+    } else if (breakWhat == QLatin1String("type 47")) {
+        project.editTemplate(QStringLiteral("meter.xml"), QStringLiteral("<ObjectType>19</ObjectType>"),
+                             QStringLiteral("<ObjectType>47</ObjectType>"));
+    } else if (breakWhat == QLatin1String("Dimension")) {
+        project.editTemplate(QStringLiteral("meter.xml"), QStringLiteral("<Dimension>4</Dimension>"),
+                             QStringLiteral("<Dimension>193</Dimension>"));
+    } else if (breakWhat == QLatin1String("PostOperation")) {
+        project.editTemplate(QStringLiteral("meter.xml"), QStringLiteral("<PostOperation>0</PostOperation>"),
+                             QStringLiteral("<PostOperation>13</PostOperation>"));
+    } else if (breakWhat == QLatin1String("repeat")) {
+        project.editTemplate(QStringLiteral("meter.xml"), QStringLiteral("<PositionInFrame>11</PositionInFrame>"),
+                             QStringLiteral("<PositionInFrame>10</PositionInFrame>"));
     } else if (breakWhat == QLatin1String("LengthWriteFrame")) {
         project.editTemplate(QStringLiteral("meter.xml"), QStringLiteral("<LengthWriteFrame>10</LengthWriteFrame>"),
                              QStringLiteral("<LengthWriteFrame>11</LengthWriteFrame>"));
@@ -314,9 +349,10 @@ void TestCompileGateway::stops()
     } else if (breakWhat == QLatin1String("objects")) {
         // 32,768 names fill bank4.bin: the reset object and 128 devices of
         // 256 objects give one more.
-        QVector<mbus::TStruct_BACnet> vars;
+        QVector<mbus::TStruct_BACnet> vars = {templateVar(0, 1, 2, QStringLiteral("NS"), QString()),
+                                              templateVar(0, 2, 2, QStringLiteral("IN"), QString())};
         for (int i = 0; i < 256; ++i)
-            vars.append(templateVar(1, i % 200, 0, QStringLiteral("v"), QString()));
+            vars.append(templateVar(1 + i / 100, i % 100, 0, QStringLiteral("v%1").arg(i), QString()));
         project.writeTemplate(QStringLiteral("meter.xml"), vars, {});
         devices[0].enables = QStringList(256, QStringLiteral("1"));
         devices = QVector<DeviceXml>(128, devices[0]);
@@ -345,7 +381,7 @@ void TestCompileGateway::templateLimits_data()
     QTest::addColumn<int>("refusal"); // the editor's rule entry; 0: accepted
 
     QTest::newRow("object type 23") << "ObjectType" << 23 << 0;
-    // A type the object table does not hold compiles, but reaches no client: the editor refuses it.
+    // A type the object table does not hold would reach no client: refused.
     QTest::newRow("object type 255") << "ObjectType" << 255 << 1552;
     QTest::newRow("object type 256") << "ObjectType" << 256 << 1522;
     QTest::newRow("frame 255") << "FrameNumber" << 255 << 0;
@@ -358,7 +394,7 @@ void TestCompileGateway::templateLimits_data()
     QTest::newRow("256 requests") << "Requests" << 256 << 1523;
 }
 
-// A template the editor accepts compiles; one it refuses would stop the compile.
+// A template the editor accepts compiles; one it refuses stops the compile.
 void TestCompileGateway::templateLimits()
 {
     QFETCH(QString, field);
@@ -397,7 +433,50 @@ void TestCompileGateway::templateLimits()
     device.enables = QStringList{"1"};
     project.devices({device});
     const compiler::CompileResult result = compiler::Compile_Banks(1001, project.path(), project.templateDir());
-    QVERIFY2(result.ok() == (refusal == 0 || refusal == 1552), qPrintable(result.error));
+    QVERIFY2(result.ok() == (refusal == 0), qPrintable(result.error));
+    if (check.error)
+        QVERIFY2(result.error.endsWith(check.error->message(access::builtInTexts())), qPrintable(result.error));
+}
+
+void TestCompileGateway::profinetAreaHoldsTheValues_data()
+{
+    QTest::addColumn<QString>("parGen");
+    QTest::addColumn<QString>("error");   // empty: the compile goes through
+    QTest::addColumn<QString>("area");    // the two lengths in the general block
+    // The Node State and the two analog values: 12 bytes; the rows of types
+    // 0 and 19 carry no value on PROFINET and give no object.
+    QTest::newRow("area of 12") << "<PROFINET_NB_OUT>12</PROFINET_NB_OUT>" << QString() << "0c0000000c000000";
+    QTest::newRow("area of 8")
+        << "<PROFINET_NB_OUT>8</PROFINET_NB_OUT>"
+        << "M_Bus_Custom_DV.xml: the devices' values take 12 bytes; the PROFINET data area (PROFINET_NB_OUT) holds 8."
+        << QString();
+    QTest::newRow("automatic count")
+        << "<PROFINET_NB_OUT>8</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED>"
+        << QString() << "0c0000000c000000";
+}
+
+void TestCompileGateway::profinetAreaHoldsTheValues()
+{
+    QFETCH(QString, parGen);
+    QFETCH(QString, error);
+    QFETCH(QString, area);
+    GatewayProject project;
+    writeMeterTemplate(project);
+    project.parGen(parGen);
+    DeviceXml device;
+    device.Node_State = QStringLiteral("1");
+    device.enables = QStringList{"1", "1", "1", "1"};
+    project.devices({device});
+    const compiler::CompileResult result = compiler::Compile_Banks(1002, project.path(), project.templateDir());
+    QCOMPARE(result.error, error);
+    if (!error.isEmpty())
+        return;
+    const QByteArray bank3 = *bank(result, QStringLiteral("bank3.bin"));
+    checkBytes(bank3, QStringLiteral("116=") + area);
+    QCOMPARE(result.areas->nbOut, 12);
+    // One node with the variables of its two analog values; counted: those,
+    // the Node State and the reset object.
+    QCOMPARE(checkerSummary(bank3, 1002), QStringLiteral("ok nodes=1 vars=2 writes=1 steps=2 objects=4"));
 }
 
 QTEST_GUILESS_MAIN(TestCompileGateway)

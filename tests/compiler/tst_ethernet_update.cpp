@@ -2,6 +2,7 @@
 // as a parsed tree) and the TCP_ updaters' argument lists.
 
 #include "compiler/EthernetUpdate.h"
+#include "core/LanguageTable.h"
 #include "compiler_fixtures.h"
 
 #include <QtTest>
@@ -72,6 +73,8 @@ private slots:
     void parameterFile_data();
     void parameterFile();
     void parameterFileLayout();
+    void converterOutsideTheList_data();
+    void converterOutsideTheList();
     void operationsInFull_data();
     void operationsInFull();
     void commandLines_data();
@@ -158,9 +161,9 @@ void TestEthernetUpdate::parameterFile_data()
                                                               "<BACnet_IP4>9 </BACnet_IP4>")
         << QStringLiteral("<Type_Converter><Index>3</Index></Type_Converter>") << 2
         << QStringList{"Protections/Protection=0x185", "Operations/Operation[1]/Ope_IP_Address=10.1.0.5"};
-    QTest::newRow("model 1002 index outside the list")
-        << 1002 << 0 << QStringLiteral("FW") << none << QStringLiteral("<Type_Converter><Index>7</Index></Type_Converter>")
-        << 1 << QStringList{"Protections/Protection=0x1A4", "Address_Protection=0x50000"};
+    QTest::newRow("model 1002 last index")
+        << 1002 << 0 << QStringLiteral("FW") << none << QStringLiteral("<Type_Converter><Index>4</Index></Type_Converter>")
+        << 1 << QStringList{"Protections/Protection=0x1A8", "Address_Protection=0x50000"};
     QTest::newRow("model 1003 broken device list")
         << 1003 << 0 << QStringLiteral("FW") << none << QStringLiteral("<Type_Converter><Index>2</Index>") << 1
         << QStringList{"Protections/Protection=0x1CA"};
@@ -206,6 +209,41 @@ void TestEthernetUpdate::parameterFile()
     const QStringList lines = flatten(read.root());
     for (const QString &line : expected)
         QVERIFY2(lines.contains(dirs.expand(line)), qPrintable(dirs.expand(line) + QStringLiteral("\n") + lines.join('\n')));
+}
+
+void TestEthernetUpdate::converterOutsideTheList_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("customDv");   // null: no M_Bus_Custom_DV.xml
+    QTest::addColumn<QString>("refusal");    // empty: the update goes ahead
+    const QString lead = QStringLiteral("The update was not started: the device list names a converter outside its "
+                                        "list (index 0 to 4): ");
+    const auto index = [](const char *text) {
+        return QStringLiteral("<Type_Converter><Index>%1</Index></Type_Converter>").arg(QLatin1String(text));
+    };
+    QTest::newRow("1002, index 7") << 1002 << index("7") << lead + "\"7\"";
+    QTest::newRow("1001, index -1") << 1001 << index("-1") << lead + "\"-1\"";
+    QTest::newRow("1003, index 5") << 1003 << index("5") << lead + "\"5\"";
+    QTest::newRow("1003, index 4") << 1003 << index("4") << QString();
+    // Read as the configuration window reads it: no number is the first converter.
+    QTest::newRow("1001, no number") << 1001 << index("x") << QString();
+    QTest::newRow("1001, no list") << 1001 << QString() << QString();
+    QTest::newRow("1001, list not well-formed") << 1001 << QStringLiteral("<Type_Converter>") << QString();
+    QTest::newRow("model 21 has no converter list") << 21 << index("7") << QString();
+}
+
+void TestEthernetUpdate::converterOutsideTheList()
+{
+    QFETCH(int, model);
+    QFETCH(QString, customDv);
+    QFETCH(QString, refusal);
+    Dirs dirs(model);
+    if (!customDv.isNull())
+        dirs.project.write(QStringLiteral("M_Bus_Custom_DV.xml"),
+                           QStringLiteral("<M_Bus_Custom>%1</M_Bus_Custom>").arg(customDv).toUtf8());
+    core::LanguageTable english;
+    english.Load_English_Texts();
+    QCOMPARE(compiler::converterRefusal(model, dirs.paths, english), refusal);
 }
 
 void TestEthernetUpdate::parameterFileLayout()

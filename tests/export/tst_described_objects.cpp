@@ -122,13 +122,13 @@ const char *const Network = R"(<M-Bus_Network>
   </Nodo>
 </M-Bus_Network>)";
 
-// A template of the two status rows and three data rows, one of them of
-// octet string (47), a type the gateway's object table does not hold.
+// A template of the two status rows and three data rows, one of them a
+// multi-state value (19).
 const char *const MeterTemplate = R"(<Template><Device_Type><Type>3</Type></Device_Type><List_Variables>
   <Var><FrameNumber>0</FrameNumber><PositionInFrame>0</PositionInFrame><Dimension>1</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>48</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>NS</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Node state</Description><Units>95</Units><Options>0</Options></Var>
   <Var><FrameNumber>0</FrameNumber><PositionInFrame>0</PositionInFrame><Dimension>1</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>48</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>IN</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Ident</Description><Units>95</Units><Options>0</Options></Var>
   <Var><FrameNumber>1</FrameNumber><PositionInFrame>10</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>2</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>E</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Energy</Description><Units>19</Units><Options>0</Options></Var>
-  <Var><FrameNumber>1</FrameNumber><PositionInFrame>14</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>47</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>R</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Raw</Description><Units>95</Units><Options>0</Options></Var>
+  <Var><FrameNumber>1</FrameNumber><PositionInFrame>14</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>19</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>R</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Raw</Description><Units>95</Units><Options>0</Options></Var>
   <Var><FrameNumber>2</FrameNumber><PositionInFrame>0</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>2</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>V</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Volume</Description><Units>80</Units><Options>0</Options></Var>
 </List_Variables><List_Requests/></Template>)";
 

@@ -77,7 +77,7 @@ const char *const MeterTemplate = R"(<Template><Device_Type><Type>0</Type></Devi
   <Var><FrameNumber>0</FrameNumber><PositionInFrame>0</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>48</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>NS</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Node state</Description><Units>95</Units><Options>0</Options></Var>
   <Var><FrameNumber>0</FrameNumber><PositionInFrame>0</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>48</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>IN</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Ident</Description><Units>95</Units><Options>0</Options></Var>
   <Var><FrameNumber>1</FrameNumber><PositionInFrame>10</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>2</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>M</ON_Split1><ON_Split2>'S</ON_Split2><ON_Split3>'T</ON_Split3><ON_Split4>'_Energy_of_the_whole_building_in_total</ON_Split4><Description>Energy</Description><Units>19</Units><Options>0</Options></Var>
-  <Var><FrameNumber>1</FrameNumber><PositionInFrame>14</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>47</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>R</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Raw</Description><Units>95</Units><Options>0</Options></Var>
+  <Var><FrameNumber>1</FrameNumber><PositionInFrame>14</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>19</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>R</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Raw</Description><Units>95</Units><Options>0</Options></Var>
   <Var><FrameNumber>2</FrameNumber><PositionInFrame>0</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>2</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>V</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>Volume</Description><Units>80</Units><Options>0</Options></Var>
 </List_Variables><List_Requests/></Template>)";
 
@@ -287,14 +287,16 @@ void tst_ede::editionLines_data()
     QTest::addColumn<QString>("devices");   // null: no device list
     QTest::addColumn<QStringList>("expected");
 
-    // The object table's order: the positive-integer values, the analog
-    // values, the reset object; type 47 has no record and no line.
+    // The object table's order: the positive-integer values, the
+    // multi-state values, the analog values, the reset object.
     const QString longName = QStringLiteral("M01'S02'T003'_Energy_of_the_whole_building_in_total");
     const QString longName3 = QStringLiteral("M10'S20'T300'_Energy_of_the_whole_building_in_total");
     const auto lines = [&](const QString &dev) {
         return QStringList{
             QStringLiteral("%1_S-12345678_NS01'02'003'_0;%1;NS01'02'003';48;0;Node state;95").arg(dev),
             QStringLiteral("%1_P-7_IN10'20'300'_1;%1;IN10'20'300';48;1;Ident;95").arg(dev),
+            QStringLiteral("%1_S-12345678_R01'02'003'_0;%1;R01'02'003';19;0;Raw;95").arg(dev),
+            QStringLiteral("%1_P-7_R10'20'300'_1;%1;R10'20'300';19;1;Raw;95").arg(dev),
             QStringLiteral("%1_S-12345678_%2_0;%1;%2;2;0;Energy;19").arg(dev, longName),
             QStringLiteral("%1_S-12345678_V01'02'003'_1;%1;V01'02'003';2;1;Volume;80").arg(dev),
             QStringLiteral("%1_P-7_%2_2;%1;%2;2;2;Energy;19").arg(dev, longName3),
@@ -303,7 +305,7 @@ void tst_ede::editionLines_data()
                 .arg(dev),
         };
     };
-    QTest::newRow("status rows by the flags, type 47 not in the table")
+    QTest::newRow("status rows by the flags")
         << parGen("<BACnet_DEV_IDE>4000</BACnet_DEV_IDE>") << TwoDevices << lines(QStringLiteral("4000"));
     // Every line carries the device instance the compiler writes.
     QTest::newRow("no ParGen: the device the compiler writes, 0") << QByteArray() << TwoDevices
@@ -353,6 +355,10 @@ void tst_ede::editionStops_data()
         << deviceList(second) << QByteArray(MeterTemplate).replace("<Units>80</Units>", "") << "Units";
     QTest::newRow("template without List_Variables") << deviceList(second) << QByteArray("<Template/>")
                                                      << "Device_Type";
+    // A template the template editor refuses: its message, naming template and row.
+    QTest::newRow("object type outside the object table")
+        << deviceList(second) << QByteArray(MeterTemplate).replace("<ObjectType>19</ObjectType>", "<ObjectType>47</ObjectType>")
+        << "meter.xml (device 1 (meter.xml)): [BACnet Objects] Error row 4!! Object Type must be one the device tables";
 }
 
 void tst_ede::editionStops()
@@ -489,7 +495,7 @@ void tst_ede::independentReader_data()
     QTest::addColumn<int>("model");
     QTest::addColumn<int>("objects");
     QTest::newRow("M-Bus") << 21 << 7;
-    QTest::newRow("edition") << 1001 << 7;
+    QTest::newRow("edition") << 1001 << 9;
     QTest::newRow("access") << 7 << 5;
 }
 

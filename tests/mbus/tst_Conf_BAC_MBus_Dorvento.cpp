@@ -120,6 +120,8 @@ private slots:
     void okChecksTheListAsRead_data();
     void okChecksTheListAsRead();
     void fieldsLabelsAndNamesApart();
+    void devicesWithoutValueNamed_data();
+    void devicesWithoutValueNamed();
 };
 
 void TestConfDorvento::showing()
@@ -520,6 +522,47 @@ void TestConfDorvento::fieldsLabelsAndNamesApart()
     const QAbstractItemView *measure = vars;
     QVERIFY(f.cell(vars, 1, 8).startsWith("Energy_Total_Consumption_"));
     QVERIFY(vars->columnWidth(8) >= measure->sizeHintForColumn(8));
+}
+
+void TestConfDorvento::devicesWithoutValueNamed_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("PROFINET") << 1002 << true;
+    QTest::newRow("Modbus TCP") << 1003 << true;
+    QTest::newRow("BACnet carries every type") << 1001 << false;
+}
+
+// A device whose template has only data points of type 0 and no status box
+// ticked puts no value on the field bus of models 1002 and 1003: Add says
+// so, and OK asks, naming it.
+void TestConfDorvento::devicesWithoutValueNamed()
+{
+    QFETCH(int, model);
+    QFETCH(bool, named);
+    Window f(model);
+    f.templates.add("None.xml", mbus_test::templateXml(0, 2, 0));
+    f.show();
+    auto *templates = f.get<QComboBox>("CB_Sel_Template");
+    templates->setCurrentIndex(templates->findText("None.xml"));
+    f.click("Btn_Add");
+    const QString place = QStringLiteral("device 1 (None.xml)");
+    QCOMPARE(f.dialogs.texts("information"), named ? QStringList{f.ctx.lang(1585) + place} : QStringList());
+
+    f.dialogs.messages.clear();
+    f.dialogs.answers.push_back(Answer::No);
+    f.click("Btn_OK");
+    if (named) {
+        QCOMPARE(f.dialogs.texts("confirm"), QStringList{f.ctx.lang(1586) + place});
+        QVERIFY(f.w.result() != int(QDialog::Accepted));
+        QVERIFY(!QFile::exists(f.ctx.paths.File_M_Bus_Custom_DV));
+        f.dialogs.answers.push_back(Answer::Yes);
+        f.click("Btn_OK");
+    } else {
+        QVERIFY(f.dialogs.messages.empty());
+    }
+    QCOMPARE(f.w.result(), int(QDialog::Accepted));
+    QVERIFY(QFile::exists(f.ctx.paths.File_M_Bus_Custom_DV));
 }
 
 QTEST_MAIN(TestConfDorvento)

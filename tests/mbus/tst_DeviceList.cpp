@@ -279,16 +279,22 @@ void TestDeviceList::byteCount()
     const mbus::DeviceListFile read = mbus::Load_Configuration(dir + "/M_Bus_Custom_DV.xml", dir + "/TEMPLATE");
     QCOMPARE(read.devices.size(), 2);
     QCOMPARE(read.apart.size(), 2);
-    QCOMPARE(mbus::Used_Bytes(read.devices), 24);
+    QCOMPARE(mbus::Used_Bytes(read.devices), 20);
     QCOMPARE(parameters::usedBytesConfiguration(dir + "/M_Bus_Custom_DV.xml", dir + "/TEMPLATE"),
-             std::optional<int>(24));
+             std::optional<int>(20));
 
     TDevice_DV d;
     d.Node_State = true;
     d.Ide_Number = true;
     for (int type : {0, 2, 3, 13, 23, 24})
         d.Vars_List.append(mbus::TVar_Dev{true, 1, 1, type, 0, {}, 0, {}, {}});
+    d.Status_Names = {{"NS", "'", "'", "'"}, {"IN", "'", "'", "'"}};
     QCOMPARE(mbus::Used_Bytes({d}), 4 + 4 + 3 * 4);
+    // A box ticked for a status row the template lacks gives no object, and no bytes.
+    d.Status_Names.removeLast();
+    QCOMPARE(mbus::Used_Bytes({d}), 4 + 3 * 4);
+    d.Status_Names.clear();
+    QCOMPARE(mbus::Used_Bytes({d}), 3 * 4);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceList)

@@ -30,6 +30,11 @@ QVector<DeviceRow> rowsOf(int n, qint32 type = 0, int flagged = 0, int first = 1
         rows[i].device.ID_MBus = QString::number(first + i);
         rows[i].device.Device_Type = type;
         rows[i].device.Node_State = rows[i].device.Ide_Number = i < flagged;
+        // Flagged devices have the status rows their flags serve, named apart.
+        if (i < flagged) {
+            rows[i].device.MSB = rows[i].device.ID_MBus;
+            rows[i].device.Status_Names = {{"NS", "'", "'", "'"}, {"IN", "'", "'", "'"}};
+        }
     }
     return rows;
 }
@@ -336,6 +341,10 @@ void TestGatewayConfiguration::checkConfiguration_data()
     QTest::newRow("1002: 8 bytes, budget 8") << rowsOf(1, 0, 1) << 0 << 1002 << 8 << 1927 << "8";
     QTest::newRow("1002: 8 bytes, budget 9") << rowsOf(1, 0, 1) << 0 << 1002 << 9 << 0 << "";
     QTest::newRow("1001: no budget") << rowsOf(1, 0, 1) << 0 << 1001 << 8 << 0 << "";
+    // Boxes ticked on a template without status rows give no objects, and no bytes.
+    QVector<DeviceRow> noStatusRows = rowsOf(1, 0, 1);
+    noStatusRows[0].device.Status_Names.clear();
+    QTest::newRow("1002: boxes without status rows") << noStatusRows << 0 << 1002 << 8 << 0 << "";
     QVector<DeviceRow> keptFlags = rowsOf(1, 0, 1);
     keptFlags[0].asRead = core::XmlElement("Device");
     QTest::newRow("1002: kept device has no bytes") << keptFlags << 0 << 1002 << 8 << 0 << "";

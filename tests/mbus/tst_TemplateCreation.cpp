@@ -29,12 +29,12 @@ const QString Fixtures = QStringLiteral(MELVASTRIN_FIXTURES) + QStringLiteral("/
 // A gateway-edition context with the built-in English texts.
 struct Context : core::AppContext
 {
-    Context() : core::AppContext(1001) { Language_Table.Load_English_Texts(); }
+    explicit Context(int model = 1001) : core::AppContext(model) { Language_Table.Load_English_Texts(); }
 };
 
 struct Fixture
 {
-    Fixture() : editor(ctx), names(ctx)
+    explicit Fixture(int model = 1001) : ctx(model), editor(ctx), names(ctx)
     {
         ctx.paths.Template_Dir = dir.filePath("TEMPLATE");
         QDir().mkpath(ctx.paths.Template_Dir);
@@ -92,6 +92,8 @@ private slots:
     void nothingWritten_data();
     void nothingWritten();
     void frameZeroRowsKeptOnYes();
+    void rowsWithoutValueAsked_data();
+    void rowsWithoutValueAsked();
     void importRefusedLeavesTheTable();
     void importReplacesTheTable();
     void rowButtons();
@@ -200,7 +202,7 @@ void TestTemplateCreation::nothingWritten_data()
     QTest::newRow("gap answered No") << "" << "T" << QStringList{"confirm"}
                                      << access::frameText(ctx.Language_Table, access::FrameText::RowsAfterEmptyRow);
     QTest::newRow("frame 0 after the status rows answered No")
-        << "0" << "T" << QStringList{"confirm"} << ctx.lang(1518) + "3";
+        << "0" << "T" << QStringList{"confirm"} << ctx.lang(1583) + "3";
     QTest::newRow("name dialog cancelled") << "1" << QString() << QStringList() << QString();
     QTest::newRow("check failed") << "x" << "T" << QStringList{"error"} << QString();
 }
@@ -213,7 +215,8 @@ void TestTemplateCreation::nothingWritten()
     QFETCH(QString, question);
     Fixture f;
     for (int r = 1; r <= 4; ++r)
-        f.objects().setRowTexts(r, {r <= 2 ? "0" : "1", "0", "4", "0", "2", "0", "0", "", "", "0", QStringLiteral("T%1xx'yy'zzz'").arg(r), ""});
+        f.objects().setRowTexts(r, {r <= 2 ? "0" : "1", QString::number(r), "4", "0", "2", "0", "0", "", "", "0",
+                                    QStringLiteral("T%1xx'yy'zzz'").arg(r), ""});
     f.objects().setCell(3, 1, frameRow3);
     f.dialogs.answers.push_back(Answer::No);
     f.nameDialogTypes(name);
@@ -230,7 +233,8 @@ void TestTemplateCreation::nothingWritten()
 }
 
 // Frame 0 beyond the status rows, answered Yes: the rows are kept in the
-// file, and a device takes only the row of frame 1 as its variable.
+// file (they give a device nothing), and a device takes only the row of
+// frame 1 as its variable.
 void TestTemplateCreation::frameZeroRowsKeptOnYes()
 {
     Fixture f;
@@ -238,11 +242,42 @@ void TestTemplateCreation::frameZeroRowsKeptOnYes()
         f.objects().setRowTexts(r, {r == 4 ? "1" : "0", "0", "4", "0", "2", "0", "0", "", "", "0", QStringLiteral("T%1xx'yy'zzz'").arg(r), ""});
     f.nameDialogTypes("Zero");
     f.click("Btn_Create");
-    QCOMPARE(f.dialogs.texts("confirm"), QStringList{f.ctx.lang(1518) + "3"});
+    QCOMPARE(f.dialogs.texts("confirm"), QStringList{f.ctx.lang(1583) + "3"});
     QCOMPARE(f.templateFiles(), QStringList{"Zero.xml"});
     const auto tpl = mbus::loadDeviceTemplate(f.ctx.paths.Template_Dir, "Zero.xml");
     QVERIFY(tpl);
     QCOMPARE(tpl->Variables.size(), 1);
+}
+
+void TestTemplateCreation::rowsWithoutValueAsked_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("answer");     // Yes, No; empty: nothing asked
+    QTest::addColumn<bool>("written");
+    QTest::newRow("1002 answered No") << 1002 << "No" << false;
+    QTest::newRow("1003 answered Yes") << 1003 << "Yes" << true;
+    QTest::newRow("1001 carries every type") << 1001 << "" << true;
+}
+
+// On the models whose field bus carries only types 2, 13 and 23, data rows of
+// other types (type 0 is the first the editor offers) are named before writing.
+void TestTemplateCreation::rowsWithoutValueAsked()
+{
+    QFETCH(int, model);
+    QFETCH(QString, answer);
+    QFETCH(bool, written);
+    Fixture f(model);
+    const QStringList types = {"2", "2", "0", "13", "3"};
+    for (int r = 1; r <= 5; ++r)
+        f.objects().setRowTexts(r, {r <= 2 ? "0" : "1", QString::number(r), "4", "0", types.at(r - 1), "0", "0", "",
+                                    "", "0", QStringLiteral("T%1xx'yy'zzz'").arg(r), ""});
+    if (!answer.isEmpty())
+        f.dialogs.answers.push_back(answer == "Yes" ? Answer::Yes : Answer::No);
+    f.nameDialogTypes("Types");
+    f.click("Btn_Create");
+    QCOMPARE(f.dialogs.texts("confirm"),
+             answer.isEmpty() ? QStringList() : QStringList{f.ctx.lang(1584) + "3, 5"});
+    QCOMPARE(f.templateFiles(), written ? QStringList{"Types.xml"} : QStringList());
 }
 
 void TestTemplateCreation::importRefusedLeavesTheTable()

@@ -3,6 +3,7 @@
 
 #include "access/TableData.h"
 #include "core/LanguageTable.h"
+#include "core/XmlDocument.h"
 #include "mbus/TemplateTables.h"
 
 #include <QtTest>
@@ -59,6 +60,8 @@ private slots:
     void check_data();
     void check();
     void validatedRows();
+    void fileCheck_data();
+    void fileCheck();
     void rowsAfterAnEmptyRow();
     void import_data();
     void import();
@@ -114,6 +117,11 @@ void TestTemplateTables::check_data()
     row("reply 230", {}, {"1;5;105BFE;2;230;0;3"}, reqError(1, 1485));
     row("next step -1", {}, {"1;5;105BFE;2;229;-1;3"}, reqError(1, 1486));
     row("vars frame 101", {}, {"1;5;105BFE;2;255;0;101"}, reqError(1, 1487));
+    // A data row that repeats the row before's frame and position would give
+    // an object that no variable fills; status rows are not placed in a frame.
+    row("frame and position repeated", {s, s, obj("5", "3"), obj("5", "3")}, {},
+        CheckError{1461, 4, 1582, "row 3"});
+    row("status rows of one position", {obj("0", "1"), obj("0", "1"), obj("5", "3")}, {}, std::nullopt);
     row("rows after an empty frame not read", {s, "", "x"}, {Req, "", "x"}, std::nullopt);
     // Two rows whose patterns give a device one object name, as the bank stores it.
     const auto named = [](const QString &frame, const QString &pattern) {
@@ -138,6 +146,61 @@ void TestTemplateTables::check()
     QCOMPARE(result.error, error);
     if (error)
         QVERIFY(result.objects.isEmpty() && result.requests.isEmpty());
+}
+
+void TestTemplateTables::fileCheck_data()
+{
+    QTest::addColumn<QString>("from");   // a text of the file, replaced by "to"
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<std::optional<CheckError>>("error");
+
+    QTest::newRow("as written") << QString() << QString() << std::optional<CheckError>();
+    QTest::newRow("object type 47")
+        << "<ObjectType>13</ObjectType>" << "<ObjectType>47</ObjectType>" << objError(3, 1552);
+    QTest::newRow("dimension 193") << "<Dimension>8</Dimension>" << "<Dimension>193</Dimension>" << objError(3, 1467);
+    QTest::newRow("post operation 13")
+        << "<PostOperation>5</PostOperation>" << "<PostOperation>13</PostOperation>" << objError(3, 1470);
+    QTest::newRow("frame and position of the row before")
+        << "<PositionInFrame>3</PositionInFrame>" << "<PositionInFrame>2</PositionInFrame>"
+        << std::optional<CheckError>(CheckError{1461, 4, 1582, "row 3"});
+    QTest::newRow("write frame byte beyond 255")
+        << "<Byte_Frame>188</Byte_Frame>" << "<Byte_Frame>256</Byte_Frame>" << objError(3, 1473);
+    QTest::newRow("name part without its apostrophe")
+        << "<ON_Split2>'</ON_Split2>" << "<ON_Split2/>" << objError(1, 1478);
+    QTest::newRow("request reply 0") << "<Reply>229</Reply>" << "<Reply>0</Reply>" << reqError(1, 1485);
+    // The editor keeps no row from the first row without a frame on.
+    QTest::newRow("row after a row without frame")
+        << "<FrameNumber>1</FrameNumber>" << "<FrameNumber> </FrameNumber>"
+        << std::optional<CheckError>(CheckError{-1, 3, 1547, "3"});
+}
+
+// A template file is judged as the editor judges the rows it was written from.
+void TestTemplateTables::fileCheck()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(std::optional<CheckError>, error);
+
+    const mbus::TemplateCheck rows = mbus::Controllo_dati(
+            table(13, {obj("0", "1"), obj("0", "2"), obj("1", "2", "8;0;13;5;6;ABCDE;;3;Txx'yy'zzz';x"),
+                       obj("1", "3")}),
+            table(8, {Req}));
+    QVERIFY(!rows.error);
+    QString text = QString::fromUtf8(mbus::templateDocument(rows.objects, rows.requests).toBytes());
+    if (!from.isEmpty()) {
+        QVERIFY2(text.contains(from), qPrintable(from));
+        text.replace(text.indexOf(from), from.size(), to);
+    }
+    const std::optional<core::XmlDocument> document = core::XmlDocument::parse(text.toUtf8());
+    QVERIFY(document);
+    const mbus::TemplateCheck file = mbus::checkTemplateFile(document->root());
+    QCOMPARE(file.error, error);
+    if (!error) {
+        QCOMPARE(file.objects.size(), rows.objects.size());
+        QCOMPARE(file.objects.at(2).WriteFrame, rows.objects.at(2).WriteFrame);
+        QCOMPARE(file.objects.at(2).Split, rows.objects.at(2).Split);
+        QCOMPARE(file.requests.size(), 1);
+    }
 }
 
 void TestTemplateTables::validatedRows()

@@ -388,7 +388,7 @@ void TestParGenEditor::autoByteCount()
     // The switch turns on while loading: the count replaces the stored value.
     w.FormShow();
     QVERIFY(autoCalc->isChecked());
-    QCOMPARE(out->text(), QString("24"));
+    QCOMPARE(out->text(), QString("20"));
     QVERIFY(!out->isEnabled());
     QVERIFY(!w.Is_Change);
 

@@ -269,9 +269,11 @@ void TestParGenFile::byteCount()
 {
     const QString dir = QStringLiteral(MELVASTRIN_FIXTURES) + "/pargen/bytes";
     QString error;
-    // Two devices with their templates: 2 x 4 node state + 2 x 2 x 4 variables.
-    // A missing template and a template name outside the directory add nothing.
-    QCOMPARE(usedBytesConfiguration(dir + "/M_Bus_Custom_DV.xml", dir + "/TEMPLATE", &error), std::optional<int>(24));
+    // Two devices with their templates: 2 x 2 x 4 variables and the node
+    // state of the one template with a status row (the other has none to
+    // build it from). A missing template and a template name outside the
+    // directory add nothing.
+    QCOMPARE(usedBytesConfiguration(dir + "/M_Bus_Custom_DV.xml", dir + "/TEMPLATE", &error), std::optional<int>(20));
     QCOMPARE(usedBytesConfiguration(dir + "/none.xml", dir + "/TEMPLATE"), std::optional<int>(0));
     QCOMPARE(usedBytesConfiguration(QString(), dir + "/TEMPLATE"), std::optional<int>(0));
 }

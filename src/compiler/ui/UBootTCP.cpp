@@ -273,6 +273,10 @@ void TFBootTCP::LbButton4Click()
         platform::DialogService::instance().error(this, m_ctx.lang(1575));
         return;
     }
+    if (const QString refusal = converterRefusal(model, paths, m_ctx.Language_Table); !refusal.isEmpty()) {
+        platform::DialogService::instance().error(this, refusal);
+        return;
+    }
     // The updater never starts on an image that is not there.
     const QString missing = missingImagesMessage(m_ctx.lang(1536), firmwareImages(model, m_options->options(), paths));
     if (!missing.isEmpty()) {

@@ -485,6 +485,12 @@ void TFConf_BAC_MBus_Dorvento::afterChange()
         Update_NumBytes_Used();
 }
 
+void TFConf_BAC_MBus_Dorvento::warnWithoutValue(qsizetype index)
+{
+    if (devicesWithoutValue(Devices_List, m_model).contains(index))
+        platform::DialogService::instance().information(this, m_ctx.lang(1585) + rowPlace(Devices_List, index));
+}
+
 void TFConf_BAC_MBus_Dorvento::Add_Device()
 {
     ensureBuilt();
@@ -492,6 +498,7 @@ void TFConf_BAC_MBus_Dorvento::Add_Device()
         return;
     Update_List_Devices();
     afterChange();
+    warnWithoutValue(Devices_List.size() - 1);
 }
 
 void TFConf_BAC_MBus_Dorvento::Modify_Device()
@@ -503,6 +510,7 @@ void TFConf_BAC_MBus_Dorvento::Modify_Device()
     Update_List_Devices();
     Update_Vars_List();
     afterChange();
+    warnWithoutValue(index);
 }
 
 void TFConf_BAC_MBus_Dorvento::Delete_Device()
@@ -526,6 +534,13 @@ void TFConf_BAC_MBus_Dorvento::Btn_OKClick()
     if (m_listUnreadable
         && !dialogs.confirm(this, access::frameText(m_ctx.Language_Table, access::FrameText::ReplaceUnreadable)))
         return;
+    if (const QVector<qsizetype> without = devicesWithoutValue(Devices_List, m_model); !without.isEmpty()) {
+        QStringList places;
+        for (qsizetype i : without)
+            places << rowPlace(Devices_List, i);
+        if (!dialogs.confirm(this, m_ctx.lang(1586) + places.join(QStringLiteral("; "))))
+            return;
+    }
     // With the automatic count the used bytes go into ParGen.xml with the list.
     const QString parGen = m_model == 1002 && m_budget.Auto_Calc_Byte ? m_ctx.paths.File_ParGen : QString();
     QString error;

@@ -72,6 +72,9 @@ private:
     void showEntry(const TDevice_DV &entry);
     TDevice_DV entry() const;
     void afterChange();
+    // Models 1002 and 1003: says so when the row's device puts no value on
+    // the field bus.
+    void warnWithoutValue(qsizetype index);
     bool report(const std::optional<access::CheckError> &error);
 
     core::AppContext &m_ctx;

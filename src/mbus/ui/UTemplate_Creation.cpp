@@ -148,12 +148,20 @@ void TFTemplate_Creation::Btn_CreateClick()
     if ((rowsAfterEmptyRow(ACG_BACnet()->table()) || rowsAfterEmptyRow(ACG_MBus()->table()))
         && !dialogs.confirm(this, access::frameText(m_ctx.Language_Table, access::FrameText::RowsAfterEmptyRow)))
         return;
-    // Rows of frame 0 after the status rows would silently give no variables.
-    if (const QVector<int> rows = frameZeroRows(check.objects); !rows.isEmpty()) {
+    const auto rowList = [](const QVector<int> &rows) {
         QStringList numbers;
         for (int r : rows)
             numbers << QString::number(r);
-        if (!dialogs.confirm(this, m_ctx.lang(1518) + numbers.join(QStringLiteral(", "))))
+        return numbers.join(QStringLiteral(", "));
+    };
+    // Rows of frame 0 after the status rows would silently give nothing.
+    if (const QVector<int> rows = frameZeroRows(check.objects); !rows.isEmpty()) {
+        if (!dialogs.confirm(this, m_ctx.lang(1583) + rowList(rows)))
+            return;
+    }
+    // Nor would data rows whose values the model's field bus does not carry.
+    if (const QVector<int> rows = rowsWithoutValue(check.objects, m_ctx.Product_Type); !rows.isEmpty()) {
+        if (!dialogs.confirm(this, m_ctx.lang(1584) + rowList(rows)))
             return;
     }
     const std::optional<QString> path = m_askName ? m_askName() : std::nullopt;
