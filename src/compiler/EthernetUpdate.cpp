@@ -353,7 +353,8 @@ QString converterRefusal(int productType, const core::ProjectPaths &paths, const
         return QString();
     const auto doc = forgivingLoad(paths.File_M_Bus_Custom_DV);
     const core::XmlElement *type = doc->root().child(QStringLiteral("Type_Converter"));
-    return lang.text(ConverterOutsideEntry) + core::quotedValue(type->childText(QStringLiteral("Index")));
+    const QString index = type ? type->childText(QStringLiteral("Index")) : QString();
+    return lang.text(ConverterOutsideEntry) + core::quotedValue(index);
 }
 
 QString parameterFilePath(const QString &exeDir)

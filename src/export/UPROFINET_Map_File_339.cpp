@@ -59,7 +59,8 @@ bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *e
             continue;
         }
         const bool primary = o.origin.kind == compiler::ObjectOrigin::Kind::Primary;
-        csv.addRow({blockOf(ctx.Product_Type, o.position), primary ? QStringLiteral("Primary") : QStringLiteral("Secondary"),
+        csv.addRow({blockOf(ctx.Product_Type, o.position),
+                    primary ? QStringLiteral("Primary") : QStringLiteral("Secondary"),
                     QString::number(o.origin.address), description, access},
                    sep);
     }
