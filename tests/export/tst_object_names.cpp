@@ -106,6 +106,16 @@ QByteArray objectsMap(const ExportProject &p)
     return readFile(out);
 }
 
+// Compiles the project: bank1.bin, the EDE file's object names and the
+// objects map's names (field mapField of its rows) hold the stored bytes.
+void requireStoredAlike(const ExportProject &p, const QByteArray &stored, int mapField)
+{
+    QCOMPARE(compileAndSave(p), QString());
+    QVERIFY(bank(p, "bank1.bin").contains('\0' + stored + '\0'));
+    QVERIFY(fields(ede(p), 7, 2).contains(stored));
+    QVERIFY(fields(objectsMap(p), 1, mapField).contains(stored));
+}
+
 QByteArray accessFile(const QString &mnemonic)
 {
     return QStringLiteral("<Root><BACnet_in_Read><Row Data_Type=\"Analog Input\" Position=\"0\" Length=\"4\" Bit=\"0\" "
@@ -226,18 +236,16 @@ void tst_object_names::editorsAndFiles()
 
     ExportProject objectTable(12);
     ExportProject::write(objectTable.ctx.paths.File_BACnet_SetAccess, accessFile(name));
-    QCOMPARE(compileAndSave(objectTable), QString());
-    QVERIFY(bank(objectTable, "bank1.bin").contains('\0' + stored + '\0'));
-    QVERIFY(fields(ede(objectTable), 7, 2).contains(stored));
-    QVERIFY(fields(objectsMap(objectTable), 1, 0).contains(stored));
+    requireStoredAlike(objectTable, stored, 0);
+    if (QTest::currentTestFailed())
+        return;
 
     ExportProject mbusProject(21);
     ExportProject::write(mbusProject.ctx.paths.File_ParGen, WiredPresent);
     ExportProject::write(mbusProject.ctx.paths.File_M_Bus, network(name));
-    QCOMPARE(compileAndSave(mbusProject), QString());
-    QVERIFY(bank(mbusProject, "bank1.bin").contains('\0' + stored + '\0'));
-    QVERIFY(fields(ede(mbusProject), 7, 2).contains(stored));
-    QVERIFY(fields(objectsMap(mbusProject), 1, 1).contains(stored));
+    requireStoredAlike(mbusProject, stored, 1);
+    if (QTest::currentTestFailed())
+        return;
 
     // The template as the editor writes it, on a device of the gateway.
     ExportProject gateway(1001);
