@@ -148,7 +148,9 @@ std::optional<core::FileToSave> numByteParGenFile(const QString &parGenPath, int
 // followed by the devices, as the compile names them.
 std::optional<access::CheckError> repeatedInRows(const QVector<DeviceRow> &rows)
 {
-    const auto both = [&](qsizetype i, qsizetype j) { return rowPlace(rows, i) + QStringLiteral("; ") + rowPlace(rows, j); };
+    const auto both = [&](qsizetype i, qsizetype j) {
+        return rowPlace(rows, i) + QStringLiteral("; ") + rowPlace(rows, j);
+    };
     for (qsizetype i = 0; i < rows.size(); ++i) {
         for (qsizetype j = i + 1; j < rows.size(); ++j) {
             if (sameMeter(rows.at(i).device, rows.at(j).device))
@@ -157,7 +159,7 @@ std::optional<access::CheckError> repeatedInRows(const QVector<DeviceRow> &rows)
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (auto error = unstorableName(rows.at(i).device)) {
-            error->suffix += QStringLiteral("; ") + place(i);
+            error->suffix += QStringLiteral("; ") + rowPlace(rows, i);
             return error;
         }
     }

@@ -42,7 +42,7 @@ MapRun writeMap(int model, const GatewayProject &project)
 // object types 2, 5, 13 and 23.
 void writeTemplate(const GatewayProject &project)
 {
-    mbus::TStruct_BACnet flow = templateVar(1, 1, 2, QStringLiteral("Flow"), QStringLiteral("flow; \u00b0C"));
+    mbus::TStruct_BACnet flow = templateVar(1, 1, 2, QStringLiteral("Flow"), QStringLiteral("flow, \u00b0C"));
     mbus::TStruct_BACnet onOff = templateVar(1, 2, 5, QStringLiteral("Pump"), QStringLiteral("pump"));
     mbus::TStruct_BACnet setpoint = templateVar(1, 3, 13, QStringLiteral("Set"), QStringLiteral("setpoint"));
     setpoint.Options = 3;
