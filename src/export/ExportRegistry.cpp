@@ -1,5 +1,6 @@
 #include "export/ExportRegistry.h"
 
+#include "core/SaveFile.h"
 #include "export/UBACnet_EDE_File.h"
 #include "export/UBACnet_Objects_Map.h"
 #include "export/UEds.h"
@@ -14,13 +15,13 @@ namespace {
 
 // One row per kind, in the order of ExportKind.
 const std::vector<ExportEntry> kExports = {
-    {ExportKind::Objects_Map, "BACnet_Objects_Map", Build_Objects_Map, Objects_Map_Count},
-    {ExportKind::EDE_File, "BACnet_EDE_File", Build_EDE_File, EDE_Object_Count},
-    {ExportKind::Register_Map, "PROFINET_Map_339", Write_Register_Map, Register_Map_Count},
-    {ExportKind::EDS_File, "Build_EDS_File", Write_EDS_File, nullptr},
-    {ExportKind::GSD_File, "Build_GSD_File", Build_GSD_File, nullptr},
-    {ExportKind::GSDML_File, "PROFINET_XML", Write_GSDML_File, nullptr},
-    {ExportKind::MIB_File, "Build_MIB_File", Build_MIB_File, nullptr},
+    {ExportKind::Objects_Map, "BACnet_Objects_Map", Build_Objects_Map, Objects_Map_Content, Objects_Map_Count},
+    {ExportKind::EDE_File, "BACnet_EDE_File", Build_EDE_File, EDE_File_Content, EDE_Object_Count},
+    {ExportKind::Register_Map, "PROFINET_Map_339", Write_Register_Map, Register_Map_Content, Register_Map_Count},
+    {ExportKind::EDS_File, "Build_EDS_File", Write_EDS_File, EDS_File_Content, nullptr},
+    {ExportKind::GSD_File, "Build_GSD_File", Build_GSD_File, GSD_File_Content, nullptr},
+    {ExportKind::GSDML_File, "PROFINET_XML", Write_GSDML_File, GSDML_File_Content, nullptr},
+    {ExportKind::MIB_File, "Build_MIB_File", Build_MIB_File, MIB_File_Content, nullptr},
 };
 
 } // namespace
@@ -38,6 +39,14 @@ const std::vector<ExportEntry> &exportEntries()
 const ExportEntry &exportEntry(ExportKind kind)
 {
     return kExports[size_t(kind)];
+}
+
+bool writeExport(const ExportJob &job, ContentMaker make, QString *error)
+{
+    if (job.content)
+        return core::saveFileAtomically(job.fileName, *job.content, error);
+    const std::optional<QByteArray> bytes = make(job, error);
+    return bytes && core::saveFileAtomically(job.fileName, *bytes, error);
 }
 
 FileWriter registeredWriter(ExportKind kind)

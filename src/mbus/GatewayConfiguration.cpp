@@ -321,10 +321,12 @@ std::optional<access::CheckError> Check_Configuration(const QVector<DeviceRow> &
     const ConverterLimits limits = converterLimits(converterIndex);
     const auto heating = std::count_if(rows.begin(), rows.end(),
                                        [](const DeviceRow &r) { return isHeatingController(r.device.Device_Type); });
+    // Each count is told the converter's limit.
+    const auto limit = [](int n) { return QStringLiteral(" (Max %1)").arg(n); };
     if (heating > limits.heatingControllers)
-        return entryError(1280);
+        return entryError(1280, limit(limits.heatingControllers));
     if (rows.size() > limits.devices)
-        return entryError(1281);
+        return entryError(1281, limit(limits.devices));
     if (productType == 1002 && Used_Bytes(devicesWithTemplate(rows)) >= Num_Byte_Max)
         return entryError(1927, QString::number(Num_Byte_Max));
     return repeatedInRows(rows);

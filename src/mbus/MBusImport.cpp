@@ -108,9 +108,8 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
     if (!parseMBusNetwork(*document, productType, nodes, &why))
         return fail(why);
     if (const auto fault = Check_Network_Nodes(productType, nodes)) {
-        // Two nodes of one meter: say how an address that is no number was read.
-        const QStringList notes =
-                fault->entry == SameMeterEntry ? addressNotes(*document, productType, nodes) : QStringList();
+        // A node named by its address: say how an address that is no number was read.
+        const QStringList notes = addressNotes(*document, productType, nodes);
         if (error)
             *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + fault->message(lang, productType, nodes, notes);
         return ImportResult::Refused;

@@ -355,10 +355,14 @@ void TestMBusEditor::selection()
     QVERIFY(ctl<QLineEdit>(w, "E_VIF_ASCII")->isEnabled());
 
     // The root: both buttons add, and a new node starts from the defaults,
-    // not from the fields of the node shown before.
-    select(w, 1);
+    // not from the fields of the node shown before: nor from the variable
+    // layout of its list type, nor on the variable page.
+    select(w, 1, 0);
     QCOMPARE(ctl<QLineEdit>(w, "E_ID_Secondary")->text(), QStringLiteral("12345678"));
+    QVERIFY(shown(w, "E_Position") && tabs->currentIndex() == 1);
     select(w);
+    QVERIFY(!shown(w, "E_Position") && shown(w, "CB_Type_Of_Data"));
+    QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(w.selection().node, -1);
     QCOMPARE(ctl<QPushButton>(w, "Btn_Node")->text(), QStringLiteral("#307"));
     QCOMPARE(ctl<QPushButton>(w, "Btn_Var")->text(), QStringLiteral("#325"));
@@ -1008,7 +1012,13 @@ void TestMBusEditor::importRefused_data()
     QTest::newRow("tariff beyond its field")
         << QByteArray("<M-Bus_Network><Nodo><Variabile Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"0\" "
                       "Tariff=\"1048576\"/></Nodo></M-Bus_Network>")
-        << false << QStringLiteral("chosen.xml: node 1 (ID 1 - ), variable 1: #328");
+        << false << QStringLiteral("chosen.xml: node 1 (ID 1 - ; no ID_Primary, read as 1), variable 1: #328");
+    // Every message naming a node says how an address that is no number was read.
+    QTest::newRow("variable refused, address no number")
+        << QByteArray("<M-Bus_Network><Nodo ID_Primary=\"abc\"><Variabile Enable=\"1\" Type=\"0\" Fun_Field=\"0\" "
+                      "Dim=\"0\" Tariff=\"1048576\"/></Nodo></M-Bus_Network>")
+        << false
+        << QStringLiteral("chosen.xml: node 1 (ID 1 - ; ID_Primary \"abc\" is no number, read as 1), variable 1: #328");
     QTest::newRow("no node, unknown elements")
         << QByteArray("<M-Bus_Network><x/><Group><Nodo/></Group><x/></M-Bus_Network>") << false
         << QStringLiteral("#1514<M-Bus_Network> with <x>, <Group>");

@@ -531,10 +531,13 @@ void TFMeter_Bus::Aggiorna_Label()
 {
     ensureControls();
     if (m_sel.node < 0 || m_sel.node >= int(Nodi_List.size())) {
-        // A new node starts from the defaults, never from the node shown before.
+        // A new node starts from the defaults, never from the node shown
+        // before: its fields, its variable layout or its page.
         m_nodeMode = m_varMode = Mode::Add;
         showNode(NodeEntry());
         showVariable(VarEntry());
+        setVariableLayout(NodeEntry().varListType);
+        PC->setCurrentWidget(TS_Nodes);
     } else {
         const TNodo &node = Nodi_List[size_t(m_sel.node)];
         showNode(entryFromNode(node));
