@@ -95,14 +95,15 @@ bool ExportCommands::mayWrite(QWidget *parent, const QString &fileName, int ques
 
 std::optional<ExportCommands::Prepared> ExportCommands::compileFirst(QWidget *parent, ExportKind kind) const
 {
+    const ExportEntry &entry = exportEntry(kind);
     Prepared prepared;
     prepared.now = clock();
     QString error;
-    if (!compileProject(m_ctx, prepared.compiled, &error)) {
+    if ((entry.readsInputs && !entry.readsInputs(m_ctx, &error))
+        || !compileProject(m_ctx, prepared.compiled, &error)) {
         dialogs().error(parent, error);
         return std::nullopt;
     }
-    const ExportEntry &entry = exportEntry(kind);
     if (entry.describedObjects && entry.describedObjects(prepared.compiled, m_ctx.Product_Type) == 0) {
         dialogs().information(parent, m_ctx.lang(1618));
         return std::nullopt;

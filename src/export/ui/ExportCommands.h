@@ -64,9 +64,10 @@ private:
         QByteArray content;
         QDateTime now;
     };
-    // Compiles the project as "Update Device" does and makes the file's
-    // bytes; nothing, after saying why, when the compile or an input refuses
-    // the project or the file would list no object.
+    // Reads the writer's own inputs, compiles the project as "Update
+    // Device" does and makes the file's bytes; nothing, after saying why,
+    // when an input or the compile refuses the project or the file would
+    // list no object.
     std::optional<Prepared> compileFirst(QWidget *parent, ExportKind kind) const;
     void Build_GSDML_File(QWidget *parent, const QString &Name_File_XML, const Prepared &prepared);
     // The save dialog starts in the project directory with the last name chosen.
