@@ -73,7 +73,13 @@ std::optional<QString> repeatedOwnName(const TDevice_DV &device)
     return std::nullopt;
 }
 
-// A device that reads the meter of another row (340), or gives an object name
+// A row as messages name it, numbered from 1: "device 2 (Meter.xml)".
+QString devicePlace(const QVector<DeviceRow> &rows, qsizetype i)
+{
+    return QStringLiteral("device %1 (%2)").arg(i + 1).arg(rows.at(i).device.Template_File);
+}
+
+// A device that reads the meter of another row (340, naming that row), or gives an object name
 // that another row's objects already have (1517 followed by the name) or
 // that its own objects repeat (1561 followed by the name): a BACnet device
 // may hold an object name once. skip is the row being modified.
@@ -82,7 +88,7 @@ std::optional<access::CheckError> checkAgainstOtherRows(const QVector<DeviceRow>
 {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i != skip && sameMeter(rows.at(i).device, device))
-            return entryError(340);
+            return entryError(340, QStringLiteral("- ") + devicePlace(rows, i));
     }
     if (const auto name = repeatedOwnName(device))
         return entryError(SameObjectNameEntry, core::quotedValue(*name));
@@ -127,10 +133,9 @@ std::optional<core::FileToSave> numByteParGenFile(const QString &parGenPath, int
 // followed by the devices, as the compile names them.
 std::optional<access::CheckError> repeatedInRows(const QVector<DeviceRow> &rows)
 {
-    const auto place = [&](qsizetype i) {
-        return QStringLiteral("device %1 (%2)").arg(i + 1).arg(rows.at(i).device.Template_File);
+    const auto both = [&](qsizetype i, qsizetype j) {
+        return devicePlace(rows, i) + QStringLiteral("; ") + devicePlace(rows, j);
     };
-    const auto both = [&](qsizetype i, qsizetype j) { return place(i) + QStringLiteral("; ") + place(j); };
     for (qsizetype i = 0; i < rows.size(); ++i) {
         for (qsizetype j = i + 1; j < rows.size(); ++j) {
             if (sameMeter(rows.at(i).device, rows.at(j).device))

@@ -71,7 +71,8 @@ std::optional<access::CheckError> Controllo_dati(const TDevice_DV &entry);
 // Add: after the check, a device from the fields with its template's type
 // and variables (all enabled); without a usable template, none and type 0.
 // Add and Modify refuse a device that reads the meter of another row (same
-// ID type and M-Bus address by value: 340) or whose object names repeat
+// ID type and M-Bus address by value: 340 followed by "- device 2
+// (Meter.xml)", the row in conflict) or whose object names repeat
 // another row's (1517 followed by the name) or one another (1561 followed
 // by the name).
 std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const TDevice_DV &entry,
