@@ -103,12 +103,12 @@ std::optional<int> Check_Node_ID2(int productType, const TNodo &candidate, const
                                                                                    : std::nullopt;
 }
 
-QString nodePlace(int productType, const MBusNetwork &nodes, int node)
+QString nodePlace(int productType, const MBusNetwork &nodes, int node, const QString &note)
 {
     QString text = QStringLiteral("node %1").arg(node + 1);
     if (node >= 0 && node < int(nodes.size()))
         text += QStringLiteral(" (") + core::shortValue(nodeTreeText(productType, nodes[size_t(node)]))
-                + QLatin1Char(')');
+                + (note.isEmpty() ? QString() : QStringLiteral("; ") + note) + QLatin1Char(')');
     return text;
 }
 
@@ -131,12 +131,13 @@ TNodo pastedNode(const TNodo &copy, bool wireless, bool secondaryChosen, const Q
     return node;
 }
 
-QString NetworkFault::message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes) const
+QString NetworkFault::message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes,
+                              const QStringList &nodeNotes) const
 {
     const auto describe = [&](const ObjectPlace &p) {
         if (p.kind == ObjectPlace::Command)
             return QStringLiteral("the converter's command objects");
-        const QString text = nodePlace(productType, nodes, p.node);
+        const QString text = nodePlace(productType, nodes, p.node, nodeNotes.value(p.node));
         switch (p.kind) {
         case ObjectPlace::NodeState: return text + QStringLiteral(", node state");
         case ObjectPlace::IdentNumber: return text + QStringLiteral(", identification number");

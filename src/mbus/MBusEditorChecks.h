@@ -104,8 +104,8 @@ std::optional<int> Check_Node_ID2(int productType, const TNodo &candidate, const
                                   int *conflict = nullptr);
 
 // A node as messages name it, numbered from 1 as the file holds it: "node 2
-// (ID 5 - Heat)".
-QString nodePlace(int productType, const MBusNetwork &nodes, int node);
+// (ID 5 - Heat)", with a note when given ("node 2 (ID 1 - Heat; <note>)").
+QString nodePlace(int productType, const MBusNetwork &nodes, int node, const QString &note = {});
 // A duplicate test's refusal (338, 339, 340) naming the node in conflict, as
 // the editor's OK names both: "<entry>: node 1 (ID 5 - A)". Under the
 // either-address rule that node may show another number than the one typed.
@@ -147,7 +147,10 @@ struct NetworkFault
     // The entry's text followed by the places ("node 2 (ID 5 - Heat),
     // variable 3"), numbered from 1 as the file holds them; a page's
     // refusal gives the place, then the page's message with its limit.
-    QString message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes) const;
+    // A node with a text in nodeNotes (by node) is named with it, for
+    // example how its address was read from a file.
+    QString message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes,
+                    const QStringList &nodeNotes = {}) const;
 };
 
 // Each enabled wired node as the node page checks it (Check_Node_Fields),
