@@ -79,7 +79,26 @@ QString devicePlace(const QVector<DeviceRow> &rows, qsizetype i)
     return QStringLiteral("device %1 (%2)").arg(i + 1).arg(rows.at(i).device.Template_File);
 }
 
-// A device that reads the meter of another row (340, naming that row), or gives an object name
+// A name or description that the device's objects take from its template
+// (read as it stands) with a character the device does not store as typed:
+// the entry and the detail naming it.
+std::optional<access::CheckError> unstorableName(const TDevice_DV &device)
+{
+    for (const QString &name : deviceObjectNames(device)) {
+        if (const auto detail = core::unstorableNameDetail(name))
+            return entryError(core::ObjectNameEntry, *detail);
+    }
+    for (const TVar_Dev &v : device.Vars_List) {
+        if (!v.Enable)
+            continue;
+        if (const auto detail = core::unstorableNameDetail(v.Description))
+            return entryError(core::ObjectDescriptionEntry, *detail);
+    }
+    return std::nullopt;
+}
+
+// A device that reads the meter of another row (340, naming that row), or whose objects take a
+// name the device does not store as typed (unstorableName), or gives an object name
 // that another row's objects already have (1517 followed by the name) or
 // that its own objects repeat (1561 followed by the name): a BACnet device
 // may hold an object name once. skip is the row being modified.
@@ -90,6 +109,8 @@ std::optional<access::CheckError> checkAgainstOtherRows(const QVector<DeviceRow>
         if (i != skip && sameMeter(rows.at(i).device, device))
             return entryError(340, QStringLiteral("- ") + devicePlace(rows, i));
     }
+    if (auto error = unstorableName(device))
+        return error;
     if (const auto name = repeatedOwnName(device))
         return entryError(SameObjectNameEntry, core::quotedValue(*name));
     QHash<QByteArray, QString> others;
@@ -140,6 +161,12 @@ std::optional<access::CheckError> repeatedInRows(const QVector<DeviceRow> &rows)
         for (qsizetype j = i + 1; j < rows.size(); ++j) {
             if (sameMeter(rows.at(i).device, rows.at(j).device))
                 return entryError(SameDeviceEntry, both(i, j));
+        }
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (auto error = unstorableName(rows.at(i).device)) {
+            error->suffix += QStringLiteral("; ") + devicePlace(rows, i);
+            return error;
         }
     }
     QHash<QByteArray, qsizetype> seen;
