@@ -151,9 +151,11 @@ std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwor
         if (!node.Enable)
             continue;
         // A wireless node's texts are read as the compile has read them
-        // (signed addresses of older scans, keys of disabled key use).
-        const auto failure = isWiredNode(productType, node) ? Check_Node_Fields(productType, entryFromNode(node))
-                                                           : std::nullopt;
+        // (signed addresses of older scans, keys of disabled key use); its
+        // description names its objects as the page's does.
+        const auto failure = isWiredNode(productType, node)
+                                     ? Check_Node_Fields(productType, entryFromNode(node))
+                                     : descriptionName(node.Node_State != 0 || node.Ident_Num != 0, node.Description);
         if (failure)
             return NetworkFault{*failure, {ObjectPlace::Node, i}, {}, node.Description};
         for (int k = 0; k < int(node.Var_List.size()); ++k) {

@@ -142,7 +142,9 @@ struct NetworkFault
                     const QStringList &nodeNotes = {}) const;
 };
 
-// Each enabled wired node as the node page checks it (Check_Node_Fields) and each
+// Each enabled wired node as the node page checks it (Check_Node_Fields), the
+// description of each enabled wireless node as its page does (its addresses
+// are read as the compile reads them), and each
 // of its enabled variables as the variable page does (Controllo_Dati_New_Var
 // under the node's Var_List_Type): the first refusal in file order.
 std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwork &nodes);
