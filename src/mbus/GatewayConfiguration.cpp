@@ -88,10 +88,8 @@ std::optional<access::CheckError> unstorableName(const TDevice_DV &device)
         if (const auto detail = core::unstorableNameDetail(name))
             return entryError(core::ObjectNameEntry, *detail);
     }
-    for (const TVar_Dev &v : device.Vars_List) {
-        if (!v.Enable)
-            continue;
-        if (const auto detail = core::unstorableNameDetail(v.Description))
+    for (const QString &description : deviceObjectDescriptions(device)) {
+        if (const auto detail = core::unstorableNameDetail(description))
             return entryError(core::ObjectDescriptionEntry, *detail);
     }
     return std::nullopt;

@@ -172,11 +172,14 @@ std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwor
         if (!node.Enable)
             continue;
         // A wireless node's texts are read as the compile has read them
-        // (signed addresses of older scans, keys of disabled key use); with
-        // key use on, the key goes into the bank byte by byte.
-        const auto failure = isWiredNode(productType, node)
-                                 ? Check_Node_Fields(productType, entryFromNode(node))
-                                 : checkKeys(node.wMBus_En_Key != 0, node.wMBus_Key);
+        // (signed addresses of older scans, keys of disabled key use); its
+        // description names its objects as the page's does, and with key use
+        // on the key goes into the bank byte by byte.
+        auto failure = isWiredNode(productType, node)
+                           ? Check_Node_Fields(productType, entryFromNode(node))
+                           : descriptionName(node.Node_State != 0 || node.Ident_Num != 0, node.Description);
+        if (!failure && !isWiredNode(productType, node))
+            failure = checkKeys(node.wMBus_En_Key != 0, node.wMBus_Key);
         if (failure)
             return NetworkFault{*failure, {ObjectPlace::Node, i}, {}, node.Description};
         for (int k = 0; k < int(node.Var_List.size()); ++k) {

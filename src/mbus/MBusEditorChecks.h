@@ -156,12 +156,12 @@ struct NetworkFault
                     const QStringList &nodeNotes = {}) const;
 };
 
-// Each enabled wired node as the node page checks it (Check_Node_Fields),
-// each enabled wireless node's key bytes while its key use is on (the other
-// wireless texts are read as the compile reads them, so older scans' forms
-// pass) and each of its enabled variables as the variable page does
-// (Controllo_Dati_New_Var under the node's Var_List_Type): the first
-// refusal in file order.
+// Each enabled wired node as the node page checks it (Check_Node_Fields), the
+// description of each enabled wireless node as its page does and its key
+// bytes while its key use is on (its addresses are read as the compile reads
+// them, so older scans' forms pass), and each of its enabled variables as
+// the variable page does (Controllo_Dati_New_Var under the node's
+// Var_List_Type): the first refusal in file order.
 std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwork &nodes);
 // The rows (Check_Network_Rows), then enabled nodes that read one meter,
 // the first pair in file order.
