@@ -40,6 +40,8 @@ RowRules oidRules()
         rules.append(rule(1133 + result, C_OID, [result](const TableData &t, int r) {
             return core::Check_OID(t.cell(r, C_OID)) != result;
         }));
+    // A text that is too long is told the limit.
+    rules.first().suffix = QStringLiteral(" (Max %1 characters)").arg(core::OID_Max_Length);
     return rules;
 }
 

@@ -134,7 +134,7 @@ bool Is_KNX_Group_Address(const QString &text)
 
 int Check_OID(const QString &text)
 {
-    if (text.size() > 62)
+    if (text.size() > OID_Max_Length)
         return 1;
     for (QChar c : text) {
         if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.'))

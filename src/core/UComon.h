@@ -20,6 +20,7 @@ bool Is_KNX_Group_Address(const QString &text);
 // 0 valid; 1 too long, 2 bad character, 3 leading ".", 4 trailing ".",
 // 5 two "." together, 6 an arc that is no number 0..65535.
 int Check_OID(const QString &text);
+constexpr int OID_Max_Length = 62; // characters of an OID string
 
 // 0 valid; 1 longer than 15, 2 empty user or pass phrase under 8, 3 a
 // character outside 0-9, A-Z, a-z.

@@ -1,5 +1,6 @@
 #include "export/ExportRegistry.h"
 
+#include "core/SaveFile.h"
 #include "access/CheckedTables.h"
 #include "access/SNMPTrap.h"
 #include "export/UBACnet_EDE_File.h"
@@ -50,13 +51,14 @@ bool mibInputs(const core::AppContext &ctx, QString *error)
 
 // One row per kind, in the order of ExportKind.
 const std::vector<ExportEntry> kExports = {
-    {ExportKind::Objects_Map, "BACnet_Objects_Map", Build_Objects_Map, Objects_Map_Count, nullptr},
-    {ExportKind::EDE_File, "BACnet_EDE_File", Build_EDE_File, EDE_Object_Count, edeInputs},
-    {ExportKind::Register_Map, "PROFINET_Map_339", Write_Register_Map, Register_Map_Count, nullptr},
-    {ExportKind::EDS_File, "Build_EDS_File", Write_EDS_File, nullptr, edsInputs},
-    {ExportKind::GSD_File, "Build_GSD_File", Build_GSD_File, nullptr, parGenInputs},
-    {ExportKind::GSDML_File, "PROFINET_XML", Write_GSDML_File, nullptr, gsdmlInputs},
-    {ExportKind::MIB_File, "Build_MIB_File", Build_MIB_File, nullptr, mibInputs},
+    {ExportKind::Objects_Map, "BACnet_Objects_Map", Build_Objects_Map, Objects_Map_Content, Objects_Map_Count, nullptr},
+    {ExportKind::EDE_File, "BACnet_EDE_File", Build_EDE_File, EDE_File_Content, EDE_Object_Count, edeInputs},
+    {ExportKind::Register_Map, "PROFINET_Map_339", Write_Register_Map, Register_Map_Content, Register_Map_Count,
+     nullptr},
+    {ExportKind::EDS_File, "Build_EDS_File", Write_EDS_File, EDS_File_Content, nullptr, edsInputs},
+    {ExportKind::GSD_File, "Build_GSD_File", Build_GSD_File, GSD_File_Content, nullptr, parGenInputs},
+    {ExportKind::GSDML_File, "PROFINET_XML", Write_GSDML_File, GSDML_File_Content, nullptr, gsdmlInputs},
+    {ExportKind::MIB_File, "Build_MIB_File", Build_MIB_File, MIB_File_Content, nullptr, mibInputs},
 };
 
 } // namespace
@@ -74,6 +76,14 @@ const std::vector<ExportEntry> &exportEntries()
 const ExportEntry &exportEntry(ExportKind kind)
 {
     return kExports[size_t(kind)];
+}
+
+bool writeExport(const ExportJob &job, ContentMaker make, QString *error)
+{
+    if (job.content)
+        return core::saveFileAtomically(job.fileName, *job.content, error);
+    const std::optional<QByteArray> bytes = make(job, error);
+    return bytes && core::saveFileAtomically(job.fileName, *bytes, error);
 }
 
 FileWriter registeredWriter(ExportKind kind)

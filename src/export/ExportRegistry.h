@@ -6,11 +6,13 @@
 
 #include "core/AppContext.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace compiler {
@@ -39,10 +41,20 @@ struct ExportJob
     // The compile the command ran before asking for the name; null: the
     // writer compiles the project itself.
     const compiler::CompileResult *compiled = nullptr;
+    // The file's bytes the command made before asking for the name; null:
+    // the writer makes them.
+    const QByteArray *content = nullptr;
 };
 
 // Writes one output file whole; false with a message when it cannot.
 using FileWriter = std::function<bool(const ExportJob &job, QString *error)>;
+// The bytes of one output file, made from everything of the job but its
+// file name; nothing, with a message, when an input or the compile refuses
+// the project.
+using ContentMaker = std::optional<QByteArray> (*)(const ExportJob &job, QString *error);
+// Writes the job's content, or the bytes make gives, to the job's file,
+// replacing it whole; on failure the old file stays as it was.
+bool writeExport(const ExportJob &job, ContentMaker make, QString *error);
 // Gives the time handed to the writers; the commands use the local time.
 using Clock = std::function<QDateTime()>;
 QDateTime localTime();
@@ -52,6 +64,7 @@ struct ExportEntry
     ExportKind kind;
     const char *command;                          // the main window's command name
     bool (*write)(const ExportJob &, QString *);  // null while the writer is not built
+    ContentMaker content;                         // the writer's bytes; null with it
     // How many objects the file lists of that compile; null for a file that
     // lists no objects. A project with none is not exported.
     std::size_t (*describedObjects)(const compiler::CompileResult &, int productType);

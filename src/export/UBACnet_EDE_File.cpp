@@ -136,7 +136,7 @@ QByteArray Write_EDE_File(int productType, const QString &projectName, const QDa
     return text.bytes();
 }
 
-bool Build_EDE_File(const ExportJob &job, QString *error)
+std::optional<QByteArray> EDE_File_Content(const ExportJob &job, QString *error)
 {
     const core::AppContext &ctx = job.ctx;
     const EdeVariant variant = edeVariant(ctx.Product_Type);
@@ -144,10 +144,14 @@ bool Build_EDE_File(const ExportJob &job, QString *error)
     compiler::CompileResult compiled;
     if (!Read_EDE_Parameters(ctx.paths.File_ParGen, ctx.Product_Type, params, error)
         || !compileProject(job, compiled, error))
-        return false;
+        return std::nullopt;
     const auto rows = Make_EDE_Objects(EDE_Objects(compiled, ctx.Product_Type), params, variant);
-    return core::saveFileAtomically(job.fileName,
-                                    Write_EDE_File(ctx.Product_Type, ctx.settings.Project_Name, job.now, rows), error);
+    return Write_EDE_File(ctx.Product_Type, ctx.settings.Project_Name, job.now, rows);
+}
+
+bool Build_EDE_File(const ExportJob &job, QString *error)
+{
+    return writeExport(job, EDE_File_Content, error);
 }
 
 } // namespace exports

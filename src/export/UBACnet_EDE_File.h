@@ -69,5 +69,7 @@ QByteArray Write_EDE_File(int productType, const QString &projectName, const QDa
 // (the compile's own when it refuses the project) and nothing written when
 // an input cannot be read or the file cannot be written.
 bool Build_EDE_File(const ExportJob &job, QString *error);
+// The file's bytes, or nothing with the message above.
+std::optional<QByteArray> EDE_File_Content(const ExportJob &job, QString *error);
 
 } // namespace exports

@@ -183,18 +183,24 @@ bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QSt
     return Build_Objects_Map(ExportJob{ctx, QDateTime(), fileName}, error);
 }
 
-bool Build_Objects_Map(const ExportJob &job, QString *error)
+std::optional<QByteArray> Objects_Map_Content(const ExportJob &job, QString *error)
 {
     const ObjectsMapVariant variant = objectsMapVariant(job.ctx.Product_Type);
     if (variant == ObjectsMapVariant::None)
-        return true;
+        return QByteArray();
     compiler::CompileResult compiled;
     if (!compileProject(job, compiled, error))
-        return false;
+        return std::nullopt;
     const std::vector<compiler::CompiledObject> &objects = Objects_Map_Objects(compiled, job.ctx.Product_Type);
-    const QByteArray bytes = variant == ObjectsMapVariant::MBus ? Write_MBus_Objects_Map(Make_MBus_Objects(objects))
-                                                                : Write_Access_Objects_Map(Make_Access_Objects(objects));
-    return core::saveFileAtomically(job.fileName, bytes, error);
+    return variant == ObjectsMapVariant::MBus ? Write_MBus_Objects_Map(Make_MBus_Objects(objects))
+                                              : Write_Access_Objects_Map(Make_Access_Objects(objects));
+}
+
+bool Build_Objects_Map(const ExportJob &job, QString *error)
+{
+    if (objectsMapVariant(job.ctx.Product_Type) == ObjectsMapVariant::None)
+        return true;
+    return writeExport(job, Objects_Map_Content, error);
 }
 
 } // namespace exports

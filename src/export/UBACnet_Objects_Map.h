@@ -75,5 +75,7 @@ std::size_t Objects_Map_Count(const compiler::CompileResult &compiled, int produ
 // model without a map.
 bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QString *error = nullptr);
 bool Build_Objects_Map(const ExportJob &job, QString *error);
+// The map's bytes (none for a model without a map), or nothing with the message above.
+std::optional<QByteArray> Objects_Map_Content(const ExportJob &job, QString *error);
 
 } // namespace exports

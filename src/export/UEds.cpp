@@ -323,20 +323,25 @@ QStringList edsLines(const EdsContent &c, const QDateTime &now)
     return w.lines();
 }
 
-bool Write_EDS_File(const ExportJob &job, QString *error)
+std::optional<QByteArray> EDS_File_Content(const ExportJob &job, QString *error)
 {
     // The tables as their editors check them (in the user's language), then
     // the compile: a project it refuses is not described.
     EdsContent content;
     if (!readEdsContent(job.ctx.paths, job.ctx.Product_Type, job.ctx.Language_Table, content, error))
-        return false;
+        return std::nullopt;
     compiler::CompileResult compiled;
     if (!compileProject(job, compiled, error))
-        return false;
+        return std::nullopt;
     CsvText text;
     for (const QString &line : edsLines(content, job.now))
         text.addLine(line);
-    return core::saveFileAtomically(job.fileName, text.bytes(), error);
+    return text.bytes();
+}
+
+bool Write_EDS_File(const ExportJob &job, QString *error)
+{
+    return writeExport(job, EDS_File_Content, error);
 }
 
 } // namespace exports

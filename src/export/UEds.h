@@ -54,5 +54,7 @@ QStringList edsLines(const EdsContent &content, const QDateTime &now);
 
 // Reads the project's tables and writes the file (Windows-1252, CR LF).
 bool Write_EDS_File(const ExportJob &job, QString *error);
+// The file's bytes, or nothing with the message of the tables or the compile.
+std::optional<QByteArray> EDS_File_Content(const ExportJob &job, QString *error);
 
 } // namespace exports

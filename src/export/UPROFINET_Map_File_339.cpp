@@ -97,10 +97,17 @@ bool Register_Map_Text(const ExportJob &job, QByteArray &text, QString *error)
     return true;
 }
 
-bool Write_Register_Map(const ExportJob &job, QString *error)
+std::optional<QByteArray> Register_Map_Content(const ExportJob &job, QString *error)
 {
     QByteArray text;
-    return Register_Map_Text(job, text, error) && core::saveFileAtomically(job.fileName, text, error);
+    if (!Register_Map_Text(job, text, error))
+        return std::nullopt;
+    return text;
+}
+
+bool Write_Register_Map(const ExportJob &job, QString *error)
+{
+    return writeExport(job, Register_Map_Content, error);
 }
 
 } // namespace exports

@@ -23,5 +23,7 @@ std::size_t Register_Map_Count(const compiler::CompileResult &compiled, int prod
 // Writes the map to the job's file, replacing it whole; on failure the old
 // file stays as it was.
 bool Write_Register_Map(const ExportJob &job, QString *error);
+// The map's bytes, or nothing with the message above.
+std::optional<QByteArray> Register_Map_Content(const ExportJob &job, QString *error);
 
 } // namespace exports

@@ -350,22 +350,27 @@ bool Write_GSD_File(const GsdCounts &counts, const GsdVendor &vendor, QStringLis
     return true;
 }
 
-bool Build_GSD_File(const ExportJob &job, QString *error)
+std::optional<QByteArray> GSD_File_Content(const ExportJob &job, QString *error)
 {
     core::XmlDocument parGen;
     if (!loadExportParGen(job.ctx.paths.File_ParGen, parGen, error))
-        return false;
+        return std::nullopt;
     // The byte counts the device gets: the compile's, which also refuses a
     // project it cannot build before anything is written.
     compiler::CompileResult compiled;
     if (!compileProject(job, compiled, error))
-        return false;
+        return std::nullopt;
     const compiler::DataAreas areas = compiled.areas.value_or(compiler::DataAreas{});
     const GsdCounts counts{areas.nbIn, areas.nbOut};
     QStringList lines;
     if (!Write_GSD_File(counts, buildGsdVendor(), lines, error))
-        return false;
-    return core::saveFileAtomically(job.fileName, core::cp1252Lines(lines), error);
+        return std::nullopt;
+    return core::cp1252Lines(lines);
+}
+
+bool Build_GSD_File(const ExportJob &job, QString *error)
+{
+    return writeExport(job, GSD_File_Content, error);
 }
 
 } // namespace exports

@@ -40,5 +40,7 @@ bool Write_GSD_File(const GsdCounts &counts, const GsdVendor &vendor, QStringLis
 // Reads the counts from ParGen.xml (0 for a missing or non-numeric key) and
 // writes the file (Windows-1252, CR LF).
 bool Build_GSD_File(const ExportJob &job, QString *error);
+// The file's bytes, or nothing with the message of ParGen.xml, the compile or the counts.
+std::optional<QByteArray> GSD_File_Content(const ExportJob &job, QString *error);
 
 } // namespace exports

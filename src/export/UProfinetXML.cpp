@@ -359,20 +359,20 @@ std::optional<QStringList> gsdmlLines(const GsdmlParameters &parameters, int pro
     return lines;
 }
 
-bool Write_GSDML_File(const ExportJob &job, QString *error)
+std::optional<QByteArray> GSDML_File_Content(const ExportJob &job, QString *error)
 {
     core::XmlDocument pargen;
     const std::optional<core::ParGenView> view = loadExportParGen(job.ctx.paths.File_ParGen, pargen, error);
     if (!view)
-        return false;
+        return std::nullopt;
     std::optional<GsdmlParameters> parameters = readGsdmlParameters(*view, job.ctx.Product_Type, error);
     if (!parameters)
-        return false;
+        return std::nullopt;
     // The lengths the device gets: the compile's, which also refuses a
     // project it cannot build before anything is written.
     compiler::CompileResult compiled;
     if (!compileProject(job, compiled, error))
-        return false;
+        return std::nullopt;
     if (compiled.areas) {
         parameters->NB_IN = compiled.areas->nbIn;
         parameters->NB_OUT = compiled.areas->nbOut;
@@ -380,13 +380,18 @@ bool Write_GSDML_File(const ExportJob &job, QString *error)
     const std::optional<QStringList> lines =
         gsdmlLines(*parameters, job.ctx.Product_Type, buildGsdmlIdentity(), error);
     if (!lines)
-        return false;
+        return std::nullopt;
     // UTF-8 with its byte-order mark; the declaration names iso-8859-1 all the
     // same, which the ASCII content satisfies.
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString &line : *lines)
         bytes += line.toUtf8() + "\r\n";
-    return core::saveFileAtomically(job.fileName, bytes, error);
+    return bytes;
+}
+
+bool Write_GSDML_File(const ExportJob &job, QString *error)
+{
+    return writeExport(job, GSDML_File_Content, error);
 }
 
 } // namespace exports

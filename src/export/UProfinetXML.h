@@ -53,5 +53,7 @@ std::optional<QStringList> gsdmlLines(const GsdmlParameters &parameters, int pro
 
 // Reads ParGen.xml and writes the file whole, or nothing.
 bool Write_GSDML_File(const ExportJob &job, QString *error);
+// The file's bytes, or nothing with the message of ParGen.xml or the compile.
+std::optional<QByteArray> GSDML_File_Content(const ExportJob &job, QString *error);
 
 } // namespace exports

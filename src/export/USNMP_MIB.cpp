@@ -123,7 +123,7 @@ QStringList Write_MIB_File(const MibVariables &variables, const MibIdentity &ide
     return lines;
 }
 
-bool Build_MIB_File(const ExportJob &job, QString *error)
+std::optional<QByteArray> MIB_File_Content(const ExportJob &job, QString *error)
 {
     // The agent's tables as its editor saves them, after its check (in the
     // user's language), then the compile: a project it refuses is not described.
@@ -134,11 +134,11 @@ bool Build_MIB_File(const ExportJob &job, QString *error)
     if (!file) {
         if (error)
             *error = readError;
-        return false;
+        return std::nullopt;
     }
     compiler::CompileResult compiled;
     if (!compileProject(job, compiled, error))
-        return false;
+        return std::nullopt;
     MibVariables variables;
     if (file->exists) {
         QVector<const access::TableData *> tables;
@@ -151,7 +151,12 @@ bool Build_MIB_File(const ExportJob &job, QString *error)
     CsvText text;
     for (const QString &line : Write_MIB_File(variables, buildMibIdentity()))
         text.addLine(line);
-    return core::saveFileAtomically(job.fileName, text.bytes(), error);
+    return text.bytes();
+}
+
+bool Build_MIB_File(const ExportJob &job, QString *error)
+{
+    return writeExport(job, MIB_File_Content, error);
 }
 
 } // namespace exports

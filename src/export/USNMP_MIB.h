@@ -40,5 +40,7 @@ QStringList Write_MIB_File(const MibVariables &variables, const MibIdentity &ide
 
 // Reads the enabled rows and writes the file (Windows-1252, CR LF).
 bool Build_MIB_File(const ExportJob &job, QString *error);
+// The file's bytes, or nothing with the message of the tables or the compile.
+std::optional<QByteArray> MIB_File_Content(const ExportJob &job, QString *error);
 
 } // namespace exports

@@ -82,16 +82,14 @@ std::optional<access::CheckError> unstorableName(const TDevice_DV &device)
         if (const auto detail = core::unstorableNameDetail(name))
             return entryError(core::ObjectNameEntry, *detail);
     }
-    for (const TVar_Dev &v : device.Vars_List) {
-        if (!v.Enable)
-            continue;
-        if (const auto detail = core::unstorableNameDetail(v.Description))
+    for (const QString &description : deviceObjectDescriptions(device)) {
+        if (const auto detail = core::unstorableNameDetail(description))
             return entryError(core::ObjectDescriptionEntry, *detail);
     }
     return std::nullopt;
 }
 
-// A device that reads the meter of another row (340), or whose objects take a
+// A device that reads the meter of another row (340, naming that row), or whose objects take a
 // name the device does not store as typed (unstorableName), or gives an object name
 // that another row's objects already have (1517 followed by the name) or
 // that its own objects repeat (1561 followed by the name): a BACnet device
@@ -101,7 +99,7 @@ std::optional<access::CheckError> checkAgainstOtherRows(const QVector<DeviceRow>
 {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i != skip && sameMeter(rows.at(i).device, device))
-            return entryError(340);
+            return entryError(340, QStringLiteral("- ") + rowPlace(rows, i));
     }
     if (auto error = unstorableName(device))
         return error;
@@ -347,10 +345,12 @@ std::optional<access::CheckError> Check_Configuration(const QVector<DeviceRow> &
     const ConverterLimits limits = converterLimits(converterIndex);
     const auto heating = std::count_if(rows.begin(), rows.end(),
                                        [](const DeviceRow &r) { return isHeatingController(r.device.Device_Type); });
+    // Each count is told the converter's limit.
+    const auto limit = [](int n) { return QStringLiteral(" (Max %1)").arg(n); };
     if (heating > limits.heatingControllers)
-        return entryError(1280);
+        return entryError(1280, limit(limits.heatingControllers));
     if (rows.size() > limits.devices)
-        return entryError(1281);
+        return entryError(1281, limit(limits.devices));
     if (productType == 1002 && Used_Bytes(devicesWithTemplate(rows)) >= Num_Byte_Max)
         return entryError(1927, QString::number(Num_Byte_Max));
     return repeatedInRows(rows);

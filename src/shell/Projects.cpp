@@ -33,7 +33,10 @@ int createProject(core::AppContext &ctx, const QString &name, QString *failure)
 
 QString createProjectMessage(const core::AppContext &ctx, int entry)
 {
-    return entry == 30 ? ctx.lang(30) + ctx.lang(1621) : ctx.lang(entry);
+    // An empty name, one that is no plain name and a template name refused
+    // by the same rule are all told the rule.
+    const bool nameRule = entry == 30 || entry == 32 || entry == 1607;
+    return nameRule ? ctx.lang(entry) + ctx.lang(1621) : ctx.lang(entry);
 }
 
 TemplateName checkTemplateName(const QString &templateDir, const QString &typed)

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "access/EditorDesc.h"
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "platform/ui/DialogService.h"
 #include "table_fixtures.h"
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace access;
 
@@ -133,6 +135,49 @@ private slots:
         QCOMPARE(picker.CB_Select_Unit->currentIndex(), 0);
         QCOMPARE(picker.CB_Select_Unit->count(), 12);
         QCOMPARE(picker.size(), QSize(548, 306));
+    }
+
+    // Escape, Cancel and the close box ask before a unit picked or typed
+    // since the opening is dropped; No keeps the picker open with it. The
+    // unit handed in, even one picked again, closes unasked.
+    void closingAsksForAPickedUnit_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("typed"); // null: nothing; empty: picks Temperature, item 1
+        QTest::addColumn<bool>("asks");
+        for (const char *how : {"Escape", "close box", "Cancel"}) {
+            QTest::addRow("picked, %s", how) << how << "" << true;
+            QTest::addRow("untouched, %s", how) << how << QString() << false;
+        }
+        QTest::newRow("typed, close box") << "close box" << "abc" << true;
+        QTest::newRow("the same unit typed, close box") << "close box" << "62" << false;
+    }
+    void closingAsksForAPickedUnit()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, typed);
+        QFETCH(bool, asks);
+        tables_test::Project p(12);
+        platform::ScriptedDialogs dialogs;
+        TFBACnet_Eng_Unit picker(p.ctx);
+        picker.setUnitText(QStringLiteral("62"));
+        picker.show();
+        if (!typed.isNull() && typed.isEmpty())
+            choose(picker, QStringLiteral("Temperature"), 2);
+        else if (!typed.isNull())
+            picker.E_Selected_EU->setText(typed);
+        const QString shown = picker.unitText();
+        dialogs.answers.push_back(platform::DialogService::Answer::No);
+        if (how == QLatin1String("Escape"))
+            QTest::keyClick(&picker, Qt::Key_Escape);
+        else if (how == QLatin1String("close box"))
+            picker.close();
+        else
+            picker.findChild<QPushButton *>(QStringLiteral("Btn_Cancel"))->click();
+        QCOMPARE(dialogs.texts(QStringLiteral("confirm")),
+                 asks ? QStringList{frameText(p.ctx.Language_Table, FrameText::DiscardEdits)} : QStringList{});
+        QCOMPARE(picker.isVisible(), asks);
+        QCOMPARE(picker.unitText(), shown);
     }
 };
 

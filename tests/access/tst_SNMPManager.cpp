@@ -121,27 +121,33 @@ private slots:
         }
     }
 
-    // A version 3 text that is too long is told its limit.
+    // A version 3 text or an OID that is too long is told its limit.
     void tooLongTextNamesTheLimit_data()
     {
         QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("user") << int(C_User) << "Error row 2!! User string is too much length (at most 15 characters)";
-        QTest::newRow("auth pass") << int(C_Auth_Pass)
+        const QString letters(16, QLatin1Char('a'));
+        QTest::newRow("user") << int(C_User) << letters
+                              << "Error row 2!! User string is too much length (at most 15 characters)";
+        QTest::newRow("auth pass") << int(C_Auth_Pass) << letters
                                    << "Error row 2!! Auth Pass string is too much length (8 to 15 characters)";
-        QTest::newRow("priv pass") << int(C_Priv_Pass)
+        QTest::newRow("priv pass") << int(C_Priv_Pass) << letters
                                    << "Error row 2!! Priv Pass string is too much length (8 to 15 characters)";
+        QTest::newRow("OID") << int(C_OID) << QString(63, QLatin1Char('1'))
+                             << "Error row 2!! OID string is too much length (Max 62 characters)";
     }
     void tooLongTextNamesTheLimit()
     {
         QFETCH(int, column);
+        QFETCH(QString, text);
         QFETCH(QString, message);
         core::LanguageTable texts;
         texts.Load_English_Texts();
         TableData t(Rows, ColumnCount);
         t.setRowTexts(1, ValidV3);
         t.setRowTexts(2, ValidV3);
-        t.setCell(2, column, QString(16, QLatin1Char('a')));
+        t.setCell(2, column, text);
         CheckInput input;
         input.tables = {&t};
         const std::optional<CheckError> error = Check_SNMP_Manager(input);

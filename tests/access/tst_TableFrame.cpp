@@ -154,6 +154,37 @@ private slots:
         QCOMPARE(Project::read(f.path()), bytes);
     }
 
+    // A text typed into a cell whose editor is still open is an edit too:
+    // the close box asks, and No keeps the text in the table. An editor
+    // opened and left as it was asks nothing.
+    void closeBoxTakesOpenCellEditor_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("typed") << QStringLiteral("25");
+        QTest::newRow("untouched") << QString();
+    }
+    void closeBoxTakesOpenCellEditor()
+    {
+        QFETCH(QString, typed);
+        FrameFixture f;
+        Project::write(f.path(), f.rowsFile("<row Key=\"k\" Value=\"1\" Note=\"\"/>"));
+        f.editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
+        const QModelIndex cell = f.grid()->tableModel()->index(TableModel::modelRow(1), FrameCol::Value);
+        f.grid()->setCurrentIndex(cell);
+        f.grid()->edit(cell);
+        auto *line = f.grid()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(line);
+        if (!typed.isEmpty())
+            line->setText(typed);
+        f.dialogs.answers.push_back(Answer::No);
+        f.editor.close();
+        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), typed.isEmpty() ? 0 : 1);
+        QCOMPARE(f.editor.isVisible(), !typed.isEmpty());
+        if (!typed.isEmpty())
+            QCOMPARE(f.table().cell(1, FrameCol::Value), typed);
+    }
+
     // Text typed in a cell whose editor is still open counts as an edit when
     // the close box is clicked; No keeps it in the table.
     void closeBoxTakesTextStillTyped()

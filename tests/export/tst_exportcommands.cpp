@@ -1,5 +1,6 @@
 #include "export/ExportRules.h"
 #include "core/XmlDocument.h"
+#include "export/CompiledProject.h"
 #include "export/ExportRegistry.h"
 #include "export/ui/ExportCommands.h"
 #include "platform/ui/DialogService.h"
@@ -70,6 +71,7 @@ private slots:
     void compileRefusedBeforeName();
     void noObjectsNothingWritten_data();
     void noObjectsNothingWritten();
+    void fileInputRefusedBeforeName();
     void inputRefusedBeforeName();
 };
 
@@ -410,6 +412,29 @@ void tst_exportcommands::noObjectsNothingWritten()
     QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
     QCOMPARE(dialogs.fileNames.size(), size_t(1));
     QVERIFY(!QFileInfo::exists(p.path(QStringLiteral("out.csv"))));
+}
+
+void tst_exportcommands::fileInputRefusedBeforeName()
+{
+    // An input the file cannot be written from, past the compile, is said so
+    // before a name is asked: here an output length the PROFINET file cannot
+    // state, which the parameter block holds all the same.
+    ExportProject p(9);
+    ExportProject::write(p.ctx.paths.File_ParGen, "<Par_Gen><PROFINET_NB_OUT>5000</PROFINET_NB_OUT></Par_Gen>");
+    compiler::CompileResult compiled;
+    QString compileError;
+    QVERIFY2(exports::compileProject(p.ctx, compiled, &compileError), qPrintable(compileError));
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames.push_back(p.path(QStringLiteral("out")));
+    exports::ExportCommands commands(p.ctx);
+    int namesAsked = 0;
+    runKind(commands, exports::ExportKind::GSDML_File, &namesAsked);
+    const QStringList errors = dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(QLatin1String("PROFINET_NB_OUT is 5000")), qPrintable(errors[0]));
+    QCOMPARE(namesAsked, 0);
+    QCOMPARE(dialogs.fileNames.size(), size_t(1));
+    QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ParGen.xml")});
 }
 
 void tst_exportcommands::inputRefusedBeforeName()

@@ -110,6 +110,7 @@ private slots:
     void missingTemplates_data();
     void missingTemplates();
     void cancelWritesNothing();
+    void converterPickedAsks();
     void malformedDeviceList();
     void profinetByteCount_data();
     void profinetByteCount();
@@ -267,6 +268,30 @@ void TestConfDorvento::cancelWritesNothing()
     f.click("Btn_Cancel");
     QCOMPARE(f.dialogs.texts("confirm").size(), 3);
     QVERIFY(!f.w.isVisible());
+}
+
+// Another converter picked is an edit; one picked back is none. Without a
+// list, a showing after Cancel starts from the first converter again.
+void TestConfDorvento::converterPickedAsks()
+{
+    Window f;
+    f.show();
+    auto *converter = f.get<QComboBox>("CB_Select_Conv");
+    QCOMPARE(converter->currentIndex(), 0);
+    converter->setCurrentIndex(2);
+    f.dialogs.answers = {platform::DialogService::Answer::Yes};
+    f.click("Btn_Cancel");
+    QCOMPARE(f.dialogs.texts("confirm"), QStringList{"Do you want to exit without saving changes?"});
+    QVERIFY(!f.w.isVisible());
+
+    f.show();
+    QCOMPARE(converter->currentIndex(), 0);
+    converter->setCurrentIndex(2);
+    converter->setCurrentIndex(0);
+    f.w.close();
+    QCOMPARE(f.dialogs.texts("confirm").size(), 1);
+    QVERIFY(!f.w.isVisible());
+    QVERIFY(!QFileInfo::exists(f.ctx.paths.File_M_Bus_Custom_DV));
 }
 
 void TestConfDorvento::malformedDeviceList()

@@ -216,14 +216,16 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce_data()
     QTest::addColumn<int>("modifyRow"); // -1: Add
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("same address") << "Three.xml" << 0 << "1" << "7" << -1 << 340 << "";
-    QTest::newRow("same address by value") << "Three.xml" << 0 << "001" << "7" << -1 << 340 << "";
-    QTest::newRow("no template, same address") << "Gone.xml" << 0 << "2" << "7" << -1 << 340 << "";
+    QTest::newRow("same address") << "Three.xml" << 0 << "1" << "7" << -1 << 340 << "- device 1 (Three.xml)";
+    QTest::newRow("same address by value") << "Three.xml" << 0 << "001" << "7" << -1 << 340 << "- device 1 (Three.xml)";
+    QTest::newRow("no template, same address") << "Gone.xml" << 0 << "2" << "7" << -1 << 340
+                                               << "- device 2 (Three.xml)";
     QTest::newRow("secondary 1") << "Three.xml" << 1 << "1" << "7" << -1 << 0 << "";
     QTest::newRow("same names") << "Three.xml" << 0 << "3" << "5" << -1 << 1517 << "V05'12'007'";
     QTest::newRow("same names, other template") << "One.xml" << 0 << "3" << "6" << -1 << 1517 << "V06'12'007'";
     QTest::newRow("modify: its own address and names") << "Three.xml" << 0 << "2" << "6" << 1 << 0 << "";
-    QTest::newRow("modify: the other's address") << "Three.xml" << 0 << "1" << "6" << 1 << 340 << "";
+    QTest::newRow("modify: the other's address") << "Three.xml" << 0 << "1" << "6" << 1 << 340
+                                                  << "- device 1 (Three.xml)";
     QTest::newRow("modify: the other's names") << "Three.xml" << 0 << "2" << "5" << 1 << 1517 << "V05'12'007'";
     QTest::newRow("its own names twice") << "Twice.xml" << 0 << "3" << "8" << -1 << 1561 << "\"V08'12'007'\"";
     QTest::newRow("same 1 MiB names") << "Long.xml" << 0 << "4" << "5" << -1 << 1517
@@ -331,19 +333,19 @@ void TestGatewayConfiguration::checkConfiguration_data()
 
     QVector<DeviceRow> types16 = rowsOf(1, 1) + rowsOf(1, 6, 0, 2);
     QVector<DeviceRow> types13 = rowsOf(1, 1) + rowsOf(1, 3, 0, 2);
-    QTest::newRow("0: types 1 and 6") << types16 << 0 << 1001 << 1439 << 1280 << "";
+    QTest::newRow("0: types 1 and 6") << types16 << 0 << 1001 << 1439 << 1280 << " (Max 1)";
     QTest::newRow("0: types 1 and 3") << types13 << 0 << 1001 << 1439 << 0 << "";
-    QTest::newRow("1: 26 devices") << rowsOf(26) << 1 << 1001 << 1439 << 1281 << "";
+    QTest::newRow("1: 26 devices") << rowsOf(26) << 1 << 1001 << 1439 << 1281 << " (Max 25)";
     QTest::newRow("1: 25 devices") << rowsOf(25) << 1 << 1001 << 1439 << 0 << "";
-    QTest::newRow("1: 4 controllers") << rowsOf(4, 9) << 1 << 1003 << 1439 << 1280 << "";
+    QTest::newRow("1: 4 controllers") << rowsOf(4, 9) << 1 << 1003 << 1439 << 1280 << " (Max 3)";
     QTest::newRow("4: 100 devices, 50 controllers") << rowsOf(50, 1) + rowsOf(50, 0, 0, 51) << 4 << 1001 << 1439 << 0 << "";
-    QTest::newRow("none: 11 devices") << rowsOf(11) << -1 << 1001 << 1439 << 1281 << "";
+    QTest::newRow("none: 11 devices") << rowsOf(11) << -1 << 1001 << 1439 << 1281 << " (Max 10)";
     QTest::newRow("none: 10 devices") << rowsOf(10) << -1 << 1001 << 1439 << 0 << "";
-    QTest::newRow("none: 2 controllers") << rowsOf(2, 1) << -1 << 1001 << 1439 << 1280 << "";
+    QTest::newRow("none: 2 controllers") << rowsOf(2, 1) << -1 << 1001 << 1439 << 1280 << " (Max 1)";
 
     QVector<DeviceRow> kept = rowsOf(10);
     kept.append(DeviceRow{{}, core::XmlElement("Device")});
-    QTest::newRow("kept device counted") << kept << 0 << 1001 << 1439 << 1281 << "";
+    QTest::newRow("kept device counted") << kept << 0 << 1001 << 1439 << 1281 << " (Max 10)";
 
     QTest::newRow("1002: 8 bytes, budget 8") << rowsOf(1, 0, 1) << 0 << 1002 << 8 << 1927 << "8";
     QTest::newRow("1002: 8 bytes, budget 9") << rowsOf(1, 0, 1) << 0 << 1002 << 9 << 0 << "";
@@ -355,7 +357,7 @@ void TestGatewayConfiguration::checkConfiguration_data()
     QVector<DeviceRow> keptFlags = rowsOf(1, 0, 1);
     keptFlags[0].asRead = core::XmlElement("Device");
     QTest::newRow("1002: kept device has no bytes") << keptFlags << 0 << 1002 << 8 << 0 << "";
-    QTest::newRow("1002: limits first") << rowsOf(11, 0, 11) << 0 << 1002 << 8 << 1281 << "";
+    QTest::newRow("1002: limits first") << rowsOf(11, 0, 11) << 0 << 1002 << 8 << 1281 << " (Max 10)";
 
     // A list read from the file, never checked by Add: one meter, one name.
     QVector<DeviceRow> oneMeter = rowsOf(3);

@@ -355,10 +355,14 @@ void TestMBusEditor::selection()
     QVERIFY(ctl<QLineEdit>(w, "E_VIF_ASCII")->isEnabled());
 
     // The root: both buttons add, and a new node starts from the defaults,
-    // not from the fields of the node shown before.
-    select(w, 1);
+    // not from the fields of the node shown before: nor from the variable
+    // layout of its list type, nor on the variable page.
+    select(w, 1, 0);
     QCOMPARE(ctl<QLineEdit>(w, "E_ID_Secondary")->text(), QStringLiteral("12345678"));
+    QVERIFY(shown(w, "E_Position") && tabs->currentIndex() == 1);
     select(w);
+    QVERIFY(!shown(w, "E_Position") && shown(w, "CB_Type_Of_Data"));
+    QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(w.selection().node, -1);
     QCOMPARE(ctl<QPushButton>(w, "Btn_Node")->text(), QStringLiteral("#307"));
     QCOMPARE(ctl<QPushButton>(w, "Btn_Var")->text(), QStringLiteral("#325"));
@@ -421,7 +425,7 @@ void TestMBusEditor::addAndModify()
     // Adding a node with the address of node 0 while its variable is selected.
     select(w, 0, 0);
     click(w, "Btn_Node");
-    QCOMPARE(dialogs.texts(), QStringList{"#339"});
+    QCOMPARE(dialogs.texts(), QStringList{"#339: node 1 (ID 5 - Heat)"});
     QCOMPARE(w.network().size(), size_t(2));
 
     select(w);
@@ -655,6 +659,8 @@ void TestMBusEditor::okNamesDuplicateAddresses_data()
     TNodo meter = radio;
     meter.wMBus_ManID = QStringLiteral("5523");
     meter.wMBus_Add = QStringLiteral("305419896");
+    meter.wMBus_Ver = QStringLiteral("1");
+    meter.wMBus_DevType = QStringLiteral("7");
     QTest::newRow("one wireless meter twice") << 21 << MBusNetwork{meter, wiredNode(1, 1, 0), meter}
                                               << "#1560node 1 (wM-Bus Node - Address 12345678 (ELS) - ); "
                                                  "node 3 (wM-Bus Node - Address 12345678 (ELS) - )";
@@ -780,7 +786,7 @@ void TestMBusEditor::copyPasteNode()
         return dialog->result();
     };
     trigger(w, "Paste_Node");
-    QCOMPARE(dialogs.texts().last(), QStringLiteral("#338"));
+    QCOMPARE(dialogs.texts().last(), QStringLiteral("#338: node 1 (ID 5 - Heat)"));
     QCOMPARE(w.network().size(), size_t(2)); // Cancel after the error pastes nothing
 
     dialogs.onExec = answerNewId(QStringLiteral("$09"));
@@ -841,9 +847,11 @@ void TestMBusEditor::pasteWirelessNode()
     QCOMPARE(w.tree()->topLevelItem(0)->child(1)->text(0), QStringLiteral("wM-Bus Node - Address 00000000 - Radio"));
 
     // Pasted with its address unchanged, the copy reads the same meter once
-    // both name one manufacturer.
+    // both name one manufacturer, version and device type.
     select(w, 0);
     w.Copy_Node->wMBus_ManID = QStringLiteral("5523");
+    w.Copy_Node->wMBus_Ver = QStringLiteral("1");
+    w.Copy_Node->wMBus_DevType = QStringLiteral("7");
     dialogs.onExec = [](QDialog *d) {
         auto *dialog = qobject_cast<TFNewIDNode *>(d);
         dialog->setResult(QDialog::Rejected); // as exec() starts
@@ -853,7 +861,8 @@ void TestMBusEditor::pasteWirelessNode()
     trigger(w, "Paste_Node");
     QCOMPARE(w.network().size(), size_t(3)); // the original names no manufacturer
     trigger(w, "Paste_Node");
-    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{"#338"});
+    QCOMPARE(dialogs.texts(QStringLiteral("error")),
+             QStringList{"#338: node 3 (wM-Bus Node - Address 1234ABCD (ELS) - R...)"});
     QCOMPARE(w.network().size(), size_t(3));
 
     // The page shows the meter as its label and the scan list do, beside the stored texts.
@@ -1008,7 +1017,13 @@ void TestMBusEditor::importRefused_data()
     QTest::newRow("tariff beyond its field")
         << QByteArray("<M-Bus_Network><Nodo><Variabile Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"0\" "
                       "Tariff=\"1048576\"/></Nodo></M-Bus_Network>")
-        << false << QStringLiteral("chosen.xml: node 1 (ID 1 - ), variable 1: #328");
+        << false << QStringLiteral("chosen.xml: node 1 (ID 1 - ; no ID_Primary, read as 1), variable 1: #328");
+    // Every message naming a node says how an address that is no number was read.
+    QTest::newRow("variable refused, address no number")
+        << QByteArray("<M-Bus_Network><Nodo ID_Primary=\"abc\"><Variabile Enable=\"1\" Type=\"0\" Fun_Field=\"0\" "
+                      "Dim=\"0\" Tariff=\"1048576\"/></Nodo></M-Bus_Network>")
+        << false
+        << QStringLiteral("chosen.xml: node 1 (ID 1 - ; ID_Primary \"abc\" is no number, read as 1), variable 1: #328");
     QTest::newRow("no node, unknown elements")
         << QByteArray("<M-Bus_Network><x/><Group><Nodo/></Group><x/></M-Bus_Network>") << false
         << QStringLiteral("#1514<M-Bus_Network> with <x>, <Group>");

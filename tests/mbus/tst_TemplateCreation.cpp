@@ -97,6 +97,8 @@ private slots:
     void importRefusedLeavesTheTable();
     void importReplacesTheTable();
     void rowButtons();
+    void closingAsksForUnsavedRows_data();
+    void closingAsksForUnsavedRows();
 };
 
 void TestTemplateCreation::showing()
@@ -353,6 +355,61 @@ void TestTemplateCreation::rowButtons()
     QCOMPARE(f.dialogs.texts(), QStringList{f.ctx.lang(1489)});
     QCOMPARE(f.objects().cell(1999, 1), QString());
     QCOMPARE(f.requests().cell(3, 2), QString("x"));
+}
+
+// Cancel, Escape and the close box ask before typed or imported rows are
+// dropped; No keeps the window and its rows. Untouched tables, and tables
+// written as a template since, close unasked.
+void TestTemplateCreation::closingAsksForUnsavedRows_data()
+{
+    QTest::addColumn<QString>("rows"); // "typed", "imported", "created" or "untouched"
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("asks");
+    for (const char *how : {"Escape", "close box", "Cancel"}) {
+        QTest::addRow("typed, %s", how) << "typed" << how << true;
+        QTest::addRow("untouched, %s", how) << "untouched" << how << false;
+    }
+    QTest::newRow("imported, close box") << "imported" << "close box" << true;
+    QTest::newRow("created, close box") << "created" << "close box" << false;
+}
+
+void TestTemplateCreation::closingAsksForUnsavedRows()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, how);
+    QFETCH(bool, asks);
+    Fixture f;
+    access::TableModel *model = f.editor.ACG_BACnet()->tableModel();
+    if (rows == "typed") {
+        QVERIFY(model->setData(model->index(access::TableModel::modelRow(1), 1), "1", Qt::EditRole));
+    } else if (rows != "untouched") {
+        f.import(0, Fixtures + "objects.csv");
+        f.import(1, Fixtures + "requests.csv");
+        if (rows == "created") {
+            f.nameDialogTypes("Heat meter");
+            f.click("Btn_Create");
+            QCOMPARE(f.templateFiles(), QStringList{"Heat meter.xml"});
+        }
+    }
+    f.dialogs.messages.clear();
+    const QString typedCell = model->cell(1, 1);
+    f.dialogs.answers.push_back(Answer::No);
+    if (how == "Escape")
+        QTest::keyClick(f.editor.ACG_BACnet(), Qt::Key_Escape);
+    else if (how == "close box")
+        f.editor.close();
+    else
+        f.click("Btn_Cancel");
+    QCOMPARE(f.dialogs.texts("confirm"),
+             asks ? QStringList{"Do you want to exit without saving changes?"} : QStringList{});
+    QCOMPARE(f.editor.isVisible(), asks);
+    QCOMPARE(model->cell(1, 1), typedCell);
+    if (!asks)
+        return;
+    // Yes drops them.
+    f.dialogs.answers.push_back(Answer::Yes);
+    f.editor.close();
+    QVERIFY(!f.editor.isVisible());
 }
 
 QTEST_MAIN(TestTemplateCreation)

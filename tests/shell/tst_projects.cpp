@@ -130,6 +130,19 @@ void TestProjects::badNameSaysWhy()
     }
     QCOMPARE(dialogs.texts("error"), QStringList(3, told));
     QVERIFY(!ctx.paths.isProjectOpen());
+
+    // An empty name, and a template name the same rule refuses, are told it too.
+    dialogs.messages.clear();
+    dialog.findChild<QLineEdit *>("E_New_Proj")->setText(QString());
+    dialog.findChild<QPushButton *>("Btn_OK")->click();
+    ctx.paths.Template_Dir = dir.filePath("TEMPLATE");
+    dialog.Type_Form = 1;
+    dialog.findChild<QLineEdit *>("E_New_Proj")->setText(QStringLiteral(".hidden"));
+    dialog.findChild<QPushButton *>("Btn_OK")->click();
+    const QString rule = told.mid(told.indexOf(QLatin1Char(':')));
+    QCOMPARE(dialogs.texts("error"), (QStringList{QStringLiteral("Error! Name Project is not valid") + rule,
+                                                 QStringLiteral("Error! Template Name is not valid") + rule}));
+    QVERIFY(dialog.Template_Name.isEmpty());
 }
 
 void TestProjects::newConfigurationDialog()
@@ -151,9 +164,9 @@ void TestProjects::newConfigurationDialog()
         return dialog->result();
     };
 
-    // An empty name is refused and nothing changes.
+    // An empty name is refused, told the rule, and nothing changes.
     w.button("Btn_New")->click();
-    QCOMPARE(dialogs.texts("error"), QStringList{program.ctx.lang(32)});
+    QCOMPARE(dialogs.texts("error"), QStringList{program.ctx.lang(32) + program.ctx.lang(1621)});
     QVERIFY(!program.ctx.paths.isProjectOpen());
 
     w.button("Btn_New")->click();

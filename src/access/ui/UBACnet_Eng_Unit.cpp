@@ -1,9 +1,11 @@
 #include "access/ui/UBACnet_Eng_Unit.h"
 
 #include "access/BACnetEngUnits.h"
+#include "access/EditorDesc.h"
 #include "core/AppContext.h"
 #include "core/TextRules.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/LazyDialog.h"
 #include "platform/ui/NamedControls.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
@@ -116,6 +118,7 @@ void TFBACnet_Eng_Unit::Btn_Select_Eng_UnitClick()
 
 void TFBACnet_Eng_Unit::setUnitText(const QString &text)
 {
+    m_handedIn = text;
     E_Selected_EU->setText(text);
     Label5->setText(QStringLiteral("-> ") + Desc_Unit(core::parseInt(text, -1)));
 }
@@ -123,6 +126,13 @@ void TFBACnet_Eng_Unit::setUnitText(const QString &text)
 QString TFBACnet_Eng_Unit::unitText() const
 {
     return E_Selected_EU->text();
+}
+
+void TFBACnet_Eng_Unit::reject()
+{
+    if (platform::mayDropEdits(this, [this] { return E_Selected_EU->text() != m_handedIn; },
+                               frameText(m_ctx.Language_Table, FrameText::DiscardEdits)))
+        QDialog::reject();
 }
 
 QString TFBACnet_Eng_Unit::pick(TFBACnet_Eng_Unit &picker, const QString &current)

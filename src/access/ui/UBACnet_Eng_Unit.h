@@ -37,6 +37,10 @@ public:
     // The whole protocol: returns the new unit text on OK, the old one otherwise.
     static QString pick(TFBACnet_Eng_Unit &picker, const QString &current);
 
+    // Cancel, Escape and the close box: asks before a unit picked or typed
+    // since the text was handed in is dropped.
+    void reject() override;
+
     QLineEdit *E_Selected_EU = nullptr;
     QLabel *Label5 = nullptr;
     QComboBox *CB_Select_Type = nullptr;
@@ -55,6 +59,7 @@ private:
     QPushButton *Btn_Select_Eng_Unit = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
+    QString m_handedIn; // the unit text as setUnitText gave it
 };
 
 } // namespace access

@@ -93,41 +93,54 @@ bool ExportCommands::mayWrite(QWidget *parent, const QString &fileName, int ques
     return dialogs().confirm(parent, m_ctx.lang(question));
 }
 
-std::optional<compiler::CompileResult> ExportCommands::compileFirst(QWidget *parent, ExportKind kind) const
+std::optional<ExportCommands::Prepared> ExportCommands::compileFirst(QWidget *parent, ExportKind kind) const
 {
     const ExportEntry &entry = exportEntry(kind);
-    compiler::CompileResult compiled;
+    Prepared prepared;
+    prepared.now = clock();
     QString error;
-    if ((entry.readsInputs && !entry.readsInputs(m_ctx, &error)) || !compileProject(m_ctx, compiled, &error)) {
+    if ((entry.readsInputs && !entry.readsInputs(m_ctx, &error))
+        || !compileProject(m_ctx, prepared.compiled, &error)) {
         dialogs().error(parent, error);
         return std::nullopt;
     }
-    if (entry.describedObjects && entry.describedObjects(compiled, m_ctx.Product_Type) == 0) {
+    if (entry.describedObjects && entry.describedObjects(prepared.compiled, m_ctx.Product_Type) == 0) {
         dialogs().information(parent, m_ctx.lang(1618));
         return std::nullopt;
     }
-    return compiled;
+    // Every other input the file needs refuses it now too, not after the name.
+    if (entry.content) {
+        std::optional<QByteArray> content =
+                entry.content(ExportJob{m_ctx, prepared.now, QString(), &prepared.compiled}, &error);
+        if (!content) {
+            dialogs().error(parent, error);
+            return std::nullopt;
+        }
+        prepared.content = std::move(*content);
+    }
+    return prepared;
 }
 
 void ExportCommands::runWriter(QWidget *parent, ExportKind kind, const QString &fileName,
-                               const compiler::CompileResult &compiled) const
+                               const Prepared &prepared) const
 {
     QString error;
-    if (!writers.at(kind)(ExportJob{m_ctx, clock(), fileName, &compiled}, &error))
+    const QByteArray *content = exportEntry(kind).content ? &prepared.content : nullptr;
+    if (!writers.at(kind)(ExportJob{m_ctx, prepared.now, fileName, &prepared.compiled, content}, &error))
         dialogs().error(parent, error);
 }
 
 void ExportCommands::csvExport(QWidget *parent, ExportKind kind)
 {
-    const std::optional<compiler::CompileResult> compiled = compileFirst(parent, kind);
-    if (!compiled)
+    const std::optional<Prepared> prepared = compileFirst(parent, kind);
+    if (!prepared)
         return;
     const QString chosen = askSaveName(parent, m_SD1_FileName, csvFilter());
     if (chosen.isEmpty())
         return;
     const QString fileName = csvExportFileName(chosen);
     if (mayWrite(parent, fileName, 21, true))
-        runWriter(parent, kind, fileName, *compiled);
+        runWriter(parent, kind, fileName, *prepared);
 }
 
 void ExportCommands::BACnet_Objects_Map(QWidget *parent)
@@ -158,12 +171,12 @@ void ExportCommands::Build_EDS_File(QWidget *parent)
 {
     if (!canExport(parent, ExportKind::EDS_File))
         return;
-    const std::optional<compiler::CompileResult> compiled = compileFirst(parent, ExportKind::EDS_File);
-    if (!compiled)
+    const std::optional<Prepared> prepared = compileFirst(parent, ExportKind::EDS_File);
+    if (!prepared)
         return;
     const QString chosen = askSaveName(parent, m_SaveEDS_FileName, edsFilter(), QStringLiteral("eds"));
     if (!chosen.isEmpty() && mayWrite(parent, chosen, 534))
-        runWriter(parent, ExportKind::EDS_File, chosen, *compiled);
+        runWriter(parent, ExportKind::EDS_File, chosen, *prepared);
 }
 
 void ExportCommands::Build_GSD_File(QWidget *parent)
@@ -174,8 +187,8 @@ void ExportCommands::Build_GSD_File(QWidget *parent)
         dialogs().error(parent, m_ctx.lang(535));
         return;
     }
-    const std::optional<compiler::CompileResult> compiled = compileFirst(parent, ExportKind::GSD_File);
-    if (!compiled)
+    const std::optional<Prepared> prepared = compileFirst(parent, ExportKind::GSD_File);
+    if (!prepared)
         return;
     // A new dialog each time: no name is remembered.
     const QString chosen = dialogs().saveFileName(parent, QString(), m_ctx.paths.Project_Dir, gsdFilter());
@@ -183,22 +196,21 @@ void ExportCommands::Build_GSD_File(QWidget *parent)
         return;
     const QString fileName = gsdExportFileName(chosen);
     if (mayWrite(parent, fileName, 534))
-        runWriter(parent, ExportKind::GSD_File, fileName, *compiled);
+        runWriter(parent, ExportKind::GSD_File, fileName, *prepared);
 }
 
 void ExportCommands::PROFINET_XML(QWidget *parent)
 {
     if (!canExport(parent, ExportKind::GSDML_File, bool(Ask_GSDML_File_Name)))
         return;
-    const std::optional<compiler::CompileResult> compiled = compileFirst(parent, ExportKind::GSDML_File);
-    if (!compiled)
+    const std::optional<Prepared> prepared = compileFirst(parent, ExportKind::GSDML_File);
+    if (!prepared)
         return;
     if (const std::optional<QString> bare = Ask_GSDML_File_Name(parent))
-        Build_GSDML_File(parent, *bare, *compiled);
+        Build_GSDML_File(parent, *bare, *prepared);
 }
 
-void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_XML,
-                                      const compiler::CompileResult &compiled)
+void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_XML, const Prepared &prepared)
 {
     // The name, partly typed by the user, becomes the file's name in the
     // chosen directory: it must not lead elsewhere.
@@ -213,19 +225,19 @@ void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_
         return;
     const QString fileName = gsdmlExportPath(chosen, Name_File_XML);
     if (mayWrite(parent, fileName, 790))
-        runWriter(parent, ExportKind::GSDML_File, fileName, compiled);
+        runWriter(parent, ExportKind::GSDML_File, fileName, prepared);
 }
 
 void ExportCommands::Build_MIB_File(QWidget *parent)
 {
     if (!canExport(parent, ExportKind::MIB_File))
         return;
-    const std::optional<compiler::CompileResult> compiled = compileFirst(parent, ExportKind::MIB_File);
-    if (!compiled)
+    const std::optional<Prepared> prepared = compileFirst(parent, ExportKind::MIB_File);
+    if (!prepared)
         return;
     const QString chosen = askSaveName(parent, m_SaveMIB_FileName, mibFilter(), QStringLiteral("mib"));
     if (!chosen.isEmpty() && mayWrite(parent, chosen, 1916))
-        runWriter(parent, ExportKind::MIB_File, chosen, *compiled);
+        runWriter(parent, ExportKind::MIB_File, chosen, *prepared);
 }
 
 } // namespace exports

@@ -1,9 +1,10 @@
 #pragma once
-// The export commands of the main window: each runs the compile first (a
-// project it refuses, or one without the objects the file lists, is said so
-// before any dialog), then its save dialog, turns the chosen name into the
-// output name, asks before replacing a file and calls its writer with the
-// local time and that compile. The writers come from the export
+// The export commands of the main window: each runs the compile and makes
+// the file's bytes first (a project the compile or an input refuses, or one
+// without the objects the file lists, is said so before any dialog), then
+// its save dialog, turns the chosen name into the output name, asks before
+// replacing a file and calls its writer with the local time, that compile
+// and those bytes. The writers come from the export
 // registry (export/ExportRegistry.h); the main window only runs a command by
 // name and hands over the GSDML file-name dialog, which is one of its windows.
 
@@ -55,11 +56,20 @@ private:
     bool hasWriter(ExportKind kind) const;
     // The project is open and the export's writer (and hook) are there; says why not.
     bool canExport(QWidget *parent, ExportKind kind, bool hookPresent = true) const;
-    // Reads the writer's own inputs and compiles the project as "Update
-    // Device" does; nothing, after saying why, when an input or the compile
-    // refuses the project or the file would list no object.
-    std::optional<compiler::CompileResult> compileFirst(QWidget *parent, ExportKind kind) const;
-    void Build_GSDML_File(QWidget *parent, const QString &Name_File_XML, const compiler::CompileResult &compiled);
+    // What an export has before its name is asked: the compile, the file's
+    // bytes and the time they carry.
+    struct Prepared
+    {
+        compiler::CompileResult compiled;
+        QByteArray content;
+        QDateTime now;
+    };
+    // Reads the writer's own inputs, compiles the project as "Update
+    // Device" does and makes the file's bytes; nothing, after saying why,
+    // when an input or the compile refuses the project or the file would
+    // list no object.
+    std::optional<Prepared> compileFirst(QWidget *parent, ExportKind kind) const;
+    void Build_GSDML_File(QWidget *parent, const QString &Name_File_XML, const Prepared &prepared);
     // The save dialog starts in the project directory with the last name chosen.
     QString askSaveName(QWidget *parent, QString &lastName, const QString &filter,
                         const QString &defaultSuffix = QString()) const;
@@ -68,8 +78,7 @@ private:
     // user answers Yes to the question (a language entry), asked with Yes
     // and No, or with Yes, No and Cancel.
     bool mayWrite(QWidget *parent, const QString &fileName, int question, bool withCancel = false) const;
-    void runWriter(QWidget *parent, ExportKind kind, const QString &fileName,
-                   const compiler::CompileResult &compiled) const;
+    void runWriter(QWidget *parent, ExportKind kind, const QString &fileName, const Prepared &prepared) const;
 
     core::AppContext &m_ctx;
     // The last name chosen in each of the main window's save dialogs.

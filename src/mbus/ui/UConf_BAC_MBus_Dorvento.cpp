@@ -264,7 +264,6 @@ void TFConf_BAC_MBus_Dorvento::buildControls()
     click(Btn_OK, &TFConf_BAC_MBus_Dorvento::Btn_OKClick);
     click(Btn_Template, &TFConf_BAC_MBus_Dorvento::Btn_TemplateClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(CB_Select_Conv, qOverload<int>(&QComboBox::activated), this, [this] { m_changed = true; });
     // A click or a move in the device grid shows the device's fields and variables.
     auto showDevice = [this] {
         if (m_filling || Devices_List.isEmpty())
@@ -343,6 +342,13 @@ void TFConf_BAC_MBus_Dorvento::FormShow()
     Update_Data_Node();
     Update_Vars_List();
     m_changed = false;
+    m_loadedConverter = CB_Select_Conv->currentIndex();
+}
+
+bool TFConf_BAC_MBus_Dorvento::hasUnsavedEdits() const
+{
+    // A converter picked and picked back is no change.
+    return isBuilt() && (m_changed || CB_Select_Conv->currentIndex() != m_loadedConverter);
 }
 
 QString TFConf_BAC_MBus_Dorvento::discardQuestion() const
@@ -362,6 +368,8 @@ void TFConf_BAC_MBus_Dorvento::Load_Configuration()
 {
     Devices_List.clear();
     m_listUnreadable = false;
+    // Without a list the first converter is shown, not one picked at a cancelled showing.
+    CB_Select_Conv->setCurrentIndex(0);
     const QString &path = m_ctx.paths.File_M_Bus_Custom_DV;
     const DeviceListFile file = mbus::Load_Configuration(path, m_ctx.paths.Template_Dir);
     if (file.status == DeviceListStatus::Missing)

@@ -61,7 +61,7 @@ protected:
     void buildControls() override;
     void showEvent(QShowEvent *event) override;
     // A device added, modified or deleted, or another converter picked, since the opening.
-    bool hasUnsavedEdits() const override { return isBuilt() && m_changed; }
+    bool hasUnsavedEdits() const override;
     QString discardQuestion() const override;
 
 private:
@@ -89,7 +89,8 @@ private:
     ByteBudget m_budget;
     bool m_listUnreadable = false;  // the device list could not be read at showing
     bool m_filling = false;         // the grids are being refilled by the program
-    bool m_changed = false;         // the user changed the list or the converter since the opening
+    bool m_changed = false;         // the user changed the list since the opening
+    int m_loadedConverter = -1;     // the converter as the opening read it
     TFTemplate_Creation *m_templateEditor = nullptr;
 
     platform::TitlePanel *P_Title = nullptr;

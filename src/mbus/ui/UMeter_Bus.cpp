@@ -531,10 +531,13 @@ void TFMeter_Bus::Aggiorna_Label()
 {
     ensureControls();
     if (m_sel.node < 0 || m_sel.node >= int(Nodi_List.size())) {
-        // A new node starts from the defaults, never from the node shown before.
+        // A new node starts from the defaults, never from the node shown
+        // before: its fields, its variable layout or its page.
         m_nodeMode = m_varMode = Mode::Add;
         showNode(NodeEntry());
         showVariable(VarEntry());
+        setVariableLayout(NodeEntry().varListType);
+        PC->setCurrentWidget(TS_Nodes);
     } else {
         const TNodo &node = Nodi_List[size_t(m_sel.node)];
         showNode(entryFromNode(node));
@@ -708,8 +711,13 @@ void TFMeter_Bus::Btn_NodeClick()
     // The page shows the selected node: a stored value outside a list stays.
     const bool shown = m_sel.node >= 0 && m_sel.node < int(Nodi_List.size());
     resolveNodePicks(e, shown ? &Nodi_List[size_t(m_sel.node)] : nullptr);
-    if (const auto failure = Controllo_Dati_New_Nodo(m_model, e, Nodi_List, m_sel)) {
-        error(*failure, e.description);
+    int conflict = -1;
+    if (const auto failure = Controllo_Dati_New_Nodo(m_model, e, Nodi_List, m_sel, &conflict)) {
+        if (conflict >= 0)
+            platform::DialogService::instance().error(
+                this, nodeConflictMessage(m_ctx.Language_Table, *failure, m_model, Nodi_List, conflict));
+        else
+            error(*failure, e.description);
         return;
     }
     const QString address = e.secondaryChosen ? e.secondary : e.primary;

@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "mbus/TemplateTables.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/LazyDialog.h"
 #include "platform/ui/Panels.h"
 
 #include <QFile>
@@ -124,6 +125,30 @@ void TFTemplate_Creation::FormShow()
         grid->setCurrentCell(1, 1);
     }
     PageControl1->setCurrentIndex(0);
+    takeSaved();
+}
+
+void TFTemplate_Creation::takeSaved()
+{
+    m_saved.clear();
+    for (const access::AccessGrid *grid : std::as_const(m_grids))
+        m_saved.append(grid->table());
+}
+
+bool TFTemplate_Creation::hasUnsavedEdits() const
+{
+    for (int g = 0; g < m_grids.size() && g < m_saved.size(); ++g) {
+        if (m_grids[g]->table() != m_saved[g])
+            return true;
+    }
+    return false;
+}
+
+void TFTemplate_Creation::reject()
+{
+    if (platform::mayDropEdits(this, [this] { return hasUnsavedEdits(); },
+                               access::frameText(m_ctx.Language_Table, access::FrameText::DiscardEdits)))
+        QDialog::reject();
 }
 
 access::AccessGrid *TFTemplate_Creation::activeGrid() const
@@ -168,8 +193,11 @@ void TFTemplate_Creation::Btn_CreateClick()
     if (!path)
         return;
     QString error;
-    if (!Create_Template_XML_File(*path, check.objects, check.requests, &error))
+    if (!Create_Template_XML_File(*path, check.objects, check.requests, &error)) {
         dialogs.error(this, error);
+        return;
+    }
+    takeSaved();
 }
 
 void TFTemplate_Creation::Btn_DelRowClick()

@@ -4,6 +4,8 @@
 // imported from CSV files, checked and written as a new file in the
 // template directory under a name asked for by the name dialog.
 
+#include "access/TableData.h"
+
 #include <QDialog>
 #include <QVector>
 #include <functional>
@@ -51,10 +53,17 @@ public:
     access::AccessGrid *activeGrid() const;
     QTabWidget *pageControl() const { return PageControl1; }
 
+    // The tables differ from what the showing or the last template created left.
+    bool hasUnsavedEdits() const;
+    // Cancel, Escape and the close box: asks before typed or imported rows are dropped.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void takeSaved();
+
     core::AppContext &m_ctx;
     TemplateNameDialog m_askName;
     platform::TitlePanel *P_Title;
@@ -62,6 +71,7 @@ private:
     QVector<access::AccessGrid *> m_grids;
     platform::ButtonPanel *P_Button;
     QVector<QPushButton *> m_buttons;
+    QVector<access::TableData> m_saved; // the tables as shown or last written
 };
 
 } // namespace mbus

@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 namespace platform {
 
 class LazyDialog : public QDialog
@@ -35,5 +37,11 @@ protected:
 private:
     bool m_built = false;
 };
+
+// The one rule of every editor's Cancel, Escape and close box: a window that
+// is shown and holds edits closes only after Yes to the question. A text
+// still open in a table cell's editor is taken into its table first, as
+// leaving the cell would, so that it counts as an edit.
+bool mayDropEdits(QWidget *window, const std::function<bool()> &hasEdits, const QString &question);
 
 } // namespace platform

@@ -79,7 +79,7 @@ void TFNew_Project::Btn_OKClick()
     if (Type_Form == 1) {
         const TemplateName result = checkTemplateName(m_ctx.paths.Template_Dir, name);
         if (result.errorEntry != 0) {
-            platform::DialogService::instance().error(this, m_ctx.lang(result.errorEntry));
+            platform::DialogService::instance().error(this, createProjectMessage(m_ctx, result.errorEntry));
             return;
         }
         Template_Name = result.path;
