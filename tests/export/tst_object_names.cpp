@@ -301,29 +301,29 @@ void tst_object_names::refusedNameStopsCompile_data()
         "<LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>%1</ON_Split1><ON_Split2>'</ON_Split2>"
         "<ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>%2</Description><Units>95</Units>"
         "<Options>0</Options></Var>");
-    // A status row (frame 0), then a variable, each with its name and description.
+    // The two status rows (frame 0), then a variable, each with its name and
+    // description. The compile reads the template through the template
+    // editor's check, which names the template and the row.
     const auto templateFile = [&](const QString &statusDescription, const QString &name, const QString &description) {
         return (QStringLiteral("<Template><Device_Type><Type>3</Type></Device_Type><List_Variables>")
                 + var.arg(QStringLiteral("NS"), statusDescription, QStringLiteral("0"))
+                + var.arg(QStringLiteral("IN"), QStringLiteral("i"), QStringLiteral("0"))
                 + var.arg(name, description, QStringLiteral("1"))
                 + QStringLiteral("</List_Variables><List_Requests/></Template>"))
             .toUtf8();
     };
     const QString status = QStringLiteral("S");
     QTest::newRow("gateway name") << 1001 << templateFile(status, QStringLiteral("Temp\u20AC"), QStringLiteral("d"))
-                                  << QStringList{QStringLiteral("meter.xml"), QStringLiteral("Var 2"),
-                                                 QStringLiteral("\"Temp\u20AC01'02'003'\"") + euro}
+                                  << QStringList{QStringLiteral("meter.xml (device 1 (meter.xml))"),
+                                                 QStringLiteral("Error row 3"), euro}
                                   << euro;
     QTest::newRow("gateway description") << 1001
                                          << templateFile(status, QStringLiteral("E"), QStringLiteral("Temp\u20AC"))
-                                         << QStringList{QStringLiteral("Var 2"),
-                                                        QStringLiteral("description of a BACnet object"),
-                                                        QStringLiteral("\"Temp\u20AC\"") + euro}
+                                         << QStringList{QStringLiteral("Error row 3"), euro}
                                          << euro;
     QTest::newRow("gateway node state description")
         << 1001 << templateFile(QStringLiteral("a;b"), QStringLiteral("E"), QStringLiteral("d"))
-        << QStringList{QStringLiteral("Var 1"), QStringLiteral("description of a BACnet object"),
-                       QStringLiteral("\"a;b\"") + separator}
+        << QStringList{QStringLiteral("Error row 1"), separator}
         << separator;
 }
 
@@ -365,7 +365,9 @@ void tst_object_names::refusedNameStopsCompile()
         QVERIFY2(shown.contains(character) && shown.endsWith(QStringLiteral("device 1 (meter.xml)")), qPrintable(shown));
     }
     const QString error = compileAndSave(p);
-    QVERIFY2(error.startsWith(QFileInfo(named).fileName()), qPrintable(error));
+    // The gateway's template stops the compile with the template editor's message.
+    QVERIFY2(error.startsWith(model == 1001 ? QStringLiteral("meter.xml") : QFileInfo(named).fileName()),
+             qPrintable(error));
     for (const QString &part : message)
         QVERIFY2(error.contains(part), qPrintable(error));
     QVERIFY2(error.contains(character), qPrintable(error));
