@@ -125,8 +125,9 @@ private:
     public:
         QString take(QStringView value)
         {
-            const std::size_t slot =
-                (std::size_t(value.size()) * 7 + (value.isEmpty() ? 0 : value.back().unicode())) % Kept;
+            if (value.isEmpty())
+                return value.toString(); // as the attribute reads, null or not
+            const std::size_t slot = (std::size_t(value.size()) * 7 + value.back().unicode()) % Kept;
             QString &kept = m_texts[slot];
             if (kept.size() != value.size() || kept != value)
                 kept = value.toString();
