@@ -39,6 +39,15 @@ std::optional<int> checkWireless(const NodeEntry &e)
     return std::nullopt;
 }
 
+// A description that names objects holds only characters the device stores
+// as typed.
+std::optional<int> descriptionName(bool namesObjects, const QString &description)
+{
+    if (namesObjects && core::unstorableNameCharacter(description))
+        return core::ObjectNameEntry;
+    return std::nullopt;
+}
+
 void keepStored(int &pick, int stored)
 {
     if (pick < 0)
@@ -51,14 +60,17 @@ std::optional<int> Check_Node_Fields(int productType, const NodeEntry &entry)
 {
     if (!entry.enable)
         return std::nullopt;
-    if (entry.isWireless(productType))
-        return checkWireless(entry);
+    if (entry.isWireless(productType)) {
+        if (const auto failure = checkWireless(entry))
+            return failure;
+        return descriptionName(entry.wNodeState || entry.wIdentNum, entry.description);
+    }
     const QString &text = entry.secondaryChosen ? entry.secondary : entry.primary;
     if (!entry.secondaryChosen && !inRange(text, 0, 255))
         return 336;
     if (entry.secondaryChosen && !inRange(text, 0, 99999999))
         return 337;
-    return std::nullopt;
+    return descriptionName(entry.nodeState || entry.identNum, entry.description);
 }
 
 std::optional<int> Controllo_Dati_New_Nodo(int productType, const NodeEntry &entry,
@@ -125,7 +137,7 @@ QString NetworkFault::message(const core::LanguageTable &lang, int productType, 
         }
     };
     if (entry != SameMeterEntry && entry != SameObjectNameEntry)
-        return describe(first) + QStringLiteral(": ") + lang.text(entry).trimmed();
+        return describe(first) + QStringLiteral(": ") + pageMessage(lang, entry, name).trimmed();
     const QString places = describe(first) + QStringLiteral("; ") + describe(second);
     if (entry == SameMeterEntry)
         return lang.text(SameMeterEntry) + places;
@@ -143,13 +155,13 @@ std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwor
         const auto failure = isWiredNode(productType, node) ? Check_Node_Fields(productType, entryFromNode(node))
                                                            : std::nullopt;
         if (failure)
-            return NetworkFault{*failure, {ObjectPlace::Node, i}, {}, {}};
+            return NetworkFault{*failure, {ObjectPlace::Node, i}, {}, node.Description};
         for (int k = 0; k < int(node.Var_List.size()); ++k) {
             const TVariabile &v = node.Var_List[size_t(k)];
             if (!v.Enable)
                 continue;
             if (const auto failure = Check_Var_Values(varValues(v), node.Var_List_Type))
-                return NetworkFault{*failure, {ObjectPlace::Variable, i, k}, {}, {}};
+                return NetworkFault{*failure, {ObjectPlace::Variable, i, k}, {}, v.Description};
         }
     }
     return std::nullopt;
@@ -176,6 +188,10 @@ std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nam
     std::optional<NetworkFault> fault;
     // False once a name repeats; fault then names both places.
     const auto take = [&](const QString &name, const ObjectPlace &place) {
+        if (core::unstorableNameCharacter(name)) {
+            fault = NetworkFault{core::ObjectNameEntry, place, {}, name};
+            return false;
+        }
         const QString stored = access::storedObjectNameText(name, nameLength);
         if (stored.isEmpty())
             return true;
@@ -231,6 +247,7 @@ std::optional<int> Controllo_Dati_New_Var(const VarEntry &e, int varListType)
 VarValues varValues(const VarEntry &e)
 {
     VarValues v;
+    v.description = e.description;
     v.typeOfData = e.typeOfData;
     v.vifAsciiLength = e.vifAscii.size();
     v.dimension = e.dimension;
@@ -248,6 +265,7 @@ VarValues varValues(const VarEntry &e)
 VarValues varValues(const TVariabile &stored)
 {
     VarValues v;
+    v.description = stored.Description;
     v.typeOfData = stored.Type_Of_Data;
     v.vifAsciiLength = stored.VIF_ASCII.size();
     v.dimension = stored.Dimension;
@@ -267,6 +285,8 @@ std::optional<int> Check_Var_Values(const VarValues &v, int varListType)
     const auto within = [](const std::optional<qint64> &value, qint64 low, qint64 high) {
         return value && *value >= low && *value <= high;
     };
+    if (core::unstorableNameCharacter(v.description))
+        return core::ObjectNameEntry;
     const bool byPosition = selectsByPosition(varListType);
     if (!within(v.storageNumber, 0, 0xFFFFFFFFLL))
         return 327;
@@ -293,6 +313,14 @@ std::optional<int> Check_Var_Values(const VarValues &v, int varListType)
     if (v.typeOfData == TypeOfData_In_VIFE && !Check_VIFE_PostOpe(v.vife))
         return 335;
     return std::nullopt;
+}
+
+QString pageMessage(const core::LanguageTable &lang, int entry, const QString &description)
+{
+    const QString text = lang.text(entry);
+    if (entry != core::ObjectNameEntry)
+        return text;
+    return text + core::unstorableNameDetail(description).value_or(QString());
 }
 
 qint32 uncheckedAddress(const QString &text)
