@@ -8,6 +8,7 @@
 #include "core/ProjectPaths.h"
 #include "core/TextRules.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <iterator>
@@ -156,13 +157,14 @@ struct LengthRule
     int entry;
 };
 
-const LengthRule *findRule(const LengthRule *rules, size_t count, const QString &type)
+// The position of the type's length rule; -1 when it has none.
+int findRule(const LengthRule *rules, size_t count, const QString &type)
 {
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; rules && i < count; ++i) {
         if (type == QLatin1String(rules[i].type))
-            return &rules[i];
+            return int(i);
     }
-    return nullptr;
+    return -1;
 }
 
 int requestLimit(const CheckInput &input)
@@ -176,11 +178,15 @@ int requestLimit(const CheckInput &input)
 std::optional<CheckError> repeatedName(const CheckInput &input, int mnemonicCol, int errorRow)
 {
     const int length = objectNameLength(input.limits.Desc_Lenght);
-    QSet<QByteArray> names;
+    QSet<QString> names;
+    qsizetype allRows = 0;
+    for (const TableData *t : input.tables)
+        allRows += t->rowCount();
+    names.reserve(allRows);
     for (const TableData *t : input.tables) {
         const int rows = t->rowsToFirstEmptyKey(Col_Data_Type);
         for (int r = 1; r <= rows; ++r) {
-            const QByteArray stored = storedObjectName(t->cell(r, mnemonicCol), length);
+            const QString stored = storedObjectNameText(t->cell(r, mnemonicCol), length);
             if (stored.isEmpty())
                 continue;
             if (names.contains(stored))
@@ -236,6 +242,9 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
 {
     const RowRules first = typeUnitAndPosition(rules, area);
     const RowRules binary = {notEmpty(Col_Bit, rules.bit)};
+    QVector<RowRules> lengthRules; // per length rule, made once for the grid
+    for (size_t i = 0; lengths && i < lengthCount; ++i)
+        lengthRules.append({wholeIn(Col_Length, lengths[i].min, lengths[i].max, lengths[i].entry, QString(), 0)});
     const int rows = t.rowsToFirstEmptyKey(Col_Data_Type);
     for (int r = 1; r <= rows; ++r) {
         ++*count;
@@ -246,9 +255,8 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
         if (bitRow) {
             if (auto e = firstError(binary, t, r, rules.errorRow))
                 return e;
-        } else if (const LengthRule *rule = lengths ? findRule(lengths, lengthCount, type) : nullptr) {
-            const RowRules length = {wholeIn(Col_Length, rule->min, rule->max, rule->entry, QString(), 0)};
-            if (auto e = firstError(length, t, r, rules.errorRow))
+        } else if (const int rule = findRule(lengths, lengthCount, type); rule >= 0) {
+            if (auto e = firstError(lengthRules.at(rule), t, r, rules.errorRow))
                 return e;
         }
         // 64 bits: a huge length must not wrap around to a last byte inside the area.
@@ -272,11 +280,17 @@ int objectNameLength(bool longNames)
 
 QByteArray storedObjectName(const QString &name, int nameLength)
 {
-    const QString kept = name.left(nameLength);
-    QByteArray bytes(kept.size(), '\0');
-    for (qsizetype i = 0; i < kept.size(); ++i)
-        bytes[i] = char(kept.at(i).unicode() & 0xFF);
-    return bytes;
+    return storedObjectNameText(name, nameLength).toLatin1();
+}
+
+QString storedObjectNameText(const QString &name, int nameLength)
+{
+    QString kept = name.left(nameLength);
+    if (!core::isOneByteText(kept)) {
+        for (QChar &c : kept)
+            c = QChar(c.unicode() & 0xFF);
+    }
+    return kept;
 }
 
 bool Has_Swap_Column(int productType)
@@ -451,6 +465,7 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
     const RowRules first = typeUnitAndPosition(write, area);
     const RowRules binary = {notEmpty(Col_Bit, write.bit)};
     const RowRules octetString = {wholeIn(Col_Length, 1, 50, 1932)};
+    QHash<int, RowRules> exactLengths; // per length a type requires, made once for the grid
     const TableData &t = *input.tables[Write];
     const int rows = t.rowsToFirstEmptyKey(Col_Data_Type);
     for (int r = 1; r <= rows; ++r) {
@@ -460,8 +475,11 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
         const QString &type = t.cell(r, Col_Data_Type);
         const int required = CheckLengthData(type);
         if (required >= 0) {
-            const RowRules exact = {wholeIn(Col_Length, required, required, 1931, QString::number(required))};
-            if (auto e = firstError(exact, t, r, write.errorRow))
+            auto exact = exactLengths.find(required);
+            if (exact == exactLengths.end())
+                exact = exactLengths.insert(
+                    required, {wholeIn(Col_Length, required, required, 1931, QString::number(required))});
+            if (auto e = firstError(*exact, t, r, write.errorRow))
                 return e;
         } else if (core::trimText(type) == Octet_String) {
             if (auto e = firstError(octetString, t, r, write.errorRow))

@@ -26,6 +26,10 @@ int objectNameLength(bool longNames);
 // characters, each as its low byte. Names that differ only beyond the cut or
 // above U+00FF are one name in the device.
 QByteArray storedObjectName(const QString &name, int nameLength);
+// The same name as text (each character one of U+0000..U+00FF): equal
+// exactly when the stored names are; a name the device stores as typed is
+// shared, not copied.
+QString storedObjectNameText(const QString &name, int nameLength);
 
 // True for the models whose object table shows the Swap column.
 bool Has_Swap_Column(int productType);

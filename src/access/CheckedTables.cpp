@@ -22,15 +22,6 @@ QVector<const TableData *> pointers(const QVector<TableData> &tables)
     return p;
 }
 
-// Rows 1 .. rows of a table; rows it does not hold are as the editor opens them.
-TableData firstRows(const GridDesc &grid, const TableData &table, int rows)
-{
-    TableData out = openTable(grid, rows);
-    for (int r = 1; r <= qMin(rows, table.rowCount()); ++r)
-        out.setRowTexts(r, table.rowTexts(r));
-    return out;
-}
-
 // "file, group G, row N, attribute A: ", each part where it is known.
 QString placeOf(const QString &fileName, const GridDesc *grid, int row, int column)
 {
@@ -119,57 +110,85 @@ QString checkMessage(const EditorDesc &desc, const CheckInput &input, const Chec
     return placeOf(fileName, g >= 0 ? &desc.grids.at(g) : nullptr, hasRow ? e.row : 0, e.column) + e.message(lang);
 }
 
-} // namespace
-
-std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::XmlDocument &doc,
-                                           const QString &fileName, const OpenSetup &setup, int productType,
-                                           const core::LanguageTable &lang, QString *error)
+// The tables read, each cut to its editor's size, then checked; each table
+// of the result ends where its editor's table ends. Read tables are cut and
+// moved, never copied.
+std::optional<CheckedTables> checkRead(const EditorDesc &desc, QVector<TableData> read, const QString &fileName,
+                                       const OpenSetup &setup, int productType, const core::LanguageTable &lang,
+                                       QString *error)
 {
-    const QVector<TableData> read = storedRows(desc, doc, setup);
-    QVector<TableData> opened; // each table as the editor holds it; a hidden grid's empty
     for (int g = 0; g < desc.grids.size(); ++g) {
         const GridDesc &grid = desc.grids.at(g);
+        TableData &table = read[g];
         if (!setup.tabVisible.value(g, true)) {
-            opened.append(openTable(grid, 0));
+            table = openTable(grid, 0); // an editor's hidden grid holds nothing
             continue;
         }
         const int size = setup.rows.value(g, grid.rows);
-        if (const std::optional<QString> fault = rowAfterEnd(grid, read.at(g), size, fileName, lang)) {
+        if (const std::optional<QString> fault = rowAfterEnd(grid, table, size, fileName, lang)) {
             *error = *fault;
             return std::nullopt;
         }
-        opened.append(firstRows(grid, read.at(g), size));
+        // Rows from the table's end on hold nothing now; the editor holds its size.
+        if (table.rowCount() > size || !openRowEndsTable(grid))
+            setOpenRows(grid, table, size);
     }
-    const CheckInput input = checkInputOf(setup, productType, pointers(opened));
+    const CheckInput input = checkInputOf(setup, productType, pointers(read));
     if (const std::optional<CheckError> e = desc.check ? desc.check(input) : std::nullopt) {
         *error = checkMessage(desc, input, *e, fileName, lang);
         return std::nullopt;
     }
     CheckedTables result;
     result.exists = true;
-    for (int g = 0; g < desc.grids.size(); ++g)
-        result.tables.append(firstRows(desc.grids.at(g), opened.at(g), tableRows(desc.grids.at(g), opened.at(g))));
+    for (int g = 0; g < desc.grids.size(); ++g) {
+        read[g].setRowCount(tableRows(desc.grids.at(g), read.at(g)));
+        result.tables.append(std::move(read[g]));
+    }
     return result;
+}
+
+} // namespace
+
+std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::XmlDocument &doc,
+                                           const QString &fileName, const OpenSetup &setup, int productType,
+                                           const core::LanguageTable &lang, QString *error)
+{
+    return checkRead(desc, storedRows(desc, doc, setup), fileName, setup, productType, lang, error);
 }
 
 std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const core::ProjectPaths &paths,
                                                int productType, const core::LanguageTable &lang, QString *error)
 {
     const QString path = desc.path ? desc.path(paths) : QString();
-    QString loadError;
-    const std::optional<core::XmlDocument> doc = core::loadRowFile(path, &loadError, desc.content());
-    if (!doc) {
-        if (!loadError.isEmpty()) {
-            *error = loadError;
-            return std::nullopt;
-        }
+    const auto none = [&desc] {
         CheckedTables none;
         for (const GridDesc &grid : desc.grids)
             none.tables.append(TableData(0, int(grid.columns.size())));
         return none;
+    };
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return none();
+    const OpenSetup setup = openSetup(desc, paths, productType);
+    // The file goes straight into the tables. A grid whose rows end at the
+    // first empty key opens with no rows and gets those the file holds;
+    // another (whose rows open with a value) opens at its editor's size.
+    QVector<TableData> read;
+    QVector<TableData *> targets;
+    read.reserve(desc.grids.size());
+    for (int g = 0; g < desc.grids.size(); ++g) {
+        const GridDesc &grid = desc.grids.at(g);
+        read.append(openTable(grid, openRowEndsTable(grid) ? 0 : setup.rows.value(g, grid.rows)));
     }
-    return checkedTables(desc, *doc, QFileInfo(path).fileName(), openSetup(desc, paths, productType), productType,
-                         lang, error);
+    for (int g = 0; g < desc.grids.size(); ++g)
+        targets.append(setup.tabVisible.value(g, true) ? &read[g] : nullptr);
+    const TableReadResult file = readTableFile(desc, path, targets, ExtraRows::Added);
+    if (file.status == core::XmlDocument::LoadStatus::Missing)
+        return none();
+    if (file.status != core::XmlDocument::LoadStatus::Ok) {
+        *error = core::rowFileMessage(file.status, path, file.error);
+        return std::nullopt;
+    }
+    return checkRead(desc, std::move(read), QFileInfo(path).fileName(), setup, productType, lang, error);
 }
 
 const core::LanguageTable &builtInTexts()

@@ -24,19 +24,32 @@ ColumnDesc columnOf(int headerEntry, CellKind kind, const char *attribute, int h
 
 TableData openTable(const GridDesc &grid, int rows)
 {
-    TableData table(rows, int(grid.columns.size()));
-    if (grid.rowLabel) {
-        for (int r = 1; r <= table.rowCount(); ++r)
-            table.setCell(r, 0, grid.rowLabel(r));
-    }
-    for (int c = 1; c < table.colCount(); ++c) {
-        const QString &value = grid.columns.at(c).openValue;
-        if (value.isEmpty())
-            continue;
-        for (int r = 1; r <= table.rowCount(); ++r)
-            table.setCell(r, c, value);
-    }
+    TableData table(0, int(grid.columns.size()));
+    setOpenRows(grid, table, rows);
     return table;
+}
+
+void setOpenRows(const GridDesc &grid, TableData &table, int rows)
+{
+    const int first = table.rowCount() + 1;
+    table.setRowCount(rows);
+    for (int r = first; r <= table.rowCount(); ++r) {
+        if (grid.rowLabel)
+            table.setCell(r, 0, grid.rowLabel(r));
+        for (int c = 1; c < table.colCount() && c < grid.columns.size(); ++c) {
+            const QString &value = grid.columns.at(c).openValue;
+            if (!value.isEmpty())
+                table.setCell(r, c, value);
+        }
+    }
+}
+
+bool openRowEndsTable(const GridDesc &grid)
+{
+    if (grid.keyRule == KeyRule::None || grid.keyColumn < 1 || grid.keyColumn >= grid.columns.size())
+        return false;
+    const QString &open = grid.columns.at(grid.keyColumn).openValue;
+    return grid.keyRule == KeyRule::Raw ? open.isEmpty() : core::trimText(open).isEmpty();
 }
 
 OpenSetup openSetup(const EditorDesc &desc, const core::ProjectPaths &paths, int productType)

@@ -92,6 +92,12 @@ struct GridDesc
 // The grid's table as its editor opens it: rows 1 .. rows numbered (or
 // labelled), every other cell empty but those of columns with an opening value.
 TableData openTable(const GridDesc &grid, int rows);
+// Sets the table to that many rows: rows it holds beyond are cut, rows it
+// gains are as the editor opens them.
+void setOpenRows(const GridDesc &grid, TableData &table, int rows);
+// True when a row as the editor opens it ends the grid's table (its key
+// opens empty), so that rows beyond those a file holds add nothing.
+bool openRowEndsTable(const GridDesc &grid);
 
 // True when the row's key ends the table under the grid's key rule.
 bool keyEnds(const GridDesc &grid, const TableData &table, int row);

@@ -208,12 +208,8 @@ std::optional<CheckError> Check_KNX_Access(const CheckInput &input)
 
 void normaliseKnxRows(TableData &table)
 {
+    matchItemCase(table, Col_Priority, kPriorities);
     for (int r = 1; r <= table.rowCount(); ++r) {
-        const QString priority = core::upperAscii(table.cell(r, Col_Priority));
-        for (const QString &item : kPriorities) {
-            if (core::upperAscii(item) == priority)
-                table.setCell(r, Col_Priority, item);
-        }
         for (int c : {Col_Enable, Col_Extended, Col_ReTest, Col_OnCMD, Col_OnChange, Col_OnTimer}) {
             if (boxTicked(table.cell(r, c)))
                 table.setCell(r, c, QStringLiteral("Y"));

@@ -71,11 +71,14 @@ RowRule oneOf(int col, const QStringList &items, int entry)
 void matchItemCase(TableData &table, int col, const QStringList &items)
 {
     for (int r = 1; r <= table.rowCount(); ++r) {
-        const QString word = core::upperAscii(table.cell(r, col));
+        const QString &word = table.cell(r, col);
+        const QString *match = nullptr;
         for (const QString &item : items) {
-            if (core::upperAscii(item) == word)
-                table.setCell(r, col, item);
+            if (item.size() == word.size() && core::equalUpperAscii(item, word))
+                match = &item; // the last item that matches, as the list is walked
         }
+        if (match)
+            table.setCell(r, col, *match);
     }
 }
 

@@ -4,13 +4,41 @@
 
 namespace access {
 
+namespace {
+
+// The text of a row number: the numbers of the rows a table usually holds
+// are made once and shared by every table.
+QString rowNumberText(int row)
+{
+    static const QVector<QString> numbers = [] {
+        QVector<QString> texts(4096);
+        for (int r = 1; r < texts.size(); ++r)
+            texts[r] = QString::number(r);
+        return texts;
+    }();
+    return row > 0 && row < numbers.size() ? numbers.at(row) : QString::number(row);
+}
+
+} // namespace
+
 void TableData::reset(int rows, int columns)
 {
     m_rows = qMax(0, rows);
     m_columns = qMax(1, columns);
     m_cells = QVector<QString>(m_rows * m_columns);
     for (int r = 1; r <= m_rows; ++r)
-        m_cells[index(r, 0)] = QString::number(r);
+        m_cells[index(r, 0)] = rowNumberText(r);
+}
+
+void TableData::setRowCount(int rows)
+{
+    rows = qMax(0, rows);
+    // Growing, the cells move to a larger block as a whole (QString is
+    // relocatable), with room to spare for the next rows.
+    m_cells.resize(qsizetype(rows) * m_columns);
+    for (int r = m_rows + 1; r <= rows; ++r)
+        m_cells[index(r, 0)] = rowNumberText(r);
+    m_rows = rows;
 }
 
 QStringList TableData::rowTexts(int row) const

@@ -17,6 +17,9 @@ public:
 
     // N rows, every cell empty except column 0, which holds the row number.
     void reset(int rows, int columns);
+    // Keeps rows 1 .. rows (cutting the rest); a row added is as reset makes it.
+    // Growing a row at a time costs no copy of the table per row.
+    void setRowCount(int rows);
 
     int rowCount() const { return m_rows; }
     int colCount() const { return m_columns; }

@@ -2,6 +2,10 @@
 
 #include "access/TableData.h"
 
+#include <QXmlStreamReader>
+
+#include <array>
+
 namespace access {
 
 int TableReadResult::totalNotLoaded() const
@@ -14,10 +18,173 @@ int TableReadResult::totalNotLoaded() const
 
 namespace {
 
-const core::XmlElement *groupElement(const GridDesc &grid, const core::XmlElement &root)
+// Fills the grids' tables from a file's elements as they come: the rows of a
+// grid are the children of the first child of the root named as its group
+// (of the root itself for a grid without a group), each column from its
+// attribute or its missingValue. The tree reading and the element-by-element
+// reading both go through it, so that the file has one reader.
+class RowFiller
 {
-    return grid.group.isEmpty() ? &root : root.child(grid.group);
-}
+public:
+    RowFiller(const EditorDesc &desc, const QVector<TableData *> &tables, ExtraRows extra) : m_extra(extra)
+    {
+        for (int g = 0; g < desc.grids.size(); ++g) {
+            Grid grid;
+            grid.desc = &desc.grids.at(g);
+            grid.table = tables.value(g);
+            if (grid.table) {
+                const int columns = qMin(int(grid.desc->columns.size()), grid.table->colCount());
+                for (int c = 1; c < columns; ++c) {
+                    if (!grid.desc->columns.at(c).attribute.isEmpty())
+                        grid.columns.append(c);
+                }
+                grid.lastAt = QVector<qsizetype>(grid.columns.size(), 0);
+                grid.recent = QVector<RecentTexts>(grid.columns.size());
+            }
+            m_grids.append(grid);
+        }
+    }
+
+    void root()
+    {
+        for (Grid &grid : m_grids)
+            grid.found = grid.found || grid.desc->group.isEmpty();
+    }
+
+    // A child of the root: a row of each grid without a group, and the group
+    // of each grid so named whose group has not come yet.
+    template <typename Attributes>
+    void topElement(QStringView name, const Attributes &attributes)
+    {
+        m_open.clear();
+        for (int g = 0; g < m_grids.size(); ++g) {
+            Grid &grid = m_grids[g];
+            if (grid.desc->group.isEmpty()) {
+                row(grid, attributes);
+            } else if (!grid.found && name == grid.desc->group) {
+                grid.found = true;
+                m_open.append(g);
+            }
+        }
+    }
+
+    // A child of a child of the root: a row of the grids whose group it is in.
+    template <typename Attributes>
+    void groupChild(const Attributes &attributes)
+    {
+        for (int g : m_open)
+            row(m_grids[g], attributes);
+    }
+
+    void element(int depth, const QXmlStreamReader &reader)
+    {
+        if (depth == 1)
+            root();
+        else if (depth == 2)
+            topElement(reader.qualifiedName(), StreamAttributes{reader.attributes()});
+        else if (depth == 3 && !m_open.isEmpty())
+            groupChild(StreamAttributes{reader.attributes()});
+    }
+
+    // After the last element: each afterRead where the file holds the grid's
+    // group; per grid, the rows not loaded.
+    QVector<int> finish()
+    {
+        QVector<int> notLoaded;
+        for (Grid &grid : m_grids) {
+            notLoaded.append(grid.table ? qMax(0, grid.stored - grid.table->rowCount()) : 0);
+            if (grid.table && grid.found && grid.desc->afterRead)
+                grid.desc->afterRead(*grid.table);
+        }
+        return notLoaded;
+    }
+
+    // A start element's attributes as the stream reader holds them.
+    struct StreamAttributes
+    {
+        QXmlStreamAttributes list;
+        qsizetype size() const { return list.size(); }
+        QStringView name(qsizetype i) const { return list.at(i).qualifiedName(); }
+        QStringView value(qsizetype i) const { return list.at(i).value(); }
+    };
+    // A tree element's attributes.
+    struct TreeAttributes
+    {
+        const core::XmlElement &element;
+        qsizetype size() const { return element.attributes().size(); }
+        QStringView name(qsizetype i) const { return element.attributes().at(i).first; }
+        QStringView value(qsizetype i) const { return element.attributes().at(i).second; }
+    };
+
+private:
+    // Recent values of a column, each in the slot its size and last
+    // character pick: a row repeating one (a type, a unit, a flag) shares its
+    // string instead of making a copy, at the cost of one comparison.
+    class RecentTexts
+    {
+    public:
+        QString take(QStringView value)
+        {
+            if (value.isEmpty())
+                return value.toString(); // as the attribute reads, null or not
+            const std::size_t slot = (std::size_t(value.size()) * 7 + value.back().unicode()) % Kept;
+            QString &kept = m_texts[slot];
+            if (kept.size() != value.size() || kept != value)
+                kept = value.toString();
+            return kept;
+        }
+
+    private:
+        static constexpr std::size_t Kept = 16;
+        std::array<QString, Kept> m_texts;
+    };
+
+    struct Grid
+    {
+        const GridDesc *desc = nullptr;
+        TableData *table = nullptr; // null: passed over
+        bool found = false;         // the file holds its group
+        int stored = 0;             // its rows in the file so far
+        QVector<int> columns;       // the columns that attributes fill
+        QVector<qsizetype> lastAt;  // per such column: where the last row held its attribute
+        QVector<RecentTexts> recent; // per such column: its last values
+    };
+
+    template <typename Attributes>
+    void row(Grid &grid, const Attributes &attributes)
+    {
+        if (!grid.table)
+            return;
+        TableData &table = *grid.table;
+        const int r = ++grid.stored;
+        if (r > table.rowCount()) {
+            if (m_extra == ExtraRows::NotLoaded)
+                return;
+            setOpenRows(*grid.desc, table, r);
+        }
+        for (qsizetype k = 0; k < grid.columns.size(); ++k) {
+            const int c = grid.columns.at(k);
+            const ColumnDesc &column = grid.desc->columns.at(c);
+            // Rows repeat their attributes in one order: look where the last row had it first.
+            qsizetype at = grid.lastAt.at(k);
+            if (at >= attributes.size() || attributes.name(at) != column.attribute) {
+                at = 0;
+                while (at < attributes.size() && attributes.name(at) != column.attribute)
+                    ++at;
+            }
+            if (at == attributes.size()) {
+                table.setCell(r, c, column.missingValue);
+                continue;
+            }
+            grid.lastAt[k] = at;
+            table.setCell(r, c, grid.recent[k].take(attributes.value(at)));
+        }
+    }
+
+    ExtraRows m_extra;
+    QVector<Grid> m_grids;
+    QVector<int> m_open; // grids whose group is the child of the root being read
+};
 
 } // namespace
 
@@ -29,47 +196,48 @@ QString columnValue(const ColumnDesc &column, const core::XmlElement &row)
 void readTableDocument(const EditorDesc &desc, const core::XmlDocument &doc,
                        const QVector<TableData *> &tables, QVector<int> *rowsNotLoaded)
 {
-    if (rowsNotLoaded)
-        *rowsNotLoaded = QVector<int>(desc.grids.size(), 0);
-    if (!doc.hasRoot())
-        return;
-    for (int g = 0; g < desc.grids.size() && g < tables.size(); ++g) {
-        const GridDesc &grid = desc.grids.at(g);
-        TableData &table = *tables.at(g);
-        const core::XmlElement *group = groupElement(grid, doc.root());
-        if (!group)
-            continue;
-        const auto &rows = group->children();
-        const int loaded = qMin(int(rows.size()), table.rowCount());
-        const int columns = qMin(int(grid.columns.size()), table.colCount());
-        for (int i = 0; i < loaded; ++i) {
-            const core::XmlElement &element = rows.at(size_t(i));
-            for (int c = 1; c < columns; ++c) {
-                const ColumnDesc &column = grid.columns.at(c);
-                if (column.attribute.isEmpty())
-                    continue;
-                table.setCell(i + 1, c, columnValue(column, element));
-            }
+    RowFiller filler(desc, tables, ExtraRows::NotLoaded);
+    if (doc.hasRoot()) {
+        filler.root();
+        for (const core::XmlElement &top : doc.root().children()) {
+            filler.topElement(top.name(), RowFiller::TreeAttributes{top});
+            for (const core::XmlElement &row : top.children())
+                filler.groupChild(RowFiller::TreeAttributes{row});
         }
-        if (grid.afterRead)
-            grid.afterRead(table);
-        if (rowsNotLoaded)
-            (*rowsNotLoaded)[g] = int(rows.size()) - loaded;
     }
+    const QVector<int> notLoaded = filler.finish();
+    if (rowsNotLoaded)
+        *rowsNotLoaded = notLoaded;
 }
 
-TableReadResult readTableFile(const EditorDesc &desc, const QString &path,
-                              const QVector<TableData *> &tables)
+TableReadResult readTableFile(const EditorDesc &desc, const QString &path, const QVector<TableData *> &tables,
+                              ExtraRows extra)
 {
     TableReadResult result;
     result.rowsNotLoaded = QVector<int>(desc.grids.size(), 0);
-    core::XmlDocument doc;
+    // Filled apart, so that a file that cannot be read whole changes no table.
+    QVector<TableData> filled;
+    QVector<TableData *> targets;
+    filled.reserve(tables.size());
+    for (TableData *t : tables)
+        filled.append(t ? *t : TableData());
+    for (int i = 0; i < tables.size(); ++i)
+        targets.append(tables.at(i) ? &filled[i] : nullptr);
+    RowFiller filler(desc, targets, extra);
     core::XmlError error;
-    result.status = core::XmlDocument::load(path, doc, &error, desc.content());
-    if (result.status == core::XmlDocument::LoadStatus::Ok)
-        readTableDocument(desc, doc, tables, &result.rowsNotLoaded);
-    else if (result.damaged())
+    result.status = core::XmlDocument::scanElements(
+        path, [&filler](int depth, const QXmlStreamReader &reader) { filler.element(depth, reader); }, &error,
+        desc.content());
+    if (result.damaged())
         result.error = error.describe();
+    if (result.status != core::XmlDocument::LoadStatus::Ok)
+        return result;
+    result.rowsNotLoaded = filler.finish();
+    result.rowsNotLoaded.resize(desc.grids.size());
+    for (int i = 0; i < tables.size(); ++i) {
+        if (tables.at(i))
+            *tables.at(i) = std::move(filled[i]);
+    }
     return result;
 }
 

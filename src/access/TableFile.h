@@ -22,13 +22,23 @@ struct TableReadResult
     }
 };
 
+// What a reader does with rows of the file beyond a table's rows.
+enum class ExtraRows {
+    NotLoaded, // counted in rowsNotLoaded, the table keeps its size
+    Added      // the table grows by rows as the editor opens them, then filled
+};
+
 // Fills the tables (already reset and sized) from the file. A missing file,
 // root or group leaves a table as it is; a missing attribute takes its
 // column's missingValue; then each grid's afterRead runs over its table.
-TableReadResult readTableFile(const EditorDesc &desc, const QString &path,
-                              const QVector<TableData *> &tables);
+// The file goes element by element straight into the tables; a file that
+// cannot be read whole leaves every table as it was.
+TableReadResult readTableFile(const EditorDesc &desc, const QString &path, const QVector<TableData *> &tables,
+                              ExtraRows extra = ExtraRows::NotLoaded);
+// The same rule over a document already read.
 void readTableDocument(const EditorDesc &desc, const core::XmlDocument &doc,
                        const QVector<TableData *> &tables, QVector<int> *rowsNotLoaded = nullptr);
+
 
 // A row element's text for a column as every reader takes it: the
 // attribute's value, or the column's missingValue when the row lacks it.

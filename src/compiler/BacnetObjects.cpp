@@ -10,6 +10,7 @@
 #include "core/TextRules.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <vector>
 
@@ -137,11 +138,15 @@ void BacnetObjectTable::load(const core::ProjectPaths &paths)
     // come first and each grid keeps its order.
     std::array<std::vector<Pending>, TypeCount> byType;
     int total = 0;
+    QHash<QString, int> typeOfText; // the rows repeat a few type texts
     const auto collect = [&](int grid, int numberBase) {
         const access::TableData &t = file.tables.at(grid);
         for (int r = 1; r <= t.rowCount(); ++r) {
             const QString &typeText = t.cell(r, Col_Data_Type);
-            const int type = core::bacnetObjectTypeIndex(core::upperAscii(typeText));
+            auto known = typeOfText.constFind(typeText);
+            if (known == typeOfText.constEnd())
+                known = typeOfText.insert(typeText, core::bacnetObjectTypeIndex(core::upperAscii(typeText)));
+            const int type = *known;
             if (type < 0)
                 throw CompileError(QStringLiteral("%1: object type %2 has no place in the object table")
                                        .arg(describePlace({fileName, desc.grids.at(grid).group, r}),
@@ -153,6 +158,7 @@ void BacnetObjectTable::load(const core::ProjectPaths &paths)
     };
     collect(Write, collect(Read, 0));
     m_table.requireRoom(m_table.count() + total, fileName);
+    reserve(m_table.count() + total);
 
     // The editor's check has accepted every cell read here.
     for (int type = 0; type < TypeCount; ++type) {
@@ -186,10 +192,7 @@ int BacnetObjectTable::write(ByteImage &image, int offset) const
 
 int BacnetObjectTable::writeRecordsAndPool(ByteImage &image, int offset, int records) const
 {
-    const BacnetObject cleared{};
-    for (int i = 0; i < records; ++i)
-        (i < count() ? m_table.records()[std::size_t(i)] : cleared).write(image, offset + i * BacnetObject::Size);
-    const int poolAt = offset + records * BacnetObject::Size;
+    const int poolAt = m_table.write(image, offset, records);
     image.put(poolAt, m_pool);
     return poolAt + PoolSize;
 }

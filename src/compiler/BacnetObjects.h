@@ -81,6 +81,15 @@ public:
     const QByteArray &pool() const { return m_pool; }
     // The objects in record order, as the description files list them.
     const std::vector<CompiledObject> &objects() const { return m_objects; }
+    // Room for that many objects in all, so that adding them moves none.
+    void reserve(int total)
+    {
+        m_table.reserve(total);
+        m_objects.reserve(std::size_t(qMax(0, total)));
+    }
+    // The same list handed over whole, for the compile's report; objects()
+    // is empty afterwards.
+    std::vector<CompiledObject> takeObjects() { return std::exchange(m_objects, {}); }
 
 private:
     // Stores the name, appends the record, lists it for objects() and counts

@@ -38,29 +38,6 @@ void ByteImage::setLength(int length)
     m_length = length;
 }
 
-void ByteImage::u8(int offset, quint32 value)
-{
-    reach(offset, 1);
-    m_bytes[offset] = char(value & 0xFF);
-    touch(offset + 1);
-}
-
-void ByteImage::u16(int offset, quint32 value)
-{
-    reach(offset, 2);
-    m_bytes[offset] = char(value & 0xFF);
-    m_bytes[offset + 1] = char((value >> 8) & 0xFF);
-    touch(offset + 2);
-}
-
-void ByteImage::u32(int offset, quint32 value)
-{
-    reach(offset, 4);
-    for (int i = 0; i < 4; ++i)
-        m_bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
-    touch(offset + 4);
-}
-
 void ByteImage::u32Raw(int offset, const quint8 *four)
 {
     reach(offset, 4);
@@ -81,6 +58,20 @@ void ByteImage::fill(int offset, int count, quint8 value)
     reach(offset, count);
     std::fill(m_bytes.begin() + offset, m_bytes.begin() + offset + count, char(value));
     touch(offset + count);
+}
+
+void ByteImage::repeat(int offset, int count, int times)
+{
+    if (count <= 0 || times <= 0)
+        return;
+    const qint64 total = qint64(count) * (qint64(times) + 1);
+    if (total > m_capacity)
+        check(offset, m_capacity + 1); // names the image and its size
+    reach(offset, int(total));
+    char *data = m_bytes.data() + offset;
+    for (int i = 1; i <= times; ++i)
+        std::copy(data, data + count, data + qint64(i) * count);
+    touch(offset + int(total));
 }
 
 void ByteImage::text(int offset, int maxChars, const QString &value)

@@ -36,11 +36,34 @@ public:
     // Sets the length; bytes beyond it are not part of the result.
     void setLength(int length);
 
-    void u8(int offset, quint32 value);
-    void u16(int offset, quint32 value);
-    void u32(int offset, quint32 value);
+    // Little-endian fields; inline, since tables write them by the thousand.
+    void u8(int offset, quint32 value)
+    {
+        reach(offset, 1);
+        m_bytes.data()[offset] = char(value & 0xFF);
+        touch(offset + 1);
+    }
+    void u16(int offset, quint32 value)
+    {
+        reach(offset, 2);
+        char *at = m_bytes.data() + offset;
+        at[0] = char(value & 0xFF);
+        at[1] = char((value >> 8) & 0xFF);
+        touch(offset + 2);
+    }
+    void u32(int offset, quint32 value)
+    {
+        reach(offset, 4);
+        char *at = m_bytes.data() + offset;
+        for (int i = 0; i < 4; ++i)
+            at[i] = char((value >> (8 * i)) & 0xFF);
+        touch(offset + 4);
+    }
     void put(int offset, const QByteArray &bytes);
     void fill(int offset, int count, quint8 value);
+    // Copies the count bytes at offset into the times slots of count bytes
+    // that follow them (a table's cleared records, written once).
+    void repeat(int offset, int count, int times);
     // The low bytes of at most maxChars characters of the text; the rest of
     // the field is 0 (no terminator when the text fills the field).
     void text(int offset, int maxChars, const QString &value);

@@ -48,7 +48,7 @@ BlockAStart readBlockAStart(const CompileJob &job)
     const ReaderState state = readParGen(*blockAReader(job.productType), job.paths.File_ParGen, block);
     BlockAStart start{std::move(block), BacnetObjectTable(job.productType, state.longNames)};
     start.objects.load(job.paths);
-    job.describe(ObjectImage::Main, start.objects.objects());
+    job.describe(ObjectImage::Main, start.objects.takeObjects());
     start.block.setObjectCounts(start.objects.counts());
     return start;
 }

@@ -199,7 +199,7 @@ std::vector<BankFile> Compile_KNX(const CompileJob &job)
     const ReaderState state = readParGen(knxBlockBReader(), job.paths.File_ParGen, block);
     BacnetObjectTable objects(job.productType, state.longNames);
     objects.load(job.paths);
-    job.describe(ObjectImage::Main, objects.objects());
+    job.describe(ObjectImage::Main, objects.takeObjects());
     block.setObjectCounts(objects.counts());
 
     RecordTable<KnxRecord> knx(KnxRecords, QStringLiteral("enabled KNX telegrams"));
@@ -220,7 +220,7 @@ std::vector<BankFile> Compile_DMX(const CompileJob &job)
     const ReaderState state = readParGen(dmxBlockBReader(), job.paths.File_ParGen, block);
     BacnetObjectTable objects(job.productType, state.longNames);
     objects.load(job.paths);
-    job.describe(ObjectImage::Main, objects.objects());
+    job.describe(ObjectImage::Main, objects.takeObjects());
     RecordTable<ChannelDefault> defaults(DmxChannels, QStringLiteral("DMX channels"));
     loadDmxDefaults(job, defaults);
     block.setObjectCounts(objects.counts());

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 
 namespace compiler {
 
@@ -117,17 +118,13 @@ void addNodeObjects(BacnetObjectTable &objects, const TMBus_Nodo &node, const TM
                     listedFrom(node, ObjectRole::IdentNumber));
 }
 
-void addVariableObjects(BacnetObjectTable &objects, const TMBus_Nodo &node, const TMBus_Add_Nodo &add, int type,
-                        MBusReaderKind kind)
+void addVariableObject(BacnetObjectTable &objects, const TMBus_Nodo &node, const TMBus_Add_Nodo &add, std::size_t k,
+                       int type)
 {
-    for (std::size_t k = 0; k < node.Vars.size(); ++k) {
-        const TMBus_Variabile &v = node.Vars[k];
-        if (objectType(v, node.Var_Type, kind) != type)
-            continue;
-        const quint8 length = type == Text ? v.Length : type == DateTime ? 8 : 4;
-        objects.add(type, BacnetObject{add.Add_Var[k], v.BACnet_EngUnit, length, 0, 0, 0, 0}, v.Desc, kMBusFile,
-                    listedFrom(node, ObjectRole::Point));
-    }
+    const TMBus_Variabile &v = node.Vars[k];
+    const quint8 length = type == Text ? v.Length : type == DateTime ? 8 : 4;
+    objects.add(type, BacnetObject{add.Add_Var[k], v.BACnet_EngUnit, length, 0, 0, 0, 0}, v.Desc, kMBusFile,
+                listedFrom(node, ObjectRole::Point));
 }
 
 // The project files of an M-Bus compile, each read once for both builds.
@@ -274,22 +271,39 @@ int Count_MBus_Objects(const std::vector<const MBusNodeList *> &lists, MBusReade
 void Build_MBus_Objects(BacnetObjectTable &objects, const std::vector<const MBusNodeList *> &lists,
                         MBusReaderKind kind)
 {
-    requireCapacity(Count_MBus_Objects(lists, kind) + ResetObjects, objects.imageRecords(),
-                    QStringLiteral("BACnet objects"), kMBusFile);
+    const int total = Count_MBus_Objects(lists, kind) + ResetObjects;
+    requireCapacity(total, objects.imageRecords(), QStringLiteral("BACnet objects"), kMBusFile);
+    objects.reserve(objects.count() + total);
+    // One walk sorts the objects into their types (each variable's type found
+    // once); within a type the nodes keep their order, a node's own objects
+    // before its variables. The types follow in the order of the table.
+    struct Entry
+    {
+        const TMBus_Nodo *node;
+        const TMBus_Add_Nodo *add;
+        int var; // -1: the node's own objects of the type
+    };
+    constexpr std::array<int, 4> order = {Analog, DateTime, Integer, Text};
+    std::array<std::vector<Entry>, order.size()> byType;
+    const auto slot = [&order](int type) { return int(std::find(order.begin(), order.end(), type) - order.begin()); };
     forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &add) {
-        addNodeObjects(objects, node, add, 129, Analog);
-        addVariableObjects(objects, node, add, Analog, kind);
+        byType[std::size_t(slot(Analog))].push_back({&node, &add, -1});
+        byType[std::size_t(slot(Integer))].push_back({&node, &add, -1});
+        for (std::size_t k = 0; k < node.Vars.size(); ++k) {
+            const int s = slot(objectType(node.Vars[k], node.Var_Type, kind));
+            if (s < int(order.size()))
+                byType[std::size_t(s)].push_back({&node, &add, int(k)});
+        }
     });
-    forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &add) {
-        addVariableObjects(objects, node, add, DateTime, kind);
-    });
-    forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &add) {
-        addNodeObjects(objects, node, add, 1, Integer);
-        addVariableObjects(objects, node, add, Integer, kind);
-    });
-    forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &add) {
-        addVariableObjects(objects, node, add, Text, kind);
-    });
+    for (std::size_t s = 0; s < order.size(); ++s) {
+        const int type = order[s];
+        for (const Entry &e : byType[s]) {
+            if (e.var >= 0)
+                addVariableObject(objects, *e.node, *e.add, std::size_t(e.var), type);
+            else
+                addNodeObjects(objects, *e.node, *e.add, type == Analog ? 129 : 1, type);
+        }
+    }
     CompiledObject command;
     command.role = ObjectRole::Command;
     for (const char *name : mbus::CommandObjectNames)
@@ -323,7 +337,7 @@ std::vector<BankFile> compileClassic(const CompileJob &job, const MBusSources &s
     BacnetObjectTable objects(records, state.longNames ? 32 : 16,
                               ObjectBankAddress + quint32(records * BacnetObject::Size));
     Build_MBus_Objects(objects, lists, MBusReaderKind::Classic);
-    job.describe(ObjectImage::Classic, objects.objects());
+    job.describe(ObjectImage::Classic, objects.takeObjects());
     ByteImage bank2(Bank2Capacity, QStringLiteral("bank2.bin"));
     bank2.setLength(objects.writeRecordsAndPool(bank2, 0, records));
 
@@ -368,7 +382,7 @@ CombinedImage compileCombined(const CompileJob &job, const MBusSources &sources)
     BacnetObjectTable objects(records, state.longNames ? 32 : 16,
                               CombinedLoadBase + quint32(records * BacnetObject::Size));
     Build_MBus_Objects(objects, {&tables.wired, &tables.wireless}, MBusReaderKind::Combined);
-    job.describe(ObjectImage::Combined, objects.objects());
+    job.describe(ObjectImage::Combined, objects.takeObjects());
     block.setObjectCounts(objects.counts());
     block.u8(blockD::WirelessDevices, quint32(tables.devices.count()));
 

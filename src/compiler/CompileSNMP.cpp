@@ -226,7 +226,7 @@ struct SnmpCommon
         : state(readParGen(reader, job.paths.File_ParGen, block)), objects(job.productType, state.longNames)
     {
         objects.load(job.paths);
-        job.describe(ObjectImage::Main, objects.objects());
+        job.describe(ObjectImage::Main, objects.takeObjects());
         block.setObjectCounts(objects.counts());
     }
 

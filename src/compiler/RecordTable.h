@@ -47,16 +47,25 @@ public:
     }
 
     void clear() { m_records.clear(); }
+    // Room for that many records in all, within the capacity.
+    void reserve(int total) { m_records.reserve(std::size_t(qBound(0, total, m_capacity))); }
 
     // Writes all capacity slots from offset; returns the offset after them.
-    int write(ByteImage &image, int offset) const
+    int write(ByteImage &image, int offset) const { return write(image, offset, m_capacity); }
+    // Writes that many slots from offset, the records first and cleared ones
+    // after them; returns the offset after them.
+    int write(ByteImage &image, int offset, int slotCount) const
     {
-        const Record cleared{};
-        for (int i = 0; i < m_capacity; ++i) {
-            const Record &r = i < count() ? m_records[std::size_t(i)] : cleared;
-            r.write(image, offset + i * Record::Size);
+        const int filled = qMin(count(), slotCount);
+        for (int i = 0; i < filled; ++i)
+            m_records[std::size_t(i)].write(image, offset + i * Record::Size);
+        if (filled < slotCount) {
+            // One cleared record, copied into the slots after it.
+            const int at = offset + filled * Record::Size;
+            Record{}.write(image, at);
+            image.repeat(at, Record::Size, slotCount - filled - 1);
         }
-        return offset + m_capacity * Record::Size;
+        return offset + slotCount * Record::Size;
     }
 
 private:

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <string>
+
 namespace core {
 
 namespace {
@@ -24,7 +26,9 @@ constexpr QChar Pilcrow(0x00B6);
 void LanguageTable::Load_English_Texts()
 {
     for (int n = 0; n < Size; ++n)
-        m_texts[n] = QString::fromUtf16(English_Texts[n]);
+        // The built-in texts are static: each entry refers to its text, no copy.
+        m_texts[n] = QString::fromRawData(reinterpret_cast<const QChar *>(English_Texts[n]),
+                                          qsizetype(std::char_traits<char16_t>::length(English_Texts[n])));
     m_loadedSize = Size;
 }
 

@@ -3,6 +3,7 @@
 #include "core/TextRules.h"
 
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 namespace core {
 
@@ -12,25 +13,19 @@ QString describePlace(const RowPlace &place)
                                  : QStringLiteral("%1, group %2, row %3").arg(place.file, place.group).arg(place.row);
 }
 
-namespace {
-
-// The message of a project file that was not read whole; empty when it was
-// read or does not exist.
-QString rowFileMessage(XmlDocument::LoadStatus status, const QString &path, const XmlError &xmlError)
+QString rowFileMessage(XmlDocument::LoadStatus status, const QString &path, const QString &parseError)
 {
     switch (status) {
     case XmlDocument::LoadStatus::Ok:
     case XmlDocument::LoadStatus::Missing:
         return QString();
     case XmlDocument::LoadStatus::Malformed:
-        return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), xmlError.describe());
+        return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), parseError);
     case XmlDocument::LoadStatus::Unreadable:
         break;
     }
     return QStringLiteral("%1: the file cannot be read").arg(QFileInfo(path).fileName());
 }
-
-} // namespace
 
 std::optional<XmlDocument> loadRowFile(const QString &path, QString *error, XmlContent content)
 {
@@ -40,7 +35,7 @@ std::optional<XmlDocument> loadRowFile(const QString &path, QString *error, XmlC
     XmlDocument document;
     XmlError xmlError;
     const XmlDocument::LoadStatus status = XmlDocument::load(path, document, &xmlError, content);
-    *error = rowFileMessage(status, path, xmlError);
+    *error = rowFileMessage(status, path, xmlError.describe());
     if (status != XmlDocument::LoadStatus::Ok)
         return std::nullopt;
     return document;
@@ -49,12 +44,20 @@ std::optional<XmlDocument> loadRowFile(const QString &path, QString *error, XmlC
 bool scanRowFile(const QString &path, const XmlDocument::ElementVisitor &visit, QString *error,
                  XmlContent content)
 {
+    return scanRowFile(
+        path, [&visit](int depth, const QXmlStreamReader &reader) { visit(depth, reader.attributes()); }, error,
+        content);
+}
+
+bool scanRowFile(const QString &path, const XmlDocument::ElementReader &visit, QString *error,
+                 XmlContent content)
+{
     error->clear();
     if (path.isEmpty())
         return false;
     XmlError xmlError;
-    const XmlDocument::LoadStatus status = XmlDocument::scan(path, visit, &xmlError, content);
-    *error = rowFileMessage(status, path, xmlError);
+    const XmlDocument::LoadStatus status = XmlDocument::scanElements(path, visit, &xmlError, content);
+    *error = rowFileMessage(status, path, xmlError.describe());
     return status == XmlDocument::LoadStatus::Ok;
 }
 

@@ -22,6 +22,10 @@ struct RowPlace
 // "file, group G, row N" (the group left out when empty).
 QString describePlace(const RowPlace &place);
 
+// The message of a project file that was not read whole ("file: reason"),
+// from the parser's described error; empty when it was read or does not exist.
+QString rowFileMessage(XmlDocument::LoadStatus status, const QString &path, const QString &parseError);
+
 // Loads a project file. Nothing and no message when it does not exist;
 // nothing with a message naming the file when it cannot be read or is not
 // well-formed (content: whether that message may quote the file).
@@ -32,6 +36,8 @@ std::optional<XmlDocument> loadRowFile(const QString &path, QString *error,
 // exist; false with loadRowFile's message when it cannot be read or is not
 // well-formed.
 bool scanRowFile(const QString &path, const XmlDocument::ElementVisitor &visit, QString *error,
+                 XmlContent content = XmlContent::Plain);
+bool scanRowFile(const QString &path, const XmlDocument::ElementReader &visit, QString *error,
                  XmlContent content = XmlContent::Plain);
 
 // A row attribute that must be a whole number within [min, max]; nothing with

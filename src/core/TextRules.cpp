@@ -19,7 +19,7 @@ int hexDigit(QChar c)
 }
 
 // Reads the rule's number into a 64-bit value with the given magnitude limits.
-std::optional<qint64> parseWithLimits(QStringView text, quint64 maxPositive, quint64 maxNegative)
+inline std::optional<qint64> parseWithLimits(QStringView text, quint64 maxPositive, quint64 maxNegative)
 {
     int i = 0;
     const int n = text.size();
@@ -50,9 +50,12 @@ std::optional<qint64> parseWithLimits(QStringView text, quint64 maxPositive, qui
         const int d = hexDigit(text.at(i));
         if (d < 0 || d >= base)
             return std::nullopt;
-        if (value > (limit - quint64(d)) / quint64(base))
+        // value * base + d must stay within the limit; no step may wrap.
+        quint64 next = 0;
+        if (__builtin_mul_overflow(value, quint64(base), &next) || __builtin_add_overflow(next, quint64(d), &next)
+            || next > limit)
             return std::nullopt;
-        value = value * quint64(base) + quint64(d);
+        value = next;
     }
     return negative ? qint64(0ULL - value) : qint64(value);
 }
@@ -91,6 +94,18 @@ QString upperAscii(const QString &text)
     return result;
 }
 
+bool equalUpperAscii(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto upper = [](char16_t u) { return u >= 'a' && u <= 'z' ? char16_t(u - ('a' - 'A')) : u; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (upper(a[i].unicode()) != upper(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
 std::optional<qint32> tryParseInt(const QString &text)
 {
     return tryParseInt(QStringView(text));
@@ -106,7 +121,8 @@ std::optional<qint32> tryParseInt(QStringView text)
 
 qint32 parseInt(const QString &text, qint32 fallback)
 {
-    return tryParseInt(text).value_or(fallback);
+    const auto v = parseWithLimits(text, 0x7FFFFFFFULL, 0x80000000ULL);
+    return v ? qint32(*v) : fallback;
 }
 
 std::optional<qint64> tryParseInt64(const QString &text)

@@ -16,6 +16,9 @@ QStringView trimText(QStringView text);
 
 // Upper-cases the ASCII letters a to z only.
 QString upperAscii(const QString &text);
+// True when the texts are equal once both are upper-cased that way; makes no
+// string.
+bool equalUpperAscii(QStringView a, QStringView b);
 
 // Whole-number reading: leading blanks, an optional sign, then decimal digits
 // or hexadecimal digits after "$", "x", "X", "0x" or "0X"; the text ends right

@@ -315,14 +315,22 @@ XmlDocument::LoadStatus XmlDocument::load(const QString &path, XmlDocument &docu
 XmlDocument::LoadStatus XmlDocument::scan(const QString &path, const ElementVisitor &visit, XmlError *error,
                                           XmlContent content)
 {
+    return scanElements(
+        path, [&visit](int depth, const QXmlStreamReader &reader) { visit(depth, reader.attributes()); }, error,
+        content);
+}
+
+XmlDocument::LoadStatus XmlDocument::scanElements(const QString &path, const ElementReader &visit, XmlError *error,
+                                                  XmlContent content)
+{
     QFile file(path);
     if (const auto status = openForReading(file, error))
         return *status;
     QXmlStreamReader reader(&file);
     struct Scanner
     {
-        const ElementVisitor &visit;
-        void start(const QXmlStreamReader &reader, int depth) { visit(depth, reader.attributes()); }
+        const ElementReader &visit;
+        void start(const QXmlStreamReader &reader, int depth) { visit(depth, reader); }
         void characters(const QXmlStreamReader &) {}
         void end() {}
         void commentAfterRoot(const QXmlStreamReader &) {}

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QXmlStreamAttributes;
+class QXmlStreamReader;
 
 namespace core {
 
@@ -121,6 +122,11 @@ public:
     // For a large file that its reader takes apart at once.
     static LoadStatus scan(const QString &path, const ElementVisitor &visit, XmlError *error = nullptr,
                            XmlContent content = XmlContent::Plain);
+    // The same, giving each start element as the reader standing on it, for
+    // a visitor that also needs the element's name.
+    using ElementReader = std::function<void(int depth, const QXmlStreamReader &reader)>;
+    static LoadStatus scanElements(const QString &path, const ElementReader &visit, XmlError *error = nullptr,
+                                   XmlContent content = XmlContent::Plain);
 
     // The document as written. ok is false when a text, name or attribute
     // holds a character that XML cannot store (a control character, a lone

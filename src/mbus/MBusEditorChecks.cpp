@@ -186,7 +186,7 @@ std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwor
             const TVariabile &v = node.Var_List[size_t(k)];
             if (!v.Enable)
                 continue;
-            if (const auto failure = Controllo_Dati_New_Var(entryFromVariable(v), node.Var_List_Type))
+            if (const auto failure = Check_Var_Values(varValues(v), node.Var_List_Type))
                 return NetworkFault{*failure, {ObjectPlace::Variable, i, k}, {}, v.Description};
         }
     }
@@ -210,7 +210,7 @@ std::optional<NetworkFault> Check_Network_Nodes(int productType, const MBusNetwo
 
 std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nameLength)
 {
-    QHash<QByteArray, ObjectPlace> seen;
+    QHash<QString, ObjectPlace> seen;
     std::optional<NetworkFault> fault;
     // False once a name repeats; fault then names both places.
     const auto take = [&](const QString &name, const ObjectPlace &place) {
@@ -218,7 +218,7 @@ std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nam
             fault = NetworkFault{core::ObjectNameEntry, place, {}, name};
             return false;
         }
-        const QByteArray stored = access::storedObjectName(name, nameLength);
+        const QString stored = access::storedObjectNameText(name, nameLength);
         if (stored.isEmpty())
             return true;
         const auto it = seen.constFind(stored);
@@ -226,7 +226,7 @@ std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nam
             seen.insert(stored, place);
             return true;
         }
-        fault = NetworkFault{SameObjectNameEntry, *it, place, QString::fromLatin1(stored)};
+        fault = NetworkFault{SameObjectNameEntry, *it, place, stored};
         return false;
     };
     // The node values the compile serves as an object.
@@ -267,36 +267,80 @@ bool Check_VIFE_PostOpe(int vife)
 
 std::optional<int> Controllo_Dati_New_Var(const VarEntry &e, int varListType)
 {
-    if (core::unstorableNameCharacter(e.description))
+    return Check_Var_Values(varValues(e), varListType);
+}
+
+VarValues varValues(const VarEntry &e)
+{
+    VarValues v;
+    v.description = e.description;
+    v.typeOfData = e.typeOfData;
+    v.vifAsciiLength = e.vifAscii.size();
+    v.dimension = e.dimension;
+    v.vife = e.vife;
+    v.dataType = e.dataType;
+    v.postOperation = e.postOperation;
+    v.storageNumber = core::tryParseInt64(e.storageNumber);
+    v.tariff = core::tryParseInt64(e.tariff);
+    v.length = core::tryParseInt64(e.length);
+    v.position = core::tryParseInt64(e.position);
+    v.engUnit = core::tryParseInt64(e.engUnit);
+    return v;
+}
+
+VarValues varValues(const TVariabile &stored)
+{
+    VarValues v;
+    v.description = stored.Description;
+    v.typeOfData = stored.Type_Of_Data;
+    v.vifAsciiLength = stored.VIF_ASCII.size();
+    v.dimension = stored.Dimension;
+    v.vife = stored.VIFE;
+    v.dataType = stored.BACnet_DataType;
+    v.postOperation = stored.Post_Operation;
+    v.storageNumber = stored.Storage_Number;
+    v.tariff = stored.Tariff;
+    v.length = stored.Length;
+    v.position = stored.Position;
+    v.engUnit = stored.BACnet_EngUnit;
+    return v;
+}
+
+std::optional<int> Check_Var_Values(const VarValues &v, int varListType)
+{
+    const auto within = [](const std::optional<qint64> &value, qint64 low, qint64 high) {
+        return value && *value >= low && *value <= high;
+    };
+    if (core::unstorableNameCharacter(v.description))
         return core::ObjectNameEntry;
     const bool byPosition = selectsByPosition(varListType);
-    if (!inRange(e.storageNumber, 0, 0xFFFFFFFFLL))
+    if (!within(v.storageNumber, 0, 0xFFFFFFFFLL))
         return 327;
-    if (!inRange(e.tariff, 0, 0xFFFFF))
+    if (!within(v.tariff, 0, 0xFFFFF))
         return 328;
-    const bool variableLength = e.dimension == 7;
-    if (variableLength && !inRange(e.length, 0, 191))
+    const bool variableLength = v.dimension == 7;
+    if (variableLength && !within(v.length, 0, 191))
         return 329;
-    if (e.typeOfData == TypeOfData_VIF_ASCII && e.vifAscii.size() > MaxVifAsciiLength)
+    if (v.typeOfData == TypeOfData_VIF_ASCII && v.vifAsciiLength > MaxVifAsciiLength)
         return VifAsciiTooLong;
     if (e.unit > MaxSubunit)
         return SubunitTooHigh;
     if (e.enable && e.dimension == NoDataDimension)
         return NoDataEnabled;
     // The position is shown, and read, only in the "By Position" layout.
-    if (byPosition && !inRange(e.position, 1, 100))
+    if (byPosition && !within(v.position, 1, 100))
         return 330;
-    if (!inRange(e.engUnit, 0, 65535))
+    if (!within(v.engUnit, 0, 65535))
         return 331;
-    if (byPosition && e.dataType == 3 && !variableLength)
+    if (byPosition && v.dataType == 3 && !variableLength)
         return 332;
-    if (e.postOperation == 0)
+    if (v.postOperation == 0)
         return std::nullopt;
     if (byPosition)
-        return e.dataType == 0 ? std::nullopt : std::optional<int>(333);
-    if (e.typeOfData >= 20)
+        return v.dataType == 0 ? std::nullopt : std::optional<int>(333);
+    if (v.typeOfData >= 20)
         return 334;
-    if (e.typeOfData == TypeOfData_In_VIFE && !Check_VIFE_PostOpe(e.vife))
+    if (v.typeOfData == TypeOfData_In_VIFE && !Check_VIFE_PostOpe(v.vife))
         return 335;
     return std::nullopt;
 }

@@ -199,6 +199,30 @@ constexpr int NoDataEnabled = 1597;
 // the "By Position" layout. Picks of -1 are resolved first (resolveVarPicks).
 std::optional<int> Controllo_Dati_New_Var(const VarEntry &entry, int varListType);
 
+// The variable page's fields as the check reads them: its texts as whole
+// numbers (nothing for a text that holds none), its picks as positions. The
+// page parses its texts into these; a stored variable gives its numbers as
+// they stand.
+struct VarValues
+{
+    QString description;
+    int typeOfData = 0;
+    qsizetype vifAsciiLength = 0;
+    int dimension = 0;
+    int vife = 0;
+    int dataType = 0;
+    int postOperation = 0;
+    std::optional<qint64> storageNumber;
+    std::optional<qint64> tariff;
+    std::optional<qint64> length;
+    std::optional<qint64> position;
+    std::optional<qint64> engUnit;
+};
+VarValues varValues(const VarEntry &entry);
+VarValues varValues(const TVariabile &var);
+// The rules of Controllo_Dati_New_Var over those values: the one rule for
+// the page, and for the network's check over the stored variables.
+std::optional<int> Check_Var_Values(const VarValues &values, int varListType);
 // A page's refusal as the window shows it: the entry's text, and for
 // core::ObjectNameEntry the description and its character.
 QString pageMessage(const core::LanguageTable &lang, int entry, const QString &description);

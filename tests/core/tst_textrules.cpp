@@ -95,6 +95,31 @@ private Q_SLOTS:
         QFETCH(QString, upper);
         QCOMPARE(trimText(text), trimmed);
         QCOMPARE(upperAscii(text), upper);
+        // The comparison without a copy follows the same rule.
+        QVERIFY(equalUpperAscii(text, upper));
+        QVERIFY(equalUpperAscii(upper, text));
+    }
+
+    void equalUpperAsciiOnlyAtoZ_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("mixed case") << "Analog Input" << "ANALOG input" << true;
+        QTest::newRow("accented letter") << QString::fromUtf8("\u00e9") << QString::fromUtf8("\u00c9") << false;
+        QTest::newRow("long s") << QString::fromUtf8("\u017F") << "S" << false;
+        QTest::newRow("prefix") << "Binary" << "BINARY OUT" << false;
+        QTest::newRow("next to the letters") << "@[`{" << "@[`{" << true;
+        QTest::newRow("not a letter pair") << "`" << "@" << false;
+    }
+
+    void equalUpperAsciiOnlyAtoZ()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, equal);
+        QCOMPARE(equalUpperAscii(a, b), equal);
+        QCOMPARE(equalUpperAscii(b, a), equal);
     }
 
     void plainNames_data()

@@ -63,6 +63,7 @@ private slots:
     void checkNodeId2();
     void sameMeterTwice_data();
     void sameMeterTwice();
+    void firstRepeatedMeterInFileOrder();
     void objectNames_data();
     void objectNames();
     void variableCheck_data();
@@ -282,6 +283,21 @@ void TestMBusEditorChecks::sameMeterTwice()
     TNodo off = newcomer;
     off.Enable = false;
     QVERIFY(!Check_Network(model, {stored, off}, 16));
+}
+
+void TestMBusEditorChecks::firstRepeatedMeterInFileOrder()
+{
+    // Nodes 1 and 2 repeat a meter, and so do nodes 0 and 4; the check names
+    // the pair that comes first in the file, by its first node. A disabled
+    // node reads no meter.
+    TNodo off = mbus_test::wiredNode(5, 1, 0);
+    off.Enable = false;
+    const MBusNetwork network{mbus_test::wiredNode(5, 1, 0), mbus_test::wiredNode(7, 1, 0), mbus_test::wiredNode(7, 1, 0), off, mbus_test::wiredNode(5, 1, 0)};
+    const auto fault = Check_Network(1, network, 16);
+    QVERIFY(fault);
+    QCOMPARE(fault->entry, SameMeterEntry);
+    QCOMPARE(fault->first.node, 0);
+    QCOMPARE(fault->second.node, 4);
 }
 
 // Object names as the device stores them: 16 or 32 characters of one byte each.

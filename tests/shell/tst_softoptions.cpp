@@ -489,6 +489,7 @@ private slots:
     {
         Fixture f;
         TFSoftOptions dialog(*f.ctx);
+        dialog.ensureBuilt(); // the controls are made on first need
         const std::pair<const char *, const char *> expected[] = {
             {"L_SW_Desc", "Software Options"},
             {"L_Sel_Lang", "Selected Language : "},

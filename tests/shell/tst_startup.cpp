@@ -135,9 +135,9 @@ void TestStartup::windowsCheapToCreate()
     // and building on show gives it its controls.
     Program program(12);
     const auto &windows = program.start().windows().entries();
-    // The windows that still build their controls at creation; any other
-    // window must be cheap.
-    const QSet<QString> eager = {"TFBootTCP", "TFBACnet_Eng_Unit", "TFSoftOptions", "TFTemplate_Creation"};
+    // The window that still builds its controls at creation (the unit
+    // picker, whose controls its callers fill); any other window must be cheap.
+    const QSet<QString> eager = {"TFBACnet_Eng_Unit"};
     for (const shell::ui::WindowEntry &e : windows) {
         if (e.creation != shell::ui::Creation::ControlsOnFirstShow) {
             QVERIFY2(eager.contains(e.className), qPrintable(e.className));

@@ -52,11 +52,16 @@ private:
 
 } // namespace
 
-TFBootTCP::TFBootTCP(core::AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFBootTCP::TFBootTCP(core::AppContext &ctx, QWidget *parent) : LazyDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("FBootTCP"));
     setFixedSize(350, 233);
+    setWindowTitle(m_ctx.lang(57));
+}
 
+void TFBootTCP::buildControls()
+{
+    core::AppContext &ctx = m_ctx;
     P_Title = updateTitlePanel(this, ctx.Product_Code());
 
     L_IP_Address = updateLabel(this, "L_IP_Address", 16, 58, 320, 18);
@@ -102,9 +107,16 @@ TFBootTCP::TFBootTCP(core::AppContext &ctx, QWidget *parent) : QDialog(parent), 
     connect(Btn_Update, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { LbButton4Click(); }); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    setPingParts(std::make_unique<platform::IcmpEchoProber>(), std::make_unique<platform::SteadyClock>());
+    if (!m_check)
+        setPingParts(std::make_unique<platform::IcmpEchoProber>(), std::make_unique<platform::SteadyClock>());
     Set_Lang();
     showStage(0);
+}
+
+PingCheck &TFBootTCP::pingCheck()
+{
+    ensureBuilt();
+    return *m_check;
 }
 
 TFBootTCP::~TFBootTCP() = default;
@@ -121,6 +133,8 @@ void TFBootTCP::setPingParts(std::unique_ptr<platform::EchoProber> prober, std::
 void TFBootTCP::Set_Lang()
 {
     setWindowTitle(m_ctx.lang(57));
+    if (!isBuilt())
+        return; // building applies the texts
     P_Title->L_SW_Desc->setText(m_ctx.lang(57));
     L_Ping->setText(m_ctx.lang(59));
     Btn_Ping->setText(m_ctx.lang(60));
@@ -146,6 +160,7 @@ void TFBootTCP::showEvent(QShowEvent *event)
 
 void TFBootTCP::FormShow()
 {
+    ensureBuilt();
     showStage(0);
     m_output->hide();
     LPing->clear();
@@ -200,6 +215,7 @@ void TFBootTCP::showPingText(const QString &text, bool good)
 
 void TFBootTCP::LbButton1Click()
 {
+    ensureBuilt();
     if (m_check->isRunning())
         return;
     Esegui_Ping = false;
@@ -246,6 +262,7 @@ void TFBootTCP::onPingFinished(PingCheck::Result result, const QString &reason)
 
 void TFBootTCP::LbButton2Click()
 {
+    ensureBuilt();
     const auto address = typedAddress();
     if (!Esegui_Ping || !address) {
         platform::DialogService::instance().error(this, m_ctx.lang(72));
@@ -257,6 +274,7 @@ void TFBootTCP::LbButton2Click()
 
 void TFBootTCP::LbButton4Click()
 {
+    ensureBuilt();
     if (!m_output->mayStart())
         return;
     const auto address = typedAddress();

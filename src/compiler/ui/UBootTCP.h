@@ -8,7 +8,7 @@
 #include "core/AppContext.h"
 #include "platform/ProgramRunner.h"
 
-#include <QDialog>
+#include "platform/ui/LazyDialog.h"
 
 #include <memory>
 
@@ -26,7 +26,7 @@ namespace compiler {
 struct UpdateOptionBoxes;
 struct UpdaterOutput;
 
-class TFBootTCP : public QDialog
+class TFBootTCP : public platform::LazyDialog
 {
     Q_OBJECT
     // Set by the main window before the dialog is shown.
@@ -43,9 +43,10 @@ public:
     // The last ping check found the converter at the address now typed.
     bool Esegui_Ping = false;
 
-    // Replaces the prober and the clock of the ping check (tests).
+    // Replaces the prober and the clock of the ping check (tests); the
+    // system's own are made when the controls are built.
     void setPingParts(std::unique_ptr<platform::EchoProber> prober, std::unique_ptr<platform::Clock> clock);
-    PingCheck &pingCheck() { return *m_check; }
+    PingCheck &pingCheck();
 
     // The button handlers.
     void LbButton1Click(); // Ping
@@ -59,6 +60,7 @@ public:
     int stage() const { return m_stage; }
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -77,24 +79,24 @@ private:
     std::unique_ptr<platform::Clock> m_clock;
     std::unique_ptr<PingCheck> m_check;
 
-    platform::TitlePanel *P_Title;
-    QLabel *L_IP_Address;
-    QLineEdit *E_IP1;
-    QLineEdit *E_IP2;
-    QLineEdit *E_IP3;
-    QLineEdit *E_IP4;
-    QLabel *Label2;
-    QLabel *Label3;
-    QLabel *Label4;
-    QLabel *L_Ping;
-    QPushButton *Btn_Ping;
-    QLabel *LPing;
+    platform::TitlePanel *P_Title = nullptr;
+    QLabel *L_IP_Address = nullptr;
+    QLineEdit *E_IP1 = nullptr;
+    QLineEdit *E_IP2 = nullptr;
+    QLineEdit *E_IP3 = nullptr;
+    QLineEdit *E_IP4 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *L_Ping = nullptr;
+    QPushButton *Btn_Ping = nullptr;
+    QLabel *LPing = nullptr;
     std::unique_ptr<UpdateOptionBoxes> m_options; // L_Options and the four CB_ boxes
     std::unique_ptr<UpdaterOutput> m_output;      // M_Output
-    platform::ButtonPanel *P_Button;
-    QPushButton *Btn_Cancel;
-    QPushButton *Btn_Next;
-    QPushButton *Btn_Update;
+    platform::ButtonPanel *P_Button = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+    QPushButton *Btn_Next = nullptr;
+    QPushButton *Btn_Update = nullptr;
 };
 
 } // namespace compiler

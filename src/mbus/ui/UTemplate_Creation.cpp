@@ -41,9 +41,15 @@ const ButtonDesc Buttons[] = {
 
 } // namespace
 
-TFTemplate_Creation::TFTemplate_Creation(core::AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFTemplate_Creation::TFTemplate_Creation(core::AppContext &ctx, QWidget *parent) : LazyDialog(parent), m_ctx(ctx)
 {
     setFixedSize(1083, 337);
+    setWindowTitle(m_ctx.lang(1400));
+}
+
+void TFTemplate_Creation::buildControls()
+{
+    core::AppContext &ctx = m_ctx;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -93,6 +99,8 @@ TFTemplate_Creation::TFTemplate_Creation(core::AppContext &ctx, QWidget *parent)
 void TFTemplate_Creation::Set_Lang()
 {
     setWindowTitle(m_ctx.lang(1400));
+    if (!isBuilt())
+        return; // building applies the texts
     P_Title->setDescription(m_ctx.lang(1401));
     for (int i = 0; i < m_buttons.size(); ++i) {
         m_buttons[i]->setText(m_ctx.lang(Buttons[i].textEntry));
@@ -119,6 +127,7 @@ void TFTemplate_Creation::showEvent(QShowEvent *event)
 
 void TFTemplate_Creation::FormShow()
 {
+    ensureBuilt();
     for (access::AccessGrid *grid : m_grids) {
         grid->Do_Copy = false;
         grid->tableModel()->resetRows(Template_Rows);
@@ -151,8 +160,9 @@ void TFTemplate_Creation::reject()
         QDialog::reject();
 }
 
-access::AccessGrid *TFTemplate_Creation::activeGrid() const
+access::AccessGrid *TFTemplate_Creation::activeGrid()
 {
+    ensureBuilt();
     return m_grids.value(PageControl1->currentIndex(), m_grids.first());
 }
 

@@ -5,8 +5,8 @@
 // template directory under a name asked for by the name dialog.
 
 #include "access/TableData.h"
+#include "platform/ui/LazyDialog.h"
 
-#include <QDialog>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -20,7 +20,7 @@ namespace access { class AccessGrid; }
 
 namespace mbus {
 
-class TFTemplate_Creation : public QDialog
+class TFTemplate_Creation : public platform::LazyDialog
 {
     Q_OBJECT
 public:
@@ -48,10 +48,11 @@ public:
     // Fills a table from a CSV file after asking; refuses a bad file whole.
     void Import_CSV(access::AccessGrid &grid, const QString &fileName, int firstColumn);
 
-    access::AccessGrid *ACG_BACnet() const { return m_grids.at(0); }
-    access::AccessGrid *ACG_MBus() const { return m_grids.at(1); }
-    access::AccessGrid *activeGrid() const;
-    QTabWidget *pageControl() const { return PageControl1; }
+    // The controls, built first where the window has not been shown yet.
+    access::AccessGrid *ACG_BACnet() { return built().m_grids.at(0); }
+    access::AccessGrid *ACG_MBus() { return built().m_grids.at(1); }
+    access::AccessGrid *activeGrid();
+    QTabWidget *pageControl() { return built().PageControl1; }
 
     // The tables differ from what the showing or the last template created left.
     bool hasUnsavedEdits() const;
@@ -59,17 +60,23 @@ public:
     void reject() override;
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void takeSaved();
+    TFTemplate_Creation &built()
+    {
+        ensureBuilt();
+        return *this;
+    }
 
     core::AppContext &m_ctx;
     TemplateNameDialog m_askName;
-    platform::TitlePanel *P_Title;
-    QTabWidget *PageControl1;
+    platform::TitlePanel *P_Title = nullptr;
+    QTabWidget *PageControl1 = nullptr;
     QVector<access::AccessGrid *> m_grids;
-    platform::ButtonPanel *P_Button;
+    platform::ButtonPanel *P_Button = nullptr;
     QVector<QPushButton *> m_buttons;
     QVector<access::TableData> m_saved; // the tables as shown or last written
 };

@@ -54,11 +54,15 @@ QPixmap loadFlag(const QString &path)
 
 } // namespace
 
-TFSoftOptions::TFSoftOptions(core::AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFSoftOptions::TFSoftOptions(core::AppContext &ctx, QWidget *parent) : LazyDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("FSoftOptions"));
     setFixedSize(Client_Width, Client_Height);
+    setWindowTitle(m_ctx.lang(38));
+}
 
+void TFSoftOptions::buildControls()
+{
     auto *titlePanel = new QWidget(this);
     titlePanel->setGeometry(0, 0, Client_Width, Title_Height);
     L_SW_Code = makeLabel(titlePanel, "L_SW_Code", 16, 8);
@@ -135,7 +139,7 @@ TFSoftOptions::TFSoftOptions(core::AppContext &ctx, QWidget *parent) : QDialog(p
     for (QCheckBox *box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
         connect(box, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
 
-    // On creation.
+    // On building.
     setLabel(L_SW_Code, m_ctx.Product_Code());
     PC_Options->setTabVisible(PC_Options->indexOf(TS_Con_Options), m_ctx.Product_Type <= 2000);
     Set_Lang();
@@ -150,6 +154,8 @@ void TFSoftOptions::setChangeLanguage(std::function<void()> changeLanguage)
 void TFSoftOptions::Set_Lang()
 {
     setWindowTitle(m_ctx.lang(38));
+    if (!isBuilt())
+        return; // building applies the texts
     setLabel(L_SW_Desc, m_ctx.lang(39));
     PC_Options->setTabText(PC_Options->indexOf(TS_Language), platform::labelText(m_ctx.lang(40)));
     PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), platform::labelText(m_ctx.lang(41)));
@@ -192,6 +198,7 @@ void TFSoftOptions::hideEvent(QHideEvent *event)
 
 void TFSoftOptions::FormShow()
 {
+    ensureBuilt();
     const core::Settings &settings = m_ctx.settings;
     Language_In_Use = settings.Language_Name;
     Create_Lang_List();
@@ -206,6 +213,7 @@ void TFSoftOptions::FormShow()
 
 void TFSoftOptions::Create_Lang_List()
 {
+    ensureBuilt();
     SL_Languages = core::LanguageTable::offeredLanguageFiles(m_ctx.paths.languageDirs());
     std::sort(SL_Languages.begin(), SL_Languages.end(), [](const QString &a, const QString &b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
@@ -217,6 +225,7 @@ void TFSoftOptions::Create_Lang_List()
 
 void TFSoftOptions::Update_Lang_Page(int Num_Page)
 {
+    ensureBuilt();
     m_pageShown = true;
     const int pages = pageCount();
     setLabel(L_Sel_Lang, m_ctx.lang(42) + Language_In_Use);
@@ -258,6 +267,7 @@ void TFSoftOptions::Btn_PrevNextClick(bool next)
 
 void TFSoftOptions::Choose_Language(int slot)
 {
+    ensureBuilt();
     const int index = (Show_Page - 1) * Slots_Per_Page + slot - 1;
     if (slot < 1 || slot > Slots_Per_Page || index < 0 || index >= SL_Languages.size())
         return;
@@ -292,6 +302,7 @@ bool TFSoftOptions::eventFilter(QObject *watched, QEvent *event)
 
 void TFSoftOptions::Update_CheckBox()
 {
+    ensureBuilt();
     CB_Update->setEnabled(CB_En_Con->isChecked());
     // The check button also waits for a running check to end.
     Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked()
@@ -300,6 +311,7 @@ void TFSoftOptions::Update_CheckBox()
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
+    ensureBuilt();
     m_versionCheck.Check_Version(m_ctx.Product_Type, [this](bool newer) {
         if (newer)
             setLinkCaption(LL_Check_Update, downloadPageUrl(m_ctx.Product_Type), m_ctx.lang(52));

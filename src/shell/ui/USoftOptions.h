@@ -4,7 +4,8 @@
 
 #include "shell/VersionCheck.h"
 
-#include <QDialog>
+#include "platform/ui/LazyDialog.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -27,7 +28,7 @@ class VersionTimer;
 
 namespace shell::ui {
 
-class TFSoftOptions : public QDialog
+class TFSoftOptions : public platform::LazyDialog
 {
     Q_OBJECT
 public:
@@ -59,6 +60,7 @@ public:
     void Btn_Check_UpdateClick();
 
 protected:
+    void buildControls() override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,26 +81,26 @@ private:
     VersionCheck m_versionCheck;
     bool m_pageShown = false;
 
-    QLabel *L_SW_Code;
-    QLabel *L_SW_Desc;
-    QPushButton *Btn_OK;
-    QPushButton *Btn_Cancel;
-    QTabWidget *PC_Options;
-    QWidget *TS_Language;
-    QLabel *L_Sel_Lang;
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+    QTabWidget *PC_Options = nullptr;
+    QWidget *TS_Language = nullptr;
+    QLabel *L_Sel_Lang = nullptr;
     std::array<QLabel *, Slots_Per_Page> I_L {};
     std::array<QLabel *, Slots_Per_Page> L_L {};
-    QPushButton *Btn_Prev;
-    QLabel *L_Page_Lang;
-    QPushButton *Btn_Next;
-    QWidget *TS_Con_Options;
-    QCheckBox *CB_En_Con;
-    QCheckBox *CB_Update;
-    QPushButton *Btn_Check_Update;
-    QLabel *LL_Check_Update;
-    QWidget *TS_Soft_Settings;
-    QCheckBox *CB_Soft_Set_Jump_Table;
-    QCheckBox *CB_DoubleClick_Auto_Size;
+    QPushButton *Btn_Prev = nullptr;
+    QLabel *L_Page_Lang = nullptr;
+    QPushButton *Btn_Next = nullptr;
+    QWidget *TS_Con_Options = nullptr;
+    QCheckBox *CB_En_Con = nullptr;
+    QCheckBox *CB_Update = nullptr;
+    QPushButton *Btn_Check_Update = nullptr;
+    QLabel *LL_Check_Update = nullptr;
+    QWidget *TS_Soft_Settings = nullptr;
+    QCheckBox *CB_Soft_Set_Jump_Table = nullptr;
+    QCheckBox *CB_DoubleClick_Auto_Size = nullptr;
 };
 
 } // namespace shell::ui

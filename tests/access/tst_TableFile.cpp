@@ -1,0 +1,152 @@
+// The one reader of the access-table files: read element by element from the
+// file or from a document already read, it fills the grids alike.
+
+#include "access/EditorDesc.h"
+#include "access/TableData.h"
+#include "access/TableFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace access;
+
+namespace {
+
+// Two grids of two stored columns and one column the file does not hold,
+// which opens as "Y"; a missing Val reads as "dflt". afterRead counts its
+// runs per grid.
+struct Fixture
+{
+    QVector<int> afterReads = QVector<int>(2, 0);
+    EditorDesc desc;
+
+    Fixture()
+    {
+        for (int g = 0; g < 2; ++g) {
+            GridDesc grid;
+            grid.group = g == 0 ? QStringLiteral("G1") : QStringLiteral("G2");
+            grid.rows = 3;
+            ColumnDesc number;
+            number.kind = CellKind::Number;
+            ColumnDesc value = columnOf(-1, CellKind::Text, "Val");
+            value.missingValue = QStringLiteral("dflt");
+            ColumnDesc unstored;
+            unstored.openValue = QStringLiteral("Y");
+            grid.columns = {number, columnOf(-1, CellKind::Text, "Key"), value, unstored};
+            grid.afterRead = [this, g](TableData &) { ++afterReads[g]; };
+            desc.grids.append(grid);
+        }
+        desc.root = QStringLiteral("Root");
+    }
+};
+
+const QByteArray kFile = "<Root>\n"
+                         "  <G1>\n"
+                         "    <row Val=\"b\" Key=\"a\"><inner Key=\"x\"/></row>\n"
+                         "    <row Key=\"c\"/>\n"
+                         "    <other Key=\"e\" Val=\"f\"/>\n"
+                         "    <row Key=\"g\" Val=\"h\"/>\n"
+                         "  </G1>\n"
+                         "  <G1><row Key=\"second group\"/></G1>\n"
+                         "</Root>\n";
+
+QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("table.xml"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+QStringList cells(const TableData &t)
+{
+    QStringList out;
+    for (int r = 1; r <= t.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < t.colCount(); ++c)
+            row << t.cell(r, c);
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestTableFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileAndDocumentReadAlike_data()
+    {
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("element by element from the file") << true;
+        QTest::newRow("from a document") << false;
+    }
+
+    void fileAndDocumentReadAlike()
+    {
+        // The first group of its name holds the rows, whatever their element
+        // name and attribute order; a missing attribute reads as its
+        // column's missingValue; rows beyond the table are counted, not read;
+        // afterRead runs only where the file holds the grid's group.
+        QFETCH(bool, fromFile);
+        Fixture f;
+        QVector<TableData> tables = {openTable(f.desc.grids.at(0), 3), openTable(f.desc.grids.at(1), 3)};
+        QVector<int> notLoaded;
+        if (fromFile) {
+            QTemporaryDir dir;
+            const TableReadResult result = readTableFile(f.desc, writeFile(dir, kFile), {&tables[0], &tables[1]});
+            QCOMPARE(result.status, core::XmlDocument::LoadStatus::Ok);
+            notLoaded = result.rowsNotLoaded;
+        } else {
+            const std::optional<core::XmlDocument> doc = core::XmlDocument::parse(kFile);
+            QVERIFY(doc);
+            readTableDocument(f.desc, *doc, {&tables[0], &tables[1]}, &notLoaded);
+        }
+        QCOMPARE(cells(tables[0]), (QStringList{"1|a|b|Y", "2|c|dflt|Y", "3|e|f|Y"}));
+        QCOMPARE(cells(tables[1]), (QStringList{"1|||Y", "2|||Y", "3|||Y"}));
+        QCOMPARE(notLoaded, (QVector<int>{1, 0}));
+        QCOMPARE(f.afterReads, (QVector<int>{1, 0}));
+    }
+
+    void addedRowsOpenAsTheEditorOpensThem()
+    {
+        Fixture f;
+        QVector<TableData> tables = {openTable(f.desc.grids.at(0), 0), openTable(f.desc.grids.at(1), 1)};
+        QTemporaryDir dir;
+        const TableReadResult result =
+            readTableFile(f.desc, writeFile(dir, kFile), {&tables[0], &tables[1]}, ExtraRows::Added);
+        QCOMPARE(result.status, core::XmlDocument::LoadStatus::Ok);
+        QCOMPARE(result.rowsNotLoaded, (QVector<int>{0, 0}));
+        QCOMPARE(cells(tables[0]), (QStringList{"1|a|b|Y", "2|c|dflt|Y", "3|e|f|Y", "4|g|h|Y"}));
+        QCOMPARE(cells(tables[1]), QStringList{"1|||Y"});
+    }
+
+    void aFileNotReadWholeChangesNoTable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cut short") << kFile.left(kFile.indexOf("<row Key=\"g\""));
+        QTest::newRow("not well-formed") << QByteArray(kFile).replace("<row Key=\"c\"/>", "<row Key=\"c\">");
+    }
+
+    void aFileNotReadWholeChangesNoTable()
+    {
+        QFETCH(QByteArray, bytes);
+        Fixture f;
+        QVector<TableData> tables = {openTable(f.desc.grids.at(0), 3), openTable(f.desc.grids.at(1), 3)};
+        const QStringList before = cells(tables[0]);
+        QTemporaryDir dir;
+        const TableReadResult result =
+            readTableFile(f.desc, writeFile(dir, bytes), {&tables[0], &tables[1]}, ExtraRows::Added);
+        QCOMPARE(result.status, core::XmlDocument::LoadStatus::Malformed);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(cells(tables[0]), before);
+        QCOMPARE(f.afterReads, (QVector<int>{0, 0}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTableFile)
+#include "tst_TableFile.moc"
