@@ -377,7 +377,7 @@ void TestStepCommands::updateDeviceOrder()
     w.bankSteps.compile = [&](int m, const QString &dir, const QString &templateDir) {
         steps.append(QStringLiteral("compile %1 %2").arg(m).arg(QFileInfo(dir).fileName()));
         handedTemplates = templateDir;
-        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}};
+        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}, {}};
     };
     w.bankSteps.save = [&](const QString &, const std::vector<compiler::BankFile> &files) {
         steps.append(QStringLiteral("save %1").arg(files.size()));
@@ -476,7 +476,7 @@ void TestStepCommands::neverSetParametersAreConfirmed()
     int shown = 0;
     program.main->bankSteps.compile = [&](int, const QString &, const QString &) {
         ++compiled;
-        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}};
+        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}, {}};
     };
     dialogs.onExec = [&](QDialog *) -> int {
         ++shown;
