@@ -40,21 +40,23 @@ bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *e
 // put back (with where its old bytes are, when they were kept).
 bool saveFilesTogether(const std::vector<FileToSave> &files, QString *error = nullptr);
 
+// Sets a test hook for its lifetime.
+template <typename Hook, void (*set)(Hook)>
+struct ScopedHook
+{
+    explicit ScopedHook(Hook hook) { set(std::move(hook)); }
+    ~ScopedHook() { set({}); }
+    ScopedHook(const ScopedHook &) = delete;
+    ScopedHook &operator=(const ScopedHook &) = delete;
+};
+
 // For tests: asked before each step that puts a file of a set in place or
 // back (a rename or a removal), or removes the old bytes kept of it, with
 // that file's path; a non-zero errno refuses the step as the system would
 // with that errno.
 using SaveStepRefusal = std::function<int(const QString &path)>;
 void setSaveStepRefusal(SaveStepRefusal refusal);
-
-// Sets the refusal for its lifetime.
-struct ScopedSaveStepRefusal
-{
-    explicit ScopedSaveStepRefusal(SaveStepRefusal refusal) { setSaveStepRefusal(std::move(refusal)); }
-    ~ScopedSaveStepRefusal() { setSaveStepRefusal({}); }
-    ScopedSaveStepRefusal(const ScopedSaveStepRefusal &) = delete;
-    ScopedSaveStepRefusal &operator=(const ScopedSaveStepRefusal &) = delete;
-};
+using ScopedSaveStepRefusal = ScopedHook<SaveStepRefusal, setSaveStepRefusal>;
 
 // For tests: while set, every temporary is a named one, as on a file
 // system that offers no unnamed temporary files (network and FUSE mounts),
@@ -62,14 +64,6 @@ struct ScopedSaveStepRefusal
 // set and before a byte is written.
 using TemporaryWatch = std::function<void(const QString &temporaryPath)>;
 void setTemporaryWatch(TemporaryWatch watch);
-
-// Sets the watch for its lifetime.
-struct ScopedTemporaryWatch
-{
-    explicit ScopedTemporaryWatch(TemporaryWatch watch) { setTemporaryWatch(std::move(watch)); }
-    ~ScopedTemporaryWatch() { setTemporaryWatch({}); }
-    ScopedTemporaryWatch(const ScopedTemporaryWatch &) = delete;
-    ScopedTemporaryWatch &operator=(const ScopedTemporaryWatch &) = delete;
-};
+using ScopedTemporaryWatch = ScopedHook<TemporaryWatch, setTemporaryWatch>;
 
 } // namespace core
