@@ -73,7 +73,7 @@ std::optional<CheckError> firstError(const RowRules &rules, const TableData &tab
 {
     for (const RowRule &rule : rules) {
         if (!rule.passes(table, row))
-            return CheckError{errorRowEntry, row, rule.entry, rule.suffix, rule.column};
+            return CheckError{errorRowEntry, row, rule.entry, rule.suffix, rule.column, rule.limitEntry};
     }
     return std::nullopt;
 }

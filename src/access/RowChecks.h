@@ -34,6 +34,7 @@ struct RowRule
     int entry = -1; // the rule's text, after "Error row " and the row number
     QString suffix; // appended to the message, for example a limit
     int column = -1; // the cell the rule reads, for naming its attribute; -1: none
+    int limitEntry = -1; // a language entry naming the limit, appended to the message
 };
 using RowRules = QVector<RowRule>;
 

@@ -12,6 +12,14 @@ bool compileProject(const core::AppContext &ctx, compiler::CompileResult &result
     return false;
 }
 
+bool compileProject(const ExportJob &job, compiler::CompileResult &result, QString *error)
+{
+    if (!job.compiled)
+        return compileProject(job.ctx, result, error);
+    result = *job.compiled;
+    return true;
+}
+
 const std::vector<compiler::CompiledObject> &objectsOf(const compiler::CompileResult &result,
                                                        compiler::ObjectImage image)
 {

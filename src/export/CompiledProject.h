@@ -4,6 +4,7 @@
 
 #include "compiler/CompileBanks.h"
 #include "core/AppContext.h"
+#include "export/ExportRegistry.h"
 
 #include <QString>
 
@@ -13,6 +14,8 @@ namespace exports {
 // compile's own message when the compile refuses the project; the export
 // then writes nothing.
 bool compileProject(const core::AppContext &ctx, compiler::CompileResult &result, QString *error);
+// The job's compile when the command ran it already, else as above.
+bool compileProject(const ExportJob &job, compiler::CompileResult &result, QString *error);
 
 // The objects of an image of that compile; an empty list when no image
 // carries objects (a model without a compile path).

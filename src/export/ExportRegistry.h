@@ -9,8 +9,13 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
+
+namespace compiler {
+struct CompileResult;
+}
 
 namespace exports {
 
@@ -31,6 +36,9 @@ struct ExportJob
     const core::AppContext &ctx;
     QDateTime now;      // local time of the export
     QString fileName;   // final: the command has already asked about replacing it
+    // The compile the command ran before asking for the name; null: the
+    // writer compiles the project itself.
+    const compiler::CompileResult *compiled = nullptr;
 };
 
 // Writes one output file whole; false with a message when it cannot.
@@ -44,6 +52,9 @@ struct ExportEntry
     ExportKind kind;
     const char *command;                          // the main window's command name
     bool (*write)(const ExportJob &, QString *);  // null while the writer is not built
+    // How many objects the file lists of that compile; null for a file that
+    // lists no objects. A project with none is not exported.
+    std::size_t (*describedObjects)(const compiler::CompileResult &, int productType);
 };
 
 // Every kind once, in the order of the enumeration.

@@ -165,23 +165,36 @@ QByteArray Write_Access_Objects_Map(const std::vector<TBACnet_Obj_324> &rows)
     return text.bytes();
 }
 
+const std::vector<compiler::CompiledObject> &Objects_Map_Objects(const compiler::CompileResult &compiled,
+                                                                 int productType)
+{
+    static const std::vector<compiler::CompiledObject> none;
+    const ObjectsMapVariant variant = objectsMapVariant(productType);
+    return variant == ObjectsMapVariant::None ? none : objectsOf(compiled, describedImage(variant));
+}
+
+std::size_t Objects_Map_Count(const compiler::CompileResult &compiled, int productType)
+{
+    return Objects_Map_Objects(compiled, productType).size();
+}
+
 bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QString *error)
 {
-    const ObjectsMapVariant variant = objectsMapVariant(ctx.Product_Type);
-    if (variant == ObjectsMapVariant::None)
-        return true;
-    compiler::CompileResult compiled;
-    if (!compileProject(ctx, compiled, error))
-        return false;
-    const std::vector<compiler::CompiledObject> &objects = objectsOf(compiled, describedImage(variant));
-    const QByteArray bytes = variant == ObjectsMapVariant::MBus ? Write_MBus_Objects_Map(Make_MBus_Objects(objects))
-                                                                : Write_Access_Objects_Map(Make_Access_Objects(objects));
-    return core::saveFileAtomically(fileName, bytes, error);
+    return Build_Objects_Map(ExportJob{ctx, QDateTime(), fileName}, error);
 }
 
 bool Build_Objects_Map(const ExportJob &job, QString *error)
 {
-    return Build_Objects_Map(job.ctx, job.fileName, error);
+    const ObjectsMapVariant variant = objectsMapVariant(job.ctx.Product_Type);
+    if (variant == ObjectsMapVariant::None)
+        return true;
+    compiler::CompileResult compiled;
+    if (!compileProject(job, compiled, error))
+        return false;
+    const std::vector<compiler::CompiledObject> &objects = Objects_Map_Objects(compiled, job.ctx.Product_Type);
+    const QByteArray bytes = variant == ObjectsMapVariant::MBus ? Write_MBus_Objects_Map(Make_MBus_Objects(objects))
+                                                                : Write_Access_Objects_Map(Make_Access_Objects(objects));
+    return core::saveFileAtomically(job.fileName, bytes, error);
 }
 
 } // namespace exports

@@ -105,15 +105,18 @@ TNodo pastedNode(const TNodo &copy, bool wireless, bool secondaryChosen, const Q
     return node;
 }
 
-QString NetworkFault::message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes) const
+QString NetworkFault::message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes,
+                              const QStringList &nodeNotes) const
 {
     const auto describe = [&](const ObjectPlace &p) {
         if (p.kind == ObjectPlace::Command)
             return QStringLiteral("the converter's command objects");
         QString text = QStringLiteral("node %1").arg(p.node + 1);
-        if (p.node >= 0 && p.node < int(nodes.size()))
+        if (p.node >= 0 && p.node < int(nodes.size())) {
+            const QString note = nodeNotes.value(p.node);
             text += QStringLiteral(" (") + core::shortValue(nodeTreeText(productType, nodes[size_t(p.node)]))
-                    + QLatin1Char(')');
+                    + (note.isEmpty() ? QString() : QStringLiteral("; ") + note) + QLatin1Char(')');
+        }
         switch (p.kind) {
         case ObjectPlace::NodeState: return text + QStringLiteral(", node state");
         case ObjectPlace::IdentNumber: return text + QStringLiteral(", identification number");

@@ -134,7 +134,10 @@ struct NetworkFault
     // The entry's text followed by the places ("node 2 (ID 5 - Heat),
     // variable 3"), numbered from 1 as the file holds them; a page's
     // refusal gives the place, then the page's message with its limit.
-    QString message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes) const;
+    // A node with a text in nodeNotes (by node) is named with it, for
+    // example how its address was read from a file.
+    QString message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes,
+                    const QStringList &nodeNotes = {}) const;
 };
 
 // Each enabled wired node as the node page checks it (Check_Node_Fields) and each

@@ -531,13 +531,10 @@ void TFMeter_Bus::Aggiorna_Label()
 {
     ensureControls();
     if (m_sel.node < 0 || m_sel.node >= int(Nodi_List.size())) {
+        // A new node starts from the defaults, never from the node shown before.
         m_nodeMode = m_varMode = Mode::Add;
-        for (QCheckBox *box : {CB_Send_SNK, CB_Reset_App, CB_Node_State, CB_Ident_Num, CB_BCDtoINT_IN})
-            box->setChecked(false);
-        CB_Enable_Node->setChecked(true);
-        E_EngUnit->setText(QStringLiteral("95"));
-        for (QComboBox *box : {CB_BACnet_DataType, CB_Post_Operation, CB_NS_VarType})
-            box->setCurrentIndex(0);
+        showNode(NodeEntry());
+        showVariable(VarEntry());
     } else {
         const TNodo &node = Nodi_List[size_t(m_sel.node)];
         showNode(entryFromNode(node));
