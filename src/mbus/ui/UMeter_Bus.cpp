@@ -475,9 +475,9 @@ void TFMeter_Bus::applyModes()
     Btn_Var->setText(m_ctx.lang(m_varMode == Mode::Add ? 325 : 324));
 }
 
-void TFMeter_Bus::error(int entry)
+void TFMeter_Bus::error(int entry, const QString &description)
 {
-    platform::DialogService::instance().error(this, m_ctx.lang(entry));
+    platform::DialogService::instance().error(this, pageMessage(m_ctx.Language_Table, entry, description));
 }
 
 void TFMeter_Bus::clearNetwork()
@@ -709,7 +709,7 @@ void TFMeter_Bus::Btn_NodeClick()
     const bool shown = m_sel.node >= 0 && m_sel.node < int(Nodi_List.size());
     resolveNodePicks(e, shown ? &Nodi_List[size_t(m_sel.node)] : nullptr);
     if (const auto failure = Controllo_Dati_New_Nodo(m_model, e, Nodi_List, m_sel)) {
-        error(*failure);
+        error(*failure, e.description);
         return;
     }
     const QString address = e.secondaryChosen ? e.secondary : e.primary;
@@ -735,7 +735,7 @@ void TFMeter_Bus::Btn_VarClick()
     VarEntry e = varEntry();
     resolveVarPicks(e, stored);
     if (const auto failure = Controllo_Dati_New_Var(e, node.Var_List_Type)) {
-        error(*failure);
+        error(*failure, e.description);
         return;
     }
     QTreeWidgetItem *nodeItem = NODE_ORIG->child(m_sel.node);
