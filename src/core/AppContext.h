@@ -9,7 +9,10 @@
 #include "core/Settings.h"
 #include "core/UComon.h"
 
+#include <QPointer>
 #include <QStringList>
+
+class QProcess;
 
 namespace core {
 
@@ -25,6 +28,10 @@ struct AppContext
     // The one row clipboard of every table grid: the texts of columns 1.. of
     // the last copied row. Each grid keeps its own "copied" flag.
     QStringList Row_Clipboard;
+    // An updater that outlived its wait, while it still runs (null once it
+    // has ended): it reads the bank files, so no update and no compile
+    // starts meanwhile, from either update dialog or "Update Device".
+    QPointer<QProcess> Running_Updater;
 
     const ModelInfo &modelInfo() const { return model(Product_Type); }
     QString Product_Code() const { return modelInfo().softwareCode; }

@@ -1620,7 +1620,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1610 */ u" ",
     /* 1611 */ u" ",
     /* 1612 */ u" ",
-    /* 1613 */ u" ",
+    /* 1613 */ u"not a regular file",
     /* 1614 */ u" ",
     /* 1615 */ u" ",
     /* 1616 */ u" ",

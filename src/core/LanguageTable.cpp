@@ -122,8 +122,10 @@ QStringList LanguageTable::offeredLanguageFiles(const QStringList &languageDirs)
                                                             QDir::NoSort);
         for (const QFileInfo &info : files) {
             const QString file = info.fileName();
-            if (!info.isSymLink() && (info.permissions() & QFileDevice::WriteOwner)
-                && isPlainName(file.chopped(Extension.size())) && !names.contains(file))
+            // A link counts as the file it names; a read-only file is
+            // offered like any other.
+            if (info.isFile() && info.isReadable() && isPlainName(file.chopped(Extension.size()))
+                && !names.contains(file))
                 names.append(file);
         }
     }

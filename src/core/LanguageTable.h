@@ -53,10 +53,10 @@ public:
     QString Load_Language(const QStringList &languageDirs, const QString &name);
 
     // The language files offered for a choice, as file names "name.lng":
-    // regular files of the folders (no links, directories or special files)
-    // whose owner may write them (a read-only file is left out) and whose
-    // name is a plain name, each name once, and "English.lng" always, so that
-    // the built-in texts can be chosen again. Unsorted.
+    // readable regular files of the folders, read-only ones and links to
+    // such files included (no directories, special files or dangling links),
+    // whose name is a plain name, each name once, and "English.lng" always,
+    // so that the built-in texts can be chosen again. Unsorted.
     static QStringList offeredLanguageFiles(const QStringList &languageDirs);
 
     // The first folder's file of that name ("name.lng", "name.bmp"); empty

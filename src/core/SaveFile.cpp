@@ -5,11 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace core {
@@ -21,34 +22,154 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Writes the file's temporary copy whole and synchronises it; the reason of
-// the failure, empty when all went well. Unbuffered, each write reaches the
-// system at once: a buffered payload would only be flushed by the commit,
-// which replaces the old file even when that flush fails.
-QString writeTemporary(QSaveFile &file, const FileToSave &f)
+// A name beside path, most likely free: "path.<kind>-<8 hex digits>".
+QString nameBeside(const QString &path, const char *kind)
 {
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    if (f.permissions && !file.setPermissions(*f.permissions))
-        return file.errorString();
-    const char *data = f.bytes.constData();
-    qint64 left = f.bytes.size();
-    while (left > 0) {
-        // A short write (the limit reached within it) is followed by one that
-        // fails with the reason.
-        errno = 0;
-        const qint64 written = file.write(data, left);
-        if (written <= 0) {
-            const int saved = errno;
-            return saved != 0 ? systemReason(saved) : file.errorString();
-        }
-        data += written;
-        left -= written;
-    }
-    if (::fsync(file.handle()) != 0)
-        return systemReason(errno);
-    return QString();
+    return QStringLiteral("%1.%2-%3")
+            .arg(path, QLatin1String(kind))
+            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
+
+mode_t unixMode(QFileDevice::Permissions p)
+{
+    mode_t mode = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+            {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+            {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+            {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH}};
+    for (const auto &[permission, bit] : bits) {
+        if (p.testFlag(permission))
+            mode |= bit;
+    }
+    return mode;
+}
+
+TemporaryWatch &temporaryWatch()
+{
+    static TemporaryWatch watch;
+    return watch;
+}
+
+// The new content of one file: a temporary file beside the file it replaces
+// (beside the file a link names), which takes that file's place on commit
+// and is removed when not committed.
+//
+// The temporary is unnamed where the file system offers that, else named.
+// It is made for its owner only (then set to the given permissions, or to
+// the mode of the file it replaces), so that with given permissions nobody
+// else can open it while it is written; only a new file without given
+// permissions is made with the umask's mode, as any new file.
+class Temporary
+{
+public:
+    explicit Temporary(const QString &path) : m_target(resolvedTarget(path)) {}
+    ~Temporary()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+    Temporary(const Temporary &) = delete;
+    Temporary &operator=(const Temporary &) = delete;
+
+    // Makes the temporary; the reason of a failure, empty when made.
+    QString open(std::optional<QFileDevice::Permissions> permissions)
+    {
+        struct stat old{};
+        const bool exists = ::stat(QFile::encodeName(m_target).constData(), &old) == 0;
+        if (exists && S_ISDIR(old.st_mode))
+            return systemReason(EISDIR);
+        if (exists && ::access(QFile::encodeName(m_target).constData(), W_OK) != 0)
+            return systemReason(errno);
+        const mode_t created = permissions || exists ? S_IRUSR | S_IWUSR : 0666;
+        const QString dir = QFileInfo(m_target).absolutePath();
+        if (!temporaryWatch())
+            m_fd = ::open(QFile::encodeName(dir).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, created);
+        for (int attempt = 0; m_fd < 0 && attempt < 16; ++attempt) {
+            const QByteArray name = QFile::encodeName(nameBeside(m_target, "new"));
+            m_fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, created);
+            if (m_fd >= 0)
+                m_name = name;
+            else if (errno != EEXIST)
+                return systemReason(errno);
+        }
+        if (m_fd < 0)
+            return systemReason(EEXIST);
+        if (temporaryWatch() && !m_name.isEmpty())
+            temporaryWatch()(QFile::decodeName(m_name));
+        // Given permissions are set as given; a replaced file keeps its mode.
+        if (permissions || exists) {
+            const mode_t mode = permissions ? unixMode(*permissions) : old.st_mode & 07777;
+            if (::fchmod(m_fd, mode) != 0)
+                return systemReason(errno);
+        }
+        return QString();
+    }
+
+    // Writes bytes whole, unbuffered, and synchronises them to the disk; the
+    // reason of a failure, empty when all went well.
+    QString write(const QByteArray &bytes)
+    {
+        const char *data = bytes.constData();
+        qint64 left = bytes.size();
+        while (left > 0) {
+            // A short write (the limit reached within it) is followed by one
+            // that fails with the reason.
+            const ssize_t written = ::write(m_fd, data, size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return systemReason(written < 0 ? errno : EIO);
+            data += written;
+            left -= written;
+        }
+        if (::fsync(m_fd) != 0)
+            return systemReason(errno);
+        return QString();
+    }
+
+    // Puts the temporary in the file's place; the reason of a failure,
+    // empty when it took it.
+    QString commit()
+    {
+        if (m_name.isEmpty()) {
+            // An unnamed temporary gets a name of its own first.
+            const QByteArray fd = "/proc/self/fd/" + QByteArray::number(m_fd);
+            for (int attempt = 0; m_name.isEmpty() && attempt < 16; ++attempt) {
+                const QByteArray name = QFile::encodeName(nameBeside(m_target, "new"));
+                if (::linkat(AT_FDCWD, fd.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+                    m_name = name;
+                else if (errno != EEXIST)
+                    return systemReason(errno);
+            }
+            if (m_name.isEmpty())
+                return systemReason(EEXIST);
+        }
+        const int closed = ::close(m_fd);
+        m_fd = -1;
+        if (closed != 0)
+            return systemReason(errno);
+        if (::rename(m_name.constData(), QFile::encodeName(m_target).constData()) != 0)
+            return systemReason(errno);
+        m_name.clear();
+        return QString();
+    }
+
+private:
+    // The file a path names, following links (also to a file not there yet).
+    static QString resolvedTarget(const QString &path)
+    {
+        QFileInfo info(path);
+        for (int depth = 0; info.isSymLink() && depth < 128; ++depth)
+            info.setFile(info.symLinkTarget());
+        return info.isSymLink() ? path : info.filePath();
+    }
+
+    QString m_target;
+    QByteArray m_name; // the temporary's name; empty while it has none
+    int m_fd = -1;
+};
 
 SaveStepRefusal &stepRefusal()
 {
@@ -72,16 +193,22 @@ struct Replaced
 };
 
 // Keeps the old bytes of an existing file under a free name beside it: a
-// hard link, else a copy; empty when neither can be made.
+// hard link to a file of our own, else a copy; empty when neither can be
+// made. A link to another user's file would be theirs, and in a shared
+// sticky folder only they could remove it again; the copy is ours.
 QString keepOldBytes(const QString &path)
 {
+    const bool own = QFileInfo(path).ownerId() == ::geteuid();
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = QStringLiteral("%1.old-%2").arg(path).arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                        QLatin1Char('0'));
-        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(name).constData()) == 0)
-            return name;
-        if (errno == EEXIST)
+        const QString name = nameBeside(path, "old");
+        if (own) {
+            if (::link(QFile::encodeName(path).constData(), QFile::encodeName(name).constData()) == 0)
+                return name;
+            if (errno == EEXIST)
+                continue;
+        } else if (QFileInfo::exists(name)) {
             continue;
+        }
         return QFile::copy(path, name) ? name : QString();
     }
     return QString();
@@ -125,8 +252,8 @@ QStringList putBackAll(const std::vector<Replaced> &placed)
 
 void dropKept(const Replaced &r)
 {
-    if (!r.keptAs.isEmpty())
-        QFile::remove(r.keptAs);
+    if (!r.keptAs.isEmpty() && refusedStep(r.keptAs) == 0)
+        ::unlink(QFile::encodeName(r.keptAs).constData());
 }
 
 } // namespace
@@ -134,6 +261,11 @@ void dropKept(const Replaced &r)
 void setSaveStepRefusal(SaveStepRefusal refusal)
 {
     stepRefusal() = std::move(refusal);
+}
+
+void setTemporaryWatch(TemporaryWatch watch)
+{
+    temporaryWatch() = std::move(watch);
 }
 
 bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
@@ -150,11 +282,13 @@ bool saveFilesTogether(const std::vector<FileToSave> &files, QString *error)
         return false;
     };
     // Temporary files not committed are removed when these go.
-    std::vector<std::unique_ptr<QSaveFile>> written;
+    std::vector<std::unique_ptr<Temporary>> written;
     written.reserve(files.size());
     for (const FileToSave &f : files) {
-        written.push_back(std::make_unique<QSaveFile>(f.path));
-        const QString why = writeTemporary(*written.back(), f);
+        written.push_back(std::make_unique<Temporary>(f.path));
+        QString why = written.back()->open(f.permissions);
+        if (why.isEmpty())
+            why = written.back()->write(f.bytes);
         if (!why.isEmpty())
             return report(f.path, why);
     }
@@ -164,8 +298,8 @@ bool saveFilesTogether(const std::vector<FileToSave> &files, QString *error)
     for (size_t i = 0; i < files.size(); ++i) {
         const Replaced replaced = prepareReplace(files[i].path, i + 1 < files.size());
         const int refused = refusedStep(files[i].path);
-        if (refused != 0 || !written[i]->commit()) {
-            const QString why = refused != 0 ? systemReason(refused) : written[i]->errorString();
+        const QString why = refused != 0 ? systemReason(refused) : written[i]->commit();
+        if (!why.isEmpty()) {
             dropKept(replaced);
             const QStringList stillNew = putBackAll(placed);
             if (stillNew.isEmpty())

@@ -3,7 +3,9 @@
 //
 // Every file is written to a temporary file beside it, unbuffered, so that
 // each write is checked where it happens, and synchronised to the disk; only
-// then does it take the place of the old file. A failure (a full disk, a
+// then does it take the place of the old file. A file with given permissions
+// (one holding secrets) is written to a temporary that only its owner may
+// open from the moment it is made, and never takes the old file's mode. A failure (a full disk, a
 // file-size limit, a directory in the way) leaves the old file as it was and
 // is reported with the system's reason.
 
@@ -21,7 +23,8 @@ struct FileToSave
 {
     QString path;
     QByteArray bytes;
-    std::optional<QFileDevice::Permissions> permissions; // nothing: the system's default
+    // Nothing: a new file gets the umask's mode, a replaced one keeps its mode.
+    std::optional<QFileDevice::Permissions> permissions;
 };
 
 // Writes one file; false with "path: reason" on failure, the old file kept.
@@ -37,19 +40,30 @@ bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *e
 // put back (with where its old bytes are, when they were kept).
 bool saveFilesTogether(const std::vector<FileToSave> &files, QString *error = nullptr);
 
+// Sets a test hook for its lifetime.
+template <typename Hook, void (*set)(Hook)>
+struct ScopedHook
+{
+    explicit ScopedHook(Hook hook) { set(std::move(hook)); }
+    ~ScopedHook() { set({}); }
+    ScopedHook(const ScopedHook &) = delete;
+    ScopedHook &operator=(const ScopedHook &) = delete;
+};
+
 // For tests: asked before each step that puts a file of a set in place or
-// back (a rename or a removal), with the file's path; a non-zero errno
-// refuses the step as the system would with that errno.
+// back (a rename or a removal), or removes the old bytes kept of it, with
+// that file's path; a non-zero errno refuses the step as the system would
+// with that errno.
 using SaveStepRefusal = std::function<int(const QString &path)>;
 void setSaveStepRefusal(SaveStepRefusal refusal);
+using ScopedSaveStepRefusal = ScopedHook<SaveStepRefusal, setSaveStepRefusal>;
 
-// Sets the refusal for its lifetime.
-struct ScopedSaveStepRefusal
-{
-    explicit ScopedSaveStepRefusal(SaveStepRefusal refusal) { setSaveStepRefusal(std::move(refusal)); }
-    ~ScopedSaveStepRefusal() { setSaveStepRefusal({}); }
-    ScopedSaveStepRefusal(const ScopedSaveStepRefusal &) = delete;
-    ScopedSaveStepRefusal &operator=(const ScopedSaveStepRefusal &) = delete;
-};
+// For tests: while set, every temporary is a named one, as on a file
+// system that offers no unnamed temporary files (network and FUSE mounts),
+// and each is handed to the watch as soon as it exists, before its mode is
+// set and before a byte is written.
+using TemporaryWatch = std::function<void(const QString &temporaryPath)>;
+void setTemporaryWatch(TemporaryWatch watch);
+using ScopedTemporaryWatch = ScopedHook<TemporaryWatch, setTemporaryWatch>;
 
 } // namespace core

@@ -1,5 +1,7 @@
 #include "core/XmlDocument.h"
 
+#include "core/EnglishTexts.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +93,8 @@ void XmlElement::setChildText(const QString &name, const QString &text)
 
 QString XmlError::describe() const
 {
+    if (line <= 0)
+        return message;
     return QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
 }
 
@@ -201,8 +205,17 @@ bool readElements(QXmlStreamReader &reader, Handler &handler, XmlContent content
 std::optional<XmlDocument::LoadStatus> openForReading(QFile &file, XmlError *error)
 {
     const QString path = file.fileName();
-    if (!QFileInfo(path).isFile())
-        return QFileInfo::exists(path) ? XmlDocument::LoadStatus::Unreadable : XmlDocument::LoadStatus::Missing;
+    if (!QFileInfo(path).isFile()) {
+        // A directory or a special file (a FIFO would block the read for good)
+        // is never opened.
+        if (!QFileInfo::exists(path))
+            return XmlDocument::LoadStatus::Missing;
+        if (error) {
+            error->message = QString::fromUtf16(English_Texts[1613]);
+            error->line = error->column = 0;
+        }
+        return XmlDocument::LoadStatus::Unreadable;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) {
             error->message = file.errorString();

@@ -79,7 +79,9 @@ struct XmlError
     QString message;
     qint64 line = 0;
     qint64 column = 0;
-    // "message (line L, column C)" for error boxes.
+    // "message (line L, column C)" for error boxes; only the message for a
+    // file that was never parsed (line 0: it could not be opened, or is no
+    // regular file).
     QString describe() const;
 };
 
@@ -111,6 +113,8 @@ public:
                                             XmlContent content = XmlContent::Plain);
 
     // Loads a file. Missing: the file does not exist. Malformed: error set.
+    // Unreadable: the file exists but is no regular file (a directory, a
+    // FIFO: never opened) or cannot be opened; error gives the reason.
     static LoadStatus load(const QString &path, XmlDocument &document, XmlError *error = nullptr,
                            XmlContent content = XmlContent::Plain);
 

@@ -14,8 +14,13 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace access;
 
@@ -58,6 +63,39 @@ void writeMappedFrames(const tables_test::Project &project, bool send, const QSt
     tables_test::Project::write(send ? paths.File_CAN_Send_Info : paths.File_CAN_Rec_Info,
                                 QStringLiteral("<Info>%1</Info>").arg(info).toUtf8());
 }
+
+// While it lives, looks every few milliseconds whether someone waits to read
+// the FIFO: opening it for writing without blocking succeeds only then. The
+// reader so released reads an empty file, and is counted.
+class FifoReaders
+{
+public:
+    explicit FifoReaders(const QString &path)
+        : m_thread([this, name = QFile::encodeName(path)] {
+              while (!m_stop) {
+                  const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) {
+                      ++m_readers;
+                      QFile handle; // closes fd as it goes
+                      handle.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          })
+    {
+    }
+    ~FifoReaders()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int count() const { return m_readers; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_readers{0};
+    std::thread m_thread;
+};
 
 // Cob-ID -> position of byte 1, for every frame record the compile makes.
 QMap<quint32, int> compiledPositions(const tables_test::Project &project)
@@ -258,6 +296,35 @@ private slots:
         QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
         QCOMPARE(editor.result(), int(QDialog::Rejected));
         QCOMPARE(tables_test::Project::read(infoPath), info);
+    }
+
+    // An info file that is a FIFO is never opened (the opening would wait
+    // for a writer for good): the editor opens, and OK writes the frames
+    // and leaves the FIFO as it is.
+    void infoFifoIsNotOpened()
+    {
+        tables_test::Project project(7);
+        platform::ScriptedDialogs dialogs;
+        writeMappedFrames(project, false, {"0x101", "0x102"}, {"10", "20"});
+        const QString infoPath = project.ctx.paths.File_CAN_Rec_Info;
+        QVERIFY(QFile::remove(infoPath));
+        QCOMPARE(::mkfifo(QFile::encodeName(infoPath).constData(), 0600), 0);
+        int readers = 0;
+        {
+            const FifoReaders watch(infoPath);
+            TFCAN_Rec_Frames editor(project.ctx);
+            editor.FormShow();
+            editor.sga()->setCurrentCell(1, 1);
+            editor.findChild<QPushButton *>(QStringLiteral("Btn_DelRow"))->click();
+            editor.findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+            readers = watch.count();
+        }
+        QCOMPARE(readers, 0);
+        QVERIFY(!tables_test::Project::read(project.ctx.paths.File_CAN_Rec_Frames).contains("0x101"));
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(infoPath).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     // A pair save that leaves the info file moved (the frame file refused,

@@ -12,6 +12,8 @@
 #include <functional>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +48,20 @@ bool underFileSizeLimit(rlim_t limit, const std::function<void()> &call)
     std::signal(SIGXFSZ, previous);
     return true;
 }
+
+int modeOf(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Sets the umask for its lifetime.
+struct ScopedUmask
+{
+    explicit ScopedUmask(mode_t mask) : saved(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(saved); }
+    mode_t saved;
+};
 
 } // namespace
 
@@ -149,6 +165,98 @@ private Q_SLOTS:
         }
         QCOMPARE(kept, QStringList());
         QCOMPARE(error, expected);
+    }
+
+    // A file that holds secrets is written to a temporary that only its
+    // owner may open from the moment it is made, also where the temporary
+    // has a name (no unnamed temporaries on the file system) and over an
+    // old file readable by all; other files keep the modes they had.
+    void temporaryModes_data()
+    {
+        QTest::addColumn<int>("oldMode"); // -1: a new file
+        QTest::addColumn<bool>("secret");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<int>("madeMode"); // of a named temporary when made
+        QTest::addColumn<int>("finalMode");
+        QTest::newRow("secret, new") << -1 << true << true << 0600 << 0600;
+        QTest::newRow("secret over 0644") << 0644 << true << true << 0600 << 0600;
+        QTest::newRow("secret over 0644, unnamed") << 0644 << true << false << -1 << 0600;
+        QTest::newRow("plain, new") << -1 << false << true << 0644 << 0644;
+        QTest::newRow("plain over 0640") << 0640 << false << true << 0600 << 0640;
+        QTest::newRow("plain over 0640, unnamed") << 0640 << false << false << -1 << 0640;
+    }
+
+    void temporaryModes()
+    {
+        QFETCH(int, oldMode);
+        QFETCH(bool, secret);
+        QFETCH(bool, named);
+        QFETCH(int, madeMode);
+        QFETCH(int, finalMode);
+        const ScopedUmask umask(022);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("M_Bus.xml"));
+        if (oldMode >= 0) {
+            writeFile(path, "old");
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(oldMode)), 0);
+        }
+        QStringList made;
+        int modeWhenMade = -1;
+        std::optional<core::ScopedTemporaryWatch> watch;
+        if (named)
+            watch.emplace([&](const QString &temporary) {
+                made << temporary;
+                modeWhenMade = modeOf(temporary);
+            });
+        const auto permissions = secret ? std::optional(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                                        : std::nullopt;
+        QString error;
+        QVERIFY2(core::saveFileAtomically(path, "new", &error, permissions), qPrintable(error));
+        if (named) {
+            QCOMPARE(made.size(), 1);
+            QCOMPARE(QFileInfo(made.first()).absolutePath(), QFileInfo(path).absolutePath());
+            QCOMPARE(modeWhenMade, madeMode);
+        }
+        QCOMPARE(fileBytes(path), QByteArray("new"));
+        QCOMPARE(modeOf(path), finalMode);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("M_Bus.xml")});
+    }
+
+    // In a shared sticky folder another user's file cannot be replaced or
+    // a name of it removed (the refusal stands in for the folder). The old
+    // bytes kept of it are a copy of our own, which goes again, so that no
+    // name of that user's file is left behind by the refused save.
+    void anotherUsersFileLeavesNothingBehind()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        QTemporaryDir dir;
+        const QString theirs = dir.filePath(QStringLiteral("bank1.bin"));
+        const QString ours = dir.filePath(QStringLiteral("bank2.bin"));
+        writeFile(theirs, "their old bytes");
+        writeFile(ours, "our old bytes");
+        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        const auto save = [&](QString *error) {
+            return core::saveFilesTogether({{theirs, "new 1", std::nullopt}, {ours, "new 2", std::nullopt}}, error);
+        };
+        {
+            const core::ScopedSaveStepRefusal sticky(
+                    [](const QString &path) { return QFileInfo(path).ownerId() != ::geteuid() ? EPERM : 0; });
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                QString error;
+                QVERIFY(!save(&error));
+                QCOMPARE(error, theirs + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EPERM)));
+            }
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"bank1.bin", "bank2.bin"}));
+        QCOMPARE(fileBytes(theirs), QByteArray("their old bytes"));
+        QCOMPARE(fileBytes(ours), QByteArray("our old bytes"));
+
+        // Where the folder allows it, the set is replaced and the copy goes.
+        QString error;
+        QVERIFY2(save(&error), qPrintable(error));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"bank1.bin", "bank2.bin"}));
+        QCOMPARE(fileBytes(theirs), QByteArray("new 1"));
     }
 };
 

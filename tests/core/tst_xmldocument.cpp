@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -264,6 +265,39 @@ private Q_SLOTS:
         XmlError error;
         QCOMPARE(XmlDocument::load(bad.fileName(), doc, &error), XmlDocument::LoadStatus::Malformed);
         QVERIFY(!error.message.isEmpty());
+    }
+
+    // A directory, a FIFO or a link to one is never opened (a FIFO would
+    // block the read for good): the file is unreadable for that reason, and
+    // the message gives no line or column of a file never parsed.
+    void noRegularFileIsNotOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("directory") << "directory";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a FIFO") << "link";
+    }
+
+    void noRegularFileIsNotOpened()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ParGen.xml");
+        const QString fifo = kind == "link" ? dir.filePath("pipe") : path;
+        if (kind == "directory")
+            QVERIFY(QDir().mkdir(path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        if (kind == "link")
+            QVERIFY(QFile::link(fifo, path));
+        XmlDocument doc;
+        XmlError loadError;
+        QCOMPARE(XmlDocument::load(path, doc, &loadError), XmlDocument::LoadStatus::Unreadable);
+        QCOMPARE(loadError.describe(), QStringLiteral("not a regular file"));
+        XmlError scanError;
+        QCOMPARE(XmlDocument::scan(path, [](int, const QXmlStreamAttributes &) {}, &scanError),
+                 XmlDocument::LoadStatus::Unreadable);
+        QCOMPARE(scanError.describe(), loadError.describe());
     }
 
     void failedSaveKeepsOldFileAndSaysWhy()

@@ -14,6 +14,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace parameters;
 
 namespace {
@@ -73,6 +75,8 @@ private slots:
     void newProjectGetsDefaults();
     void unreadableFileIsReplacedOnlyWhenAsked_data();
     void unreadableFileIsReplacedOnlyWhenAsked();
+    void noRegularFileIsNamed_data();
+    void noRegularFileIsNamed();
     void cancelAndDirtyFlag();
     void closeBoxAndEscapeAskLikeCancel_data();
     void closeBoxAndEscapeAskLikeCancel();
@@ -222,6 +226,32 @@ void TestParGenEditor::unreadableFileIsReplacedOnlyWhenAsked()
     dialogs.messages.clear();
     w.Btn_OK_Click();
     QVERIFY(dialogs.messages.empty());
+}
+
+void TestParGenEditor::noRegularFileIsNamed_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("directory") << false;
+    QTest::newRow("FIFO") << true;
+}
+
+void TestParGenEditor::noRegularFileIsNamed()
+{
+    // A ParGen.xml that is no regular file is never opened; the message
+    // gives the reason, and no place in a file never parsed.
+    QFETCH(bool, fifo);
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(12, dir.path());
+    const QString path = ctx->paths.File_ParGen;
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkdir(path));
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    w.FormShow();
+    QCOMPARE(dialogs.texts("error"), QStringList{"The file " + path + " could not be read:\nnot a regular file"});
+    QCOMPARE(edit(w, "E_IP1")->text(), editorDefaults(12).value("BACnet_IP1"));
 }
 
 void TestParGenEditor::cancelAndDirtyFlag()

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using shell::ui::TFSoftOptions;
 
 namespace {
@@ -158,21 +160,25 @@ private slots:
         f.addLanguage(QStringLiteral("Zulu.lng"));
         f.addLanguage(QStringLiteral("notes.txt"));
         QVERIFY(QDir(f.languageDir).mkdir(QStringLiteral("Folder.lng")));
-        QVERIFY(QFile::link(f.languageDir + QStringLiteral("/English.lng"), f.languageDir + QStringLiteral("/Link.lng")));
+        QVERIFY(QFile::link(f.languageDir + QStringLiteral("/Gone.txt"), f.languageDir + QStringLiteral("/Gone.lng")));
+        QCOMPARE(::mkfifo(QFile::encodeName(f.languageDir + QStringLiteral("/Pipe.lng")).constData(), 0644), 0);
+        QVERIFY(QFile::link(f.languageDir + QStringLiteral("/Pipe.lng"), f.languageDir + QStringLiteral("/ToPipe.lng")));
+        // A read-only file and a link to a language file are offered, as
+        // files of a shared installation or of a package often are.
+        f.addLanguage(QStringLiteral("Kiswahili.lng"), "STR38 = Chaguo\n");
+        QVERIFY(QFile::link(f.languageDir + QStringLiteral("/Kiswahili.lng"), f.languageDir + QStringLiteral("/Link.lng")));
         const QString zulu = f.languageDir + QStringLiteral("/Zulu.lng");
         QVERIFY(QFile::setPermissions(zulu, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
 
+        platform::ScriptedDialogs dialogs;
         TFSoftOptions dialog(*f.ctx);
         dialog.FormShow();
-        QCOMPARE(dialog.SL_Languages,
-                 (QStringList{"deutsch.lng", "English.lng", "Francais.lng"}));
-
-        // The same file without the read-only attribute is offered at the next opening.
-        QVERIFY(QFile::setPermissions(zulu, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        dialog.FormShow();
-        QCOMPARE(dialog.SL_Languages,
-                 (QStringList{"deutsch.lng", "English.lng", "Francais.lng", "Zulu.lng"}));
+        QCOMPARE(dialog.SL_Languages, (QStringList{"deutsch.lng", "English.lng", "Francais.lng", "Kiswahili.lng",
+                                                   "Link.lng", "Zulu.lng"}));
         QCOMPARE(slotLabel(dialog, 1)->text(), QStringLiteral("deutsch"));
+        // The link loads the file it names.
+        dialog.Choose_Language(5);
+        QCOMPARE(f.ctx->lang(38), QStringLiteral("Chaguo"));
     }
 
     void languagesBesideTheProgram()

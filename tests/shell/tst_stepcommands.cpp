@@ -2,6 +2,8 @@
 // "Update Device" with its compile, write and dialog steps, and the scan
 // command.
 
+#include "../compiler/ping_fixtures.h"
+#include "compiler/ui/UBootTCP.h"
 #include "core/ModelTable.h"
 #include "export/ExportRegistry.h"
 #include "platform/ui/DialogService.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -71,6 +74,7 @@ private slots:
     void compileThatStopsOpensNoDialog();
     void neverSetParametersAreConfirmed();
     void unwritableBankOpensNoDialog();
+    void runningUpdaterStopsUpdateDevice();
     void scanCommand_data();
     void scanCommand();
     void optionsWriteSettingsOnlyOnOk();
@@ -501,6 +505,78 @@ void TestStepCommands::unwritableBankOpensNoDialog()
     QCOMPARE(dialogs.texts("error").size(), 1);
     QVERIFY(dialogs.texts("error").first().contains("bank1.bin"));
     QVERIFY(dialogs.texts("error").first().startsWith(program.main->context().lang(1524) + '\n'));
+}
+
+void TestStepCommands::runningUpdaterStopsUpdateDevice()
+{
+    // An updater that outlived the dialog's wait still reads the banks:
+    // Update Device neither compiles nor replaces them, and says why.
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(12, parGenWithType("0"));
+    shell::ui::TFMelvastrineFirmWare &w = *program.main;
+    core::AppContext &ctx = w.context();
+    QFile updater(program.path("Ethernet_Update.exe"));
+    QVERIFY(updater.open(QIODevice::WriteOnly));
+    updater.write("#!/bin/sh\nsleep 2\n");
+    updater.close();
+    QVERIFY(updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QDir().mkpath(ctx.paths.Master_Dir));
+    QFile image(ctx.paths.Master_Dir + "/sim52332.sim");
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    image.close();
+
+    int compiled = 0;
+    w.bankSteps.compile = [&](int model, const QString &dir, const QString &templateDir) {
+        ++compiled;
+        return compiler::Compile_Banks(model, dir, templateDir);
+    };
+    int shown = 0;
+    dialogs.onExec = [&](QDialog *d) -> int {
+        // The first showing pings and starts the stand-in updater.
+        if (++shown > 1)
+            return QDialog::Rejected;
+        auto *boot = qobject_cast<compiler::TFBootTCP *>(d);
+        auto clock = std::make_unique<compiler_test::FakeClock>();
+        auto prober = std::make_unique<compiler_test::FakeProber>(*clock);
+        prober->script = {{platform::EchoOutcome::Answered, 2}, {platform::EchoOutcome::Answered, 2}};
+        boot->setPingParts(std::move(prober), std::move(clock));
+        boot->updaterLimits = {300, 10};
+        boot->FormShow();
+        QSignalSpy pinged(&boot->pingCheck(), &compiler::PingCheck::finished);
+        boot->findChild<QPushButton *>("Btn_Ping")->click();
+        if (pinged.count() == 0 && !pinged.wait(5000))
+            return QDialog::Rejected;
+        boot->findChild<QPushButton *>("Btn_Next")->click();
+        boot->findChild<QPushButton *>("Btn_Update")->click();
+        return QDialog::Rejected;
+    };
+    w.button("Btn_CreateBin")->click();
+    QCOMPARE(compiled, 1);
+    QCOMPARE(dialogs.texts("error"), QStringList{ctx.lang(1576) + '\n' + ctx.lang(1532)});
+    QVERIFY(ctx.Running_Updater);
+
+    // While it runs: nothing compiled, the bank left as it was.
+    dialogs.messages.clear();
+    QFile bank(program.path("PROJECTS/P/bin/bank1.bin"));
+    QVERIFY(bank.open(QIODevice::WriteOnly));
+    bank.write("as the updater reads it");
+    bank.close();
+    w.button("Btn_CreateBin")->click();
+    QCOMPARE(dialogs.texts(), QStringList{ctx.lang(1579)});
+    QCOMPARE(compiled, 1);
+    QCOMPARE(shown, 1);
+    QVERIFY(bank.open(QIODevice::ReadOnly));
+    QCOMPARE(bank.readAll(), QByteArray("as the updater reads it"));
+    bank.close();
+
+    // Ended, it no longer stands in the way.
+    QTRY_VERIFY_WITH_TIMEOUT(!ctx.Running_Updater, 10000);
+    dialogs.messages.clear();
+    w.button("Btn_CreateBin")->click();
+    QCOMPARE(compiled, 2);
+    QCOMPARE(shown, 2);
+    QVERIFY(bank.open(QIODevice::ReadOnly));
+    QVERIFY(bank.readAll() != QByteArray("as the updater reads it"));
 }
 
 void TestStepCommands::scanCommand_data()

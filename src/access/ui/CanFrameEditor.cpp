@@ -6,8 +6,6 @@
 #include "core/SaveFile.h"
 #include "core/XmlDocument.h"
 
-#include <QFile>
-
 namespace access {
 
 CanFrameEditor::CanFrameEditor(core::AppContext &ctx, CanDirection direction, QWidget *parent)
@@ -23,11 +21,13 @@ QString CanFrameEditor::infoPath() const
 void CanFrameEditor::afterLoad()
 {
     m_moves.reset(sga()->tableModel()->gridRowCount());
-    // A missing info file has nothing to move; one that cannot be read is
-    // left as it is (the mapping window names it).
-    QFile file(infoPath());
-    const QByteArray stored = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    m_openedInfo = stored.isEmpty() ? std::nullopt : core::XmlDocument::parse(stored);
+    // A missing info file has nothing to move; one that cannot be read (not
+    // well-formed, no regular file) is left as it is (the mapping window
+    // names it).
+    core::XmlDocument info;
+    m_openedInfo.reset();
+    if (core::XmlDocument::load(infoPath(), info) == core::XmlDocument::LoadStatus::Ok)
+        m_openedInfo = std::move(info);
 }
 
 void CanFrameEditor::rowDeleted(int, int row)

@@ -133,7 +133,15 @@ UpdateButtons::UpdateButtons(QWidget *parent) : P_Button(new platform::ButtonPan
     Btn_Next = P_Button->addButton("Btn_Next", QSize(100, 25));
 }
 
-UpdaterOutput::UpdaterOutput(QDialog *dialog, const core::AppContext &ctx)
+bool mayStartUpdate(QWidget *parent, const core::AppContext &ctx)
+{
+    if (!ctx.Running_Updater)
+        return true;
+    platform::DialogService::instance().error(parent, ctx.lang(1579));
+    return false;
+}
+
+UpdaterOutput::UpdaterOutput(QDialog *dialog, core::AppContext &ctx)
     : M_Output(new QPlainTextEdit(dialog)), m_dialog(dialog), m_ctx(ctx)
 {
     M_Output->setObjectName(QStringLiteral("M_Output"));
@@ -162,10 +170,7 @@ void UpdaterOutput::append(const QString &text)
 
 bool UpdaterOutput::mayStart() const
 {
-    if (!m_goingOn)
-        return true;
-    platform::DialogService::instance().error(m_dialog, m_ctx.lang(1579));
-    return false;
+    return mayStartUpdate(m_dialog, m_ctx);
 }
 
 void UpdaterOutput::run(const QString &program, const QStringList &arguments, const platform::RunnerLimits &limits)
@@ -195,7 +200,7 @@ void UpdaterOutput::run(const QString &program, const QStringList &arguments, co
         break;
     case platform::RunResult::StillRunning:
         line = m_ctx.lang(1532);
-        m_goingOn = outcome.goingOn;
+        m_ctx.Running_Updater = outcome.goingOn;
         break;
     }
     if (!M_Output->toPlainText().endsWith(QLatin1Char('\n')))

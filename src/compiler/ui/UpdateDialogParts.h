@@ -5,8 +5,6 @@
 #include "compiler/EthernetUpdate.h"
 #include "platform/ProgramRunner.h"
 
-#include <QPointer>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +49,11 @@ struct UpdateOptionBoxes
     QCheckBox *CB_Read_Conf;
 };
 
+// False, after saying so in an error box over parent, while an updater that
+// outlived its wait still runs: one update at a time, and no bank file is
+// replaced under it.
+bool mayStartUpdate(QWidget *parent, const core::AppContext &ctx);
+
 // P_Button: Cancel and Update on the left, Next on the right.
 struct UpdateButtons
 {
@@ -68,16 +71,16 @@ struct UpdateButtons
 // after it, a line saying how the updater ended.
 struct UpdaterOutput
 {
-    UpdaterOutput(QDialog *dialog, const core::AppContext &ctx);
+    UpdaterOutput(QDialog *dialog, core::AppContext &ctx);
 
     // Starts the updater and shows its run. While it runs the dialog's
     // buttons and boxes are disabled (and the wait drops any input). An
     // updater that cannot start, ends with an exit code other than 0, is
     // ended by a signal or still runs at the time-out is named in an error
-    // box with that outcome.
+    // box with that outcome; one still running is kept in the context's
+    // Running_Updater.
     void run(const QString &program, const QStringList &arguments, const platform::RunnerLimits &limits);
-    // False, after saying so in an error box, while an updater of this
-    // dialog that outlived its wait still runs: one update at a time.
+    // mayStartUpdate over the dialog.
     bool mayStart() const;
     // Back to the dialog's given size, the pane hidden.
     void hide();
@@ -88,9 +91,8 @@ private:
     void append(const QString &text);
 
     QDialog *m_dialog;
-    const core::AppContext &m_ctx;
+    core::AppContext &m_ctx;
     int m_run = 0;
-    QPointer<QProcess> m_goingOn; // an updater still running after its wait
 };
 
 } // namespace compiler

@@ -1,5 +1,6 @@
 #include "shell/ui/UMelvastrineFirmWare.h"
 
+#include "compiler/ui/UpdateDialogParts.h"
 #include "mbus/ui/UScanDecode.h"
 #include "platform/ui/DialogService.h"
 #include "shell/MainLayout.h"
@@ -330,6 +331,10 @@ void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
 void TFMelvastrineFirmWare::Update_Device()
 {
     auto &dialogs = platform::DialogService::instance();
+    // An updater started before still reads the bank files: they are not
+    // compiled and replaced under it.
+    if (!compiler::mayStartUpdate(this, m_ctx))
+        return;
     // Communication parameters never set: the banks would carry the
     // defaults (addresses included), which the user confirms first.
     if (!compiler::hasNoCompilePath(m_ctx.Product_Type) && !QFileInfo::exists(m_ctx.paths.File_ParGen)
