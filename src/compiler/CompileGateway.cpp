@@ -508,7 +508,7 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
 {
     const bool bacnet = job.productType != 1002 && job.productType != 1003;
     GeneralBlockDV block;
-    readParGen(generalBlockReader(job.productType), job.paths.File_ParGen, block);
+    readParGen(generalBlockReader(job.productType), job.paths.File_ParGen, job.productType, block);
     if (job.productType == 1002) {
         const qint32 length = qint32(block.readU32(generalDV::ProfinetLength));
         job.dataAreas({length, length});

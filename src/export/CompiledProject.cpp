@@ -2,11 +2,15 @@
 
 namespace exports {
 
-bool compileProject(const core::AppContext &ctx, compiler::CompileResult &result, QString *error)
+bool compileProject(const core::AppContext &ctx, compiler::CompileResult &result, QString *error,
+                    std::vector<compiler::CompileNotice> *notices)
 {
     result = compiler::Compile_Banks(ctx.Product_Type, ctx.paths.Project_Dir, ctx.paths.Template_Dir);
-    if (result.ok())
+    if (result.ok()) {
+        if (notices)
+            *notices = result.notices;
         return true;
+    }
     if (error)
         *error = result.error;
     return false;

@@ -9,10 +9,12 @@
 
 namespace exports {
 
-// Compiles the open project as "Update Device" does. False with the
-// compile's own message when the compile refuses the project; the export
-// then writes nothing.
-bool compileProject(const core::AppContext &ctx, compiler::CompileResult &result, QString *error);
+// Compiles the open project as "Update Device" does; its notices go to
+// notices (when given), which the export command shows as "Update Device"
+// does. False with the compile's own message when the compile refuses the
+// project; the export then writes nothing.
+bool compileProject(const core::AppContext &ctx, compiler::CompileResult &result, QString *error,
+                    std::vector<compiler::CompileNotice> *notices = nullptr);
 
 // The objects of an image of that compile; an empty list when no image
 // carries objects (a model without a compile path).

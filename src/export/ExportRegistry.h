@@ -4,6 +4,7 @@
 // its function in the kind's row of ExportRegistry.cpp; the commands in
 // export/ui find it there.
 
+#include "compiler/CompiledObjects.h"
 #include "core/AppContext.h"
 
 #include <QDateTime>
@@ -31,6 +32,9 @@ struct ExportJob
     const core::AppContext &ctx;
     QDateTime now;      // local time of the export
     QString fileName;   // final: the command has already asked about replacing it
+    // Where the compile an export runs leaves its notices, which the command
+    // shows as "Update Device" does; none: nobody asks.
+    std::vector<compiler::CompileNotice> *notices = nullptr;
 };
 
 // Writes one output file whole; false with a message when it cannot.

@@ -73,11 +73,12 @@ QString EDE_Node_Key(const compiler::ObjectOrigin &origin)
     return QString();
 }
 
-bool Read_EDE_Parameters(const QString &parGenPath, int productType, EdeParameters &params, QString *error)
+bool Read_EDE_Parameters(const core::AppContext &ctx, EdeParameters &params, QString *error)
 {
     params = EdeParameters();
+    const int productType = ctx.Product_Type;
     core::XmlDocument doc;
-    const std::optional<core::ParGenView> pargen = loadExportParGen(parGenPath, doc, error);
+    const std::optional<core::ParGenView> pargen = loadExportParGen(ctx, doc, error);
     if (!pargen)
         return false;
     const int bacnetType = pargen->number(QLatin1String(core::pargen::BACnet_Type), 0);
@@ -132,8 +133,8 @@ bool Build_EDE_File(const ExportJob &job, QString *error)
     const EdeVariant variant = edeVariant(ctx.Product_Type);
     EdeParameters params;
     compiler::CompileResult compiled;
-    if (!Read_EDE_Parameters(ctx.paths.File_ParGen, ctx.Product_Type, params, error)
-        || !compileProject(ctx, compiled, error))
+    if (!Read_EDE_Parameters(ctx, params, error)
+        || !compileProject(ctx, compiled, error, job.notices))
         return false;
     const auto rows = Make_EDE_Objects(objectsOf(compiled, describedImage(variant)), params, variant);
     return core::saveFileAtomically(job.fileName,

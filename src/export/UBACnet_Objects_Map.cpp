@@ -1,10 +1,13 @@
 #include "export/UBACnet_Objects_Map.h"
 
+#include "parameters/ParGenFile.h"
+
 #include "access/BACnetEngUnits.h"
 #include "core/BACnetObjectTypes.h"
 #include "core/SaveFile.h"
 #include "core/XmlDocument.h"
 #include "export/CompiledProject.h"
+#include "parameters/ParGenFile.h"
 
 namespace exports {
 
@@ -51,24 +54,14 @@ compiler::ObjectImage describedImage(ObjectsMapVariant variant)
 
 } // namespace
 
-std::optional<core::ParGenView> loadExportParGen(const QString &path, core::XmlDocument &doc, QString *error)
+std::optional<core::ParGenView> loadExportParGen(const core::AppContext &ctx, core::XmlDocument &doc, QString *error)
 {
-    core::XmlError xmlError;
-    switch (core::XmlDocument::load(path, doc, &xmlError, core::ParGenContent)) {
-    case core::XmlDocument::LoadStatus::Ok:
-        return core::ParGenView(doc.root());
-    case core::XmlDocument::LoadStatus::Missing:
-        return core::ParGenView();
-    case core::XmlDocument::LoadStatus::Malformed:
-    case core::XmlDocument::LoadStatus::Unreadable:
-        break;
-    }
-    if (error) {
-        const QString why = xmlError.message.isEmpty() ? QStringLiteral("not a readable file")
-                                                       : xmlError.describe();
-        *error = QStringLiteral("%1: %2").arg(path, why);
-    }
-    return std::nullopt;
+    std::optional<parameters::CheckedParGen> read =
+            parameters::readCheckedParGen(ctx.paths.File_ParGen, ctx.Product_Type, ctx.Language_Table, error);
+    if (!read)
+        return std::nullopt;
+    doc = std::move(read->document);
+    return core::ParGenView(doc.root());
 }
 
 ObjectsMapVariant objectsMapVariant(int productType)
@@ -165,13 +158,14 @@ QByteArray Write_Access_Objects_Map(const std::vector<TBACnet_Obj_324> &rows)
     return text.bytes();
 }
 
-bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QString *error)
+bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QString *error,
+                       std::vector<compiler::CompileNotice> *notices)
 {
     const ObjectsMapVariant variant = objectsMapVariant(ctx.Product_Type);
     if (variant == ObjectsMapVariant::None)
         return true;
     compiler::CompileResult compiled;
-    if (!compileProject(ctx, compiled, error))
+    if (!compileProject(ctx, compiled, error, notices))
         return false;
     const std::vector<compiler::CompiledObject> &objects = objectsOf(compiled, describedImage(variant));
     const QByteArray bytes = variant == ObjectsMapVariant::MBus ? Write_MBus_Objects_Map(Make_MBus_Objects(objects))
@@ -181,7 +175,7 @@ bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QSt
 
 bool Build_Objects_Map(const ExportJob &job, QString *error)
 {
-    return Build_Objects_Map(job.ctx, job.fileName, error);
+    return Build_Objects_Map(job.ctx, job.fileName, error, job.notices);
 }
 
 } // namespace exports

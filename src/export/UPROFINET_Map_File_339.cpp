@@ -37,10 +37,11 @@ private:
 
 } // namespace
 
-bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *error)
+bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *error,
+                       std::vector<compiler::CompileNotice> *notices)
 {
     compiler::CompileResult compiled;
-    if (!compileProject(ctx, compiled, error))
+    if (!compileProject(ctx, compiled, error, notices))
         return false;
     CsvText csv;
     csv.addLine(QStringLiteral("Registers; ID Type; ID; Description;ReadWrite;"));
@@ -79,7 +80,7 @@ bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *e
 bool Write_Register_Map(const ExportJob &job, QString *error)
 {
     QByteArray text;
-    return Register_Map_Text(job.ctx, text, error) && core::saveFileAtomically(job.fileName, text, error);
+    return Register_Map_Text(job.ctx, text, error, job.notices) && core::saveFileAtomically(job.fileName, text, error);
 }
 
 } // namespace exports

@@ -13,7 +13,8 @@ namespace exports {
 
 // The map's text of the project's devices; false with the device reader's
 // message when the device list or a template cannot be read.
-bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *error);
+bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *error,
+                       std::vector<compiler::CompileNotice> *notices = nullptr);
 
 // Writes the map to the job's file, replacing it whole; on failure the old
 // file stays as it was.

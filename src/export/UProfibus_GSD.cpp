@@ -352,13 +352,10 @@ bool Write_GSD_File(const GsdCounts &counts, const GsdVendor &vendor, QStringLis
 
 bool Build_GSD_File(const ExportJob &job, QString *error)
 {
-    core::XmlDocument parGen;
-    if (!loadExportParGen(job.ctx.paths.File_ParGen, parGen, error))
-        return false;
     // The byte counts the device gets: the compile's, which also refuses a
     // project it cannot build before anything is written.
     compiler::CompileResult compiled;
-    if (!compileProject(job.ctx, compiled, error))
+    if (!compileProject(job.ctx, compiled, error, job.notices))
         return false;
     const compiler::DataAreas areas = compiled.areas.value_or(compiler::DataAreas{});
     const GsdCounts counts{areas.nbIn, areas.nbOut};

@@ -362,7 +362,7 @@ std::optional<QStringList> gsdmlLines(const GsdmlParameters &parameters, int pro
 bool Write_GSDML_File(const ExportJob &job, QString *error)
 {
     core::XmlDocument pargen;
-    const std::optional<core::ParGenView> view = loadExportParGen(job.ctx.paths.File_ParGen, pargen, error);
+    const std::optional<core::ParGenView> view = loadExportParGen(job.ctx, pargen, error);
     if (!view)
         return false;
     std::optional<GsdmlParameters> parameters = readGsdmlParameters(*view, job.ctx.Product_Type, error);
@@ -371,7 +371,7 @@ bool Write_GSDML_File(const ExportJob &job, QString *error)
     // The lengths the device gets: the compile's, which also refuses a
     // project it cannot build before anything is written.
     compiler::CompileResult compiled;
-    if (!compileProject(job.ctx, compiled, error))
+    if (!compileProject(job.ctx, compiled, error, job.notices))
         return false;
     if (compiled.areas) {
         parameters->NB_IN = compiled.areas->nbIn;

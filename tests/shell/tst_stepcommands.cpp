@@ -373,7 +373,7 @@ void TestStepCommands::updateDeviceOrder()
     w.bankSteps.compile = [&](int m, const QString &dir, const QString &templateDir) {
         steps.append(QStringLiteral("compile %1 %2").arg(m).arg(QFileInfo(dir).fileName()));
         handedTemplates = templateDir;
-        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}};
+        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}, {}};
     };
     w.bankSteps.save = [&](const QString &, const std::vector<compiler::BankFile> &files) {
         steps.append(QStringLiteral("save %1").arg(files.size()));
@@ -395,7 +395,7 @@ void TestStepCommands::updateDeviceOrder()
     if (compiler::hasNoCompilePath(model))
         said << w.context().lang(1535);
     else if (parGen.isEmpty())
-        said << w.context().lang(1577);
+        said << w.context().lang(1577) + QLatin1Char('\n') + w.context().lang(1622) + shell::defaultSettingsSent(model);
     QCOMPARE(dialogs.texts(), said);
 
     // Each press compiles and writes again.
@@ -472,14 +472,17 @@ void TestStepCommands::neverSetParametersAreConfirmed()
     int shown = 0;
     program.main->bankSteps.compile = [&](int, const QString &, const QString &) {
         ++compiled;
-        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}};
+        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}, {}};
     };
     dialogs.onExec = [&](QDialog *) -> int {
         ++shown;
         return QDialog::Rejected;
     };
     program.main->button("Btn_CreateBin")->click();
-    QCOMPARE(dialogs.texts("confirm"), QStringList{program.main->context().lang(1577)});
+    // The question names the address and device instance the device would get.
+    QCOMPARE(dialogs.texts("confirm"),
+             QStringList{program.main->context().lang(1577) + QStringLiteral("\nAddress and BACnet device instance sent: "
+                                                                         "192.168.0.5, 1")});
     QCOMPARE(compiled, 0);
     QCOMPARE(shown, 0);
     QVERIFY(QDir(program.path("PROJECTS/P/bin")).entryList(QDir::Files).isEmpty());

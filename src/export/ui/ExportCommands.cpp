@@ -95,8 +95,13 @@ bool ExportCommands::mayWrite(QWidget *parent, const QString &fileName, int ques
 void ExportCommands::runWriter(QWidget *parent, ExportKind kind, const QString &fileName) const
 {
     QString error;
-    if (!writers.at(kind)(ExportJob{m_ctx, clock(), fileName}, &error))
+    std::vector<compiler::CompileNotice> notices;
+    if (!writers.at(kind)(ExportJob{m_ctx, clock(), fileName, &notices}, &error)) {
         dialogs().error(parent, error);
+        return;
+    }
+    for (const compiler::CompileNotice &notice : notices)
+        dialogs().information(parent, m_ctx.lang(notice.entry) + notice.value);
 }
 
 void ExportCommands::csvExport(QWidget *parent, ExportKind kind)
@@ -146,10 +151,6 @@ void ExportCommands::Build_GSD_File(QWidget *parent)
 {
     if (!canExport(parent, ExportKind::GSD_File))
         return;
-    if (!QFileInfo::exists(m_ctx.paths.File_ParGen)) {
-        dialogs().error(parent, m_ctx.lang(535));
-        return;
-    }
     // A new dialog each time: no name is remembered.
     const QString chosen = dialogs().saveFileName(parent, QString(), m_ctx.paths.Project_Dir, gsdFilter());
     if (chosen.isEmpty())
