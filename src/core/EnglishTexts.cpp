@@ -1615,7 +1615,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1605 */ u"Error! Template already exists, change name",
     /* 1606 */ u"Error! File Extension not Valie (It must be .xml)",
     /* 1607 */ u"Error! Template Name is not valid",
-    /* 1608 */ u"These communication parameters leave out what is named below: an object outside its data area stops Update Device until it is moved, DMX channel defaults beyond the channel count are removed. Save them all the same?\n",
+    /* 1608 */ u"These communication parameters leave out what is named below: an object outside its data area stops Update Device until it is moved, DMX channel defaults beyond the channel count are removed. Save them all the same?",
     /* 1609 */ u"!! The Descriptions must be all differents: this one is already used: ",
     /* 1610 */ u"!! The same Index and SubIndex are already used in row ",
     /* 1611 */ u"!! The same Index and SubIndex have another N Byte in the read table, row ",

@@ -12,7 +12,6 @@
 #include <QtTest>
 
 #include "compiler/CompileBanks.h"
-#include "compiler/ParamRules.h"
 
 namespace compiler_test {
 
@@ -51,17 +50,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-// A reader's rules alone on the file as it stands (no editor check, no
-// editor defaults; a missing file: a view without keys), for tests of the
-// rule tables themselves.
-inline compiler::ReaderState readRawParGen(const compiler::ParamReader &reader, const QString &path,
-                                           compiler::ParamBlock &block)
-{
-    const std::optional<core::XmlDocument> document = compiler::loadProjectFile(path, core::ParGenContent);
-    return compiler::readParGen(reader, document ? compiler::ProjectValues(document->root()) : compiler::ProjectValues(),
-                                block);
-}
 
 // One access row.
 inline QString row(const QString &type, int position, int length, int unit, const QString &name,

@@ -4,6 +4,7 @@
 #include "compiler/CompileBanks.h"
 #include "compiler/ParamBlockC.h"
 #include "compiler_fixtures.h"
+#include "raw_pargen.h"
 #include "snmp_fixtures.h"
 
 #include <QMap>

@@ -3,6 +3,7 @@
 
 #include "compiler/ParamBlockA.h"
 #include "compiler_fixtures.h"
+#include "raw_pargen.h"
 
 #include <QtTest>
 

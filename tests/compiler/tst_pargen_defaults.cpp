@@ -6,6 +6,7 @@
 
 #include "compiler/ParamBlockA.h"
 #include "compiler_fixtures.h"
+#include "raw_pargen.h"
 #include "core/ParGenKeyNames.h"
 #include "parameters/ParGenKeys.h"
 

@@ -650,7 +650,7 @@ void TFParGen::Btn_OK_Click()
                            .arg(dmx->channels + 1)
                            .arg(dmx->storedRows);
     if (!leftOut.isEmpty()
-        && !platform::DialogService::instance().confirm(this, m_ctx.lang(1608) + leftOut.join(QLatin1Char('\n'))))
+        && !platform::DialogService::instance().confirm(this, m_ctx.lang(1608) + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n'))))
         return;
     QString error;
     const std::optional<core::FileToSave> parGen =
