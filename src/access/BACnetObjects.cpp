@@ -118,6 +118,7 @@ struct Rules
     QString areaLimit; // the suffix of the position rule
     QString lengthWidth; // the message of a Length that does not fit its byte
     QStringList types;   // the object types of the grid's list
+    int mnemonic;        // the column of the object's name
 };
 
 QString lengthWidthText(Grid which)
@@ -198,12 +199,14 @@ std::optional<CheckError> tooManyRequests(int count, int limit)
 }
 
 // The first rules of every row: a type of the grid's list, exactly as the
-// list shows it; unit 0..65535; position inside the area.
+// list shows it; unit 0..65535; position inside the area; a name the device
+// stores as typed.
 RowRules typeUnitAndPosition(const Rules &rules, int area)
 {
     return {oneOf(Col_Data_Type, rules.types, ObjectTypeEntry),
             wholeIn(Col_Eng_Unit, 0, 65535, rules.engUnit),
-            wholeIn(Col_Position, 0, qint64(area) - 1, rules.position, rules.areaLimit)};
+            wholeIn(Col_Position, 0, qint64(area) - 1, rules.position, rules.areaLimit),
+            storableName(rules.mnemonic, core::RowNameEntry)};
 }
 
 const LengthRule ModSlave_Read_Lengths[] = {
@@ -409,13 +412,13 @@ std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input)
     const int nOut = input.limits.NByte_OUT;
     int count = 0;
     const Rules read{464, 465, 466, 470, 471, QString::number(nIn - 1), lengthWidthText(Read),
-                     Read_Object_Types(input.Product_Type)};
+                     Read_Object_Types(input.Product_Type), Col_Mnemonic_ModSlave};
     if (auto e = checkModSlaveGrid(*input.tables[Read], read, nIn,
                                    {QStringLiteral("Binary Input"), QStringLiteral("Binary Value")},
                                    ModSlave_Read_Lengths, std::size(ModSlave_Read_Lengths), &count))
         return e;
     const Rules write{464, 472, 473, 474, 475, QString::number(nOut - 1), lengthWidthText(Write),
-                      Write_Object_Types(input.Product_Type)};
+                      Write_Object_Types(input.Product_Type), Col_Mnemonic_ModSlave};
     const bool lengthRules = input.Product_Type == 18 || input.Product_Type == 19;
     QVector<LengthRule> writeLengths(std::begin(ModSlave_Write_Lengths), std::end(ModSlave_Write_Lengths));
     if (input.Product_Type == 19)
@@ -437,14 +440,14 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
     const int area = ModbusM_Area;
     int count = 0;
     const Rules read{373, 374, 375, 376, 377, QString::number(area - 1), lengthWidthText(Read),
-                     ModbusM_Types(Base_Read_Types)};
+                     ModbusM_Types(Base_Read_Types), Col_Mnemonic_ModbusM};
     if (auto e = checkModSlaveGrid(*input.tables[Read], read, area,
                                    {QStringLiteral("Binary Input"), QStringLiteral("Binary Value")},
                                    ModbusM_Read_Lengths, std::size(ModbusM_Read_Lengths), &count))
         return e;
 
     const Rules write{373, 378, 379, 380, 381, QString::number(area - 1), lengthWidthText(Write),
-                      ModbusM_Types(Base_Write_Types)};
+                      ModbusM_Types(Base_Write_Types), Col_Mnemonic_ModbusM};
     const RowRules first = typeUnitAndPosition(write, area);
     const RowRules binary = {notEmpty(Col_Bit, write.bit)};
     const RowRules octetString = {wholeIn(Col_Length, 1, 50, 1932)};

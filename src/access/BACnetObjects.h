@@ -57,8 +57,9 @@ qint64 objectLastByte(qint64 position, qint64 length, bool bitRow);
 void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, OpenSetup &setup);
 void Prepare_BACnet_ModbusM(const core::ProjectPaths &paths, int productType, OpenSetup &setup);
 
-// Each also refuses an object name (Mnemonic, as the converter holds it)
-// that another object of either table already has.
+// Each also refuses a name (Mnemonic) that the converter does not store as
+// typed (core::unstorableNameCharacter), and an object name (as the
+// converter holds it) that another object of either table already has.
 std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input);
 std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input);
 

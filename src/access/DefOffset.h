@@ -32,6 +32,13 @@ struct TSlave_DN
     QStringList SL_ByteIN_M;
     QStringList SL_ByteOUT;
     QStringList SL_ByteOUT_M;
+
+    bool operator==(const TSlave_DN &o) const
+    {
+        return ID == o.ID && ByteIN == o.ByteIN && ByteOUT == o.ByteOUT && SL_ByteIN == o.SL_ByteIN
+               && SL_ByteIN_M == o.SL_ByteIN_M && SL_ByteOUT == o.SL_ByteOUT && SL_ByteOUT_M == o.SL_ByteOUT_M;
+    }
+    bool operator!=(const TSlave_DN &o) const { return !(*this == o); }
 };
 
 // One slave per network row (ID, NB_IN, NB_OUT, Mnemonic, checked by

@@ -105,7 +105,10 @@ QString CheckError::message(const core::LanguageTable &lang) const
     QString text;
     if (errorRowEntry >= 0)
         text = lang.text(errorRowEntry) + QString::number(row);
-    return text + lang.text(ruleEntry) + suffix;
+    text += lang.text(ruleEntry) + suffix;
+    if (limitEntry >= 0)
+        text += lang.text(limitEntry);
+    return text;
 }
 
 QString frameText(const core::LanguageTable &lang, FrameText which)
@@ -118,6 +121,8 @@ QString frameText(const core::LanguageTable &lang, FrameText which)
         {-1, "The file holds rows that were not loaded; saving removes them. Do you want to continue?"},
         {-1, "The file %1 could not be read:\n%2"},
         {-1, "The file could not be read; saving replaces it. Do you want to continue?"},
+        // The question the communication and M-Bus editors ask.
+        {350, "Do you want to exit without saving changes?"},
     };
     const Entry &e = entries[int(which)];
     if (e.number >= 0) {

@@ -127,13 +127,14 @@ struct CheckError
     QString suffix;         // for example a limit in decimal
     int column = -1;        // the cell at fault, where the rule names one; it
                             // places the error and is no part of its text
+    int limitEntry = -1;    // a language entry naming the limit, appended last
 
     QString message(const core::LanguageTable &lang) const;
     // Equal when they say the same.
     bool operator==(const CheckError &o) const
     {
         return errorRowEntry == o.errorRowEntry && row == o.row && ruleEntry == o.ruleEntry
-                && suffix == o.suffix;
+                && suffix == o.suffix && limitEntry == o.limitEntry;
     }
 };
 
@@ -146,7 +147,8 @@ enum class FrameText {
     RowsNotLoaded,      // opening: %1 rows not loaded, table size %2
     ReplaceTruncated,   // OK after rows were not loaded
     FileUnreadable,     // opening: %1 the file, %2 the parser's error
-    ReplaceUnreadable   // OK after the file could not be read
+    ReplaceUnreadable,  // OK after the file could not be read
+    DiscardEdits        // Cancel, Escape or the close box with edits not saved
 };
 QString frameText(const core::LanguageTable &lang, FrameText which);
 

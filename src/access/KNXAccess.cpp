@@ -159,6 +159,26 @@ std::optional<CheckError> spanError(const TableData &t, int r)
     return std::nullopt;
 }
 
+// A row whose APCI is Read (or 0, the code Read stores) sends a read
+// telegram: its errors are told with the "[KNX in Read]" texts.
+bool isReadRow(const TableData &t, int r)
+{
+    const QString apci = t.cell(r, Col_APCI);
+    return core::upperAscii(apci) == QLatin1String("READ") || core::parseInt(apci, -1) == 0;
+}
+
+int readRowEntry(int writeEntry)
+{
+    static const std::pair<int, int> entries[] = {{991, 981}, {992, 982}, {993, 983}, {994, 984}, {995, 985},
+                                                  {996, 987}, {997, 988}, {998, 989}, {999, 990}, {1002, 1001},
+                                                  {1047, 1046}};
+    for (const auto &[write, read] : entries) {
+        if (write == writeEntry)
+            return read;
+    }
+    return writeEntry;
+}
+
 } // namespace
 
 const EditorDesc &KNX_Access_Desc()
@@ -175,9 +195,12 @@ std::optional<CheckError> Check_KNX_Access(const CheckInput &input)
     for (int r : checkedRows(KNX_Access_Desc().grids.first(), t, WalkRule::UpToTableEnd)) {
         if (!boxTicked(t.cell(r, Col_Enable)))
             continue;
-        if (auto e = firstError(fixedRules(), t, r, 980))
-            return e;
-        if (auto e = spanError(t, r))
+        std::optional<CheckError> e = firstError(fixedRules(), t, r, 980);
+        if (!e)
+            e = spanError(t, r);
+        if (e && isReadRow(t, r))
+            e->ruleEntry = readRowEntry(e->ruleEntry);
+        if (e)
             return e;
     }
     return std::nullopt;

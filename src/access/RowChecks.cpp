@@ -51,6 +51,17 @@ RowRule isIPv4(int col, int entry)
             entry, QString(), col};
 }
 
+RowRule storableName(int col, int entry, bool trimmed)
+{
+    const auto name = [col, trimmed](const TableData &t, int r) {
+        return trimmed ? core::trimText(t.cell(r, col)) : t.cell(r, col);
+    };
+    RowRule rule{[name](const TableData &t, int r) { return !core::unstorableNameCharacter(name(t, r)); }, entry,
+                 QString(), col};
+    rule.detail = [name](const TableData &t, int r) { return core::unstorableNameDetail(name(t, r)).value_or(QString()); };
+    return rule;
+}
+
 RowRule oneOf(int col, const QStringList &items, int entry)
 {
     return {[col, items](const TableData &t, int r) { return items.contains(t.cell(r, col)); }, entry,
@@ -73,7 +84,8 @@ std::optional<CheckError> firstError(const RowRules &rules, const TableData &tab
 {
     for (const RowRule &rule : rules) {
         if (!rule.passes(table, row))
-            return CheckError{errorRowEntry, row, rule.entry, rule.suffix, rule.column};
+            return CheckError{errorRowEntry, row, rule.entry, rule.detail ? rule.detail(table, row) : rule.suffix,
+                              rule.column, rule.limitEntry};
     }
     return std::nullopt;
 }

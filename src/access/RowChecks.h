@@ -34,6 +34,9 @@ struct RowRule
     int entry = -1; // the rule's text, after "Error row " and the row number
     QString suffix; // appended to the message, for example a limit
     int column = -1; // the cell the rule reads, for naming its attribute; -1: none
+    int limitEntry = -1; // a language entry naming the limit, appended to the message
+    // A suffix that names what the row holds, in place of suffix; none: suffix.
+    std::function<QString(const TableData &, int row)> detail = {};
 };
 using RowRules = QVector<RowRule>;
 
@@ -50,6 +53,10 @@ RowRule notBlank(int col, int entry);
 RowRule notEmpty(int col, int entry);
 // The cell is a dotted IPv4 address as the converter reads it.
 RowRule isIPv4(int col, int entry);
+// The cell is a name the device stores as typed and the description files
+// carry unchanged (core::unstorableNameCharacter); the error names the name
+// and its first other character. trimmed: the trimmed cell is what is stored.
+RowRule storableName(int col, int entry, bool trimmed = false);
 // The cell is exactly one of the items.
 RowRule oneOf(int col, const QStringList &items, int entry);
 // Each cell of the column that is one of the items but for ASCII case

@@ -51,6 +51,8 @@ RowRules v3StringRules(int col, bool isUser, int first)
         rules.append(rule(first + result - 1, col, [=](const TableData &t, int r) {
             return version(t, r) != 3 || core::Check_SNMPv3_String(t.cell(r, col), isUser) != result;
         }));
+    // A text that is too long is told the limit.
+    rules.first().limitEntry = core::SNMPv3_Limit_Entry(isUser);
     return rules;
 }
 

@@ -45,6 +45,12 @@ public:
     // True when a cell of the row outside the given columns holds text after trimming.
     bool rowHoldsData(int row, const QVector<int> &passOver = {}) const;
 
+    bool operator==(const TableData &other) const
+    {
+        return m_rows == other.m_rows && m_columns == other.m_columns && m_cells == other.m_cells;
+    }
+    bool operator!=(const TableData &other) const { return !(*this == other); }
+
 private:
     int index(int row, int col) const { return (row - 1) * m_columns + col; }
 

@@ -83,9 +83,8 @@ BacnetObjectTable::BacnetObjectTable(int capacity, int nameLength, quint32 nameB
 {
 }
 
-quint32 BacnetObjectTable::storeName(const QString &fullName, const QString &source, int objects)
+quint32 BacnetObjectTable::storeName(const QByteArray &name, const QString &source, int objects)
 {
-    const QString name = fullName.left(nameLength());
     if (name.isEmpty())
         return m_nameBase;
     if (m_poolOffset + name.size() + 1 > PoolSize)
@@ -93,8 +92,8 @@ quint32 BacnetObjectTable::storeName(const QString &fullName, const QString &sou
                                           "the %3 bytes of the name pool.")
                                .arg(source).arg(objects).arg(PoolSize));
     const quint32 address = m_nameBase + quint32(m_poolOffset);
-    for (QChar c : name)
-        m_pool[m_poolOffset++] = char(c.unicode() & 0xFF);
+    m_pool.replace(m_poolOffset, name.size(), name);
+    m_poolOffset += int(name.size());
     m_pool[m_poolOffset++] = '\0';
     return address;
 }
@@ -102,12 +101,14 @@ quint32 BacnetObjectTable::storeName(const QString &fullName, const QString &sou
 void BacnetObjectTable::place(int type, BacnetObject object, const QString &fullName, const QString &source,
                               int objects, CompiledObject listed)
 {
-    object.nameAddress = storeName(fullName, source, objects);
+    // The description files list the name from the bytes the pool holds.
+    const QByteArray stored = access::storedObjectName(fullName, nameLength());
+    object.nameAddress = storeName(stored, source, objects);
     m_table.add(object, source);
     listed.type = core::bacnetObjectTypes()[std::size_t(type)].code;
     listed.instance = m_counts[std::size_t(type)];
     listed.fullName = fullName;
-    listed.name = fullName.left(nameLength());
+    listed.name = QString::fromLatin1(stored);
     listed.unit = object.engUnit;
     listed.written = (object.flags & 1) != 0;
     m_objects.push_back(std::move(listed));

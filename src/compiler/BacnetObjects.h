@@ -88,8 +88,8 @@ private:
     void place(int type, BacnetObject object, const QString &fullName, const QString &source, int objects,
                CompiledObject listed);
 
-    // Stores a name in the pool and returns its address.
-    quint32 storeName(const QString &name, const QString &source, int objects);
+    // Stores a name's bytes in the pool and returns its address.
+    quint32 storeName(const QByteArray &name, const QString &source, int objects);
 
     int m_productType = 0;
     int m_nameLength;

@@ -373,6 +373,20 @@ void requireOneDevicePerMeter(const std::vector<NodeRecord> &nodes, const QStrin
     }
 }
 
+// Names and descriptions hold only characters that bank4.bin stores as typed
+// and the description files carry unchanged, as the template editor and the
+// configuration window require; another stops the compile naming the object.
+void requireStorableNames(const std::vector<ObjectRecord> &objects, const QString &file)
+{
+    for (const ObjectRecord &o : objects) {
+        for (const auto &[text, entry] : {std::pair(&o.ObjectName, core::ObjectNameEntry),
+                                          std::pair(&o.Description, core::ObjectDescriptionEntry)}) {
+            if (const auto detail = core::unstorableNameDetail(*text))
+                throw CompileError(QStringLiteral("%1: %2: %3%4").arg(file, o.place, englishText(entry), *detail));
+        }
+    }
+}
+
 // Object names are unique within the BACnet device, compared as bank4.bin
 // stores them; a repeated one stops the compile naming both objects.
 void requireUniqueNames(const std::vector<ObjectRecord> &objects, const QString &file)
@@ -457,16 +471,16 @@ std::vector<ObjectRecord> objectTable(const std::vector<ObjectRecord> &objects)
 // the object's rank among those of its type.
 std::vector<CompiledObject> describedObjects(const std::vector<ObjectRecord> &objects, bool stored)
 {
-    const int cut = stored ? NameField : -1;
     std::vector<CompiledObject> listed;
     QHash<int, quint32> ranks;
     for (const ObjectRecord &o : objects) {
         CompiledObject c;
         c.type = o.type;
         c.instance = ranks[o.type]++;
-        c.name = o.ObjectName.left(cut);
+        c.name = stored ? QString::fromLatin1(access::storedObjectName(o.ObjectName, NameField)) : o.ObjectName;
         c.fullName = o.ObjectName;
-        c.description = o.Description.left(cut);
+        c.description = stored ? QString::fromLatin1(access::storedObjectName(o.Description, NameField))
+                               : o.Description;
         c.unit = o.Units;
         c.written = o.Option != 0;
         c.option = o.Option;
@@ -537,8 +551,10 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     if (bacnet)
         requireCapacity(bank4Length, GatewayBank4Capacity, QStringLiteral("bank4.bin"));
     requireOneDevicePerMeter(build.nodes, file);
-    if (bacnet)
+    if (bacnet) {
+        requireStorableNames(build.objects, file);
         requireUniqueNames(build.objects, file);
+    }
 
     block.setObjectCounts(build.counters());
     block.u32(generalDV::NodeTableAddress, TablesBase);

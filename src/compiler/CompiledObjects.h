@@ -25,7 +25,7 @@ struct CompiledObject
 {
     int type = 0;            // BACnet object type number (0 analog input, 48 positive integer value...)
     quint32 instance = 0;    // rank among the image's objects of that type
-    QString name;            // as the image stores it
+    QString name;            // the bytes the image stores, one character each
     QString fullName;        // as the project gives it, before the cut
     QString typeText;        // an access row's Data_Type as stored; empty elsewhere
     QString description;     // the gateway edition's description; empty elsewhere

@@ -1,6 +1,7 @@
 #include "core/TextRules.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace core {
 
@@ -139,6 +140,67 @@ bool isPlainName(const QString &name)
 bool isOneByteText(const QString &text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+namespace {
+
+bool storableNameCharacter(char32_t c)
+{
+    return ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF)) && c != U';';
+}
+
+bool controlCharacter(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// The code point at i (a surrogate pair as one) and its length in QChars.
+std::pair<char32_t, qsizetype> codePointAt(const QString &text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text.at(i + 1)), 2};
+    return {c.unicode(), 1};
+}
+
+} // namespace
+
+std::optional<char32_t> unstorableNameCharacter(const QString &name)
+{
+    for (qsizetype i = 0; i < name.size();) {
+        const auto [c, length] = codePointAt(name, i);
+        if (!storableNameCharacter(c))
+            return c;
+        i += length;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> unstorableNameDetail(const QString &name)
+{
+    const std::optional<char32_t> c = unstorableNameCharacter(name);
+    if (!c)
+        return std::nullopt;
+    const QString code = QStringLiteral("U+") + upperAscii(QStringLiteral("%1").arg(uint(*c), 4, 16, QLatin1Char('0')));
+    // A character a message box cannot show (a control, a lone surrogate) is named by its code only.
+    const QString shown = QChar::isPrint(*c) ? QLatin1Char('"') + QString::fromUcs4(&*c, 1) + QStringLiteral("\" ") + code
+                                             : code;
+    return quotedValue(name) + QStringLiteral(": ") + shown;
+}
+
+QString storableNameText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [c, length] = codePointAt(text, i);
+        if (storableNameCharacter(c))
+            out += QChar(char16_t(c));
+        else
+            out += c == U';' ? QLatin1Char(',') : controlCharacter(c) ? QLatin1Char(' ') : QLatin1Char('?');
+        i += length;
+    }
+    return out;
 }
 
 QString shortValue(const QString &value)

@@ -40,6 +40,32 @@ bool isPlainName(const QString &name);
 // one byte per character holds the text as it is.
 bool isOneByteText(const QString &text);
 
+// A name that the device stores (an object's name or description) holds only
+// characters that it stores as typed, one byte each, and that the
+// description files (Windows-1252, ";" between fields) carry unchanged:
+// printable ISO 8859-1, U+0020..U+007E and U+00A0..U+00FF, without ";".
+// Returns the first other character as a whole code point (C0 and C1
+// controls, DEL, ";", anything above U+00FF), or nothing.
+std::optional<char32_t> unstorableNameCharacter(const QString &name);
+
+// What a refusal of such a name adds to its text: the name quoted
+// (quotedValue) and the character with its code, as in "Temp€": "€" U+20AC;
+// a control character by its code only. Nothing when the name passes.
+std::optional<QString> unstorableNameDetail(const QString &name);
+
+// The language entries of those refusals, each followed by the detail: a
+// table row's name and description (after "Error row " and the row), a
+// page's or a file's name and description.
+constexpr int RowNameEntry = 1590;
+constexpr int RowDescriptionEntry = 1591;
+constexpr int ObjectNameEntry = 1592;
+constexpr int ObjectDescriptionEntry = 1593;
+
+// The text with every character that the name rule refuses replaced: ";" by
+// ",", a control character by a blank, any other by "?". Texts that do not
+// come from the user (a meter's answers) become names through it.
+QString storableNameText(const QString &text);
+
 // A value from a file as a message shows it: cut to its first
 // QuotedValueLength characters ("..." marks the cut), so that a huge value
 // never floods a message box. quotedValue puts it in double quotes.

@@ -167,6 +167,11 @@ int Check_SNMPv3_String(const QString &text, bool isUser)
     return 0;
 }
 
+int SNMPv3_Limit_Entry(bool isUser)
+{
+    return isUser ? 1619 : 1620;
+}
+
 int Str_To_ReadWrite(const QString &text)
 {
     const QString word = upperAscii(text);

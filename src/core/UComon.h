@@ -24,6 +24,9 @@ int Check_OID(const QString &text);
 // 0 valid; 1 longer than 15, 2 empty user or pass phrase under 8, 3 a
 // character outside 0-9, A-Z, a-z.
 int Check_SNMPv3_String(const QString &text, bool isUser);
+// The language entry that names the limit of a user (15 characters) or of a
+// pass phrase (8 to 15), appended to the message of a text that is too long.
+int SNMPv3_Limit_Entry(bool isUser);
 
 int Str_To_ReadWrite(const QString &text);
 int Str_To_KNX_Priority(const QString &text);

@@ -2,18 +2,22 @@
 
 namespace exports {
 
-bool compileProject(const core::AppContext &ctx, compiler::CompileResult &result, QString *error,
-                    std::vector<compiler::CompileNotice> *notices)
+bool compileProject(const core::AppContext &ctx, compiler::CompileResult &result, QString *error)
 {
     result = compiler::Compile_Banks(ctx.Product_Type, ctx.paths.Project_Dir, ctx.paths.Template_Dir);
-    if (result.ok()) {
-        if (notices)
-            *notices = result.notices;
+    if (result.ok())
         return true;
-    }
     if (error)
         *error = result.error;
     return false;
+}
+
+bool compileProject(const ExportJob &job, compiler::CompileResult &result, QString *error)
+{
+    if (!job.compiled)
+        return compileProject(job.ctx, result, error);
+    result = *job.compiled;
+    return true;
 }
 
 const std::vector<compiler::CompiledObject> &objectsOf(const compiler::CompileResult &result,

@@ -4,17 +4,18 @@
 
 #include "compiler/CompileBanks.h"
 #include "core/AppContext.h"
+#include "export/ExportRegistry.h"
 
 #include <QString>
 
 namespace exports {
 
-// Compiles the open project as "Update Device" does; its notices go to
-// notices (when given), which the export command shows as "Update Device"
-// does. False with the compile's own message when the compile refuses the
-// project; the export then writes nothing.
-bool compileProject(const core::AppContext &ctx, compiler::CompileResult &result, QString *error,
-                    std::vector<compiler::CompileNotice> *notices = nullptr);
+// Compiles the open project as "Update Device" does. False with the
+// compile's own message when the compile refuses the project; the export
+// then writes nothing.
+bool compileProject(const core::AppContext &ctx, compiler::CompileResult &result, QString *error);
+// The job's compile when the command ran it already, else as above.
+bool compileProject(const ExportJob &job, compiler::CompileResult &result, QString *error);
 
 // The objects of an image of that compile; an empty list when no image
 // carries objects (a model without a compile path).

@@ -14,13 +14,13 @@ namespace {
 
 // One row per kind, in the order of ExportKind.
 const std::vector<ExportEntry> kExports = {
-    {ExportKind::Objects_Map, "BACnet_Objects_Map", Build_Objects_Map},
-    {ExportKind::EDE_File, "BACnet_EDE_File", Build_EDE_File},
-    {ExportKind::Register_Map, "PROFINET_Map_339", Write_Register_Map},
-    {ExportKind::EDS_File, "Build_EDS_File", Write_EDS_File},
-    {ExportKind::GSD_File, "Build_GSD_File", Build_GSD_File},
-    {ExportKind::GSDML_File, "PROFINET_XML", Write_GSDML_File},
-    {ExportKind::MIB_File, "Build_MIB_File", Build_MIB_File},
+    {ExportKind::Objects_Map, "BACnet_Objects_Map", Build_Objects_Map, Objects_Map_Count},
+    {ExportKind::EDE_File, "BACnet_EDE_File", Build_EDE_File, EDE_Object_Count},
+    {ExportKind::Register_Map, "PROFINET_Map_339", Write_Register_Map, Register_Map_Count},
+    {ExportKind::EDS_File, "Build_EDS_File", Write_EDS_File, nullptr},
+    {ExportKind::GSD_File, "Build_GSD_File", Build_GSD_File, nullptr},
+    {ExportKind::GSDML_File, "PROFINET_XML", Write_GSDML_File, nullptr},
+    {ExportKind::MIB_File, "Build_MIB_File", Build_MIB_File, nullptr},
 };
 
 } // namespace

@@ -4,14 +4,18 @@
 // its function in the kind's row of ExportRegistry.cpp; the commands in
 // export/ui find it there.
 
-#include "compiler/CompiledObjects.h"
 #include "core/AppContext.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
+
+namespace compiler {
+struct CompileResult;
+}
 
 namespace exports {
 
@@ -32,9 +36,9 @@ struct ExportJob
     const core::AppContext &ctx;
     QDateTime now;      // local time of the export
     QString fileName;   // final: the command has already asked about replacing it
-    // Where the compile an export runs leaves its notices, which the command
-    // shows as "Update Device" does; none: nobody asks.
-    std::vector<compiler::CompileNotice> *notices = nullptr;
+    // The compile the command ran before asking for the name; null: the
+    // writer compiles the project itself.
+    const compiler::CompileResult *compiled = nullptr;
 };
 
 // Writes one output file whole; false with a message when it cannot.
@@ -48,6 +52,9 @@ struct ExportEntry
     ExportKind kind;
     const char *command;                          // the main window's command name
     bool (*write)(const ExportJob &, QString *);  // null while the writer is not built
+    // How many objects the file lists of that compile; null for a file that
+    // lists no objects. A project with none is not exported.
+    std::size_t (*describedObjects)(const compiler::CompileResult &, int productType);
 };
 
 // Every kind once, in the order of the enumeration.

@@ -86,6 +86,16 @@ bool Read_EDE_Parameters(const core::AppContext &ctx, EdeParameters &params, QSt
     return true;
 }
 
+const std::vector<compiler::CompiledObject> &EDE_Objects(const compiler::CompileResult &compiled, int productType)
+{
+    return objectsOf(compiled, describedImage(edeVariant(productType)));
+}
+
+std::size_t EDE_Object_Count(const compiler::CompileResult &compiled, int productType)
+{
+    return EDE_Objects(compiled, productType).size();
+}
+
 std::vector<TBACnet_EDE_Obj> Make_EDE_Objects(const std::vector<compiler::CompiledObject> &objects,
                                               const EdeParameters &params, EdeVariant variant)
 {
@@ -134,9 +144,9 @@ bool Build_EDE_File(const ExportJob &job, QString *error)
     EdeParameters params;
     compiler::CompileResult compiled;
     if (!Read_EDE_Parameters(ctx, params, error)
-        || !compileProject(ctx, compiled, error, job.notices))
+        || !compileProject(job, compiled, error))
         return false;
-    const auto rows = Make_EDE_Objects(objectsOf(compiled, describedImage(variant)), params, variant);
+    const auto rows = Make_EDE_Objects(EDE_Objects(compiled, ctx.Product_Type), params, variant);
     return core::saveFileAtomically(job.fileName,
                                     Write_EDE_File(ctx.Product_Type, ctx.settings.Project_Name, job.now, rows), error);
 }

@@ -5,6 +5,7 @@
 // image the file describes: the combined image of the M-Bus models, the
 // gateway edition's object table, the access models' object table.
 
+#include "compiler/CompileBanks.h"
 #include "compiler/CompiledObjects.h"
 #include "core/AppContext.h"
 #include "export/ExportRegistry.h"
@@ -51,6 +52,10 @@ QString EDE_Node_Key(const compiler::ObjectOrigin &origin);
 // read as the communication editor reads and checks it (a missing file gives
 // the editor's defaults); false with the message when the editor refuses it.
 bool Read_EDE_Parameters(const core::AppContext &ctx, EdeParameters &params, QString *error = nullptr);
+
+// The objects of the compile the file lists, in the image's order.
+const std::vector<compiler::CompiledObject> &EDE_Objects(const compiler::CompileResult &compiled, int productType);
+std::size_t EDE_Object_Count(const compiler::CompileResult &compiled, int productType);
 
 // The lines of the compile's objects, in the image's order.
 std::vector<TBACnet_EDE_Obj> Make_EDE_Objects(const std::vector<compiler::CompiledObject> &objects,

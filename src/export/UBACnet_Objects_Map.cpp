@@ -1,7 +1,5 @@
 #include "export/UBACnet_Objects_Map.h"
 
-#include "parameters/ParGenFile.h"
-
 #include "access/BACnetEngUnits.h"
 #include "core/BACnetObjectTypes.h"
 #include "core/SaveFile.h"
@@ -158,24 +156,36 @@ QByteArray Write_Access_Objects_Map(const std::vector<TBACnet_Obj_324> &rows)
     return text.bytes();
 }
 
-bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QString *error,
-                       std::vector<compiler::CompileNotice> *notices)
+const std::vector<compiler::CompiledObject> &Objects_Map_Objects(const compiler::CompileResult &compiled,
+                                                                 int productType)
 {
-    const ObjectsMapVariant variant = objectsMapVariant(ctx.Product_Type);
-    if (variant == ObjectsMapVariant::None)
-        return true;
-    compiler::CompileResult compiled;
-    if (!compileProject(ctx, compiled, error, notices))
-        return false;
-    const std::vector<compiler::CompiledObject> &objects = objectsOf(compiled, describedImage(variant));
-    const QByteArray bytes = variant == ObjectsMapVariant::MBus ? Write_MBus_Objects_Map(Make_MBus_Objects(objects))
-                                                                : Write_Access_Objects_Map(Make_Access_Objects(objects));
-    return core::saveFileAtomically(fileName, bytes, error);
+    static const std::vector<compiler::CompiledObject> none;
+    const ObjectsMapVariant variant = objectsMapVariant(productType);
+    return variant == ObjectsMapVariant::None ? none : objectsOf(compiled, describedImage(variant));
+}
+
+std::size_t Objects_Map_Count(const compiler::CompileResult &compiled, int productType)
+{
+    return Objects_Map_Objects(compiled, productType).size();
+}
+
+bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QString *error)
+{
+    return Build_Objects_Map(ExportJob{ctx, QDateTime(), fileName}, error);
 }
 
 bool Build_Objects_Map(const ExportJob &job, QString *error)
 {
-    return Build_Objects_Map(job.ctx, job.fileName, error, job.notices);
+    const ObjectsMapVariant variant = objectsMapVariant(job.ctx.Product_Type);
+    if (variant == ObjectsMapVariant::None)
+        return true;
+    compiler::CompileResult compiled;
+    if (!compileProject(job, compiled, error))
+        return false;
+    const std::vector<compiler::CompiledObject> &objects = Objects_Map_Objects(compiled, job.ctx.Product_Type);
+    const QByteArray bytes = variant == ObjectsMapVariant::MBus ? Write_MBus_Objects_Map(Make_MBus_Objects(objects))
+                                                                : Write_Access_Objects_Map(Make_Access_Objects(objects));
+    return core::saveFileAtomically(job.fileName, bytes, error);
 }
 
 } // namespace exports

@@ -6,6 +6,7 @@
 // the project chooses), the combined image of model 21, the access models'
 // object table.
 
+#include "compiler/CompileBanks.h"
 #include "compiler/CompiledObjects.h"
 #include "core/AppContext.h"
 #include "core/ParGenView.h"
@@ -65,13 +66,17 @@ QByteArray Write_MBus_Objects_Map(const std::vector<TBACnet_Obj_311> &rows);
 std::vector<TBACnet_Obj_324> Make_Access_Objects(const std::vector<compiler::CompiledObject> &objects);
 QByteArray Write_Access_Objects_Map(const std::vector<TBACnet_Obj_324> &rows);
 
+// The objects of the compile the map lists; none for a model without a map.
+const std::vector<compiler::CompiledObject> &Objects_Map_Objects(const compiler::CompileResult &compiled,
+                                                                 int productType);
+std::size_t Objects_Map_Count(const compiler::CompileResult &compiled, int productType);
+
 // Compiles the project as "Update Device" does and writes the map of the
 // model, replacing the file whole. False with a message (the compile's own
 // when it refuses the project) when an input cannot be read or the file
 // cannot be written; the old file then stays whole. Writes nothing for a
 // model without a map.
-bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QString *error = nullptr,
-                       std::vector<compiler::CompileNotice> *notices = nullptr);
+bool Build_Objects_Map(const core::AppContext &ctx, const QString &fileName, QString *error = nullptr);
 bool Build_Objects_Map(const ExportJob &job, QString *error);
 
 } // namespace exports

@@ -331,7 +331,7 @@ bool Write_EDS_File(const ExportJob &job, QString *error)
     if (!readEdsContent(job.ctx.paths, job.ctx.Product_Type, job.ctx.Language_Table, content, error))
         return false;
     compiler::CompileResult compiled;
-    if (!compileProject(job.ctx, compiled, error, job.notices))
+    if (!compileProject(job, compiled, error))
         return false;
     CsvText text;
     for (const QString &line : edsLines(content, job.now))

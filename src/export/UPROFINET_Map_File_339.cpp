@@ -5,6 +5,8 @@
 #include "export/CompiledProject.h"
 #include "mbus/DeviceList.h"
 
+#include <algorithm>
+
 namespace exports {
 
 namespace {
@@ -35,21 +37,48 @@ private:
     int m_next = 0;
 };
 
+// The device's status objects and the data points that take output bytes.
+bool listed(const compiler::CompiledObject &o)
+{
+    switch (o.role) {
+    case compiler::ObjectRole::NodeState:
+    case compiler::ObjectRole::IdentNumber:
+        return true;
+    case compiler::ObjectRole::Point:
+        return mbus::takesOutputBytes(o.type);
+    case compiler::ObjectRole::Command:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
-bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *error,
-                       std::vector<compiler::CompileNotice> *notices)
+std::size_t Register_Map_Count(const compiler::CompileResult &compiled, int)
 {
+    const auto &objects = objectsOf(compiled, compiler::ObjectImage::Main);
+    return std::size_t(std::count_if(objects.begin(), objects.end(), listed));
+}
+
+bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *error)
+{
+    return Register_Map_Text(ExportJob{ctx, QDateTime(), QString()}, text, error);
+}
+
+bool Register_Map_Text(const ExportJob &job, QByteArray &text, QString *error)
+{
+    const core::AppContext &ctx = job.ctx;
     compiler::CompileResult compiled;
-    if (!compileProject(ctx, compiled, error, notices))
+    if (!compileProject(job, compiled, error))
         return false;
     CsvText csv;
     csv.addLine(QStringLiteral("Registers; ID Type; ID; Description;ReadWrite;"));
     Blocks blocks(ctx.Product_Type);
     const QLatin1String sep(";");
-    // The device's status objects and the data points that take output
-    // bytes, as the compile builds them.
+    // The listed objects, as the compile builds them.
     for (const compiler::CompiledObject &o : objectsOf(compiled, compiler::ObjectImage::Main)) {
+        if (!listed(o))
+            continue;
         QString description;
         QString access = QStringLiteral("Read Only");
         switch (o.role) {
@@ -60,13 +89,11 @@ bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *e
             description = QStringLiteral("Identification Number");
             break;
         case compiler::ObjectRole::Point:
-            if (!mbus::takesOutputBytes(o.type))
-                continue;
             description = o.fullName + QStringLiteral(", ") + o.description;
             access = accessText(o.option);
             break;
         case compiler::ObjectRole::Command:
-            continue;
+            break;
         }
         const bool primary = o.origin.kind == compiler::ObjectOrigin::Kind::Primary;
         csv.addRow({blocks.next(), primary ? QStringLiteral("Primary") : QStringLiteral("Secondary"),
@@ -80,7 +107,7 @@ bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *e
 bool Write_Register_Map(const ExportJob &job, QString *error)
 {
     QByteArray text;
-    return Register_Map_Text(job.ctx, text, error, job.notices) && core::saveFileAtomically(job.fileName, text, error);
+    return Register_Map_Text(job, text, error) && core::saveFileAtomically(job.fileName, text, error);
 }
 
 } // namespace exports

@@ -355,7 +355,7 @@ bool Build_GSD_File(const ExportJob &job, QString *error)
     // The byte counts the device gets: the compile's, which also refuses a
     // project it cannot build before anything is written.
     compiler::CompileResult compiled;
-    if (!compileProject(job.ctx, compiled, error, job.notices))
+    if (!compileProject(job, compiled, error))
         return false;
     const compiler::DataAreas areas = compiled.areas.value_or(compiler::DataAreas{});
     const GsdCounts counts{areas.nbIn, areas.nbOut};

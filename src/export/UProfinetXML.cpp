@@ -371,7 +371,7 @@ bool Write_GSDML_File(const ExportJob &job, QString *error)
     // The lengths the device gets: the compile's, which also refuses a
     // project it cannot build before anything is written.
     compiler::CompileResult compiled;
-    if (!compileProject(job.ctx, compiled, error, job.notices))
+    if (!compileProject(job, compiled, error))
         return false;
     if (compiled.areas) {
         parameters->NB_IN = compiled.areas->nbIn;

@@ -137,7 +137,7 @@ bool Build_MIB_File(const ExportJob &job, QString *error)
         return false;
     }
     compiler::CompileResult compiled;
-    if (!compileProject(job.ctx, compiled, error, job.notices))
+    if (!compileProject(job, compiled, error))
         return false;
     MibVariables variables;
     if (file->exists) {

@@ -73,7 +73,26 @@ std::optional<QString> repeatedOwnName(const TDevice_DV &device)
     return std::nullopt;
 }
 
-// A device that reads the meter of another row (340), or gives an object name
+// A name or description that the device's objects take from its template
+// (read as it stands) with a character the device does not store as typed:
+// the entry and the detail naming it.
+std::optional<access::CheckError> unstorableName(const TDevice_DV &device)
+{
+    for (const QString &name : deviceObjectNames(device)) {
+        if (const auto detail = core::unstorableNameDetail(name))
+            return entryError(core::ObjectNameEntry, *detail);
+    }
+    for (const TVar_Dev &v : device.Vars_List) {
+        if (!v.Enable)
+            continue;
+        if (const auto detail = core::unstorableNameDetail(v.Description))
+            return entryError(core::ObjectDescriptionEntry, *detail);
+    }
+    return std::nullopt;
+}
+
+// A device that reads the meter of another row (340), or whose objects take a
+// name the device does not store as typed (unstorableName), or gives an object name
 // that another row's objects already have (1517 followed by the name) or
 // that its own objects repeat (1561 followed by the name): a BACnet device
 // may hold an object name once. skip is the row being modified.
@@ -84,6 +103,8 @@ std::optional<access::CheckError> checkAgainstOtherRows(const QVector<DeviceRow>
         if (i != skip && sameMeter(rows.at(i).device, device))
             return entryError(340);
     }
+    if (auto error = unstorableName(device))
+        return error;
     if (const auto name = repeatedOwnName(device))
         return entryError(SameObjectNameEntry, core::quotedValue(*name));
     QHash<QByteArray, QString> others;
@@ -135,6 +156,12 @@ std::optional<access::CheckError> repeatedInRows(const QVector<DeviceRow> &rows)
         for (qsizetype j = i + 1; j < rows.size(); ++j) {
             if (sameMeter(rows.at(i).device, rows.at(j).device))
                 return entryError(SameDeviceEntry, both(i, j));
+        }
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (auto error = unstorableName(rows.at(i).device)) {
+            error->suffix += QStringLiteral("; ") + place(i);
+            return error;
         }
     }
     QHash<QByteArray, qsizetype> seen;

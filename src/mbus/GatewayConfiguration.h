@@ -71,7 +71,10 @@ std::optional<access::CheckError> Controllo_dati(const TDevice_DV &entry);
 // Add: after the check, a device from the fields with its template's type
 // and variables (all enabled); without a usable template, none and type 0.
 // Add and Modify refuse a device that reads the meter of another row (same
-// ID type and M-Bus address by value: 340) or whose object names repeat
+// ID type and M-Bus address by value: 340), whose objects take a name or
+// description from the template with a character the device does not store
+// as typed (core::ObjectNameEntry, ObjectDescriptionEntry, followed by the
+// name and the character), or whose object names repeat
 // another row's (1517 followed by the name) or one another (1561 followed
 // by the name).
 std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const TDevice_DV &entry,
@@ -90,9 +93,10 @@ bool Delete_Device(QVector<DeviceRow> &rows, int index);
 // The check at OK: heating controllers (1280) and devices (1281) within the
 // converter's limits, every row counted as a device; model 1002: the output
 // bytes below the budget (1927 followed by the budget); then, as the
-// compile, no two rows of one meter (1567) and no object name twice (1561
-// and the name), each followed by both devices: a list read from the file
-// was never checked by Add.
+// compile, no two rows of one meter (1567), no name or description the
+// device does not store as typed (as Add, followed by the device) and no
+// object name twice (1561 and the name), each followed by both devices: a
+// list read from the file was never checked by Add.
 std::optional<access::CheckError> Check_Configuration(const QVector<DeviceRow> &rows, int converterIndex,
                                                       int productType, qint32 Num_Byte_Max);
 

@@ -39,6 +39,15 @@ std::optional<int> checkWireless(const NodeEntry &e)
     return std::nullopt;
 }
 
+// A description that names objects holds only characters the device stores
+// as typed.
+std::optional<int> descriptionName(bool namesObjects, const QString &description)
+{
+    if (namesObjects && core::unstorableNameCharacter(description))
+        return core::ObjectNameEntry;
+    return std::nullopt;
+}
+
 void keepStored(int &pick, int stored)
 {
     if (pick < 0)
@@ -51,14 +60,17 @@ std::optional<int> Check_Node_Fields(int productType, const NodeEntry &entry)
 {
     if (!entry.enable)
         return std::nullopt;
-    if (entry.isWireless(productType))
-        return checkWireless(entry);
+    if (entry.isWireless(productType)) {
+        if (const auto failure = checkWireless(entry))
+            return failure;
+        return descriptionName(entry.wNodeState || entry.wIdentNum, entry.description);
+    }
     const QString &text = entry.secondaryChosen ? entry.secondary : entry.primary;
     if (!entry.secondaryChosen && !inRange(text, 0, 255))
         return 336;
     if (entry.secondaryChosen && !inRange(text, 0, 99999999))
         return 337;
-    return std::nullopt;
+    return descriptionName(entry.nodeState || entry.identNum, entry.description);
 }
 
 std::optional<int> Controllo_Dati_New_Nodo(int productType, const NodeEntry &entry,
@@ -105,15 +117,18 @@ TNodo pastedNode(const TNodo &copy, bool wireless, bool secondaryChosen, const Q
     return node;
 }
 
-QString NetworkFault::message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes) const
+QString NetworkFault::message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes,
+                              const QStringList &nodeNotes) const
 {
     const auto describe = [&](const ObjectPlace &p) {
         if (p.kind == ObjectPlace::Command)
             return QStringLiteral("the converter's command objects");
         QString text = QStringLiteral("node %1").arg(p.node + 1);
-        if (p.node >= 0 && p.node < int(nodes.size()))
+        if (p.node >= 0 && p.node < int(nodes.size())) {
+            const QString note = nodeNotes.value(p.node);
             text += QStringLiteral(" (") + core::shortValue(nodeTreeText(productType, nodes[size_t(p.node)]))
-                    + QLatin1Char(')');
+                    + (note.isEmpty() ? QString() : QStringLiteral("; ") + note) + QLatin1Char(')');
+        }
         switch (p.kind) {
         case ObjectPlace::NodeState: return text + QStringLiteral(", node state");
         case ObjectPlace::IdentNumber: return text + QStringLiteral(", identification number");
@@ -122,7 +137,7 @@ QString NetworkFault::message(const core::LanguageTable &lang, int productType, 
         }
     };
     if (entry != SameMeterEntry && entry != SameObjectNameEntry)
-        return describe(first) + QStringLiteral(": ") + lang.text(entry).trimmed();
+        return describe(first) + QStringLiteral(": ") + pageMessage(lang, entry, name).trimmed();
     const QString places = describe(first) + QStringLiteral("; ") + describe(second);
     if (entry == SameMeterEntry)
         return lang.text(SameMeterEntry) + places;
@@ -140,13 +155,13 @@ std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwor
         const auto failure = isWiredNode(productType, node) ? Check_Node_Fields(productType, entryFromNode(node))
                                                            : std::nullopt;
         if (failure)
-            return NetworkFault{*failure, {ObjectPlace::Node, i}, {}, {}};
+            return NetworkFault{*failure, {ObjectPlace::Node, i}, {}, node.Description};
         for (int k = 0; k < int(node.Var_List.size()); ++k) {
             const TVariabile &v = node.Var_List[size_t(k)];
             if (!v.Enable)
                 continue;
             if (const auto failure = Controllo_Dati_New_Var(entryFromVariable(v), node.Var_List_Type))
-                return NetworkFault{*failure, {ObjectPlace::Variable, i, k}, {}, {}};
+                return NetworkFault{*failure, {ObjectPlace::Variable, i, k}, {}, v.Description};
         }
     }
     return std::nullopt;
@@ -173,6 +188,10 @@ std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nam
     std::optional<NetworkFault> fault;
     // False once a name repeats; fault then names both places.
     const auto take = [&](const QString &name, const ObjectPlace &place) {
+        if (core::unstorableNameCharacter(name)) {
+            fault = NetworkFault{core::ObjectNameEntry, place, {}, name};
+            return false;
+        }
         const QByteArray stored = access::storedObjectName(name, nameLength);
         if (stored.isEmpty())
             return true;
@@ -222,6 +241,8 @@ bool Check_VIFE_PostOpe(int vife)
 
 std::optional<int> Controllo_Dati_New_Var(const VarEntry &e, int varListType)
 {
+    if (core::unstorableNameCharacter(e.description))
+        return core::ObjectNameEntry;
     const bool byPosition = selectsByPosition(varListType);
     if (!inRange(e.storageNumber, 0, 0xFFFFFFFFLL))
         return 327;
@@ -248,6 +269,14 @@ std::optional<int> Controllo_Dati_New_Var(const VarEntry &e, int varListType)
     if (e.typeOfData == TypeOfData_In_VIFE && !Check_VIFE_PostOpe(e.vife))
         return 335;
     return std::nullopt;
+}
+
+QString pageMessage(const core::LanguageTable &lang, int entry, const QString &description)
+{
+    const QString text = lang.text(entry);
+    if (entry != core::ObjectNameEntry)
+        return text;
+    return text + core::unstorableNameDetail(description).value_or(QString());
 }
 
 qint32 uncheckedAddress(const QString &text)

@@ -80,8 +80,10 @@ struct VarEntry
 // A node with Enable cleared passes unchecked. A wireless node of model 21:
 // manufacturer 1257, address 1258, version 1259, device type 1260, and with
 // Key Enable the key bytes 1261..1276. A wired node: the chosen address
-// (336, 337). Then Check_Node_ID with the node the page makes. Returns the
-// entry of the first failure.
+// (336, 337). With Node State or Identification Number ticked, the
+// description (which names those objects) holds only characters the device
+// stores as typed (core::ObjectNameEntry). Then Check_Node_ID with the node
+// the page makes. Returns the entry of the first failure.
 std::optional<int> Controllo_Dati_New_Nodo(int productType, const NodeEntry &entry,
                                            const MBusNetwork &nodes, const MBusSelection &selection);
 
@@ -129,12 +131,15 @@ struct NetworkFault
     int entry = SameMeterEntry;
     ObjectPlace first;
     ObjectPlace second;
-    QString name;  // the repeated name as stored
+    QString name;  // the repeated name as stored; for a page's refusal the description it checked
 
     // The entry's text followed by the places ("node 2 (ID 5 - Heat),
     // variable 3"), numbered from 1 as the file holds them; a page's
     // refusal gives the place, then the page's message with its limit.
-    QString message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes) const;
+    // A node with a text in nodeNotes (by node) is named with it, for
+    // example how its address was read from a file.
+    QString message(const core::LanguageTable &lang, int productType, const MBusNetwork &nodes,
+                    const QStringList &nodeNotes = {}) const;
 };
 
 // Each enabled wired node as the node page checks it (Check_Node_Fields) and each
@@ -149,7 +154,9 @@ std::optional<NetworkFault> Check_Network_Nodes(int productType, const MBusNetwo
 // may take (an enabled node with an enabled variable gives "NS_" and "IN_"
 // plus its description when its Node_State or Ident_Num is 1 or 129, the
 // values the compile serves, and each enabled variable its description) and
-// the command objects' names. Empty names are not compared.
+// the command objects' names. Empty names are not compared. A name with a
+// character the device does not store as typed is refused first
+// (core::ObjectNameEntry, the place and the name).
 std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nameLength);
 // The editor's OK over the network: the nodes, then the names. The compile
 // runs it too, so a file the editor would refuse never reaches the device.
@@ -160,9 +167,14 @@ constexpr int VifAsciiTooLong = 1520;
 
 // The variable check under the node's Var_List_Type (selectsByPosition):
 // entries 327 to 335, and VifAsciiTooLong for a longer text of Type of Data
-// "VIF is in ASCII". The position is checked only where it is shown, in the
+// "VIF is in ASCII"; a description (the object's name) with a character the
+// device does not store as typed, core::ObjectNameEntry. The position is checked only where it is shown, in the
 // "By Position" layout. Picks of -1 are resolved first (resolveVarPicks).
 std::optional<int> Controllo_Dati_New_Var(const VarEntry &entry, int varListType);
+
+// A page's refusal as the window shows it: the entry's text, and for
+// core::ObjectNameEntry the description and its character.
+QString pageMessage(const core::LanguageTable &lang, int entry, const QString &description);
 
 // VIFE positions for which Type of Data 19 allows a post operation.
 bool Check_VIFE_PostOpe(int vife);

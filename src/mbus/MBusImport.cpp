@@ -4,6 +4,7 @@
 #include "core/XmlDocument.h"
 #include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusNetwork.h"
+#include "mbus/NodeAddresses.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,31 @@ const QString NodeName = QStringLiteral("Nodo");
 QString tag(const QString &name)
 {
     return QLatin1Char('<') + core::shortValue(name) + QLatin1Char('>');
+}
+
+// Per node, how a wired node's identifying address was read where the file
+// does not hold it as a number: it then reads as 1, and a message naming
+// "ID 1" alone would send the user looking for a node the file does not show.
+QStringList addressNotes(const core::XmlDocument &document, int productType, const MBusNetwork &nodes)
+{
+    QStringList notes;
+    const auto &elements = document.root().children();
+    for (size_t i = 0; i < nodes.size() && i < elements.size(); ++i) {
+        const core::XmlElement &e = elements[i];
+        const TNodo &node = nodes[i];
+        QString note;
+        const auto oldId = e.findAttribute(QStringLiteral("ID"));
+        if (isWiredNode(productType, node) && !(oldId && core::tryParseInt(*oldId))) {
+            const QString name = node.Node_ID_Type == 1 ? QStringLiteral("ID_Secondary") : QStringLiteral("ID_Primary");
+            const QString read = QStringLiteral(", read as ") + QString::number(identifyingAddress(node));
+            if (const auto stored = e.findAttribute(name); !stored)
+                note = QStringLiteral("no ") + name + read;
+            else if (!core::tryParseInt(*stored))
+                note = name + QLatin1Char(' ') + core::quotedValue(*stored) + QStringLiteral(" is no number") + read;
+        }
+        notes << note;
+    }
+    return notes;
 }
 
 } // namespace
@@ -82,8 +108,11 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
     if (!parseMBusNetwork(*document, productType, nodes, &why))
         return fail(why);
     if (const auto fault = Check_Network_Nodes(productType, nodes)) {
+        // Two nodes of one meter: say how an address that is no number was read.
+        const QStringList notes =
+                fault->entry == SameMeterEntry ? addressNotes(*document, productType, nodes) : QStringList();
         if (error)
-            *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + fault->message(lang, productType, nodes);
+            *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + fault->message(lang, productType, nodes, notes);
         return ImportResult::Refused;
     }
     const QString targetPath = QFileInfo(target).canonicalFilePath();

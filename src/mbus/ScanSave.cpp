@@ -252,8 +252,9 @@ public:
         const int vife = storedVife(r);
         v.setAttribute(QStringLiteral("Enable"), flag(enabled));
         v.setAttribute(QStringLiteral("Position"), num(position <= MaxPosition ? position : 0));
+        // The decoder's text becomes a name the device stores as typed.
         v.setAttribute(QStringLiteral("Desc"), uniqueName(xmlText(QStringLiteral("%1 (U%2S%3T%4)")
-                                                                     .arg(r.Desc_Type_Data)
+                                                                     .arg(core::storableNameText(r.Desc_Type_Data))
                                                                      .arg(r.device)
                                                                      .arg(r.storage_number)
                                                                      .arg(r.tarif))));
@@ -479,7 +480,7 @@ bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, Q
         // A slave without a secondary address is polled by its primary one.
         const bool noSecondary = DataIn.Node_ID_Type == 1 && !secondaryAddressOf(s);
         e.setAttribute(QStringLiteral("Node_ID_Type"), num(noSecondary ? 0 : DataIn.Node_ID_Type));
-        e.setAttribute(QStringLiteral("Descrizione"), xmlText(s.descManufacture));
+        e.setAttribute(QStringLiteral("Descrizione"), core::storableNameText(s.descManufacture));
         e.setAttribute(QStringLiteral("Send_SND_NKE"), flag(DataIn.SND_NKE == 1));
         e.setAttribute(QStringLiteral("Reset_App"), flag(DataIn.Reset_App == 1));
         e.setAttribute(QStringLiteral("Cut_After"), num(cutAfter));
@@ -522,7 +523,7 @@ bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataI
         e.setAttribute(QStringLiteral("Enable_Node"), flag(s.Enable));
         w.addresses(e, QStringLiteral("1"), QStringLiteral("1"));
         e.setAttribute(QStringLiteral("Node_ID_Type"), QStringLiteral("0"));
-        e.setAttribute(QStringLiteral("Descrizione"), xmlText(s.ALA_Manu_str));
+        e.setAttribute(QStringLiteral("Descrizione"), core::storableNameText(s.ALA_Manu_str));
         e.setAttribute(QStringLiteral("Send_SND_NKE"), QStringLiteral("0"));
         e.setAttribute(QStringLiteral("Reset_App"), QStringLiteral("0"));
         e.setAttribute(QStringLiteral("Cut_After"), QStringLiteral("3"));

@@ -119,6 +119,9 @@ const RowRules &objectRules()
         nameMarker(NameMarker::Xx, 1478),
         nameMarker(NameMarker::Yy, 1477),
         nameMarker(NameMarker::Zzz, 1476),
+        // The bank stores the trimmed pattern's names and descriptions as typed.
+        access::storableName(ObjectName, core::RowNameEntry, true),
+        access::storableName(Description, core::RowDescriptionEntry, true),
     };
     return rules;
 }

@@ -47,7 +47,9 @@ struct TemplateCheck
 
 // Checks the objects table, then the requests table, each from row 1 while
 // the Frame (Frame Num) cell is not empty; numbers by the whole-number rule,
-// an empty or invalid text counting as -1 (an empty Unit as 95). Two object
+// an empty or invalid text counting as -1 (an empty Unit as 95). An object
+// name pattern or description with a character the device does not store as
+// typed is refused naming it (core::RowNameEntry, RowDescriptionEntry). Two object
 // rows whose name patterns give a device one object name are refused (1511,
 // naming the earlier row).
 TemplateCheck Controllo_dati(const access::TableData &objects, const access::TableData &requests);

@@ -22,9 +22,10 @@ public:
 
     QVector<CheckFailure> failures;
 
-    bool fail(const QString &key, int entry, const QString &number = QString(), int trailing = -1)
+    bool fail(const QString &key, int entry, const QString &number = QString(), int trailing = -1,
+              int limit = -1)
     {
-        failures.append(CheckFailure{key, entry, number, trailing});
+        failures.append(CheckFailure{key, entry, number, trailing, limit});
         return !m_all;
     }
     QString text(const QString &key) const { return m_fields.value(key); }
@@ -102,7 +103,7 @@ bool mbusTime(Rules &r, const QString &enable, const QString &key, double least,
 bool snmpV3Text(Rules &r, const QString &key, bool isUser, int shortEntry, int firstManagerEntry)
 {
     switch (core::Check_SNMPv3_String(r.text(key), isUser)) {
-    case 1: return r.fail(key, 1574, QString(), firstManagerEntry);
+    case 1: return r.fail(key, 1574, QString(), firstManagerEntry, core::SNMPv3_Limit_Entry(isUser));
     case 2: return r.fail(key, shortEntry);
     case 3: return r.fail(key, 1574, QString(), firstManagerEntry + 2);
     default: return false;
@@ -306,6 +307,8 @@ QString CheckFailure::message(const core::LanguageTable &texts) const
     QString text = texts.text(entry) + number;
     if (trailingEntry >= 0)
         text += texts.text(trailingEntry);
+    if (limitEntry >= 0)
+        text += texts.text(limitEntry);
     return text;
 }
 

@@ -19,8 +19,9 @@ struct CheckFailure
     int entry = 0;      // language entry of the message
     QString number;     // appended after the entry, when the rule has one
     int trailingEntry = -1; // appended after the number, when the rule has one
+    int limitEntry = -1;    // names the limit, appended last, when the rule has one
 
-    // The message as shown: entry text, number, trailing entry text.
+    // The message as shown: entry text, number, trailing entry text, limit.
     QString message(const core::LanguageTable &texts) const;
 };
 

@@ -31,6 +31,11 @@ int createProject(core::AppContext &ctx, const QString &name, QString *failure)
     return 0;
 }
 
+QString createProjectMessage(const core::AppContext &ctx, int entry)
+{
+    return entry == 30 ? ctx.lang(30) + ctx.lang(1621) : ctx.lang(entry);
+}
+
 TemplateName checkTemplateName(const QString &templateDir, const QString &typed)
 {
     TemplateName result;

@@ -16,6 +16,9 @@ namespace shell {
 // no plain name; or -1 when a directory cannot be created, with the system's
 // reason in *failure (a half-made directory is removed again).
 int createProject(core::AppContext &ctx, const QString &name, QString *failure = nullptr);
+// The text of createProject's entry; a name that is no plain name is told
+// the rule it breaks.
+QString createProjectMessage(const core::AppContext &ctx, int entry);
 
 struct TemplateName
 {

@@ -264,9 +264,10 @@ private slots:
                                                   << QStringList{sixteen + "Y"} << int(Write) << 1 << sixteen;
         QTest::newRow("long names tell them apart") << 12 << true << QStringList{sixteen + "X"}
                                                     << QStringList{sixteen + "Y"} << 0 << 0 << "";
-        // The converter stores one byte per character: U+0142 is stored as "B".
-        QTest::newRow("stored bytes alike") << 12 << false << QStringList{QStringLiteral("Temp\u0142")}
-                                            << QStringList{"TempB"} << int(Write) << 1 << "TempB";
+        // The converter stores one byte per character: a Latin-1 letter is its own byte.
+        QTest::newRow("Latin-1 names compared as stored") << 12 << false << QStringList{QStringLiteral("W\u00E4rme")}
+                                                          << QStringList{QStringLiteral("W\u00E4rme")} << int(Write)
+                                                          << 1 << QStringLiteral("W\u00E4rme");
         QTest::newRow("M: read and write object share a name") << 0 << false << QStringList{"p"} << QStringList{"q", "p"}
                                                                << int(Write) << 2 << "p";
     }

@@ -96,6 +96,8 @@ const QStringList NoBytes(8, QStringLiteral("65535"));
 
 } // namespace
 
+using Answer = platform::DialogService::Answer;
+
 class tst_CANInfo : public QObject
 {
     Q_OBJECT
@@ -208,6 +210,35 @@ private slots:
         f.ok();
         QCOMPARE(f.window.result(), int(QDialog::Accepted));
         QCOMPARE(f.written(), (QVector<QStringList>{{"65535", "12", "5999", "65535", "65535", "65535", "65535", "65535"}}));
+    }
+
+    // Escape and the close box ask before a typed or taken position is
+    // dropped; No keeps the window open. Untouched, it closes unasked.
+    void closingWithEditsAsks()
+    {
+        Fixture<TF_Rec_Info> f;
+        f.write(f.ctx.paths.File_CAN_Rec_Frames, frameFile(false, {{"0x180", "3"}}));
+        const QString question = QStringLiteral("Do you want to exit without saving changes?");
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTest::keyClick(f.window.edit(1), Qt::Key_Escape);
+        QVERIFY(!f.window.isVisible());
+        QVERIFY(f.dialogs.messages.empty());
+
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.type(1, QStringLiteral("12")); // typed, not yet taken
+        f.dialogs.answers = {Answer::No};
+        QTest::keyClick(f.window.edit(1), Qt::Key_Escape);
+        QVERIFY(f.window.isVisible());
+        QVERIFY(f.window.EditExit(1)); // taken
+        f.dialogs.answers = {Answer::No, Answer::Yes};
+        f.window.close();
+        QVERIFY(f.window.isVisible());
+        f.window.close();
+        QVERIFY(!f.window.isVisible());
+        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")), QStringList(3, question));
+        QVERIFY(!QFile::exists(f.infoPath()));
     }
 
     // One position in two frames: the receive window refuses OK, the send

@@ -69,6 +69,8 @@ struct Fixture : tables_test::Project
 
 } // namespace
 
+using Answer = platform::DialogService::Answer;
+
 Q_DECLARE_METATYPE(QVector<TSlave_DN>)
 Q_DECLARE_METATYPE(std::optional<OffsetError>)
 
@@ -318,6 +320,37 @@ private slots:
         QCOMPARE(f.editor.List_Slaves_DN().size(), 0);
         f.editor.Btn_OKClick();
         QCOMPARE(tables_test::Project::read(f.path()), stored);
+    }
+
+    // Escape asks before dropping an edit, whether it is in the shown slave's
+    // tables or already in another slave's record; No keeps the window open.
+    void escapeWithEditsAsks()
+    {
+        Fixture f;
+        f.network({{"5", "2", "1"}, {"7", "0", "3"}});
+        f.editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
+        QTest::keyClick(f.editor.ACG_ByteIN(), Qt::Key_Escape); // untouched: closes unasked
+        QVERIFY(!f.editor.isVisible());
+        QVERIFY(f.dialogs.messages.empty());
+
+        for (const bool otherSlave : {false, true}) {
+            f.editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
+            Fixture::edit(f.editor.ACG_ByteIN(), 2, 1, "3");
+            if (otherSlave)
+                f.editor.ACG_DN_SlavesClick(2);
+            f.dialogs.messages.clear();
+            f.dialogs.answers = {Answer::No};
+            QTest::keyClick(f.editor.ACG_ByteIN(), Qt::Key_Escape);
+            QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")),
+                     QStringList{QStringLiteral("Do you want to exit without saving changes?")});
+            QVERIFY(f.editor.isVisible());
+            f.dialogs.answers = {Answer::Yes};
+            f.editor.close();
+            QVERIFY(!f.editor.isVisible());
+        }
+        QVERIFY(!QFile::exists(f.path()));
     }
 
     // Shown as the main window shows it, the window closes by itself.

@@ -84,6 +84,18 @@ const QVector<Case> &cases()
         {"all options", {{Col_ReTest, "Y"}, {Col_OnCMD, "Y"}, {Col_OnChange, "Y"}, {Col_Format, "Float16 to Int * 10"}}, -1, {}},
         {"disabled row with a bad source", {{Col_Enable, "N"}, {Col_Source, "bad"}}, -1, {}},
         {"a y row is checked", {{Col_Enable, " y"}, {Col_Source, "bad"}}, 991, {}},
+        // A read row (APCI Read, or 0, what Read stores) is told with the read texts.
+        {"read row, source as group address", {{Col_APCI, "Read"}, {Col_Source, "1/2/3"}}, 981, {}},
+        {"read row, individual destination 1.2.300", {{Col_APCI, "read"}, {Col_Dest, "1.2.300"}}, 982, {}},
+        {"read row, group destination 32/0/0", {{Col_APCI, "READ"}, {Col_Dest, "32/0/0"}}, 1001, {}},
+        {"read row, priority typed", {{Col_APCI, "Read"}, {Col_Priority, "low"}}, 984, {}},
+        {"read row, format Foo", {{Col_APCI, "Read"}, {Col_Format, "Foo"}}, 1046, {}},
+        {"read row, timer without poll time", {{Col_APCI, "Read"}, {Col_OnTimer, "Y"}}, 985, {}},
+        {"read row by code 0, position 1439", {{Col_APCI, "0"}, {Col_Position, "1439"}}, 987, "1438"},
+        {"read row, bit mode 8", {{Col_APCI, "Read"}, {Col_BitMode, "8"}}, 988, {}},
+        {"read row, byte length 15", {{Col_APCI, "Read"}, {Col_Length, "15"}}, 989, "14"},
+        {"read row, 1438 + 2", {{Col_APCI, "Read"}, {Col_Position, "1438"}, {Col_Length, "2"}}, 990, "1439"},
+        {"code 128 is a write row", {{Col_APCI, "128"}, {Col_Length, "15"}}, 998, "14"},
     };
     return list;
 }

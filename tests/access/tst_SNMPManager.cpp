@@ -6,6 +6,7 @@
 #include "access/ui/AccessGrid.h"
 #include "access/ui/USNMPManagerAccess.h"
 #include "compiler/CompileBanks.h"
+#include "core/LanguageTable.h"
 #include "core/TextRules.h"
 #include "platform/ui/DialogService.h"
 #include "table_fixtures.h"
@@ -118,6 +119,34 @@ private slots:
             QVERIFY(error);
             QCOMPARE(*error, (CheckError{1132, 2, entry, QString()}));
         }
+    }
+
+    // A version 3 text that is too long is told its limit.
+    void tooLongTextNamesTheLimit_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("user") << int(C_User) << "Error row 2!! User string is too much length (at most 15 characters)";
+        QTest::newRow("auth pass") << int(C_Auth_Pass)
+                                   << "Error row 2!! Auth Pass string is too much length (8 to 15 characters)";
+        QTest::newRow("priv pass") << int(C_Priv_Pass)
+                                   << "Error row 2!! Priv Pass string is too much length (8 to 15 characters)";
+    }
+    void tooLongTextNamesTheLimit()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, message);
+        core::LanguageTable texts;
+        texts.Load_English_Texts();
+        TableData t(Rows, ColumnCount);
+        t.setRowTexts(1, ValidV3);
+        t.setRowTexts(2, ValidV3);
+        t.setCell(2, column, QString(16, QLatin1Char('a')));
+        CheckInput input;
+        input.tables = {&t};
+        const std::optional<CheckError> error = Check_SNMP_Manager(input);
+        QVERIFY(error);
+        QCOMPARE(error->message(texts), message);
     }
 
     // Every accepted row, written as the editor writes it and compiled,

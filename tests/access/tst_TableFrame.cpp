@@ -107,6 +107,53 @@ private slots:
         QCOMPARE(f.table().cell(1, FrameCol::Note), QString());
     }
 
+    // Cancel, Escape and the close box ask before an edit is dropped: No
+    // keeps the window open with the edit, Yes closes it; untouched tables
+    // close unasked. The file stays as it was.
+    void closingWithEditsAsks_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<int>("answer");
+        for (const char *how : {"Escape", "close box", "Cancel"}) {
+            QTest::addRow("%s, edited, No", how) << QString::fromLatin1(how) << true << int(Answer::No);
+            QTest::addRow("%s, edited, Yes", how) << QString::fromLatin1(how) << true << int(Answer::Yes);
+            QTest::addRow("%s, untouched", how) << QString::fromLatin1(how) << false << -1;
+        }
+    }
+    void closingWithEditsAsks()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, edited);
+        QFETCH(int, answer);
+        FrameFixture f;
+        const QByteArray bytes = f.rowsFile("<row Key=\"k\" Value=\"1\" Note=\"\"/>");
+        Project::write(f.path(), bytes);
+        f.editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
+        TableModel *model = f.grid()->tableModel();
+        if (edited)
+            QVERIFY(model->setData(model->index(TableModel::modelRow(1), FrameCol::Value), QStringLiteral("2"),
+                                   Qt::EditRole));
+        if (answer >= 0)
+            f.dialogs.answers.push_back(Answer(answer));
+
+        if (how == QLatin1String("Escape"))
+            QTest::keyClick(f.grid(), Qt::Key_Escape);
+        else if (how == QLatin1String("close box"))
+            f.editor.close();
+        else
+            f.click("Btn_Cancel");
+
+        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")),
+                 edited ? QStringList{QStringLiteral("Do you want to exit without saving changes?")} : QStringList{});
+        const bool closed = !edited || answer == int(Answer::Yes);
+        QCOMPARE(f.editor.isVisible(), !closed);
+        if (!closed)
+            QCOMPARE(f.table().cell(1, FrameCol::Value), QStringLiteral("2"));
+        QCOMPARE(Project::read(f.path()), bytes);
+    }
+
     void rowsAfterEmptyKeyAsk_data()
     {
         answerData();

@@ -125,6 +125,40 @@ private Q_SLOTS:
         QCOMPARE(isPlainName(name), plain);
     }
 
+    // Names the device stores: printable ISO 8859-1 but ";"; the first other
+    // code point, the refusal's detail and the scan writer's mapping.
+    void storableNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("refused");   // the first refused code point; -1: none
+        QTest::addColumn<QString>("detail"); // after the name; empty: none
+        QTest::addColumn<QString>("mapped"); // storableNameText
+
+        QTest::newRow("blank to tilde") << " A~" << -1 << "" << " A~";
+        QTest::newRow("no-break space to y diaeresis") << "\u00A0\u00B3\u00FF" << -1 << "" << "\u00A0\u00B3\u00FF";
+        QTest::newRow("empty") << "" << -1 << "" << "";
+        QTest::newRow("separator") << "a;b;c" << int(';') << ": \";\" U+003B" << "a,b,c";
+        QTest::newRow("tab") << "a\tb" << 9 << ": U+0009" << "a b";
+        QTest::newRow("DEL") << "a\x7F" << 0x7F << ": U+007F" << "a ";
+        QTest::newRow("C1 first and last") << QString(QChar(0x80)) + QChar(0x9F) << 0x80 << ": U+0080" << "  ";
+        QTest::newRow("Windows-1252 only") << "5 \u20AC" << 0x20AC << ": \"\u20AC\" U+20AC" << "5 ?";
+        QTest::newRow("pair above the BMP") << "x\U0001F600" << 0x1F600 << ": \"\U0001F600\" U+1F600" << "x?";
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << 0xD800 << ": U+D800" << "?";
+    }
+
+    void storableNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, refused);
+        QFETCH(QString, detail);
+        QFETCH(QString, mapped);
+        const std::optional<char32_t> c = unstorableNameCharacter(name);
+        QCOMPARE(c ? int(*c) : -1, refused);
+        QCOMPARE(unstorableNameDetail(name).value_or(QString()), detail.isEmpty() ? QString() : quotedValue(name) + detail);
+        QCOMPARE(storableNameText(name), mapped);
+        QVERIFY(!unstorableNameCharacter(mapped));
+    }
+
     void quotedValues_data()
     {
         QTest::addColumn<QString>("value");

@@ -119,7 +119,7 @@ const QByteArray AccessFile = QStringLiteral(R"(<Root>
   <BACnet_in_Read>
     <Row Data_Type="Analog Input" Position="0" Length="4" Bit="0" Eng_Unit="62" Mnemonic="Supply temperature sensor"/>
     <Row Data_Type="MULTI STATE VALUE" Position="4" Length="2" Bit="0" Eng_Unit="95" Mnemonic="Mode"/>
-    <Row Data_Type="multi state value" Position="6" Length="2" Bit="0" Eng_Unit="0x3E" Mnemonic="Fan; speed"/>
+    <Row Data_Type="multi state value" Position="6" Length="2" Bit="0" Eng_Unit="0x3E" Mnemonic="Fan, speed"/>
   </BACnet_in_Read>
   <BACnet_in_Write>
     <Row Data_Type="ANALOG OUT" Position="0" Length="4" Bit="0" Eng_Unit="95" Mnemonic="été"/>

@@ -25,6 +25,25 @@ struct RecordingWriter
     }
 };
 
+// One object in the access table of an access model.
+void oneObject(const ExportProject &p)
+{
+    ExportProject::write(p.ctx.paths.File_BACnet_SetAccess,
+                         "<Root><BACnet_in_Read><Row Data_Type=\"Analog Input\" Position=\"0\" Length=\"4\" "
+                         "Bit=\"0\" Eng_Unit=\"95\" Mnemonic=\"Flow\"/></BACnet_in_Read></Root>");
+}
+
+// Runs an export command by its kind; the GSDML command's own name dialog
+// answers with a name.
+void runKind(exports::ExportCommands &commands, exports::ExportKind kind, int *namesAsked)
+{
+    commands.Ask_GSDML_File_Name = [namesAsked](QWidget *) -> std::optional<QString> {
+        ++*namesAsked;
+        return QStringLiteral("GSDML-V2.3-Plant.xml");
+    };
+    QVERIFY(commands.run(QString::fromLatin1(exports::exportEntry(kind).command), nullptr));
+}
+
 } // namespace
 
 class tst_exportcommands : public QObject
@@ -47,6 +66,10 @@ private slots:
     void gsdml();
     void missingWriter();
     void registryAndClock();
+    void compileRefusedBeforeName_data();
+    void compileRefusedBeforeName();
+    void noObjectsNothingWritten_data();
+    void noObjectsNothingWritten();
 };
 
 void tst_exportcommands::csvName_data()
@@ -109,6 +132,7 @@ void tst_exportcommands::csvAnswers()
     QFETCH(int, answer);
     QFETCH(bool, written);
     ExportProject p(12);
+    oneObject(p);
     const QString target = p.path(QStringLiteral("map.csv"));
     if (exists)
         ExportProject::write(target, "old");
@@ -133,6 +157,7 @@ void tst_exportcommands::csvAnswers()
 void tst_exportcommands::csvCancelledDialog()
 {
     ExportProject p(12);
+    oneObject(p);
     platform::ScriptedDialogs dialogs; // no file name: the dialog is cancelled
     RecordingWriter ede;
     exports::ExportCommands commands(p.ctx);
@@ -141,7 +166,8 @@ void tst_exportcommands::csvCancelledDialog()
     commands.BACnet_Objects_Map(nullptr);
     QVERIFY(ede.calls.isEmpty());
     QVERIFY(dialogs.messages.empty());
-    QVERIFY(QDir(p.dir.path()).entryList(QDir::Files).isEmpty());
+    QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files),
+             QStringList{QFileInfo(p.ctx.paths.File_BACnet_SetAccess).fileName()});
 }
 
 void tst_exportcommands::noMapModel()
@@ -178,6 +204,7 @@ void tst_exportcommands::writeFailure()
 {
     // A directory where the map should go: the write fails with its message.
     ExportProject p(12);
+    oneObject(p);
     QVERIFY(QDir(p.dir.path()).mkdir(QStringLiteral("map.csv")));
     platform::ScriptedDialogs dialogs;
     dialogs.fileNames.push_back(p.path(QStringLiteral("map.csv")));
@@ -318,6 +345,67 @@ void tst_exportcommands::registryAndClock()
     QCOMPARE(seen, fixed);
     QVERIFY(!commands.run(QStringLiteral("Build_Nothing"), nullptr));
     QVERIFY(dialogs.messages.empty());
+}
+
+void tst_exportcommands::compileRefusedBeforeName_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("objects map") << 12 << int(exports::ExportKind::Objects_Map);
+    QTest::newRow("EDE file") << 12 << int(exports::ExportKind::EDE_File);
+    QTest::newRow("register map") << 1002 << int(exports::ExportKind::Register_Map);
+    QTest::newRow("EDS file") << 17 << int(exports::ExportKind::EDS_File);
+    QTest::newRow("GSD file") << 6 << int(exports::ExportKind::GSD_File);
+    QTest::newRow("GSDML file") << 9 << int(exports::ExportKind::GSDML_File);
+    QTest::newRow("MIB file") << 17 << int(exports::ExportKind::MIB_File);
+}
+
+void tst_exportcommands::compileRefusedBeforeName()
+{
+    // A project the compile refuses is said so before any name is asked.
+    QFETCH(int, model);
+    QFETCH(int, kind);
+    ExportProject p(model);
+    ExportProject::write(p.ctx.paths.File_ParGen, "<Par_Gen><IP_Address>");
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames.push_back(p.path(QStringLiteral("out")));
+    RecordingWriter w;
+    exports::ExportCommands commands(p.ctx);
+    commands.writers[exports::ExportKind(kind)] = w.writer();
+    int namesAsked = 0;
+    runKind(commands, exports::ExportKind(kind), &namesAsked);
+    const QStringList errors = dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(QLatin1String("ParGen.xml")), qPrintable(errors[0]));
+    QCOMPARE(dialogs.fileNames.size(), size_t(1));
+    QCOMPARE(namesAsked, 0);
+    QVERIFY(w.calls.isEmpty());
+}
+
+void tst_exportcommands::noObjectsNothingWritten_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("objects map") << 12 << int(exports::ExportKind::Objects_Map);
+    QTest::newRow("EDE file") << 12 << int(exports::ExportKind::EDE_File);
+    QTest::newRow("register map") << 1002 << int(exports::ExportKind::Register_Map);
+}
+
+void tst_exportcommands::noObjectsNothingWritten()
+{
+    // A project without the objects a file lists: said so, no header-only file.
+    QFETCH(int, model);
+    QFETCH(int, kind);
+    ExportProject p(model);
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames.push_back(p.path(QStringLiteral("out.csv")));
+    exports::ExportCommands commands(p.ctx);
+    int namesAsked = 0;
+    runKind(commands, exports::ExportKind(kind), &namesAsked);
+    QCOMPARE(dialogs.texts(QStringLiteral("information")), QStringList{p.ctx.lang(1618)});
+    QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
+    QCOMPARE(dialogs.fileNames.size(), size_t(1));
+    QVERIFY(!QFileInfo::exists(p.path(QStringLiteral("out.csv"))));
 }
 
 QTEST_MAIN(tst_exportcommands)

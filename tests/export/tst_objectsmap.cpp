@@ -20,7 +20,7 @@ const QByteArray AccessHeader = "Var Description; Istance; BACnet Data Type; BAC
 
 // A network of four nodes covering the row rules.
 const char *const Network = R"(<M-Bus_Network>
-  <Nodo Enable_Node="1" ID_Primary="5" ID_Secondary="9" Descrizione="Heat meter; house 7" Node_State="1" NS_VarType="1" Ident_Num="1" Node_ID_Type="0" Var_List_Type="0">
+  <Nodo Enable_Node="1" ID_Primary="5" ID_Secondary="9" Descrizione="Heat meter, house 7" Node_State="1" NS_VarType="1" Ident_Num="1" Node_ID_Type="0" Var_List_Type="0">
     <Variabile Enable="1" Desc="Energy" Type="0" Fun_Field="0" Dim="2" VIFE="0" BACnet_EngUnits="18"/>
     <Variabile Enable="1" Desc="no VIFE" Type="19" Fun_Field="0" Dim="2" VIFE="0"/>
     <Variabile Enable="1" Desc="Date of change" Type="19" Fun_Field="0" Dim="2" VIFE="50" BACnet_EngUnits="95"/>
@@ -314,7 +314,7 @@ void tst_objectsmap::accessMap()
         ExportProject::write(p.ctx.paths.File_ParGen, parGen);
     ExportProject::write(p.ctx.paths.File_BACnet_SetAccess, QString::fromUtf8(R"(<Root>
   <BACnet_in_Read>
-    <Row Data_Type="Analog Input" Position="0" Length="4" Bit="0" Eng_Unit="62" Mnemonic="A rather long object name with; a semicolon"/>
+    <Row Data_Type="Analog Input" Position="0" Length="4" Bit="0" Eng_Unit="62" Mnemonic="A rather long object name with, a comma"/>
     <Row Data_Type="ANALOG INPUT" Position="4" Length="4" Bit="0" Eng_Unit="95" Mnemonic="été counter"/>
     <Row Data_Type="analog INPUT" Position="8" Length="4" Bit="0" Eng_Unit="0x3E" Mnemonic="Blank"/>
   </BACnet_in_Read>

@@ -12,6 +12,7 @@
 #include "export/ExportRegistry.h"
 #include "export/ExportRules.h"
 #include "export/UBACnet_EDE_File.h"
+#include "export/ui/ExportCommands.h"
 #include "parameters/ParGenFile.h"
 #include "parameters/ui/UParGen.h"
 #include "platform/ui/DialogService.h"
@@ -213,15 +214,13 @@ void tst_pargen_reading::exportShowsTheCompilesNotices()
                          "<M-Bus_Network><Nodo Enable_Node=\"1\" MBus_Type=\"1\" ID_Primary=\"5\" Descrizione=\"Heat\" "
                          "Ident_Num=\"1\"><Variabile Enable=\"1\" Desc=\"Energy\" Type=\"0\" Fun_Field=\"0\" Dim=\"2\" "
                          "BACnet_EngUnits=\"19\"/></Nodo></M-Bus_Network>");
-    std::vector<compiler::CompileNotice> notices;
-    const QString out = p.path(QStringLiteral("ede.csv"));
-    QString error;
-    QVERIFY2(exports::registeredWriter(exports::ExportKind::EDE_File)(
-                     exports::ExportJob{p.ctx, QDateTime(QDate(2024, 5, 6), QTime(7, 8)), out, &notices}, &error),
-             qPrintable(error));
-    QCOMPARE(notices.size(), size_t(1));
-    QCOMPARE(notices.front().entry, 1550);
-    QCOMPARE(notices.front().value, QStringLiteral("1"));
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames.push_back(p.path(QStringLiteral("ede")));
+    exports::ExportCommands commands(p.ctx);
+    commands.BACnet_EDE_File(nullptr);
+    QVERIFY2(dialogs.texts(QStringLiteral("error")).isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('\n'))));
+    QVERIFY(QFileInfo::exists(p.path(QStringLiteral("ede.csv"))));
+    QCOMPARE(dialogs.texts(QStringLiteral("information")), QStringList{p.ctx.lang(1550) + QStringLiteral("1")});
 }
 
 // Lowering the DMX channel count trims the channel defaults with the

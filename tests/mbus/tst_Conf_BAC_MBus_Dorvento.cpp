@@ -246,15 +246,25 @@ void TestConfDorvento::cancelWritesNothing()
     f.click("Btn_Modify");
     QCOMPARE(f.w.devices().size(), 2);
     QVERIFY(f.dialogs.texts("error").isEmpty());
+    // Cancel, Escape and the close box ask first; No keeps the window open.
+    f.dialogs.answers = {platform::DialogService::Answer::No, platform::DialogService::Answer::No};
+    QTest::keyClick(f.w.deviceGrid(), Qt::Key_Escape);
+    f.w.close();
+    QVERIFY(f.w.isVisible());
     f.click("Btn_Cancel");
+    QCOMPARE(f.dialogs.texts("confirm"), QStringList(3, "Do you want to exit without saving changes?"));
+    QVERIFY(!f.w.isVisible());
     QCOMPARE(f.w.result(), int(QDialog::Rejected));
     QCOMPARE(f.listFile(), list);
     QCOMPARE(readFile(f.ctx.paths.File_ParGen), parGen);
     QCOMPARE(QDir(f.ctx.paths.Project_Dir).entryList(QDir::Files).size(), 2);
 
-    // The next showing reloads the file.
+    // The next showing reloads the file; untouched, Cancel asks nothing.
     f.show();
     QCOMPARE(f.w.devices().size(), 1);
+    f.click("Btn_Cancel");
+    QCOMPARE(f.dialogs.texts("confirm").size(), 3);
+    QVERIFY(!f.w.isVisible());
 }
 
 void TestConfDorvento::malformedDeviceList()

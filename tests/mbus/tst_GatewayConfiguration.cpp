@@ -223,6 +223,11 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce_data()
     QTest::newRow("its own names twice") << "Twice.xml" << 0 << "3" << "8" << -1 << 1561 << "\"V08'12'007'\"";
     QTest::newRow("same 1 MiB names") << "Long.xml" << 0 << "4" << "5" << -1 << 1517
                                       << "V05'12'007" + QString(core::QuotedValueLength - 10, QLatin1Char('L')) + "...";
+    // A template written by hand: names and descriptions the device would not store as typed.
+    QTest::newRow("a name with a separator") << "Semicolon.xml" << 0 << "3" << "8" << -1 << core::ObjectNameEntry
+                                             << "\"V08'12'007';\": \";\" U+003B";
+    QTest::newRow("a description above Latin-1") << "Euro.xml" << 0 << "3" << "8" << -1 << core::ObjectDescriptionEntry
+                                                 << QStringLiteral("\"d1 \u20AC\": \"\u20AC\" U+20AC");
 }
 
 void TestGatewayConfiguration::oneMeterAndOneNameOnce()
@@ -238,6 +243,8 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce()
     dir.add("Three.xml", mbus_test::templateXml(0, 3));
     dir.add("One.xml", mbus_test::templateXml(0, 1));
     dir.add("Twice.xml", mbus_test::templateXml(0, 2).replace("<ON_Split4>'2<", "<ON_Split4>'<"));
+    dir.add("Semicolon.xml", mbus_test::templateXml(0, 1).replace("<ON_Split4>'", "<ON_Split4>';"));
+    dir.add("Euro.xml", mbus_test::templateXml(0, 1).replace("</Description>", " \xE2\x82\xAC</Description>"));
     dir.add("Long.xml", mbus_test::templateXml(0, 1).replace("<ON_Split4>'", "<ON_Split4>" + QByteArray(1 << 20, 'L')));
     QVector<DeviceRow> rows;
     for (const auto &[existingTempl, existingId, existingMsb] :

@@ -354,7 +354,10 @@ void TestMBusEditor::selection()
     QVERIFY(ctl<QLineEdit>(w, "E_Length")->isEnabled());
     QVERIFY(ctl<QLineEdit>(w, "E_VIF_ASCII")->isEnabled());
 
-    // The root: both buttons add; the switches are reset, other fields kept.
+    // The root: both buttons add, and a new node starts from the defaults,
+    // not from the fields of the node shown before.
+    select(w, 1);
+    QCOMPARE(ctl<QLineEdit>(w, "E_ID_Secondary")->text(), QStringLiteral("12345678"));
     select(w);
     QCOMPARE(w.selection().node, -1);
     QCOMPARE(ctl<QPushButton>(w, "Btn_Node")->text(), QStringLiteral("#307"));
@@ -362,7 +365,12 @@ void TestMBusEditor::selection()
     QVERIFY(!ctl<QCheckBox>(w, "CB_Send_SNK")->isChecked());
     QVERIFY(ctl<QCheckBox>(w, "CB_Enable_Node")->isChecked());
     QCOMPARE(ctl<QLineEdit>(w, "E_EngUnit")->text(), QStringLiteral("95"));
-    QCOMPARE(ctl<QLineEdit>(w, "E_Node_Desc")->text(), QStringLiteral("Heat"));
+    QCOMPARE(ctl<QLineEdit>(w, "E_Node_Desc")->text(), QString());
+    QCOMPARE(ctl<QLineEdit>(w, "E_ID_Primary")->text(), QStringLiteral("1"));
+    QCOMPARE(ctl<QLineEdit>(w, "E_ID_Secondary")->text(), QStringLiteral("1"));
+    QVERIFY(ctl<QRadioButton>(w, "RB_Primary")->isChecked());
+    QCOMPARE(ctl<QComboBox>(w, "CB_Var_List_Type")->currentIndex(), 0);
+    QCOMPARE(ctl<QLineEdit>(w, "E_Var_Desc")->text(), QString());
 }
 
 void TestMBusEditor::storedUnitShownAndDefaultUnitOnPick()
@@ -986,10 +994,13 @@ void TestMBusEditor::importRefused_data()
     QTest::newRow("parameters file")
         << QByteArray("<ParGen><IP_Address>192.168.2.205</IP_Address></ParGen>\n<!--SW_VERSION = 1.508-->") << false
         << QStringLiteral("#1514<ParGen>");
-    // Nodes the editor's OK would refuse: both read primary address 1.
+    // Nodes the editor's OK would refuse: both read primary address 1, and
+    // the message says why, as the file holds neither address as a number.
     QTest::newRow("two nodes of one meter")
-        << QByteArray("<M-Bus_Network><Nodo/><Nodo ID_Primary=\"abc\"/></M-Bus_Network>") << false
-        << QStringLiteral("chosen.xml: #1560node 1 (ID 1 - ); node 2 (ID 1 - )");
+        << QByteArray("<M-Bus_Network><Nodo/><Nodo ID_Primary=\"abc\" Descrizione=\"Heat\"/></M-Bus_Network>")
+        << false
+        << QStringLiteral("chosen.xml: #1560node 1 (ID 1 - ; no ID_Primary, read as 1); "
+                          "node 2 (ID 1 - Heat; ID_Primary \"abc\" is no number, read as 1)");
     // A node or variable its page refuses, by the page's own message.
     QTest::newRow("primary address 300")
         << QByteArray("<M-Bus_Network><Nodo ID_Primary=\"300\"/></M-Bus_Network>") << false

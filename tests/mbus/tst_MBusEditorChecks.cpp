@@ -129,6 +129,18 @@ void TestMBusEditorChecks::nodeCheck_data()
     e = wirelessEntry();
     e.primary = QStringLiteral("not checked");
     QTest::newRow("wireless addresses unchecked") << 21 << e << primary5 << MBusSelection{} << 0;
+    // A description that names the node state or identification number object.
+    e = primaryEntry("7");
+    e.description = QStringLiteral("a;b");
+    QTest::newRow("description naming no object") << 1 << e << MBusNetwork{} << MBusSelection{} << 0;
+    e.identNum = true;
+    QTest::newRow("identification number's name") << 1 << e << MBusNetwork{} << MBusSelection{} << core::ObjectNameEntry;
+    e = wirelessEntry();
+    e.description = QStringLiteral("Temp\u20AC");
+    e.nodeState = true; // the wired page's box
+    QTest::newRow("wireless, wired box ticked") << 21 << e << MBusNetwork{} << MBusSelection{} << 0;
+    e.wNodeState = true;
+    QTest::newRow("wireless node state's name") << 21 << e << MBusNetwork{} << MBusSelection{} << core::ObjectNameEntry;
 }
 
 void TestMBusEditorChecks::nodeCheck()
@@ -271,8 +283,13 @@ void TestMBusEditorChecks::objectNames_data()
     QTest::newRow("alike in 16 characters")
         << cut << 16 << "#1561\"Energy (U0S0T0) \": node 1 (ID 1 - A), variable 1; node 1 (ID 1 - A), variable 2";
     QTest::newRow("apart in 32 characters") << cut << 32 << "";
+    // A character above U+00FF would be stored as another ("\u0142" as "B"): the name is refused first.
     QTest::newRow("alike above U+00FF") << MBusNetwork{node(1, "A", {QStringLiteral("Temp\u0142"), "TempB"})} << 16
-                                        << "#1561\"TempB\": node 1 (ID 1 - A), variable 1; node 1 (ID 1 - A), variable 2";
+                                        << QStringLiteral("node 1 (ID 1 - A), variable 1: #1592\"Temp\u0142\": \"\u0142\" U+0142");
+    TNodo named = node(1, "a;b", {"Heat"});
+    named.Node_State = 129;
+    QTest::newRow("a node state's name")
+        << MBusNetwork{named} << 16 << "node 1 (ID 1 - a;b): #1592\"a;b\": \";\" U+003B";
     TNodo stateNode = node(1, "X", {"NS_X"});
     stateNode.Node_State = 1;
     QTest::newRow("a variable named as the node state")

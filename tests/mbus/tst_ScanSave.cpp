@@ -103,6 +103,7 @@ private slots:
     void identificationNumberNotDecimal();
     void uniqueObjectNames_data();
     void uniqueObjectNames();
+    void decoderTextsBecomeNames();
 
 private:
     QTemporaryDir m_dir;
@@ -594,6 +595,28 @@ void TestScanSave::uniqueObjectNames()
     written.removeFirst();
     QCOMPARE(written, names);
     QVERIFY(!Check_Network(21, read, nameLength));
+}
+
+// Texts off the bus become names the device stores as typed: "³" stays, a
+// separator, a control character and a character above U+00FF do not.
+void TestScanSave::decoderTextsBecomeNames()
+{
+    TSlave_MBus meter = slave(5, {4});
+    meter.descManufacture = QStringLiteral("\u00C4cme;\u20AC");
+    meter.List_Var[0].Desc_Type_Data = QStringLiteral("Volume (m\u00B3);\u20AC") + QChar(0x85);
+    TSaveConfXML in;
+    in.XML_Code_Dev = 12;
+    in.File_Name = m_file;
+    in.Name_Length = 32;
+    QVERIFY(Save_XML_Conf_Wired({meter}, in));
+    MBusNetwork read;
+    QCOMPARE(readMBusNetwork(m_file, 21, read), MBusReadStatus::Read);
+    QCOMPARE(read.size(), size_t(1));
+    QCOMPARE(read[0].Description, QStringLiteral("\u00C4cme,?"));
+    const QString variable = read[0].Var_List.at(0).Description;
+    QVERIFY2(variable.startsWith(QStringLiteral("Volume (m\u00B3),? ")), qPrintable(variable));
+    read[0].Node_State = 1;
+    QVERIFY(!Check_Network(21, read, 32));
 }
 
 QTEST_GUILESS_MAIN(TestScanSave)

@@ -225,7 +225,7 @@ void TestParGenCheck::snmpAgent_data()
                             "SNMP_VER3_PRIVACY=" + fifteen.left(14) + "9"}
         << "" << "";
     QTest::newRow("user of 16") << v3 + QStringList{"SNMP_VER3_USER=" + fifteen + "b"} << "SNMP_VER3_USER"
-                                << "Error SNMP!! User string is too much length";
+                                << "Error SNMP!! User string is too much length (at most 15 characters)";
     QTest::newRow("user with a hyphen") << v3 + QStringList{"SNMP_VER3_USER=ad-min"} << "SNMP_VER3_USER"
                                         << "Error SNMP!! User string can contains only number and letters";
     QTest::newRow("user with a blank") << v3 + QStringList{"SNMP_VER3_USER=admin "} << "SNMP_VER3_USER"
@@ -234,10 +234,10 @@ void TestParGenCheck::snmpAgent_data()
                                 << "Error SNMP!! User Name is required with SNMP Version 3";
     QTest::newRow("authority of 16, not cut") << v3 + QStringList{"SNMP_VER3_AUTHORITY=" + fifteen + "b"}
                                               << "SNMP_VER3_AUTHORITY"
-                                              << "Error SNMP!! Auth Pass string is too much length";
+                                              << "Error SNMP!! Auth Pass string is too much length (8 to 15 characters)";
     QTest::newRow("privacy of 16, not cut") << v3 + QStringList{"SNMP_VER3_PRIVACY=" + fifteen + "b"}
                                             << "SNMP_VER3_PRIVACY"
-                                            << "Error SNMP!! Priv Pass string is too much length";
+                                            << "Error SNMP!! Priv Pass string is too much length (8 to 15 characters)";
     QTest::newRow("privacy of 7") << v3 + QStringList{"SNMP_VER3_PRIVACY=1234567"} << "SNMP_VER3_PRIVACY"
                                   << "Error SNMP!! Pass Phrase must have at least 8 characters for this Security Level";
     QTest::newRow("authority with a blank") << v3 + QStringList{"SNMP_VER3_AUTHORITY=abcd efgh"}

@@ -28,6 +28,7 @@ private slots:
     void createProject_data();
     void createProject();
     void uncreatableProjectSaysWhy();
+    void badNameSaysWhy();
     void newConfigurationDialog();
     void templateName_data();
     void templateName();
@@ -109,6 +110,26 @@ void TestProjects::uncreatableProjectSaysWhy()
     dialog.findChild<QLineEdit *>("E_New_Proj")->setText("Plant");
     dialog.findChild<QPushButton *>("Btn_OK")->click();
     QCOMPARE(dialogs.texts("error"), QStringList{failure});
+}
+
+void TestProjects::badNameSaysWhy()
+{
+    // A name refused as no plain name is told the rule, not only that it is not valid.
+    QTemporaryDir dir;
+    core::AppContext ctx(12);
+    ctx.Language_Table.Load_English_Texts();
+    ctx.paths.setExeDir(dir.path(), 12);
+    platform::ScriptedDialogs dialogs;
+    shell::ui::TFNew_Project dialog(ctx);
+    dialog.ensureBuilt();
+    const QString told = QStringLiteral("Error! Name project is not valid: it must not be blank or begin with \".\", "
+                                        "nor hold \"/\", \"\\\" or control characters");
+    for (const char *name : {".", "   ", "a/b"}) {
+        dialog.findChild<QLineEdit *>("E_New_Proj")->setText(QString::fromLatin1(name));
+        dialog.findChild<QPushButton *>("Btn_OK")->click();
+    }
+    QCOMPARE(dialogs.texts("error"), QStringList(3, told));
+    QVERIFY(!ctx.paths.isProjectOpen());
 }
 
 void TestProjects::newConfigurationDialog()

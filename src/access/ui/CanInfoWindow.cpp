@@ -158,6 +158,9 @@ void CanInfoWindow::FormShow()
     m_frames = bindCanInfo(frames, info, &invalid);
     // Mappings stored for rows beyond the frames are gone at OK: said now, asked then.
     m_rowsDropped = canInfoRowsBeyond(info, int(m_frames.size()));
+    m_loaded.clear();
+    for (const CanFrameInfo &f : m_frames)
+        m_loaded.append(f.pos);
     if (m_rowsDropped > 0)
         platform::DialogService::instance().information(
                 this, frameText(m_ctx.Language_Table, FrameText::RowsNotLoaded).arg(m_rowsDropped).arg(m_frames.size()));
@@ -174,6 +177,24 @@ void CanInfoWindow::FormShow()
     ListBox1Click();
     if (!invalid.isEmpty())
         platform::DialogService::instance().error(this, canInvalidFramesMessage(m_ctx.Language_Table, invalid));
+}
+
+bool CanInfoWindow::hasUnsavedEdits() const
+{
+    if (!isBuilt())
+        return false;
+    if (m_typedIn != 0)
+        return true;
+    for (int f = 0; f < m_frames.size() && f < m_loaded.size(); ++f) {
+        if (m_frames[f].pos != m_loaded[f])
+            return true;
+    }
+    return false;
+}
+
+QString CanInfoWindow::discardQuestion() const
+{
+    return frameText(m_ctx.Language_Table, FrameText::DiscardEdits);
 }
 
 void CanInfoWindow::ListBox1Click()

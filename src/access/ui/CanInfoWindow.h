@@ -49,6 +49,9 @@ public:
 protected:
     void buildControls() override;
     void showEvent(QShowEvent *event) override;
+    // A position typed or taken since the opening.
+    bool hasUnsavedEdits() const override;
+    QString discardQuestion() const override;
 
 private:
     void ensureBuiltConst() const { const_cast<CanInfoWindow *>(this)->ensureBuilt(); }
@@ -58,6 +61,7 @@ private:
     core::AppContext &m_ctx;
     const CanDirection m_direction;
     QVector<CanFrameInfo> m_frames; // Data_arr
+    QVector<std::array<quint16, CANInfo::Bytes>> m_loaded; // the positions as the opening read them
     QString m_framesDamaged;        // the frame file could not be read: its message
     QString m_infoDamaged;          // the info file could not be read: its message
     int m_rowsDropped = 0;          // info rows holding a mapping beyond the frames

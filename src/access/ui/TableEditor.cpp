@@ -177,6 +177,9 @@ void TableEditor::FormShow()
         grid->setCurrentCell(1, 1);
     }
     afterLoad();
+    m_loaded.clear();
+    for (const TableData *table : tables())
+        m_loaded.append(*table);
 
     platform::DialogService &dialogs = platform::DialogService::instance();
     if (m_read.damaged()) {
@@ -279,6 +282,25 @@ void TableEditor::Btn_OKClick()
     }
     m_read = TableReadResult();
     accept();
+}
+
+bool TableEditor::hasUnsavedEdits() const
+{
+    if (!isBuilt())
+        return false;
+    const QVector<const TableData *> now = tables();
+    if (now.size() != m_loaded.size()) // not opened yet
+        return false;
+    for (int g = 0; g < now.size(); ++g) {
+        if (*now[g] != m_loaded[g])
+            return true;
+    }
+    return false;
+}
+
+QString TableEditor::discardQuestion() const
+{
+    return frameText(m_ctx.Language_Table, FrameText::DiscardEdits);
 }
 
 void TableEditor::Btn_DelRowClick()

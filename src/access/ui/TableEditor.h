@@ -76,6 +76,9 @@ protected:
     // OK after the check and the questions: writes the editor's file; false
     // with the reason when it could not.
     virtual bool writeFiles(QString *error);
+    // The tables differ from what the opening loaded.
+    bool hasUnsavedEdits() const override;
+    QString discardQuestion() const override;
 
     core::AppContext &m_ctx;
 
@@ -92,6 +95,7 @@ private:
     platform::ButtonPanel *P_Button = nullptr;
     QVector<QPushButton *> m_buttons;
     TableReadResult m_read;
+    QVector<TableData> m_loaded; // the tables as the opening left them
 };
 
 } // namespace access

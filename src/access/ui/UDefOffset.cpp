@@ -212,14 +212,34 @@ bool TFDefOffset::FormShow()
     Load_Slave_DN(network.rows);
     Load_Offset_Slave_DN();
     Select_First();
+    m_loaded = m_slaves;
     if (m_dropped.any())
         dialogs.information(this, m_dropped.note(m_ctx.Language_Table, m_slaves));
     return true;
 }
 
+bool TFDefOffset::hasUnsavedEdits() const
+{
+    if (!isBuilt() || m_networkFailed)
+        return false;
+    QVector<TSlave_DN> now = m_slaves;
+    if (m_shown >= 0 && m_shown < now.size()) {
+        TSlave_DN &s = now[m_shown];
+        takeBytes(m_byteIn, s.SL_ByteIN, s.SL_ByteIN_M);
+        takeBytes(m_byteOut, s.SL_ByteOUT, s.SL_ByteOUT_M);
+    }
+    return now != m_loaded;
+}
+
+QString TFDefOffset::discardQuestion() const
+{
+    return frameText(m_ctx.Language_Table, FrameText::DiscardEdits);
+}
+
 void TFDefOffset::clearSlaves()
 {
     m_slaves.clear();
+    m_loaded.clear();
     m_shown = -1;
     m_slaveList->tableModel()->resetRows(0);
 }

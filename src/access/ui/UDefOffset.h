@@ -50,6 +50,9 @@ public:
 protected:
     void buildControls() override;
     void showEvent(QShowEvent *event) override;
+    // The records, with the shown slave's tables, differ from what the opening read.
+    bool hasUnsavedEdits() const override;
+    QString discardQuestion() const override;
 
 private:
     void ensureBuiltConst() const { const_cast<TFDefOffset *>(this)->ensureBuilt(); }
@@ -63,6 +66,7 @@ private:
 
     core::AppContext &m_ctx;
     QVector<TSlave_DN> m_slaves; // List_Slaves_DN
+    QVector<TSlave_DN> m_loaded; // the records as the opening read them
     int m_shown = -1;            // Slave_Before_Select
     bool m_selecting = false;    // the program moves the list's current row
     bool m_networkFailed = false;

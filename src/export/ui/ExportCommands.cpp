@@ -1,6 +1,7 @@
 #include "export/ui/ExportCommands.h"
 
 #include "core/TextRules.h"
+#include "export/CompiledProject.h"
 #include "export/ExportRules.h"
 #include "export/UBACnet_Objects_Map.h"
 #include "platform/ui/DialogService.h"
@@ -92,26 +93,46 @@ bool ExportCommands::mayWrite(QWidget *parent, const QString &fileName, int ques
     return dialogs().confirm(parent, m_ctx.lang(question));
 }
 
-void ExportCommands::runWriter(QWidget *parent, ExportKind kind, const QString &fileName) const
+std::optional<compiler::CompileResult> ExportCommands::compileFirst(QWidget *parent, ExportKind kind) const
+{
+    compiler::CompileResult compiled;
+    QString error;
+    if (!compileProject(m_ctx, compiled, &error)) {
+        dialogs().error(parent, error);
+        return std::nullopt;
+    }
+    const auto count = exportEntry(kind).describedObjects;
+    if (count && count(compiled, m_ctx.Product_Type) == 0) {
+        dialogs().information(parent, m_ctx.lang(1618));
+        return std::nullopt;
+    }
+    return compiled;
+}
+
+void ExportCommands::runWriter(QWidget *parent, ExportKind kind, const QString &fileName,
+                               const compiler::CompileResult &compiled) const
 {
     QString error;
-    std::vector<compiler::CompileNotice> notices;
-    if (!writers.at(kind)(ExportJob{m_ctx, clock(), fileName, &notices}, &error)) {
+    if (!writers.at(kind)(ExportJob{m_ctx, clock(), fileName, &compiled}, &error)) {
         dialogs().error(parent, error);
         return;
     }
-    for (const compiler::CompileNotice &notice : notices)
+    // What the compile told, as "Update Device" tells it.
+    for (const compiler::CompileNotice &notice : compiled.notices)
         dialogs().information(parent, m_ctx.lang(notice.entry) + notice.value);
 }
 
 void ExportCommands::csvExport(QWidget *parent, ExportKind kind)
 {
+    const std::optional<compiler::CompileResult> compiled = compileFirst(parent, kind);
+    if (!compiled)
+        return;
     const QString chosen = askSaveName(parent, m_SD1_FileName, csvFilter());
     if (chosen.isEmpty())
         return;
     const QString fileName = csvExportFileName(chosen);
     if (mayWrite(parent, fileName, 21, true))
-        runWriter(parent, kind, fileName);
+        runWriter(parent, kind, fileName, *compiled);
 }
 
 void ExportCommands::BACnet_Objects_Map(QWidget *parent)
@@ -142,14 +163,20 @@ void ExportCommands::Build_EDS_File(QWidget *parent)
 {
     if (!canExport(parent, ExportKind::EDS_File))
         return;
+    const std::optional<compiler::CompileResult> compiled = compileFirst(parent, ExportKind::EDS_File);
+    if (!compiled)
+        return;
     const QString chosen = askSaveName(parent, m_SaveEDS_FileName, edsFilter(), QStringLiteral("eds"));
     if (!chosen.isEmpty() && mayWrite(parent, chosen, 534))
-        runWriter(parent, ExportKind::EDS_File, chosen);
+        runWriter(parent, ExportKind::EDS_File, chosen, *compiled);
 }
 
 void ExportCommands::Build_GSD_File(QWidget *parent)
 {
     if (!canExport(parent, ExportKind::GSD_File))
+        return;
+    const std::optional<compiler::CompileResult> compiled = compileFirst(parent, ExportKind::GSD_File);
+    if (!compiled)
         return;
     // A new dialog each time: no name is remembered.
     const QString chosen = dialogs().saveFileName(parent, QString(), m_ctx.paths.Project_Dir, gsdFilter());
@@ -157,22 +184,23 @@ void ExportCommands::Build_GSD_File(QWidget *parent)
         return;
     const QString fileName = gsdExportFileName(chosen);
     if (mayWrite(parent, fileName, 534))
-        runWriter(parent, ExportKind::GSD_File, fileName);
+        runWriter(parent, ExportKind::GSD_File, fileName, *compiled);
 }
 
 void ExportCommands::PROFINET_XML(QWidget *parent)
 {
     if (!canExport(parent, ExportKind::GSDML_File, bool(Ask_GSDML_File_Name)))
         return;
-    const std::optional<QString> bare = Ask_GSDML_File_Name(parent);
-    if (bare)
-        Build_GSDML_File(parent, *bare);
+    const std::optional<compiler::CompileResult> compiled = compileFirst(parent, ExportKind::GSDML_File);
+    if (!compiled)
+        return;
+    if (const std::optional<QString> bare = Ask_GSDML_File_Name(parent))
+        Build_GSDML_File(parent, *bare, *compiled);
 }
 
-void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_XML)
+void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_XML,
+                                      const compiler::CompileResult &compiled)
 {
-    if (!canExport(parent, ExportKind::GSDML_File))
-        return;
     // The name, partly typed by the user, becomes the file's name in the
     // chosen directory: it must not lead elsewhere.
     if (!core::isPlainName(Name_File_XML)) {
@@ -186,18 +214,19 @@ void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_
         return;
     const QString fileName = gsdmlExportPath(chosen, Name_File_XML);
     if (mayWrite(parent, fileName, 790))
-        runWriter(parent, ExportKind::GSDML_File, fileName);
+        runWriter(parent, ExportKind::GSDML_File, fileName, compiled);
 }
 
 void ExportCommands::Build_MIB_File(QWidget *parent)
 {
     if (!canExport(parent, ExportKind::MIB_File))
         return;
-    const QString chosen = askSaveName(parent, m_SaveMIB_FileName, mibFilter(), QStringLiteral("mib"));
-    if (chosen.isEmpty())
+    const std::optional<compiler::CompileResult> compiled = compileFirst(parent, ExportKind::MIB_File);
+    if (!compiled)
         return;
-    if (mayWrite(parent, chosen, 1916))
-        runWriter(parent, ExportKind::MIB_File, chosen);
+    const QString chosen = askSaveName(parent, m_SaveMIB_FileName, mibFilter(), QStringLiteral("mib"));
+    if (!chosen.isEmpty() && mayWrite(parent, chosen, 1916))
+        runWriter(parent, ExportKind::MIB_File, chosen, *compiled);
 }
 
 } // namespace exports

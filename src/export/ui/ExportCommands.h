@@ -1,10 +1,13 @@
 #pragma once
-// The export commands of the main window: each runs its save dialog, turns
-// the chosen name into the output name, asks before replacing a file and
-// calls its writer with the local time. The writers come from the export
+// The export commands of the main window: each runs the compile first (a
+// project it refuses, or one without the objects the file lists, is said so
+// before any dialog), then its save dialog, turns the chosen name into the
+// output name, asks before replacing a file and calls its writer with the
+// local time and that compile. The writers come from the export
 // registry (export/ExportRegistry.h); the main window only runs a command by
 // name and hands over the GSDML file-name dialog, which is one of its windows.
 
+#include "compiler/CompileBanks.h"
 #include "core/AppContext.h"
 #include "export/ExportRegistry.h"
 
@@ -42,9 +45,8 @@ public:
     void Build_EDS_File(QWidget *parent);
     // GSD: needs ParGen.xml; ".gsd" rule; Yes/No question.
     void Build_GSD_File(QWidget *parent);
-    // GSDML: file-name dialog, then Build_GSDML_File.
+    // GSDML: file-name dialog, then the save dialog.
     void PROFINET_XML(QWidget *parent);
-    void Build_GSDML_File(QWidget *parent, const QString &Name_File_XML);
     // MIB: the name as chosen; Yes/No question.
     void Build_MIB_File(QWidget *parent);
 
@@ -53,6 +55,10 @@ private:
     bool hasWriter(ExportKind kind) const;
     // The project is open and the export's writer (and hook) are there; says why not.
     bool canExport(QWidget *parent, ExportKind kind, bool hookPresent = true) const;
+    // Compiles the project as "Update Device" does; nothing, after saying
+    // why, when the compile refuses it or the file would list no object.
+    std::optional<compiler::CompileResult> compileFirst(QWidget *parent, ExportKind kind) const;
+    void Build_GSDML_File(QWidget *parent, const QString &Name_File_XML, const compiler::CompileResult &compiled);
     // The save dialog starts in the project directory with the last name chosen.
     QString askSaveName(QWidget *parent, QString &lastName, const QString &filter,
                         const QString &defaultSuffix = QString()) const;
@@ -61,7 +67,8 @@ private:
     // user answers Yes to the question (a language entry), asked with Yes
     // and No, or with Yes, No and Cancel.
     bool mayWrite(QWidget *parent, const QString &fileName, int question, bool withCancel = false) const;
-    void runWriter(QWidget *parent, ExportKind kind, const QString &fileName) const;
+    void runWriter(QWidget *parent, ExportKind kind, const QString &fileName,
+                   const compiler::CompileResult &compiled) const;
 
     core::AppContext &m_ctx;
     // The last name chosen in each of the main window's save dialogs.

@@ -264,6 +264,7 @@ void TFConf_BAC_MBus_Dorvento::buildControls()
     click(Btn_OK, &TFConf_BAC_MBus_Dorvento::Btn_OKClick);
     click(Btn_Template, &TFConf_BAC_MBus_Dorvento::Btn_TemplateClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CB_Select_Conv, qOverload<int>(&QComboBox::activated), this, [this] { m_changed = true; });
     // A click or a move in the device grid shows the device's fields and variables.
     auto showDevice = [this] {
         if (m_filling || Devices_List.isEmpty())
@@ -341,6 +342,12 @@ void TFConf_BAC_MBus_Dorvento::FormShow()
     ACG1->setCurrentCell(1, 0);
     Update_Data_Node();
     Update_Vars_List();
+    m_changed = false;
+}
+
+QString TFConf_BAC_MBus_Dorvento::discardQuestion() const
+{
+    return access::frameText(m_ctx.Language_Table, access::FrameText::DiscardEdits);
 }
 
 void TFConf_BAC_MBus_Dorvento::Update_List_Template()
@@ -481,6 +488,7 @@ bool TFConf_BAC_MBus_Dorvento::report(const std::optional<access::CheckError> &e
 
 void TFConf_BAC_MBus_Dorvento::afterChange()
 {
+    m_changed = true;
     if (m_model == 1002)
         Update_NumBytes_Used();
 }

@@ -60,6 +60,9 @@ public:
 protected:
     void buildControls() override;
     void showEvent(QShowEvent *event) override;
+    // A device added, modified or deleted, or another converter picked, since the opening.
+    bool hasUnsavedEdits() const override { return isBuilt() && m_changed; }
+    QString discardQuestion() const override;
 
 private:
     void Update_List_Template();
@@ -83,6 +86,7 @@ private:
     ByteBudget m_budget;
     bool m_listUnreadable = false;  // the device list could not be read at showing
     bool m_filling = false;         // the grids are being refilled by the program
+    bool m_changed = false;         // the user changed the list or the converter since the opening
     TFTemplate_Creation *m_templateEditor = nullptr;
 
     platform::TitlePanel *P_Title = nullptr;

@@ -475,9 +475,9 @@ void TFMeter_Bus::applyModes()
     Btn_Var->setText(m_ctx.lang(m_varMode == Mode::Add ? 325 : 324));
 }
 
-void TFMeter_Bus::error(int entry)
+void TFMeter_Bus::error(int entry, const QString &description)
 {
-    platform::DialogService::instance().error(this, m_ctx.lang(entry));
+    platform::DialogService::instance().error(this, pageMessage(m_ctx.Language_Table, entry, description));
 }
 
 void TFMeter_Bus::clearNetwork()
@@ -531,13 +531,10 @@ void TFMeter_Bus::Aggiorna_Label()
 {
     ensureControls();
     if (m_sel.node < 0 || m_sel.node >= int(Nodi_List.size())) {
+        // A new node starts from the defaults, never from the node shown before.
         m_nodeMode = m_varMode = Mode::Add;
-        for (QCheckBox *box : {CB_Send_SNK, CB_Reset_App, CB_Node_State, CB_Ident_Num, CB_BCDtoINT_IN})
-            box->setChecked(false);
-        CB_Enable_Node->setChecked(true);
-        E_EngUnit->setText(QStringLiteral("95"));
-        for (QComboBox *box : {CB_BACnet_DataType, CB_Post_Operation, CB_NS_VarType})
-            box->setCurrentIndex(0);
+        showNode(NodeEntry());
+        showVariable(VarEntry());
     } else {
         const TNodo &node = Nodi_List[size_t(m_sel.node)];
         showNode(entryFromNode(node));
@@ -712,7 +709,7 @@ void TFMeter_Bus::Btn_NodeClick()
     const bool shown = m_sel.node >= 0 && m_sel.node < int(Nodi_List.size());
     resolveNodePicks(e, shown ? &Nodi_List[size_t(m_sel.node)] : nullptr);
     if (const auto failure = Controllo_Dati_New_Nodo(m_model, e, Nodi_List, m_sel)) {
-        error(*failure);
+        error(*failure, e.description);
         return;
     }
     const QString address = e.secondaryChosen ? e.secondary : e.primary;
@@ -738,7 +735,7 @@ void TFMeter_Bus::Btn_VarClick()
     VarEntry e = varEntry();
     resolveVarPicks(e, stored);
     if (const auto failure = Controllo_Dati_New_Var(e, node.Var_List_Type)) {
-        error(*failure);
+        error(*failure, e.description);
         return;
     }
     QTreeWidgetItem *nodeItem = NODE_ORIG->child(m_sel.node);

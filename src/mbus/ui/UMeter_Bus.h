@@ -119,7 +119,8 @@ private:
     void clearNetwork();
     void followCopies();
     QAction *menuAction(const char *name, int entry, void (TFMeter_Bus::*slot)());
-    void error(int entry);
+    // A page's refusal; a description refused as a name is named with its character.
+    void error(int entry, const QString &description = QString());
     // Characters of an object name in the device, by ParGen.xml.
     int nameLength() const;
 

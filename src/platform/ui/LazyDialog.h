@@ -5,6 +5,8 @@
 // from it, builds its controls in buildControls() and calls ensureBuilt() at
 // the top of each public call that touches a control. Its Set_Lang sets only
 // the title while the window is not built; building applies the texts.
+// Cancel, Escape and the close box all end the dialog through reject(): a
+// window that holds edits closing would drop asks first, and No keeps it open.
 
 #include <QDialog>
 
@@ -20,9 +22,15 @@ public:
     void ensureBuilt();
     // Builds before showing, so that the new controls are shown with the window.
     void setVisible(bool visible) override;
+    // Asks before dropping edits (hasUnsavedEdits) while the window is shown.
+    void reject() override;
 
 protected:
     virtual void buildControls() = 0;
+    // True while the window holds edits that closing it would drop.
+    virtual bool hasUnsavedEdits() const { return false; }
+    // The question asked then; Yes closes the window.
+    virtual QString discardQuestion() const { return QString(); }
 
 private:
     bool m_built = false;

@@ -89,7 +89,7 @@ void TFNew_Project::Btn_OKClick()
     QString failure;
     const int error = createProject(m_ctx, name, &failure);
     if (error != 0) {
-        platform::DialogService::instance().error(this, error < 0 ? failure : m_ctx.lang(error));
+        platform::DialogService::instance().error(this, error < 0 ? failure : createProjectMessage(m_ctx, error));
         return;
     }
     accept();
