@@ -1,5 +1,7 @@
 #include "export/ExportRegistry.h"
 
+#include "access/CheckedTables.h"
+#include "access/SNMPTrap.h"
 #include "export/UBACnet_EDE_File.h"
 #include "export/UBACnet_Objects_Map.h"
 #include "export/UEds.h"
@@ -12,15 +14,49 @@ namespace exports {
 
 namespace {
 
+// The writers' own inputs: ParGen.xml, the CANopen tables, the SNMP agent's
+// tables, each read as its writer reads it (in the user's language).
+bool edeInputs(const core::AppContext &ctx, QString *error)
+{
+    EdeParameters params;
+    return Read_EDE_Parameters(ctx.paths.File_ParGen, ctx.Product_Type, params, error);
+}
+
+bool parGenInputs(const core::AppContext &ctx, QString *error)
+{
+    core::XmlDocument doc;
+    return loadExportParGen(ctx.paths.File_ParGen, doc, error).has_value();
+}
+
+bool gsdmlInputs(const core::AppContext &ctx, QString *error)
+{
+    core::XmlDocument doc;
+    const std::optional<core::ParGenView> view = loadExportParGen(ctx.paths.File_ParGen, doc, error);
+    return view && readGsdmlParameters(*view, ctx.Product_Type, error);
+}
+
+bool edsInputs(const core::AppContext &ctx, QString *error)
+{
+    EdsContent content;
+    return readEdsContent(ctx.paths, ctx.Product_Type, ctx.Language_Table, content, error);
+}
+
+bool mibInputs(const core::AppContext &ctx, QString *error)
+{
+    return access::readCheckedTables(access::SNMP_Trap_Desc({}), ctx.paths, ctx.Product_Type, ctx.Language_Table,
+                                     error)
+            .has_value();
+}
+
 // One row per kind, in the order of ExportKind.
 const std::vector<ExportEntry> kExports = {
-    {ExportKind::Objects_Map, "BACnet_Objects_Map", Build_Objects_Map, Objects_Map_Count},
-    {ExportKind::EDE_File, "BACnet_EDE_File", Build_EDE_File, EDE_Object_Count},
-    {ExportKind::Register_Map, "PROFINET_Map_339", Write_Register_Map, Register_Map_Count},
-    {ExportKind::EDS_File, "Build_EDS_File", Write_EDS_File, nullptr},
-    {ExportKind::GSD_File, "Build_GSD_File", Build_GSD_File, nullptr},
-    {ExportKind::GSDML_File, "PROFINET_XML", Write_GSDML_File, nullptr},
-    {ExportKind::MIB_File, "Build_MIB_File", Build_MIB_File, nullptr},
+    {ExportKind::Objects_Map, "BACnet_Objects_Map", Build_Objects_Map, Objects_Map_Count, nullptr},
+    {ExportKind::EDE_File, "BACnet_EDE_File", Build_EDE_File, EDE_Object_Count, edeInputs},
+    {ExportKind::Register_Map, "PROFINET_Map_339", Write_Register_Map, Register_Map_Count, nullptr},
+    {ExportKind::EDS_File, "Build_EDS_File", Write_EDS_File, nullptr, edsInputs},
+    {ExportKind::GSD_File, "Build_GSD_File", Build_GSD_File, nullptr, parGenInputs},
+    {ExportKind::GSDML_File, "PROFINET_XML", Write_GSDML_File, nullptr, gsdmlInputs},
+    {ExportKind::MIB_File, "Build_MIB_File", Build_MIB_File, nullptr, mibInputs},
 };
 
 } // namespace

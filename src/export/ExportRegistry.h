@@ -55,6 +55,9 @@ struct ExportEntry
     // How many objects the file lists of that compile; null for a file that
     // lists no objects. A project with none is not exported.
     std::size_t (*describedObjects)(const compiler::CompileResult &, int productType);
+    // Reads what the writer reads besides the compile, as the writer reads
+    // it; false with the writer's message. Null when it reads nothing else.
+    bool (*readsInputs)(const core::AppContext &, QString *error);
 };
 
 // Every kind once, in the order of the enumeration.

@@ -154,6 +154,27 @@ private slots:
         QCOMPARE(Project::read(f.path()), bytes);
     }
 
+    // Text typed in a cell whose editor is still open counts as an edit when
+    // the close box is clicked; No keeps it in the table.
+    void closeBoxTakesTextStillTyped()
+    {
+        FrameFixture f;
+        f.editor.show();
+        f.editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.editor));
+        const QModelIndex cell = f.grid()->tableModel()->index(TableModel::modelRow(1), FrameCol::Note);
+        f.grid()->setCurrentIndex(cell);
+        f.grid()->edit(cell);
+        auto *edit = f.grid()->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        QTest::keyClicks(edit, QStringLiteral("typed"));
+        f.dialogs.answers.push_back(Answer::No);
+        f.editor.close();
+        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), 1);
+        QVERIFY(f.editor.isVisible());
+        QCOMPARE(f.table().cell(1, FrameCol::Note), QStringLiteral("typed"));
+    }
+
     void rowsAfterEmptyKeyAsk_data()
     {
         answerData();

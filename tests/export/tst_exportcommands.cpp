@@ -70,6 +70,7 @@ private slots:
     void compileRefusedBeforeName();
     void noObjectsNothingWritten_data();
     void noObjectsNothingWritten();
+    void inputRefusedBeforeName();
 };
 
 void tst_exportcommands::csvName_data()
@@ -406,6 +407,27 @@ void tst_exportcommands::noObjectsNothingWritten()
     QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
     QCOMPARE(dialogs.fileNames.size(), size_t(1));
     QVERIFY(!QFileInfo::exists(p.path(QStringLiteral("out.csv"))));
+}
+
+void tst_exportcommands::inputRefusedBeforeName()
+{
+    // A table the writer's own check refuses is said before the name is
+    // asked, in the user's language as the writer says it.
+    ExportProject p(17);
+    p.ctx.Language_Table.setText(2060, QStringLiteral("Fehler Zeile "));
+    p.ctx.Language_Table.setText(2077, QStringLiteral(": Leerzeichen"));
+    ExportProject::write(p.ctx.paths.File_SNMP_Trap,
+                         "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" Community_Name=\"c1\" Type=\"Int\" "
+                         "On_Timer=\"N\" Position=\"0\" Bit=\"0\" NumBits=\"8\" Description=\"Temp 1\" "
+                         "IP_Address=\"127.0.0.1\"/></SNMP_Trap_Read></SNMP_Trap>");
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames.push_back(p.path(QStringLiteral("agent.mib")));
+    exports::ExportCommands commands(p.ctx);
+    commands.Build_MIB_File(nullptr);
+    QCOMPARE(dialogs.texts(QStringLiteral("error")),
+             QStringList{"SNMP_Trap.xml, group SNMP_Trap_Read, row 1, attribute Description: Fehler Zeile 1: Leerzeichen"});
+    QCOMPARE(dialogs.fileNames.size(), size_t(1));
+    QVERIFY(!QFileInfo::exists(p.path(QStringLiteral("agent.mib"))));
 }
 
 QTEST_MAIN(tst_exportcommands)

@@ -284,6 +284,13 @@ void TableEditor::Btn_OKClick()
     accept();
 }
 
+void TableEditor::reject()
+{
+    for (AccessGrid *grid : std::as_const(m_grids))
+        grid->commitOpenEditor();
+    LazyDialog::reject();
+}
+
 bool TableEditor::hasUnsavedEdits() const
 {
     if (!isBuilt())

@@ -95,14 +95,14 @@ bool ExportCommands::mayWrite(QWidget *parent, const QString &fileName, int ques
 
 std::optional<compiler::CompileResult> ExportCommands::compileFirst(QWidget *parent, ExportKind kind) const
 {
+    const ExportEntry &entry = exportEntry(kind);
     compiler::CompileResult compiled;
     QString error;
-    if (!compileProject(m_ctx, compiled, &error)) {
+    if ((entry.readsInputs && !entry.readsInputs(m_ctx, &error)) || !compileProject(m_ctx, compiled, &error)) {
         dialogs().error(parent, error);
         return std::nullopt;
     }
-    const auto count = exportEntry(kind).describedObjects;
-    if (count && count(compiled, m_ctx.Product_Type) == 0) {
+    if (entry.describedObjects && entry.describedObjects(compiled, m_ctx.Product_Type) == 0) {
         dialogs().information(parent, m_ctx.lang(1618));
         return std::nullopt;
     }

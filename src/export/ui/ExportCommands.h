@@ -55,8 +55,9 @@ private:
     bool hasWriter(ExportKind kind) const;
     // The project is open and the export's writer (and hook) are there; says why not.
     bool canExport(QWidget *parent, ExportKind kind, bool hookPresent = true) const;
-    // Compiles the project as "Update Device" does; nothing, after saying
-    // why, when the compile refuses it or the file would list no object.
+    // Reads the writer's own inputs and compiles the project as "Update
+    // Device" does; nothing, after saying why, when an input or the compile
+    // refuses the project or the file would list no object.
     std::optional<compiler::CompileResult> compileFirst(QWidget *parent, ExportKind kind) const;
     void Build_GSDML_File(QWidget *parent, const QString &Name_File_XML, const compiler::CompileResult &compiled);
     // The save dialog starts in the project directory with the last name chosen.
