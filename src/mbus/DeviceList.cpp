@@ -49,6 +49,7 @@ void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl)
 {
     device.Device_Type = tpl.Device_Type;
     device.Status_Names = tpl.StatusNames;
+    device.Status_Descriptions = tpl.StatusDescriptions;
     device.Delete_Vars_List();
     for (const TemplateVar &t : tpl.Variables) {
         TVar_Dev v;
@@ -64,11 +65,22 @@ void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl)
     }
 }
 
+namespace {
+
+// The status rows the device serves: the first with Node State, every later
+// one with Identification Number.
+bool servesStatusRow(const TDevice_DV &device, qsizetype row)
+{
+    return row == 0 ? device.Node_State : device.Ide_Number;
+}
+
+} // namespace
+
 QStringList deviceObjectNames(const TDevice_DV &device)
 {
     QStringList names;
     for (qsizetype i = 0; i < device.Status_Names.size(); ++i) {
-        if (i == 0 ? device.Node_State : device.Ide_Number)
+        if (servesStatusRow(device, i))
             names << composeObjectName(device.Status_Names.at(i), device.MSB, device.SST, device.Third_Field);
     }
     for (const TVar_Dev &v : device.Vars_List) {
@@ -76,6 +88,20 @@ QStringList deviceObjectNames(const TDevice_DV &device)
             names << v.ObjectName;
     }
     return names;
+}
+
+QStringList deviceObjectDescriptions(const TDevice_DV &device)
+{
+    QStringList descriptions;
+    for (qsizetype i = 0; i < device.Status_Descriptions.size(); ++i) {
+        if (servesStatusRow(device, i))
+            descriptions << device.Status_Descriptions.at(i);
+    }
+    for (const TVar_Dev &v : device.Vars_List) {
+        if (v.Enable)
+            descriptions << v.Description;
+    }
+    return descriptions;
 }
 
 TDevice_DV readDevice(const core::XmlElement &element)

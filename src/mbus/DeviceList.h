@@ -43,6 +43,7 @@ struct TDevice_DV
     qint32 Device_Type = 0;
     QVector<TVar_Dev> Vars_List;
     QVector<ObjectNameParts> Status_Names; // the template's status rows
+    QStringList Status_Descriptions;       // and their descriptions
 
     void Delete_Vars_List() { Vars_List.clear(); }
 };
@@ -55,6 +56,8 @@ void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl);
 // builds them: its first status row with Node State, every later one with
 // Identification Number, then its enabled variables.
 QStringList deviceObjectNames(const TDevice_DV &device);
+// The descriptions of those objects, in the same order.
+QStringList deviceObjectDescriptions(const TDevice_DV &device);
 
 // The device's fields from a Device element, without variables: texts as
 // stored, ID_Type a whole number (default 0), the two switches true only for

@@ -174,8 +174,11 @@ DeviceTemplate readDeviceTemplate(const core::XmlElement &root)
     for (const core::XmlElement &var : variables->children()) {
         if (var.name() != QLatin1String("Var"))
             continue;
-        if (isStatusRow(var))
-            t.StatusNames.append(readTemplateVar(var).Name);
+        if (isStatusRow(var)) {
+            const TemplateVar status = readTemplateVar(var);
+            t.StatusNames.append(status.Name);
+            t.StatusDescriptions.append(status.Description);
+        }
         else
             t.Variables.append(readTemplateVar(var));
     }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QtGlobal>
 #include <optional>
@@ -87,8 +88,10 @@ struct DeviceTemplate
     qint32 Device_Type = 0;
     // The "Var" rows whose FrameNumber text is not exactly "0", in file order.
     QVector<TemplateVar> Variables;
-    // The name patterns of the status rows, in file order.
+    // The name patterns of the status rows, in file order, and their
+    // descriptions.
     QVector<ObjectNameParts> StatusNames;
+    QStringList StatusDescriptions;
 };
 
 // Reads a template's root. Elements are looked up by name (the first of that

@@ -73,6 +73,12 @@ std::optional<QString> repeatedOwnName(const TDevice_DV &device)
     return std::nullopt;
 }
 
+// A row as messages name it, numbered from 1: "device 2 (Meter.xml)".
+QString devicePlace(const QVector<DeviceRow> &rows, qsizetype i)
+{
+    return QStringLiteral("device %1 (%2)").arg(i + 1).arg(rows.at(i).device.Template_File);
+}
+
 // A name or description that the device's objects take from its template
 // (read as it stands) with a character the device does not store as typed:
 // the entry and the detail naming it.
@@ -82,16 +88,14 @@ std::optional<access::CheckError> unstorableName(const TDevice_DV &device)
         if (const auto detail = core::unstorableNameDetail(name))
             return entryError(core::ObjectNameEntry, *detail);
     }
-    for (const TVar_Dev &v : device.Vars_List) {
-        if (!v.Enable)
-            continue;
-        if (const auto detail = core::unstorableNameDetail(v.Description))
+    for (const QString &description : deviceObjectDescriptions(device)) {
+        if (const auto detail = core::unstorableNameDetail(description))
             return entryError(core::ObjectDescriptionEntry, *detail);
     }
     return std::nullopt;
 }
 
-// A device that reads the meter of another row (340), or whose objects take a
+// A device that reads the meter of another row (340, naming that row), or whose objects take a
 // name the device does not store as typed (unstorableName), or gives an object name
 // that another row's objects already have (1517 followed by the name) or
 // that its own objects repeat (1561 followed by the name): a BACnet device
@@ -101,7 +105,7 @@ std::optional<access::CheckError> checkAgainstOtherRows(const QVector<DeviceRow>
 {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i != skip && sameMeter(rows.at(i).device, device))
-            return entryError(340);
+            return entryError(340, QStringLiteral("- ") + devicePlace(rows, i));
     }
     if (auto error = unstorableName(device))
         return error;
@@ -148,10 +152,9 @@ std::optional<core::FileToSave> numByteParGenFile(const QString &parGenPath, int
 // followed by the devices, as the compile names them.
 std::optional<access::CheckError> repeatedInRows(const QVector<DeviceRow> &rows)
 {
-    const auto place = [&](qsizetype i) {
-        return QStringLiteral("device %1 (%2)").arg(i + 1).arg(rows.at(i).device.Template_File);
+    const auto both = [&](qsizetype i, qsizetype j) {
+        return devicePlace(rows, i) + QStringLiteral("; ") + devicePlace(rows, j);
     };
-    const auto both = [&](qsizetype i, qsizetype j) { return place(i) + QStringLiteral("; ") + place(j); };
     for (qsizetype i = 0; i < rows.size(); ++i) {
         for (qsizetype j = i + 1; j < rows.size(); ++j) {
             if (sameMeter(rows.at(i).device, rows.at(j).device))
@@ -160,7 +163,7 @@ std::optional<access::CheckError> repeatedInRows(const QVector<DeviceRow> &rows)
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (auto error = unstorableName(rows.at(i).device)) {
-            error->suffix += QStringLiteral("; ") + place(i);
+            error->suffix += QStringLiteral("; ") + devicePlace(rows, i);
             return error;
         }
     }

@@ -71,7 +71,8 @@ std::optional<access::CheckError> Controllo_dati(const TDevice_DV &entry);
 // Add: after the check, a device from the fields with its template's type
 // and variables (all enabled); without a usable template, none and type 0.
 // Add and Modify refuse a device that reads the meter of another row (same
-// ID type and M-Bus address by value: 340), whose objects take a name or
+// ID type and M-Bus address by value: 340 followed by "- device 2
+// (Meter.xml)", the row in conflict), whose objects take a name or
 // description from the template with a character the device does not store
 // as typed (core::ObjectNameEntry, ObjectDescriptionEntry, followed by the
 // name and the character), or whose object names repeat

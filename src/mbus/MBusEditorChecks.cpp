@@ -20,6 +20,16 @@ bool inRange(const QString &text, qint64 low, qint64 high)
     return value && *value >= low && *value <= high;
 }
 
+// With key use on, every key byte 0..255 (1261..1276, one per byte).
+std::optional<int> checkKeys(bool keyEnable, const std::array<QString, 16> &keys)
+{
+    for (int i = 0; keyEnable && i < 16; ++i) {
+        if (!inRange(keys[size_t(i)], 0, 255))
+            return 1261 + i;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> checkWireless(const NodeEntry &e)
 {
     if (!inRange(e.manId, 0, 0xFFFF))
@@ -30,13 +40,7 @@ std::optional<int> checkWireless(const NodeEntry &e)
         return 1259;
     if (!inRange(e.devType, 0, 255))
         return 1260;
-    if (e.keyEnable) {
-        for (int i = 0; i < 16; ++i) {
-            if (!inRange(e.keys[size_t(i)], 0, 255))
-                return 1261 + i;
-        }
-    }
-    return std::nullopt;
+    return checkKeys(e.keyEnable, e.keys);
 }
 
 // A description that names objects holds only characters the device stores
@@ -74,35 +78,57 @@ std::optional<int> Check_Node_Fields(int productType, const NodeEntry &entry)
 }
 
 std::optional<int> Controllo_Dati_New_Nodo(int productType, const NodeEntry &entry,
-                                           const MBusNetwork &nodes, const MBusSelection &selection)
+                                           const MBusNetwork &nodes, const MBusSelection &selection,
+                                           int *conflict)
 {
+    if (conflict)
+        *conflict = -1;
     if (!entry.enable)
         return std::nullopt;
     if (const auto failure = Check_Node_Fields(productType, entry))
         return failure;
-    return Check_Node_ID(productType, nodeFromEntry(productType, entry), nodes, selection);
+    return Check_Node_ID(productType, nodeFromEntry(productType, entry), nodes, selection, conflict);
 }
 
 std::optional<int> Check_Node_ID(int productType, const TNodo &candidate, const MBusNetwork &nodes,
-                                 const MBusSelection &selection)
+                                 const MBusSelection &selection, int *conflict)
 {
+    if (conflict)
+        *conflict = -1;
+    const MeterIdentity meter = meterIdentity(productType, candidate);
     for (int i = 0; i < int(nodes.size()); ++i) {
         const bool selected = i == selection.node;
         if (selected && selection.var < 0)
             continue; // the node being modified
-        if (sameMeter(productType, nodes[size_t(i)], candidate))
+        if (sameMeter(meterIdentity(productType, nodes[size_t(i)]), meter)) {
+            if (conflict)
+                *conflict = i;
             return selected ? 339 : 340;
+        }
     }
     return std::nullopt;
 }
 
-std::optional<int> Check_Node_ID2(int productType, const TNodo &candidate, const MBusNetwork &nodes)
+std::optional<int> Check_Node_ID2(int productType, const TNodo &candidate, const MBusNetwork &nodes, int *conflict)
 {
-    for (const TNodo &node : nodes) {
-        if (sameMeter(productType, node, candidate))
-            return 338;
-    }
-    return std::nullopt;
+    return Check_Node_ID(productType, candidate, nodes, {}, conflict).has_value() ? std::optional<int>(338)
+                                                                                   : std::nullopt;
+}
+
+QString nodePlace(int productType, const MBusNetwork &nodes, int node, const QString &note)
+{
+    QString text = QStringLiteral("node %1").arg(node + 1);
+    if (node >= 0 && node < int(nodes.size()))
+        text += QStringLiteral(" (") + core::shortValue(nodeTreeText(productType, nodes[size_t(node)]))
+                + (note.isEmpty() ? QString() : QStringLiteral("; ") + note) + QLatin1Char(')');
+    return text;
+}
+
+QString nodeConflictMessage(const core::LanguageTable &lang, int entry, int productType, const MBusNetwork &nodes,
+                            int conflict)
+{
+    const QString text = lang.text(entry).trimmed();
+    return conflict < 0 ? text : text + QStringLiteral(": ") + nodePlace(productType, nodes, conflict);
 }
 
 TNodo pastedNode(const TNodo &copy, bool wireless, bool secondaryChosen, const QString &primary,
@@ -123,12 +149,7 @@ QString NetworkFault::message(const core::LanguageTable &lang, int productType, 
     const auto describe = [&](const ObjectPlace &p) {
         if (p.kind == ObjectPlace::Command)
             return QStringLiteral("the converter's command objects");
-        QString text = QStringLiteral("node %1").arg(p.node + 1);
-        if (p.node >= 0 && p.node < int(nodes.size())) {
-            const QString note = nodeNotes.value(p.node);
-            text += QStringLiteral(" (") + core::shortValue(nodeTreeText(productType, nodes[size_t(p.node)]))
-                    + (note.isEmpty() ? QString() : QStringLiteral("; ") + note) + QLatin1Char(')');
-        }
+        const QString text = nodePlace(productType, nodes, p.node, nodeNotes.value(p.node));
         switch (p.kind) {
         case ObjectPlace::NodeState: return text + QStringLiteral(", node state");
         case ObjectPlace::IdentNumber: return text + QStringLiteral(", identification number");
@@ -151,9 +172,14 @@ std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwor
         if (!node.Enable)
             continue;
         // A wireless node's texts are read as the compile has read them
-        // (signed addresses of older scans, keys of disabled key use).
-        const auto failure = isWiredNode(productType, node) ? Check_Node_Fields(productType, entryFromNode(node))
-                                                           : std::nullopt;
+        // (signed addresses of older scans, keys of disabled key use); its
+        // description names its objects as the page's does, and with key use
+        // on the key goes into the bank byte by byte.
+        auto failure = isWiredNode(productType, node)
+                           ? Check_Node_Fields(productType, entryFromNode(node))
+                           : descriptionName(node.Node_State != 0 || node.Ident_Num != 0, node.Description);
+        if (!failure && !isWiredNode(productType, node))
+            failure = checkKeys(node.wMBus_En_Key != 0, node.wMBus_Key);
         if (failure)
             return NetworkFault{*failure, {ObjectPlace::Node, i}, {}, node.Description};
         for (int k = 0; k < int(node.Var_List.size()); ++k) {
@@ -253,6 +279,10 @@ std::optional<int> Controllo_Dati_New_Var(const VarEntry &e, int varListType)
         return 329;
     if (e.typeOfData == TypeOfData_VIF_ASCII && e.vifAscii.size() > MaxVifAsciiLength)
         return VifAsciiTooLong;
+    if (e.unit > MaxSubunit)
+        return SubunitTooHigh;
+    if (e.enable && e.dimension == NoDataDimension)
+        return NoDataEnabled;
     // The position is shown, and read, only in the "By Position" layout.
     if (byPosition && !inRange(e.position, 1, 100))
         return 330;

@@ -83,9 +83,12 @@ struct VarEntry
 // (336, 337). With Node State or Identification Number ticked, the
 // description (which names those objects) holds only characters the device
 // stores as typed (core::ObjectNameEntry). Then Check_Node_ID with the node
-// the page makes. Returns the entry of the first failure.
+// the page makes. Returns the entry of the first failure; conflict, when
+// given, receives the position of the node that reads the same meter (else
+// -1).
 std::optional<int> Controllo_Dati_New_Nodo(int productType, const NodeEntry &entry,
-                                           const MBusNetwork &nodes, const MBusSelection &selection);
+                                           const MBusNetwork &nodes, const MBusSelection &selection,
+                                           int *conflict = nullptr);
 
 // The node page's own fields, without the duplicate test: the first
 // failing entry of Controllo_Dati_New_Nodo.
@@ -94,12 +97,23 @@ std::optional<int> Check_Node_Fields(int productType, const NodeEntry &entry);
 // The editor's duplicate test: every node that reads the candidate's meter
 // (sameMeter). The selected node is skipped while it is modified and
 // compared (339) while one of its variables is selected; any other gives 340.
+// conflict, when given, receives the node's position (else -1).
 std::optional<int> Check_Node_ID(int productType, const TNodo &candidate, const MBusNetwork &nodes,
-                                 const MBusSelection &selection);
+                                 const MBusSelection &selection, int *conflict = nullptr);
 
 // The new-node dialog's duplicate test, by the same rule: a node that reads
-// the pasted node's meter gives 338.
-std::optional<int> Check_Node_ID2(int productType, const TNodo &candidate, const MBusNetwork &nodes);
+// the pasted node's meter gives 338 (conflict as above).
+std::optional<int> Check_Node_ID2(int productType, const TNodo &candidate, const MBusNetwork &nodes,
+                                  int *conflict = nullptr);
+
+// A node as messages name it, numbered from 1 as the file holds it: "node 2
+// (ID 5 - Heat)", with a note when given ("node 2 (ID 1 - Heat; <note>)").
+QString nodePlace(int productType, const MBusNetwork &nodes, int node, const QString &note = {});
+// A duplicate test's refusal (338, 339, 340) naming the node in conflict, as
+// the editor's OK names both: "<entry>: node 1 (ID 5 - A)". Under the
+// either-address rule that node may show another number than the one typed.
+QString nodeConflictMessage(const core::LanguageTable &lang, int entry, int productType, const MBusNetwork &nodes,
+                            int conflict);
 
 // A pasted node: the copy with the new-node dialog's addresses (the two
 // address edits as they stand, by uncheckedAddress, and the address type)
@@ -142,9 +156,12 @@ struct NetworkFault
                     const QStringList &nodeNotes = {}) const;
 };
 
-// Each enabled wired node as the node page checks it (Check_Node_Fields) and each
-// of its enabled variables as the variable page does (Controllo_Dati_New_Var
-// under the node's Var_List_Type): the first refusal in file order.
+// Each enabled wired node as the node page checks it (Check_Node_Fields), the
+// description of each enabled wireless node as its page does and its key
+// bytes while its key use is on (its addresses are read as the compile reads
+// them, so older scans' forms pass), and each of its enabled variables as
+// the variable page does (Controllo_Dati_New_Var under the node's
+// Var_List_Type): the first refusal in file order.
 std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwork &nodes);
 // The rows (Check_Network_Rows), then enabled nodes that read one meter,
 // the first pair in file order.
@@ -164,12 +181,22 @@ std::optional<NetworkFault> Check_Network(int productType, const MBusNetwork &no
 
 // The entry refusing a VIF text longer than MaxVifAsciiLength.
 constexpr int VifAsciiTooLong = 1520;
+// The subunit a variable record holds (one byte), and the entry refusing a
+// higher one (a record of nine or more DIFEs).
+constexpr int MaxSubunit = 255;
+constexpr int SubunitTooHigh = 1595;
+// The Dimension a record of no data (data field 0) is stored with, and the
+// entry refusing it enabled: the converter would ask the meter for a value
+// it does not send.
+constexpr int NoDataDimension = 255;
+constexpr int NoDataEnabled = 1597;
 
 // The variable check under the node's Var_List_Type (selectsByPosition):
-// entries 327 to 335, and VifAsciiTooLong for a longer text of Type of Data
-// "VIF is in ASCII"; a description (the object's name) with a character the
-// device does not store as typed, core::ObjectNameEntry. The position is checked only where it is shown, in the
-// "By Position" layout. Picks of -1 are resolved first (resolveVarPicks).
+// entries 327 to 335, VifAsciiTooLong for a longer text of Type of Data
+// "VIF is in ASCII", SubunitTooHigh and NoDataEnabled; a description (the
+// object's name) with a character the device does not store as typed,
+// core::ObjectNameEntry. The position is checked only where it is shown, in
+// the "By Position" layout. Picks of -1 are resolved first (resolveVarPicks).
 std::optional<int> Controllo_Dati_New_Var(const VarEntry &entry, int varListType);
 
 // A page's refusal as the window shows it: the entry's text, and for

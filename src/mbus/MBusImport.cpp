@@ -74,6 +74,22 @@ QString foreignContent(const core::XmlDocument &document)
     return tag(NetworkRoot) + QStringLiteral(" with ") + names.join(QStringLiteral(", "));
 }
 
+QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int productType)
+{
+    if (productType == 21)
+        return {};
+    // The nodes as the wireless gateway reads them, which tells them apart.
+    MBusNetwork nodes;
+    if (!parseMBusNetwork(document, 21, nodes))
+        return {};
+    QStringList places;
+    for (int i = 0; i < int(nodes.size()); ++i) {
+        if (!isWiredNode(21, nodes[size_t(i)]))
+            places << nodePlace(21, nodes, i);
+    }
+    return places.join(QStringLiteral("; "));
+}
+
 ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType,
                                const core::LanguageTable &lang, QString *error,
                                const std::function<bool()> &mayReplace)
@@ -107,6 +123,11 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
     QString why;
     if (!parseMBusNetwork(*document, productType, nodes, &why))
         return fail(why);
+    if (const QString wireless = wirelessNodesOfWiredModel(*document, productType); !wireless.isEmpty()) {
+        if (error)
+            *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + lang.text(WirelessNodesRefused) + wireless;
+        return ImportResult::Refused;
+    }
     if (const auto fault = Check_Network_Nodes(productType, nodes)) {
         // Two nodes of one meter: say how an address that is no number was read.
         const QStringList notes =

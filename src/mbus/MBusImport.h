@@ -27,9 +27,17 @@ enum class ImportResult {
 // ("<M-Bus_Network> with <x>"). Empty for a network, also one without nodes.
 QString foreignContent(const core::XmlDocument &document);
 
+// The nodes of a wireless meter (MBus_Type 0) in a file imported into a
+// model that reads every node as wired, where each would become a poll of
+// primary address 1: their places ("node 2 (wM-Bus Node - Address ...)"),
+// or empty.
+constexpr int WirelessNodesRefused = 1598;
+QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int productType);
+
 // The nodes are read by the network reader and checked as the editor's OK
 // checks them (Check_Network_Nodes, its message in lang's words after the
-// chosen file's name).
+// chosen file's name); a model reading every node as wired refuses wireless
+// nodes first (WirelessNodesRefused and their places).
 // mayReplace is asked only when the chosen file is a network that would
 // replace an existing target, so that a file that is refused is refused first.
 ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType,

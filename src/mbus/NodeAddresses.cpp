@@ -14,27 +14,59 @@ bool isWiredNode(int productType, const TNodo &node)
     return productType != 21 || node.MBus_Type != 0;
 }
 
-std::optional<std::pair<quint16, quint32>> wirelessMeter(const TNodo &node)
+namespace {
+
+std::optional<qint64> field(const QString &text, qint64 high)
 {
-    const auto manufacturer = core::tryParseInt64(node.wMBus_ManID);
-    const auto address = wMBusAddressValue(node.wMBus_Add);
-    if (!manufacturer || *manufacturer < 0 || *manufacturer > 0xFFFF || !address)
+    const auto value = core::tryParseInt64(text);
+    if (!value || *value < 0 || *value > high)
         return std::nullopt;
-    return std::make_pair(quint16(*manufacturer), *address);
+    return value;
+}
+
+} // namespace
+
+std::optional<WirelessAddress> wirelessMeter(const TNodo &node)
+{
+    const auto manufacturer = field(node.wMBus_ManID, 0xFFFF);
+    const auto number = wMBusAddressValue(node.wMBus_Add);
+    const auto version = field(node.wMBus_Ver, 0xFF);
+    const auto deviceType = field(node.wMBus_DevType, 0xFF);
+    if (!manufacturer || !number || !version || !deviceType)
+        return std::nullopt;
+    return WirelessAddress{quint16(*manufacturer), *number, quint8(*version), quint8(*deviceType)};
+}
+
+MeterIdentity meterIdentity(int productType, const TNodo &node)
+{
+    MeterIdentity id;
+    id.wired = isWiredNode(productType, node);
+    if (!id.wired) {
+        id.wireless = wirelessMeter(node);
+        return id;
+    }
+    id.bySecondary = node.Node_ID_Type == 1;
+    if (!id.bySecondary)
+        id.primary = node.Node_ID_Primary;
+    if (id.bySecondary || node.Node_ID_Secondary != DefaultSecondaryAddress)
+        id.secondary = node.Node_ID_Secondary;
+    return id;
+}
+
+bool sameMeter(const MeterIdentity &a, const MeterIdentity &b)
+{
+    if (a.wired != b.wired)
+        return false;
+    if (!a.wired)
+        return a.wireless && a.wireless == b.wireless;
+    if (!a.bySecondary && !b.bySecondary)
+        return a.primary == b.primary;
+    return a.secondary && a.secondary == b.secondary;
 }
 
 bool sameMeter(int productType, const TNodo &a, const TNodo &b)
 {
-    const bool wired = isWiredNode(productType, a);
-    if (wired != isWiredNode(productType, b))
-        return false;
-    if (!wired) {
-        const auto meter = wirelessMeter(a);
-        return meter && meter == wirelessMeter(b);
-    }
-    if (a.Node_ID_Type != 1 && b.Node_ID_Type != 1)
-        return a.Node_ID_Primary == b.Node_ID_Primary;
-    return a.Node_ID_Secondary == b.Node_ID_Secondary;
+    return sameMeter(meterIdentity(productType, a), meterIdentity(productType, b));
 }
 
 } // namespace mbus

@@ -112,6 +112,8 @@ int functionField(int busField)
 
 // The storage numbers a variable record selects: its 32 bits.
 constexpr qint64 MaxStorageNumber = 0xFFFFFFFFLL;
+// The shortest name length the writer makes names unique in.
+constexpr int MinNameLength = 4;
 // The positions the record's byte holds; beyond it the file says none (0).
 constexpr int MaxPosition = 255;
 
@@ -129,12 +131,32 @@ bool servesObject(const QString &value)
     return v && (*v == 1 || *v == 129);
 }
 
+// A record's object name within length characters that keeps what tells
+// records apart: the quantity text is shortened first (and loses the blanks
+// it then ends in), so that the "(U..S..T..)" part (subunit, storage number,
+// tariff) and the meter mark ("#2": the second meter giving the name) stay
+// whole. Only a part and mark longer than the name itself are cut, keeping
+// the mark.
+QString fittedName(const QString &quantity, const QString &part, const QString &mark, int length)
+{
+    const QString whole = quantity + part + mark;
+    if (whole.size() <= length)
+        return whole;
+    const qsizetype room = length - part.size() - mark.size();
+    if (room <= 0)
+        return (quantity + part).left(std::max<qsizetype>(length - mark.size(), 0)) + mark;
+    QString shortened = quantity.left(room);
+    while (shortened.endsWith(QLatin1Char(' ')))
+        shortened.chop(1);
+    return shortened + part + mark;
+}
+
 class Writer {
 public:
     explicit Writer(const TSaveConfXML &in) : m_in(in), m_d(dialectOf(in.XML_Code_Dev)), m_counter(in.Mod_Start)
     {
         for (const char *name : CommandObjectNames)
-            uniqueName(QLatin1String(name));
+            reserveName(QLatin1String(name));
     }
 
     // The document to add to: the file's (its first element as root, its
@@ -152,7 +174,7 @@ public:
             for (const core::XmlElement &node : m_doc.root().children()) {
                 reserveNodeNames(node);
                 for (const core::XmlElement &var : node.children())
-                    uniqueName(var.attribute(QStringLiteral("Desc")));
+                    reserveName(var.attribute(QStringLiteral("Desc")));
             }
             return true;
         }
@@ -217,27 +239,33 @@ public:
     {
         const QString description = node.attribute(QStringLiteral("Descrizione"));
         if (servesObject(node.attribute(QStringLiteral("Node_State"))))
-            uniqueName(QStringLiteral("NS_") + description);
+            reserveName(QStringLiteral("NS_") + description);
         if (servesObject(node.attribute(QStringLiteral("Ident_Num"))))
-            uniqueName(QStringLiteral("IN_") + description);
+            reserveName(QStringLiteral("IN_") + description);
     }
 
-    // The name itself while no object of the device has it as stored, else
-    // its first characters and "#n" within the stored length.
-    QString uniqueName(const QString &name)
+    int nameLength() const { return std::max(m_in.Name_Length, MinNameLength); }
+
+    // A name an object of the device already has (the file's, the
+    // converter's own), as stored.
+    void reserveName(const QString &name)
     {
-        const int length = std::max(m_in.Name_Length, 4);
-        QByteArray stored = access::storedObjectName(name, length);
-        if (stored.isEmpty())
-            return name;
-        if (!m_names.contains(stored)) {
+        const QByteArray stored = access::storedObjectName(name, nameLength());
+        if (!stored.isEmpty())
             m_names.insert(stored);
-            return name;
-        }
-        for (int n = 2;; ++n) {
-            const QString tag = QLatin1Char('#') + QString::number(n);
-            const QString candidate = name.left(length - int(tag.size())) + tag;
-            stored = access::storedObjectName(candidate, length);
+    }
+
+    // A record's name as no object of the device has it yet: the quantity
+    // and its "(U..S..T..)" part fitted to the stored length, with the mark
+    // "#2", "#3"... from the second record giving that name on.
+    QString uniqueName(const QString &quantity, const QString &part)
+    {
+        for (int n = 1;; ++n) {
+            const QString mark = n == 1 ? QString() : QLatin1Char('#') + QString::number(n);
+            const QString candidate = fittedName(quantity, part, mark, nameLength());
+            const QByteArray stored = access::storedObjectName(candidate, nameLength());
+            if (stored.isEmpty())
+                return candidate;
             if (!m_names.contains(stored)) {
                 m_names.insert(stored);
                 return candidate;
@@ -245,19 +273,19 @@ public:
         }
     }
 
-    void variable(core::XmlElement &node, const TVariable_MBus &r, int position, bool enabled)
+    void variable(core::XmlElement &node, const TVariable_MBus &r, int position, bool ticked)
     {
         core::XmlElement &v = node.addChild(QStringLiteral("Variabile"));
         const auto [dim, registers] = dimensionOf(r);
+        // A record of no data is never read: the meter sends no value for it.
+        const bool enabled = ticked && dim != NoDataDimension;
         const int vife = storedVife(r);
         v.setAttribute(QStringLiteral("Enable"), flag(enabled));
         v.setAttribute(QStringLiteral("Position"), num(position <= MaxPosition ? position : 0));
         // The decoder's text becomes a name the device stores as typed.
-        v.setAttribute(QStringLiteral("Desc"), uniqueName(xmlText(QStringLiteral("%1 (U%2S%3T%4)")
-                                                                     .arg(core::storableNameText(r.Desc_Type_Data))
-                                                                     .arg(r.device)
-                                                                     .arg(r.storage_number)
-                                                                     .arg(r.tarif))));
+        v.setAttribute(QStringLiteral("Desc"),
+                       uniqueName(xmlText(core::storableNameText(r.Desc_Type_Data)),
+                                  QStringLiteral(" (U%1S%2T%3)").arg(r.device).arg(r.storage_number).arg(r.tarif)));
         v.setAttribute(QStringLiteral("Type"), num(r.type_data));
         v.setAttribute(QStringLiteral("VIF_ASCII"), r.type_data == 21 ? xmlText(r.VIF_ASCII) : QString());
         v.setAttribute(QStringLiteral("Fun_Field"), num(functionField(r.function_fild)));
@@ -290,20 +318,21 @@ public:
     }
 
     // The nodes the file would hold, read by the network reader and checked
-    // as the network editor's OK checks each node and variable: the refusal
-    // naming file, node, variable and limit, or nothing. Only the network
-    // files of this program's models are checked.
-    QString rowRefusal() const
+    // as the network editor's OK checks them (and the compile does): each
+    // node and variable, one meter per enabled node, one name per object.
+    // The refusal names file, places and limit, or is empty. Only the
+    // network files of this program's models are checked.
+    QString networkRefusal() const
     {
         const int code = m_in.XML_Code_Dev;
         if (code != 0 && code != 6 && code != 12)
             return {};
-        const int productType = code == 12 ? 21 : code == 6 ? 1 : 20;
+        const int productType = m_in.Product_Type != 0 ? m_in.Product_Type : code == 12 ? 21 : code == 6 ? 1 : 20;
         MBusNetwork nodes;
         QString why;
         if (!parseMBusNetwork(m_doc, productType, nodes, &why))
             return why;
-        const auto fault = Check_Network_Rows(productType, nodes);
+        const auto fault = Check_Network(productType, nodes, nameLength());
         if (!fault)
             return {};
         core::LanguageTable english;
@@ -347,6 +376,13 @@ bool saveNodes(const List &slaves, const TSaveConfXML &in, QString *error, Write
                          .arg(beyond.join(QStringLiteral(", ")));
         return false;
     }
+    if (const QStringList beyond = recordsBeyondSubunit(slaves, in.Skip); !beyond.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Error! Subunits above %1 cannot be selected: %2")
+                         .arg(MaxSubunit)
+                         .arg(beyond.join(QStringLiteral(", ")));
+        return false;
+    }
     Writer w(in);
     if (!w.open(error))
         return false;
@@ -356,7 +392,7 @@ bool saveNodes(const List &slaves, const TSaveConfXML &in, QString *error, Write
         w.startNode(i);
         writeNode(w, slaves.at(i));
     }
-    if (const QString refusal = w.rowRefusal(); !refusal.isEmpty()) {
+    if (const QString refusal = w.networkRefusal(); !refusal.isEmpty()) {
         if (error)
             *error = refusal;
         return false;
@@ -384,8 +420,8 @@ TNodo scannedNode(const TSlave_MBus &slave, int nodeIdType)
     node.MBus_Type = 1;
     node.Node_ID_Primary = slave.Primary_Addresss;
     const auto secondary = secondaryAddressOf(slave);
-    // The reader's default for an address that is no number.
-    node.Node_ID_Secondary = secondary.value_or(1);
+    // The reader's default for an address that is no number: no identity.
+    node.Node_ID_Secondary = secondary.value_or(DefaultSecondaryAddress);
     node.Node_ID_Type = nodeIdType == 1 && secondary ? 1 : 0;
     return node;
 }
@@ -397,6 +433,8 @@ TNodo scannedNode(const TSlave_wMBus &meter)
     node.MBus_Type = 0;
     node.wMBus_ManID = num(meter.ALA_Manufacturer);
     node.wMBus_Add = num(quint32(meter.ALA_Address));
+    node.wMBus_Ver = num(meter.ALA_Version);
+    node.wMBus_DevType = num(meter.ALA_DeviceType);
     return node;
 }
 
@@ -413,36 +451,62 @@ QVector<int> slavesWithoutSecondaryAddress(const TSlaveList &slaves, int nodeIdT
 namespace {
 
 // The records written for the slaves not skipped (every wired record, the
-// wireless ones but idle fillers) whose storage number the variable record
-// cannot hold, as "<slave>: record <n>".
-template <class List, class Name>
-QStringList beyondStorage(const List &slaves, const QVector<int> &skip, Name name)
+// wireless ones but idle fillers) that the variable record cannot hold
+// (beyond), as "<slave>: record <n>".
+template <class List, class Beyond>
+QStringList recordsBeyond(const List &slaves, const QVector<int> &skip, Beyond beyond)
 {
     QStringList found;
     for (int i = 0; i < slaves.size(); ++i) {
         const auto &records = slaves.at(i).List_Var;
         for (int r = 0; !skip.contains(i) && r < records.size(); ++r) {
-            if (records.at(r).Real_Wireless_Var && records.at(r).storage_number > MaxStorageNumber)
-                found << name(slaves.at(i)) + QStringLiteral(": record %1").arg(r + 1);
+            if (records.at(r).Real_Wireless_Var && beyond(records.at(r)))
+                found << slaveName(slaves.at(i)) + QStringLiteral(": record %1").arg(r + 1);
         }
     }
     return found;
 }
 
+bool storageBeyond(const TVariable_MBus &r)
+{
+    return r.storage_number > MaxStorageNumber;
+}
+
+bool subunitBeyond(const TVariable_MBus &r)
+{
+    return r.device > MaxSubunit;
+}
+
 } // namespace
+
+QString slaveName(const TSlave_MBus &slave)
+{
+    return QStringLiteral("%1 - %2").arg(slave.Primary_Addresss).arg(slave.Secondary_Addresss);
+}
+
+QString slaveName(const TSlave_wMBus &meter)
+{
+    return meter.ALA_Manu_str + QLatin1Char(' ') + wirelessAddressText(num(quint32(meter.ALA_Address)));
+}
 
 QStringList recordsBeyondStorage(const TSlaveList &slaves, const QVector<int> &skip)
 {
-    return beyondStorage(slaves, skip, [](const TSlave_MBus &s) {
-        return QStringLiteral("%1 - %2").arg(s.Primary_Addresss).arg(s.Secondary_Addresss);
-    });
+    return recordsBeyond(slaves, skip, storageBeyond);
 }
 
 QStringList recordsBeyondStorage(const TSlaveWList &meters, const QVector<int> &skip)
 {
-    return beyondStorage(meters, skip, [](const TSlave_wMBus &m) {
-        return m.ALA_Manu_str + QLatin1Char(' ') + wirelessAddressText(num(quint32(m.ALA_Address)));
-    });
+    return recordsBeyond(meters, skip, storageBeyond);
+}
+
+QStringList recordsBeyondSubunit(const TSlaveList &slaves, const QVector<int> &skip)
+{
+    return recordsBeyond(slaves, skip, subunitBeyond);
+}
+
+QStringList recordsBeyondSubunit(const TSlaveWList &meters, const QVector<int> &skip)
+{
+    return recordsBeyond(meters, skip, subunitBeyond);
 }
 
 QVector<int> slavesInNetwork(const TSlaveList &slaves, int nodeIdType, const MBusNetwork &network,

@@ -31,6 +31,7 @@ struct TSaveConfXML {
     QString File_Name;
     QVector<int> Skip;        // positions of slaves left out (their meter is already in the file)
     int Name_Length = 16;     // characters of an object name in the device
+    int Product_Type = 0;     // the model reading the file, for its check; 0: the dialect's
 };
 
 // The frame counts the scan window's Cut After takes.
@@ -44,7 +45,8 @@ std::optional<qint32> secondaryAddressOf(const TSlave_MBus &slave);
 
 // The node a slave becomes, as far as it identifies the meter: its two
 // addresses, and the address type asked for unless the slave has no
-// secondary address (it is then polled by its primary one).
+// secondary address (it is then polled by its primary one); a wireless
+// meter's whole address.
 TNodo scannedNode(const TSlave_MBus &slave, int nodeIdType);
 TNodo scannedNode(const TSlave_wMBus &meter);
 
@@ -52,11 +54,19 @@ TNodo scannedNode(const TSlave_wMBus &meter);
 // the wired writer stores them by their primary address.
 QVector<int> slavesWithoutSecondaryAddress(const TSlaveList &slaves, int nodeIdType);
 
+// A slave as the save's messages name it: "5 - 12345678" (primary and
+// identification number), a wireless meter "ELS 12345678".
+QString slaveName(const TSlave_MBus &slave);
+QString slaveName(const TSlave_wMBus &meter);
+
 // The records that the network file cannot hold as the converter selects
-// them (a storage number above 32 bits), as "slave primary 5, record 3"
-// texts; skip holds the slaves left out. The writers refuse such a save.
+// them (a storage number above 32 bits; a subunit above MaxSubunit, nine or
+// more DIFEs), as "5 - 12345678: record 3" texts; skip holds the slaves left
+// out. The writers refuse such a save.
 QStringList recordsBeyondStorage(const TSlaveList &slaves, const QVector<int> &skip = {});
 QStringList recordsBeyondStorage(const TSlaveWList &meters, const QVector<int> &skip = {});
+QStringList recordsBeyondSubunit(const TSlaveList &slaves, const QVector<int> &skip = {});
+QStringList recordsBeyondSubunit(const TSlaveWList &meters, const QVector<int> &skip = {});
 
 // The slaves (positions in the list) whose meter a node of the network
 // already reads, by the editor's one rule (sameMeter) over the node each
@@ -66,7 +76,7 @@ QVector<int> slavesInNetwork(const TSlaveList &slaves, int nodeIdType, const MBu
 QVector<int> slavesInNetwork(const TSlaveWList &slaves, const MBusNetwork &network);
 
 // Entries (positions) of a listen that a later entry, not skipped, shows
-// to be the same meter (manufacturer and address, by sameMeter): the
+// to be the same meter (its whole address, by sameMeter): the
 // wireless writer keeps the later telegram's entry only. An entry the
 // user left enabled is not left out for a later one he cleared.
 QVector<int> repeatedMeters(const TSlaveWList &slaves, const QVector<int> &skip = {});
@@ -74,16 +84,22 @@ QVector<int> repeatedMeters(const TSlaveWList &slaves, const QVector<int> &skip 
 // Each writes File_Name and returns true; false when its list is empty or
 // every slave is skipped (nothing touched, error left empty) or when the
 // file to add to cannot be read, a record cannot be stored
-// (recordsBeyondStorage) or the save fails (nothing written, error says
-// why). A file of the wireless dialect 12 holds the meters' keys and is the
-// owner's alone.
+// (recordsBeyondStorage, recordsBeyondSubunit), the network file would hold
+// what the network editor's OK refuses (Check_Network: a node or variable,
+// two enabled nodes of one meter, a name twice) or the save fails (nothing
+// written, error says why). A file of the wireless dialect 12 holds the
+// meters' keys and is the owner's alone.
 //
 // What the network reader would read otherwise is written as it reads it: a
 // Position beyond the byte of the record as 0 (no position), a VIFE beyond
-// the decoder's codes (-1, "reserved") as 0 (none). Each variable's name
-// (Desc) is unique among the objects of the device, the file's own nodes
-// included, compared as stored in Name_Length characters: a name that
-// repeats one keeps its first characters and ends in "#2", "#3" and so on.
+// the decoder's codes (-1, "reserved") as 0 (none). A record of no data
+// (Dimension NoDataDimension) is written cleared. Each variable's name
+// (Desc, the quantity and "(U<subunit>S<storage>T<tariff>)") is unique
+// among the objects of the device, the file's own nodes included, compared
+// as stored in Name_Length characters: a name that repeats one ends in the
+// meter mark "#2", "#3" and so on, and a name too long for Name_Length loses
+// characters of its quantity first, so that subunit, storage number, tariff
+// and mark survive in the device and the description files.
 bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, QString *error = nullptr);
 bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataIn, QString *error = nullptr);
 

@@ -67,6 +67,15 @@ QString positions(const compiler::MBusNetworkTables &tables)
 
 QString hexOf(const char *text) { return QString::fromLatin1(QByteArray(text).toHex()); }
 
+// Key bytes from .. to as "0", with a blank before each.
+QString keyBytes(int from, int to)
+{
+    QString attributes;
+    for (int k = from; k <= to; ++k)
+        attributes += QStringLiteral(" wMBus_Key_%1=\"0\"").arg(k);
+    return attributes;
+}
+
 // A project of ParGen.xml's children and M_Bus.xml's nodes.
 void writeProject(const TempProject &project, const QString &parGen, const QString &nodes)
 {
@@ -100,6 +109,8 @@ private slots:
     void editorRulesStop();
     void scannedNamesInTheBank_data();
     void scannedNamesInTheBank();
+    void scanSavesTheCompileAccepts_data();
+    void scanSavesTheCompileAccepts();
 };
 
 void TestCompileMBus::reader_data()
@@ -379,7 +390,8 @@ void TestCompileMBus::fileSets()
     TempProject project;
     project.parGen(parGen);
     project.write(QStringLiteral("M_Bus.xml"),
-                  mbusNetwork(exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_En_Key=\"1\" wMBus_Key_1=\"171\""))).toUtf8());
+                  mbusNetwork(exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_En_Key=\"1\" wMBus_Key_1=\"171\"")
+                                          + keyBytes(2, 16))).toUtf8());
     const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QVERIFY2(result.ok(), qPrintable(result.error));
     QVERIFY(compiler::Save_Banks(project.path(), result.files).isEmpty());
@@ -429,7 +441,8 @@ void TestCompileMBus::combined_data()
         << 21 << QStringLiteral("<Sel_Dev_MBus_Present>0</Sel_Dev_MBus_Present>") << exampleNode() << bank1
         << 102400 + 19 << QStringLiteral("0x19000=200d8800000d8800 0x1900d=000264");
     const QString wireless = QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"0x12345678\" wMBus_ManID=\"0x2C2D\" wMBus_Ver=\"3\" "
-                                            "wMBus_DevType=\"7\" wMBus_En_Key=\"1\" wMBus_Key_1=\"$AA\" wMBus_Key_16=\"255\"");
+                                            "wMBus_DevType=\"7\" wMBus_En_Key=\"1\" wMBus_Key_1=\"$AA\" wMBus_Key_16=\"255\"")
+                             + keyBytes(2, 15);
     QTest::newRow("a wireless node and its device record")
         << 21 << none << exampleNode(wireless) << bank1 << 102419
         << QStringLiteral("0x18400=2d2c785634120307aa%1ff0100000000000000 "
@@ -662,19 +675,36 @@ void TestCompileMBus::editorRulesStop_data()
         << sameMeter + QStringLiteral("node 1 (ID 5 - ); node 2 (ID 12345678 - )");
     // A model-21 network: two meters on the radio, compiled by model 1 as two
     // polls of primary address 1.
-    const QString radio = node(QStringLiteral("MBus_Type=\"0\" wMBus_ManID=\"5523\" wMBus_Add=\"1\""), QStringLiteral("a"))
-                          + node(QStringLiteral("MBus_Type=\"0\" wMBus_ManID=\"5523\" wMBus_Add=\"2\""), QStringLiteral("b"));
+    const auto radioNode = [&](const QString &address, const QString &name) {
+        return node(QStringLiteral("MBus_Type=\"0\" wMBus_ManID=\"5523\" ") + address, name);
+    };
+    const QString radio = radioNode(QStringLiteral("wMBus_Add=\"1\" wMBus_Ver=\"1\" wMBus_DevType=\"7\""), QStringLiteral("a"))
+                          + radioNode(QStringLiteral("wMBus_Add=\"2\" wMBus_Ver=\"1\" wMBus_DevType=\"7\""), QStringLiteral("b"));
+    // One number sending as two media: two meters, two device records.
+    QTest::newRow("one wireless number, two device types")
+        << 21 << QString() << radio + radioNode(QStringLiteral("wMBus_Add=\"1\" wMBus_Ver=\"1\" wMBus_DevType=\"6\""),
+                                                QStringLiteral("c"))
+        << QString();
     QTest::newRow("a model-21 network in model 21") << 21 << QString() << radio << QString();
     QTest::newRow("a model-21 network in model 1")
         << 1 << ipType << radio << sameMeter + QStringLiteral("node 1 (ID 1 - ); node 2 (ID 1 - )");
     QTest::newRow("one wireless meter twice")
-        << 21 << QString() << radio + node(QStringLiteral("MBus_Type=\"0\" wMBus_ManID=\"$1593\" wMBus_Add=\"0x1\""),
-                                           QStringLiteral("c"))
+        << 21 << QString()
+        << radio + node(QStringLiteral("MBus_Type=\"0\" wMBus_ManID=\"$1593\" wMBus_Add=\"0x1\" wMBus_Ver=\"0x01\" "
+                                       "wMBus_DevType=\"7\""),
+                        QStringLiteral("c"))
         << sameMeter + QStringLiteral("node 1 (wM-Bus Node - Address 00000001 (ELS) - ); "
                                       "node 3 (wM-Bus Node - Address 00000001 (ELS) - )");
     // A field the node or variable page refuses: the place, then the page's message.
     const auto field = [](const QString &nodeAttributes, const QString &varAttributes) {
         return mbusNode(nodeAttributes, mbusVar(QStringLiteral("Desc=\"v\" ") + varAttributes));
+    };
+    // Key use on or off, every key byte 0 but the third.
+    const auto keyed = [](bool on, const QString &third) {
+        QString attributes = QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"-5\" wMBus_En_Key=\"%1\"").arg(on ? 1 : 0);
+        for (int k = 1; k <= 16; ++k)
+            attributes += QStringLiteral(" wMBus_Key_%1=\"%2\"").arg(k).arg(k == 3 ? third : QStringLiteral("0"));
+        return attributes;
     };
     const struct
     {
@@ -703,6 +733,16 @@ void TestCompileMBus::editorRulesStop_data()
                                                    "Fun_Field=\"0\" Dim=\"0\" Tariff=\"1048576\"/>")),
          QString()},
         {"the refused node disabled", 1, field(QStringLiteral("Enable_Node=\"0\" ID_Primary=\"300\""), {}), QString()},
+        {"a subunit of 256", 21, field({}, QStringLiteral("Unit=\"256\"")),
+         QStringLiteral("node 1 (ID 1 - ), variable 1: Error!! Subunit must be between 0 and 255")},
+        {"an enabled record of no data", 1, field({}, QStringLiteral("Dim=\"255\"")),
+         QStringLiteral("node 1 (ID 1 - ), variable 1: Error!! A record without data (data field 0) cannot be read: "
+                        "clear its Enable")},
+        // With key use on, each key byte goes into the bank as it stands.
+        {"a key byte of 300 with key use on", 21, field(keyed(true, QStringLiteral("300")), {}),
+         QStringLiteral("node 1 (wM-Bus Node - Address FFFFFFFB - ): Error!! Key (Byte 3) must be between 0x00 and 0xFF")},
+        {"a key byte of zz with key use off", 21, field(keyed(false, QStringLiteral("zz")), {}), QString()},
+        {"key bytes 0..255 with key use on", 21, field(keyed(true, QStringLiteral("255")), {}), QString()},
     };
     for (const auto &f : fields)
         QTest::newRow(f.name) << f.model << (f.model == 21 ? QString() : ipType) << f.nodes
@@ -798,7 +838,89 @@ void TestCompileMBus::scannedNamesInTheBank()
     const QStringList names = bankObjectNames(file->bytes, base);
     QCOMPARE(names.size(), 8 + 4);
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
-    QVERIFY(names.contains(longNames ? QStringLiteral("Energy 10^3 Wh (U0S0T0)") : QStringLiteral("Energy 10^3 Wh (")));
+    QVERIFY(names.contains(longNames ? QStringLiteral("Energy 10^3 Wh (U0S0T0)") : QStringLiteral("Energy (U0S0T0)")));
+    // The value at storage 1 of either meter, told apart in the device.
+    QVERIFY(names.contains(longNames ? QStringLiteral("Energy 10^3 Wh (U0S1T0)") : QStringLiteral("Energy (U0S1T0)")));
+    QVERIFY(names.contains(longNames ? QStringLiteral("Energy 10^3 Wh (U0S1T0)#2") : QStringLiteral("Energ (U0S1T0)#2")));
+}
+
+// Scans saved into a project: whatever the save reports as saved, the
+// compile accepts; what it refuses leaves the file as it was.
+void TestCompileMBus::scanSavesTheCompileAccepts_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("existing"); // nodes of the file added to; empty: a new file
+    QTest::addColumn<QString>("scan");     // what the scan found
+    QTest::addColumn<bool>("saved");
+
+    const QString known = mbusNode(QStringLiteral("Enable_Node=\"1\" ID_Primary=\"5\""),
+                                   mbusVar(QStringLiteral("Type=\"0\" Dim=\"2\" Desc=\"V1\"")));
+    QTest::newRow("a known meter added again") << 20 << known << "primary 5" << false;
+    QTest::newRow("a known meter by its secondary address")
+        << 20
+        << mbusNode(QStringLiteral("Enable_Node=\"1\" Node_ID_Type=\"1\" ID_Secondary=\"12345678\""),
+                    mbusVar(QStringLiteral("Type=\"0\" Dim=\"2\" Desc=\"V1\"")))
+        << "primary 7" << false;
+    QTest::newRow("a new meter added") << 20 << known << "primary 7, another number" << true;
+    QTest::newRow("subunit 511") << 20 << QString() << "subunit 511" << false;
+    QTest::newRow("subunit 255") << 1 << QString() << "subunit 255" << true;
+    QTest::newRow("a record of no data") << 1 << QString() << "no data" << true;
+    QTest::newRow("one wireless number, two device types") << 21 << QString() << "two media" << true;
+}
+
+void TestCompileMBus::scanSavesTheCompileAccepts()
+{
+    QFETCH(int, model);
+    QFETCH(QString, existing);
+    QFETCH(QString, scan);
+    QFETCH(bool, saved);
+
+    TempProject project;
+    project.parGen(ipType + QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>"));
+    const QString file = project.file(QStringLiteral("M_Bus.xml"));
+    if (!existing.isEmpty())
+        project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(existing).toUtf8());
+    const QByteArray before = existing.isEmpty() ? QByteArray() : mbusNetwork(existing).toUtf8();
+    mbus::TSaveConfXML in;
+    in.Append = existing.isEmpty() ? 0 : 1;
+    in.XML_Code_Dev = model == 21 ? 12 : model == 1 ? 6 : 0;
+    in.File_Name = file;
+    mbus::TVariable_MBus r;
+    r.dimension = 4;
+    r.Desc_Type_Data = QStringLiteral("Volume m3");
+    QString error;
+    bool result;
+    if (model == 21) {
+        mbus::TSlave_wMBus meter;
+        meter.ALA_Manufacturer = 5523;
+        meter.ALA_Address = 0x12345678;
+        meter.ALA_Version = 1;
+        meter.ALA_DeviceType = 7;
+        meter.List_Var << r;
+        mbus::TSlave_wMBus otherMedium = meter;
+        otherMedium.ALA_DeviceType = 6;
+        result = mbus::Save_XML_Conf_Wireless({meter, otherMedium}, in, &error);
+    } else {
+        mbus::TSlave_MBus slave;
+        slave.Primary_Addresss = scan.startsWith(QLatin1String("primary 7")) ? 7 : 5;
+        slave.Secondary_Addresss = scan.endsWith(QLatin1String("another number")) ? QStringLiteral("12345679")
+                                                                                  : QStringLiteral("12345678");
+        if (scan.startsWith(QLatin1String("subunit")))
+            r.device = quint16(scan.mid(8).toInt());
+        if (scan == QLatin1String("no data"))
+            r.dimension = 0;
+        slave.List_Var << r;
+        result = mbus::Save_XML_Conf_Wired({slave}, in, &error);
+    }
+    QCOMPARE(result, saved);
+    if (!saved) {
+        QVERIFY(!error.isEmpty());
+        QFile f(file);
+        QCOMPARE(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), before);
+        return;
+    }
+    const compiler::CompileResult compiled = compiler::Compile_Banks(model, project.path(), QString());
+    QVERIFY2(compiled.ok(), qPrintable(compiled.error));
 }
 
 QTEST_GUILESS_MAIN(TestCompileMBus)

@@ -2,7 +2,9 @@
 // refuses a character that the converter does not store as typed or that the
 // description files do not carry unchanged, naming the name and the
 // character; a name they accept is the same bytes in the bank, the EDE file
-// and the objects map. A file that holds a refused name stops the compile.
+// and the objects map. A file that holds a refused name stops the compile,
+// and the editors that take such a file whole (Import Network, the gateway
+// window's OK) refuse it too.
 
 #include "access/BACnetObjects.h"
 #include "access/TableData.h"
@@ -10,7 +12,9 @@
 #include "core/TextRules.h"
 #include "export/UBACnet_EDE_File.h"
 #include "export/UBACnet_Objects_Map.h"
+#include "mbus/GatewayConfiguration.h"
 #include "mbus/MBusEditorChecks.h"
+#include "mbus/MBusImport.h"
 #include "mbus/TemplateTables.h"
 
 #include "export_fixtures.h"
@@ -143,16 +147,19 @@ QByteArray network(const QString &variable, const QString &wirelessNode = QStrin
 
 const QByteArray WiredPresent = "<Par_Gen><Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present></Par_Gen>";
 
-// A gateway project of one device on the template meter.xml.
-void writeGatewayDevice(ExportProject &p)
+// A gateway project of one device on the template meter.xml; with Node
+// State ticked it takes the template's first status row as an object.
+void writeGatewayDevice(ExportProject &p, bool nodeState = false)
 {
     ExportProject::write(p.ctx.paths.File_M_Bus_Custom_DV,
-                         "<Configuration_MBus_BACnet><Type_Converter><Index>0</Index></Type_Converter><List_Devices>"
-                         "<Device><Template>meter.xml</Template><Description>d</Description><ID_Type>0</ID_Type>"
-                         "<ID_MBus>7</ID_MBus><Node_State>0</Node_State><Identification_Number>0"
-                         "</Identification_Number><MSB>1</MSB><SST>2</SST><Third_Field>3</Third_Field>"
-                         "<List_Vars><Var><Enable>1</Enable></Var></List_Vars></Device>"
-                         "</List_Devices></Configuration_MBus_BACnet>");
+                         QStringLiteral("<Configuration_MBus_BACnet><Type_Converter><Index>0</Index></Type_Converter>"
+                                        "<List_Devices><Device><Template>meter.xml</Template><Description>d"
+                                        "</Description><ID_Type>0</ID_Type><ID_MBus>7</ID_MBus><Node_State>%1"
+                                        "</Node_State><Identification_Number>0</Identification_Number><MSB>1</MSB>"
+                                        "<SST>2</SST><Third_Field>3</Third_Field><List_Vars><Var><Enable>1</Enable>"
+                                        "</Var></List_Vars></Device></List_Devices></Configuration_MBus_BACnet>")
+                             .arg(nodeState ? 1 : 0)
+                             .toUtf8());
 }
 
 QString templateDir(ExportProject &p)
@@ -269,35 +276,55 @@ void tst_object_names::refusedNameStopsCompile_data()
     QTest::addColumn<int>("model");
     QTest::addColumn<QByteArray>("file");     // the access file, the M-Bus network or the template
     QTest::addColumn<QStringList>("message"); // parts of the compile's message
+    // The refused character as every message names it, also that of the
+    // editor that takes the file without its pages: Import Network, the
+    // gateway window's OK.
+    QTest::addColumn<QString>("character");
 
     const QString euro = QStringLiteral(": \"\u20AC\" U+20AC");
+    const QString separator = QStringLiteral(": \";\" U+003B");
     QTest::newRow("object table") << 12 << accessFile(QStringLiteral("Temp\u20AC"))
                                   << QStringList{QStringLiteral(", group BACnet_in_Read, row 2, attribute Mnemonic: "),
-                                                 QStringLiteral("\"Temp\u20AC\"") + euro};
+                                                 QStringLiteral("\"Temp\u20AC\"") + euro}
+                                  << euro;
     QTest::newRow("M-Bus variable") << 21 << network(QStringLiteral("Temp\u20AC"))
                                     << QStringList{QStringLiteral("node 1 (ID 5 - Heat), variable 1: "),
-                                                   QStringLiteral("\"Temp\u20AC\"") + euro};
+                                                   QStringLiteral("\"Temp\u20AC\"") + euro}
+                                    << euro;
     QTest::newRow("wireless node state") << 21 << network(QStringLiteral("Flow"), QStringLiteral("a;b"))
-                                         << QStringList{QStringLiteral(", node state: "),
-                                                        QStringLiteral("\"NS_a;b\": \";\" U+003B")};
+                                         << QStringList{QStringLiteral("node 2 (wM-Bus Node - Address 1234ABCD"),
+                                                        QStringLiteral("\"a;b\"") + separator}
+                                         << separator;
     const QString var = QStringLiteral(
-        "<Var><FrameNumber>1</FrameNumber><PositionInFrame>0</PositionInFrame><Dimension>4</Dimension>"
+        "<Var><FrameNumber>%3</FrameNumber><PositionInFrame>0</PositionInFrame><Dimension>4</Dimension>"
         "<UsedInMoreVars>0</UsedInMoreVars><ObjectType>2</ObjectType><PostOperation>0</PostOperation>"
         "<LengthWriteFrame>0</LengthWriteFrame><Frame/><ON_Split1>%1</ON_Split1><ON_Split2>'</ON_Split2>"
         "<ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description>%2</Description><Units>95</Units>"
         "<Options>0</Options></Var>");
-    const auto templateFile = [&](const QString &name, const QString &description) {
+    // A status row (frame 0), then a variable, each with its name and description.
+    const auto templateFile = [&](const QString &statusDescription, const QString &name, const QString &description) {
         return (QStringLiteral("<Template><Device_Type><Type>3</Type></Device_Type><List_Variables>")
-                + var.arg(name, description) + QStringLiteral("</List_Variables><List_Requests/></Template>"))
+                + var.arg(QStringLiteral("NS"), statusDescription, QStringLiteral("0"))
+                + var.arg(name, description, QStringLiteral("1"))
+                + QStringLiteral("</List_Variables><List_Requests/></Template>"))
             .toUtf8();
     };
-    QTest::newRow("gateway name") << 1001 << templateFile(QStringLiteral("Temp\u20AC"), QStringLiteral("d"))
-                                  << QStringList{QStringLiteral("meter.xml"), QStringLiteral("Var 1"),
-                                                 QStringLiteral("\"Temp\u20AC01'02'003'\"") + euro};
-    QTest::newRow("gateway description") << 1001 << templateFile(QStringLiteral("E"), QStringLiteral("Temp\u20AC"))
-                                         << QStringList{QStringLiteral("Var 1"),
+    const QString status = QStringLiteral("S");
+    QTest::newRow("gateway name") << 1001 << templateFile(status, QStringLiteral("Temp\u20AC"), QStringLiteral("d"))
+                                  << QStringList{QStringLiteral("meter.xml"), QStringLiteral("Var 2"),
+                                                 QStringLiteral("\"Temp\u20AC01'02'003'\"") + euro}
+                                  << euro;
+    QTest::newRow("gateway description") << 1001
+                                         << templateFile(status, QStringLiteral("E"), QStringLiteral("Temp\u20AC"))
+                                         << QStringList{QStringLiteral("Var 2"),
                                                         QStringLiteral("description of a BACnet object"),
-                                                        QStringLiteral("\"Temp\u20AC\"") + euro};
+                                                        QStringLiteral("\"Temp\u20AC\"") + euro}
+                                         << euro;
+    QTest::newRow("gateway node state description")
+        << 1001 << templateFile(QStringLiteral("a;b"), QStringLiteral("E"), QStringLiteral("d"))
+        << QStringList{QStringLiteral("Var 1"), QStringLiteral("description of a BACnet object"),
+                       QStringLiteral("\"a;b\"") + separator}
+        << separator;
 }
 
 void tst_object_names::refusedNameStopsCompile()
@@ -305,6 +332,9 @@ void tst_object_names::refusedNameStopsCompile()
     QFETCH(int, model);
     QFETCH(QByteArray, file);
     QFETCH(QStringList, message);
+    QFETCH(QString, character);
+    core::LanguageTable lang;
+    lang.Load_English_Texts();
     ExportProject p(model);
     QString named; // the file the message begins with
     if (model == 12) {
@@ -314,15 +344,31 @@ void tst_object_names::refusedNameStopsCompile()
         named = p.ctx.paths.File_M_Bus;
         ExportProject::write(p.ctx.paths.File_ParGen, WiredPresent);
         ExportProject::write(named, file);
+        // Import Network refuses the file as the pages would, copying nothing.
+        const QString chosen = p.path(QStringLiteral("chosen.xml"));
+        const QString target = p.path(QStringLiteral("imported.xml"));
+        ExportProject::write(chosen, file);
+        QString why;
+        QCOMPARE(mbus::importMBusNetwork(chosen, target, model, lang, &why), mbus::ImportResult::Refused);
+        QVERIFY2(why.startsWith(QStringLiteral("chosen.xml: ")) && why.contains(character), qPrintable(why));
+        QVERIFY(!QFile::exists(target));
     } else {
         named = p.ctx.paths.File_M_Bus_Custom_DV;
-        ExportProject::write(templateDir(p), file);
-        writeGatewayDevice(p);
+        const QString tpl = templateDir(p);
+        ExportProject::write(tpl, file);
+        writeGatewayDevice(p, true);
+        // The window's OK refuses the list as read, naming the device.
+        const mbus::DeviceListFile list = mbus::Load_Configuration(named, p.ctx.paths.Template_Dir);
+        const auto refusal = mbus::Check_Configuration(mbus::deviceRows(list), list.converterIndex, model, 0);
+        QVERIFY(refusal);
+        const QString shown = refusal->message(lang);
+        QVERIFY2(shown.contains(character) && shown.endsWith(QStringLiteral("device 1 (meter.xml)")), qPrintable(shown));
     }
     const QString error = compileAndSave(p);
     QVERIFY2(error.startsWith(QFileInfo(named).fileName()), qPrintable(error));
     for (const QString &part : message)
         QVERIFY2(error.contains(part), qPrintable(error));
+    QVERIFY2(error.contains(character), qPrintable(error));
     QVERIFY(!QFile::exists(p.ctx.paths.Project_Dir + QStringLiteral("/bin")));
 }
 

@@ -211,14 +211,16 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce_data()
     QTest::addColumn<int>("modifyRow"); // -1: Add
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("same address") << "Three.xml" << 0 << "1" << "7" << -1 << 340 << "";
-    QTest::newRow("same address by value") << "Three.xml" << 0 << "001" << "7" << -1 << 340 << "";
-    QTest::newRow("no template, same address") << "Gone.xml" << 0 << "2" << "7" << -1 << 340 << "";
+    QTest::newRow("same address") << "Three.xml" << 0 << "1" << "7" << -1 << 340 << "- device 1 (Three.xml)";
+    QTest::newRow("same address by value") << "Three.xml" << 0 << "001" << "7" << -1 << 340 << "- device 1 (Three.xml)";
+    QTest::newRow("no template, same address") << "Gone.xml" << 0 << "2" << "7" << -1 << 340
+                                               << "- device 2 (Three.xml)";
     QTest::newRow("secondary 1") << "Three.xml" << 1 << "1" << "7" << -1 << 0 << "";
     QTest::newRow("same names") << "Three.xml" << 0 << "3" << "5" << -1 << 1517 << "V05'12'007'";
     QTest::newRow("same names, other template") << "One.xml" << 0 << "3" << "6" << -1 << 1517 << "V06'12'007'";
     QTest::newRow("modify: its own address and names") << "Three.xml" << 0 << "2" << "6" << 1 << 0 << "";
-    QTest::newRow("modify: the other's address") << "Three.xml" << 0 << "1" << "6" << 1 << 340 << "";
+    QTest::newRow("modify: the other's address") << "Three.xml" << 0 << "1" << "6" << 1 << 340
+                                                  << "- device 1 (Three.xml)";
     QTest::newRow("modify: the other's names") << "Three.xml" << 0 << "2" << "5" << 1 << 1517 << "V05'12'007'";
     QTest::newRow("its own names twice") << "Twice.xml" << 0 << "3" << "8" << -1 << 1561 << "\"V08'12'007'\"";
     QTest::newRow("same 1 MiB names") << "Long.xml" << 0 << "4" << "5" << -1 << 1517

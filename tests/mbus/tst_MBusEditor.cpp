@@ -421,7 +421,7 @@ void TestMBusEditor::addAndModify()
     // Adding a node with the address of node 0 while its variable is selected.
     select(w, 0, 0);
     click(w, "Btn_Node");
-    QCOMPARE(dialogs.texts(), QStringList{"#339"});
+    QCOMPARE(dialogs.texts(), QStringList{"#339: node 1 (ID 5 - Heat)"});
     QCOMPARE(w.network().size(), size_t(2));
 
     select(w);
@@ -655,6 +655,8 @@ void TestMBusEditor::okNamesDuplicateAddresses_data()
     TNodo meter = radio;
     meter.wMBus_ManID = QStringLiteral("5523");
     meter.wMBus_Add = QStringLiteral("305419896");
+    meter.wMBus_Ver = QStringLiteral("1");
+    meter.wMBus_DevType = QStringLiteral("7");
     QTest::newRow("one wireless meter twice") << 21 << MBusNetwork{meter, wiredNode(1, 1, 0), meter}
                                               << "#1560node 1 (wM-Bus Node - Address 12345678 (ELS) - ); "
                                                  "node 3 (wM-Bus Node - Address 12345678 (ELS) - )";
@@ -780,7 +782,7 @@ void TestMBusEditor::copyPasteNode()
         return dialog->result();
     };
     trigger(w, "Paste_Node");
-    QCOMPARE(dialogs.texts().last(), QStringLiteral("#338"));
+    QCOMPARE(dialogs.texts().last(), QStringLiteral("#338: node 1 (ID 5 - Heat)"));
     QCOMPARE(w.network().size(), size_t(2)); // Cancel after the error pastes nothing
 
     dialogs.onExec = answerNewId(QStringLiteral("$09"));
@@ -841,9 +843,11 @@ void TestMBusEditor::pasteWirelessNode()
     QCOMPARE(w.tree()->topLevelItem(0)->child(1)->text(0), QStringLiteral("wM-Bus Node - Address 00000000 - Radio"));
 
     // Pasted with its address unchanged, the copy reads the same meter once
-    // both name one manufacturer.
+    // both name one manufacturer, version and device type.
     select(w, 0);
     w.Copy_Node->wMBus_ManID = QStringLiteral("5523");
+    w.Copy_Node->wMBus_Ver = QStringLiteral("1");
+    w.Copy_Node->wMBus_DevType = QStringLiteral("7");
     dialogs.onExec = [](QDialog *d) {
         auto *dialog = qobject_cast<TFNewIDNode *>(d);
         dialog->setResult(QDialog::Rejected); // as exec() starts
@@ -853,7 +857,8 @@ void TestMBusEditor::pasteWirelessNode()
     trigger(w, "Paste_Node");
     QCOMPARE(w.network().size(), size_t(3)); // the original names no manufacturer
     trigger(w, "Paste_Node");
-    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{"#338"});
+    QCOMPARE(dialogs.texts(QStringLiteral("error")),
+             QStringList{"#338: node 3 (wM-Bus Node - Address 1234ABCD (ELS) - R...)"});
     QCOMPARE(w.network().size(), size_t(3));
 
     // The page shows the meter as its label and the scan list do, beside the stored texts.

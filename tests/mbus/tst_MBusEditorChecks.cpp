@@ -2,11 +2,13 @@
 
 #include "core/TextRules.h"
 #include "mbus/MBusEditorChecks.h"
+#include "mbus/MBusImport.h"
 #include "mbus/MBusLists.h"
 #include "mbus/NodeAddresses.h"
 #include "mbus/ScanSave.h"
 #include "mbus_editor_fixtures.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace mbus;
@@ -67,6 +69,8 @@ private slots:
     void variableCheck();
     void nodeFromEntry();
     void outOfListPicksAreKept();
+    void importRefusals_data();
+    void importRefusals();
 };
 
 void TestMBusEditorChecks::nodeCheck_data()
@@ -215,6 +219,19 @@ void TestMBusEditorChecks::sameMeterTwice_data()
     TNodo otherMaker = radio;
     otherMaker.wMBus_ManID = QStringLiteral("5524");
     QTest::newRow("one address, two manufacturers") << 21 << radio << otherMaker << false;
+    // One number sending as two media or two versions: two meters.
+    TNodo otherMedium = radio;
+    otherMedium.wMBus_DevType = QStringLiteral("6");
+    QTest::newRow("one number, two device types") << 21 << radio << otherMedium << false;
+    TNodo otherVersion = radio;
+    otherVersion.wMBus_Ver = QStringLiteral("0x08");
+    QTest::newRow("one number, two versions") << 21 << radio << otherVersion << false;
+    // A hand-made node keeps the dialog's secondary address 1: no identity.
+    QTest::newRow("hand-made primary node, secondary meter 00000001")
+        << 20 << wiredNode(3, 1, 0) << wiredNode(0, 1, 1) << false;
+    QTest::newRow("two secondary meters 00000001") << 20 << wiredNode(3, 1, 1) << wiredNode(4, 1, 1) << true;
+    QTest::newRow("entered secondary beside a secondary meter")
+        << 20 << wiredNode(3, 7, 0) << wiredNode(0, 7, 1) << true;
     QTest::newRow("a wireless and a wired node") << 21 << radio << wiredNode(1, 1, 0) << false;
     // A model-21 network in model 1: every node is wired, at primary 1.
     QTest::newRow("wireless meters read by model 1") << 1 << radio << otherMaker << true;
@@ -236,6 +253,8 @@ void TestMBusEditorChecks::sameMeterTwice()
         TSlave_wMBus meter;
         meter.ALA_Manufacturer = quint16(*core::tryParseInt(newcomer.wMBus_ManID));
         meter.ALA_Address = qint32(*wMBusAddressValue(newcomer.wMBus_Add));
+        meter.ALA_Version = quint8(core::parseInt(newcomer.wMBus_Ver, 0));
+        meter.ALA_DeviceType = quint8(core::parseInt(newcomer.wMBus_DevType, 0));
         QCOMPARE(slavesInNetwork(TSlaveWList{meter}, network).size(), same ? 1 : 0);
     } else if (model != 1 || newcomer.MBus_Type == 1) {
         TSlave_MBus slave;
@@ -243,11 +262,15 @@ void TestMBusEditorChecks::sameMeterTwice()
         slave.Secondary_Addresss = QString::number(newcomer.Node_ID_Secondary);
         QCOMPARE(slavesInNetwork(TSlaveList{slave}, newcomer.Node_ID_Type, network, model).size(), same ? 1 : 0);
     }
-    // Paste Node and ADD NODE refuse it, OK names both nodes.
-    QCOMPARE(Check_Node_ID2(model, newcomer, network).value_or(0), same ? 338 : 0);
+    // Paste Node and ADD NODE refuse it naming the node, OK names both nodes.
+    int conflict = 7;
+    QCOMPARE(Check_Node_ID2(model, newcomer, network, &conflict).value_or(0), same ? 338 : 0);
+    QCOMPARE(conflict, same ? 0 : -1);
     NodeEntry entry = entryFromNode(newcomer);
     entry.mbusType = isWiredNode(model, newcomer) ? 1 : 0;
-    QCOMPARE(Controllo_Dati_New_Nodo(model, entry, network, {}).value_or(0), same ? 340 : 0);
+    conflict = 7;
+    QCOMPARE(Controllo_Dati_New_Nodo(model, entry, network, {}, &conflict).value_or(0), same ? 340 : 0);
+    QCOMPARE(conflict, same ? 0 : -1);
     const auto fault = Check_Network(model, {stored, newcomer}, 16);
     QCOMPARE(fault.has_value(), same);
     if (same) {
@@ -381,6 +404,18 @@ void TestMBusEditorChecks::variableCheck_data()
     QTest::newRow("type 19, VIFE 70") << postOperation(19, 70) << 0 << 335;
     QTest::newRow("type 20") << postOperation(20, 51) << 0 << 334;
     QTest::newRow("type 65535") << postOperation(65535, 0) << 0 << 334;
+    // The record holds the subunit in a byte.
+    e = {};
+    e.unit = 255;
+    QTest::newRow("subunit 255") << e << 0 << 0;
+    e.unit = 511;
+    QTest::newRow("subunit 511") << e << 0 << SubunitTooHigh;
+    // A record of no data cannot be read; cleared, it is kept.
+    e = {};
+    e.dimension = NoDataDimension;
+    QTest::newRow("no data, enabled") << e << 0 << NoDataEnabled;
+    e.enable = false;
+    QTest::newRow("no data, cleared") << e << 0 << 0;
 }
 
 void TestMBusEditorChecks::variableCheck()
@@ -465,6 +500,59 @@ void TestMBusEditorChecks::outOfListPicksAreKept()
     fresh.typeOfData = -1;
     resolveVarPicks(fresh, nullptr);
     QCOMPARE(fresh.typeOfData, 0);
+}
+
+// Import Network refuses what the editor's OK and the compile refuse: key
+// bytes of key use, and wireless meters a model would poll as wired.
+void TestMBusEditorChecks::importRefusals_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("nodes");
+    QTest::addColumn<QString>("error"); // empty: copied
+
+    const auto keyed = [](int on, const QString &last) {
+        QString node = QStringLiteral("<Nodo MBus_Type=\"0\" wMBus_ManID=\"5523\" wMBus_Add=\"-5\" wMBus_En_Key=\"%1\"")
+                           .arg(on);
+        for (int k = 1; k <= 16; ++k)
+            node += QStringLiteral(" wMBus_Key_%1=\"%2\"").arg(k).arg(k == 16 ? last : QStringLiteral("7"));
+        return node + QStringLiteral("/>");
+    };
+    const QString place = QStringLiteral("chosen.xml: node 1 (wM-Bus Node - Address FFFFFFFB (ELS) - )");
+    QTest::newRow("key byte 300") << 21 << keyed(1, "300") << place + ": #1276";
+    QTest::newRow("key byte zz") << 21 << keyed(1, "zz") << place + ": #1276";
+    QTest::newRow("key byte -1") << 21 << keyed(1, "-1") << place + ": #1276";
+    QTest::newRow("key byte 255, an older scan's signed address") << 21 << keyed(1, "255") << QString();
+    QTest::newRow("key byte -1, key use off") << 21 << keyed(0, "-1") << QString();
+    const QString wireless = keyed(0, "0");
+    QTest::newRow("one wireless meter into model 1")
+        << 1 << wireless << "chosen.xml: #1598node 1 (wM-Bus Node - Address FFFFFFFB (ELS) - )";
+    QTest::newRow("two wireless meters into model 20")
+        << 20 << QStringLiteral("<Nodo MBus_Type=\"1\"/>") + wireless + wireless
+        << "chosen.xml: #1598node 2 (wM-Bus Node - Address FFFFFFFB (ELS) - ); "
+           "node 3 (wM-Bus Node - Address FFFFFFFB (ELS) - )";
+    QTest::newRow("wired nodes of a model-21 file into model 1") << 1 << QStringLiteral("<Nodo MBus_Type=\"1\"/>")
+                                                                 << QString();
+}
+
+void TestMBusEditorChecks::importRefusals()
+{
+    QFETCH(int, model);
+    QFETCH(QString, nodes);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("chosen.xml"));
+    QFile f(chosen);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write((QStringLiteral("<M-Bus_Network>") + nodes + QStringLiteral("</M-Bus_Network>")).toUtf8());
+    f.close();
+    core::LanguageTable lang;
+    for (int n = 0; n < core::LanguageTable::Size; ++n)
+        lang.setText(n, QStringLiteral("#") + QString::number(n));
+    QString why;
+    const ImportResult result = importMBusNetwork(chosen, dir.filePath(QStringLiteral("M_Bus.xml")), model, lang, &why);
+    QCOMPARE(result, error.isEmpty() ? ImportResult::Copied : ImportResult::Refused);
+    QCOMPARE(why, error);
+    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("M_Bus.xml"))), error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMBusEditorChecks)

@@ -74,7 +74,10 @@ void TestNewIDNode::okButton()
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Accepted));
     } else {
-        QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{"#" + QString::number(expected)});
+        // A repeated meter is followed by the node that reads it.
+        const QStringList errors = dialogs.texts(QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.front().section(QLatin1Char(':'), 0, 0), QStringLiteral("#") + QString::number(expected));
         QVERIFY(d.isVisible());
     }
 }
@@ -116,7 +119,7 @@ void TestNewIDNode::keysActAsButtons()
     primary->setFocus();
     primary->setText(QStringLiteral("5"));
     QTest::keyClick(primary, Qt::Key_Return);
-    QCOMPARE(dialogs.texts(), QStringList{"#338"});
+    QCOMPARE(dialogs.texts(), QStringList{"#338: node 1 (ID 5 - )"});
     QVERIFY(d.isVisible());
 
     primary->setText(QStringLiteral("6"));

@@ -204,7 +204,8 @@ void TestScanSave::bacnetDialectWithExampleSlave()
     QCOMPARE(volume.Dimension, 2); // 8 BCD digits: 32 bits
     QVERIFY(volume.Enable);
     QVERIFY(!n.Var_List[1].Enable);
-    QCOMPARE(volume.Description, QStringLiteral("Volume m3 (U0S0T0)"));
+    // Cut to the device's 16 characters, the quantity gives way to the record's place.
+    QCOMPARE(volume.Description, QStringLiteral("Volume (U0S0T0)"));
 }
 
 void TestScanSave::wirelessExampleMeter()
@@ -362,6 +363,8 @@ void TestScanSave::knownWirelessMeter()
     node.MBus_Type = 0;
     node.wMBus_ManID = QString::number(meters[0].ALA_Manufacturer);
     node.wMBus_Add = QString::number(quint32(meters[0].ALA_Address));
+    node.wMBus_Ver = QString::number(meters[0].ALA_Version);
+    node.wMBus_DevType = QString::number(meters[0].ALA_DeviceType);
     QCOMPARE(slavesInNetwork(meters, {node}), QVector<int>{0});
     node.wMBus_Add = QStringLiteral("1");
     QVERIFY(slavesInNetwork(meters, {node}).isEmpty());
@@ -370,40 +373,48 @@ void TestScanSave::knownWirelessMeter()
     QVERIFY(slavesInNetwork(meters, {node}).isEmpty());
 }
 
-// One meter heard twice in a listen (manufacturer and address alike) is one
-// node, the later telegram's; each row: the entries' versions, cleared
-// entries, the entry of another address, skipped entries.
+// One meter heard twice in a listen (its whole address alike) is one node,
+// the later telegram's; each row: the entries (marked "M1", "M2"...),
+// cleared entries, the entry with a field of its address changed, skipped
+// entries.
 void TestScanSave::meterHeardTwice_data()
 {
+    QTest::addColumn<int>("count");
     QTest::addColumn<QVector<int>>("cleared");
-    QTest::addColumn<int>("otherAddress"); // -1: none
+    QTest::addColumn<QString>("other"); // the field the second entry changes
     QTest::addColumn<QVector<int>>("skip");
-    QTest::addColumn<QStringList>("nodes"); // "version:enabled" in file order
+    QTest::addColumn<QStringList>("nodes"); // "mark:enabled" in file order
 
-    QTest::newRow("heard twice") << QVector<int>{} << -1 << QVector<int>{} << QStringList{"2:1"};
-    QTest::newRow("three times") << QVector<int>{} << -1 << QVector<int>{} << QStringList{"3:1"};
-    QTest::newRow("the later one cleared") << QVector<int>{1} << -1 << QVector<int>{} << QStringList{"1:1", "2:0"};
-    QTest::newRow("both cleared") << QVector<int>{0, 1} << -1 << QVector<int>{} << QStringList{"2:0"};
-    QTest::newRow("another address") << QVector<int>{} << 1 << QVector<int>{} << QStringList{"1:1", "2:1"};
-    QTest::newRow("the later one skipped") << QVector<int>{} << -1 << QVector<int>{1} << QStringList{"1:1"};
+    QTest::newRow("heard twice") << 2 << QVector<int>{} << "" << QVector<int>{} << QStringList{"M2:1"};
+    QTest::newRow("three times") << 3 << QVector<int>{} << "" << QVector<int>{} << QStringList{"M3:1"};
+    QTest::newRow("the later one cleared") << 2 << QVector<int>{1} << "" << QVector<int>{} << QStringList{"M1:1", "M2:0"};
+    QTest::newRow("both cleared") << 2 << QVector<int>{0, 1} << "" << QVector<int>{} << QStringList{"M2:0"};
+    QTest::newRow("the later one skipped") << 2 << QVector<int>{} << "" << QVector<int>{1} << QStringList{"M1:1"};
+    // One number under another address field: two meters, both saved.
+    for (const char *field : {"address", "version", "device type"})
+        QTest::newRow(field) << 2 << QVector<int>{} << field << QVector<int>{} << QStringList{"M1:1", "M2:1"};
 }
 
 void TestScanSave::meterHeardTwice()
 {
+    QFETCH(int, count);
     QFETCH(QVector<int>, cleared);
-    QFETCH(int, otherAddress);
+    QFETCH(QString, other);
     QFETCH(QVector<int>, skip);
     QFETCH(QStringList, nodes);
 
     const TSlave_wMBus heard = exampleMeter().at(0);
     TSlaveWList meters;
-    const int count = QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("three times") ? 3 : 2;
     for (int i = 0; i < count; ++i) {
         TSlave_wMBus m = heard;
-        m.ALA_Version = quint8(i + 1);
+        m.ALA_Manu_str = QStringLiteral("M%1").arg(i + 1);
         m.Enable = !cleared.contains(i);
-        if (i == otherAddress)
+        if (i == 1 && other == QLatin1String("address"))
             m.ALA_Address += 1;
+        if (i == 1 && other == QLatin1String("version"))
+            m.ALA_Version += 1;
+        if (i == 1 && other == QLatin1String("device type"))
+            m.ALA_DeviceType = 0x06;
         meters << m;
     }
     TSaveConfXML in;
@@ -415,7 +426,7 @@ void TestScanSave::meterHeardTwice()
     QCOMPARE(readMBusNetwork(m_file, 21, read), MBusReadStatus::Read);
     QStringList got;
     for (const TNodo &n : read)
-        got << n.wMBus_Ver + QLatin1Char(':') + QString::number(n.Enable);
+        got << n.Description + QLatin1Char(':') + QString::number(n.Enable);
     QCOMPARE(got, nodes);
     QVERIFY(!Check_Network_Nodes(21, read));
 }
@@ -553,9 +564,11 @@ void TestScanSave::uniqueObjectNames_data()
     QTest::addColumn<QStringList>("names"); // of the scanned records
     // The file holds "Energy Wh (U0S0T0)". Each meter: energy now, at storage
     // 1, and its maximum (named as the energy now); two meters of one kind.
+    // Cut to the device's length, the quantity gives way: storage, tariff
+    // and the meter mark survive.
     QTest::newRow("16 characters")
-        << 16 << QStringList{"Energy Wh (U0S#2", "Energy Wh (U0S1T0)", "Energy Wh (U0S#3", "Energy Wh (U0S#4",
-                             "Energy Wh (U0S#5", "Energy Wh (U0S#6"};
+        << 16 << QStringList{"Energy (U0S0T0)", "Energy (U0S1T0)", "Energ (U0S0T0)#2", "Energ (U0S0T0)#3",
+                             "Energ (U0S1T0)#2", "Energ (U0S0T0)#4"};
     QTest::newRow("32 characters")
         << 32 << QStringList{"Energy Wh (U0S0T0)#2", "Energy Wh (U0S1T0)", "Energy Wh (U0S0T0)#3",
                              "Energy Wh (U0S0T0)#4", "Energy Wh (U0S1T0)#2", "Energy Wh (U0S0T0)#5"};

@@ -216,10 +216,22 @@ void TestScanWindow::secondaryScanAndSaves()
     QVERIFY(mbus_test::readFile(file).contains("Enable_Node=\"0\""));
     QVERIFY(!read.front().Var_List.front().Enable);
 
-    // Yes adds to it, from the start register asked first.
+    // Yes adds to a file whose nodes read other meters, from the start
+    // register asked first; Cancel in that dialog writes nothing.
+    QVERIFY(writeMBusNetwork(file, {mbus_test::wiredNode(9, 1, 0)}, 20));
     slave->setCheckState(0, Qt::Checked);
+    const QByteArray other = mbus_test::readFile(file);
     t.dialogs.answers = {platform::DialogService::Answer::Yes};
     QStringList shown;
+    t.dialogs.onExec = [&](QDialog *d) {
+        shown << d->metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    t.click("Btn_Save");
+    QCOMPARE(shown, QStringList{"mbus::TFScanModbusStart"});
+    QCOMPARE(mbus_test::readFile(file), other);
+    shown.clear();
+    t.dialogs.answers = {platform::DialogService::Answer::Yes};
     t.dialogs.onExec = [&](QDialog *d) {
         shown << d->metaObject()->className();
         d->findChild<QLineEdit *>("E_StartModAdd")->setText("100");
@@ -237,22 +249,16 @@ void TestScanWindow::secondaryScanAndSaves()
         return d;
     }();
     QCOMPARE(doc.root().children().back().children().front().attribute("ModReg"), QStringLiteral("100"));
-
-    // Cancel in the start register's dialog writes nothing.
     const QByteArray before = mbus_test::readFile(file);
-    t.dialogs.answers = {platform::DialogService::Answer::Yes};
-    t.dialogs.onExec = [](QDialog *) { return int(QDialog::Rejected); };
-    t.click("Btn_Save");
-    QCOMPARE(mbus_test::readFile(file), before);
 
-    // The slave is in the file: adding it again is asked; No leaves it out,
-    // and with nothing left to add nothing is written, which is said.
+    // The slave is in the file: adding leaves it out (a second node of one
+    // meter is refused by OK and the compile), and with nothing left to add
+    // nothing is written, which is said.
     t.dialogs.messages.clear();
-    t.dialogs.answers = {platform::DialogService::Answer::Yes, platform::DialogService::Answer::No};
+    t.dialogs.answers = {platform::DialogService::Answer::Yes};
     t.dialogs.onExec = [](QDialog *) { return int(QDialog::Accepted); };
     t.click("Btn_Save");
-    QCOMPARE(t.dialogs.texts("confirmYesNoCancel"),
-             (QStringList{t.ctx->lang(1562) + QStringLiteral("2"), t.ctx->lang(1515) + QStringLiteral("12345678")}));
+    QCOMPARE(t.dialogs.texts("confirmYesNoCancel"), (QStringList{t.ctx->lang(1562) + QStringLiteral("2")}));
     QCOMPARE(t.dialogs.texts("information"), QStringList{t.ctx->lang(1563)});
     QCOMPARE(mbus_test::readFile(file), before);
 
@@ -357,6 +363,32 @@ void TestScanWindow::wirelessGridAndKey()
     QCOMPARE(read.size(), size_t(2));
     QCOMPARE(read.back().wMBus_Add, QString::number(0x12345679));
     QVERIFY(!read.back().Var_List.front().Enable);
+
+    // The second meter heard again and the first number under another device
+    // type: replacing names the entry left out for the later one and keeps
+    // both media; adding then finds every meter in the file.
+    {
+        QMutexLocker locker(&t.results.Lock);
+        const TSlave_wMBus again = t.results.List_Slave_wMBus.at(1);
+        TSlave_wMBus otherMedium = t.results.List_Slave_wMBus.at(0);
+        otherMedium.ALA_DeviceType = quint8(otherMedium.ALA_DeviceType + 1);
+        t.results.List_Slave_wMBus << again << otherMedium;
+    }
+    t.dialogs.messages.clear();
+    t.dialogs.answers = {platform::DialogService::Answer::No};
+    t.click("Btn_Save");
+    QCOMPARE(t.dialogs.texts("information"),
+             (QStringList{t.ctx->lang(1599) + QStringLiteral("ELS 12345679"), t.ctx->lang(1330)}));
+    QCOMPARE(readMBusNetwork(t.ctx->paths.File_M_Bus, 21, read), MBusReadStatus::Read);
+    QCOMPARE(read.size(), size_t(3));
+    QCOMPARE(read[0].wMBus_Add, read[2].wMBus_Add);
+    QVERIFY(read[0].wMBus_DevType != read[2].wMBus_DevType);
+    const QByteArray before = mbus_test::readFile(t.ctx->paths.File_M_Bus);
+    t.dialogs.messages.clear();
+    t.dialogs.answers = {platform::DialogService::Answer::Yes};
+    t.click("Btn_Save");
+    QCOMPARE(t.dialogs.texts("information"), QStringList{t.ctx->lang(1563)});
+    QCOMPARE(mbus_test::readFile(t.ctx->paths.File_M_Bus), before);
 }
 
 // Closing during a run asks the worker to abort, which takes the gateway

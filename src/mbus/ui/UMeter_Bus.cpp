@@ -708,8 +708,13 @@ void TFMeter_Bus::Btn_NodeClick()
     // The page shows the selected node: a stored value outside a list stays.
     const bool shown = m_sel.node >= 0 && m_sel.node < int(Nodi_List.size());
     resolveNodePicks(e, shown ? &Nodi_List[size_t(m_sel.node)] : nullptr);
-    if (const auto failure = Controllo_Dati_New_Nodo(m_model, e, Nodi_List, m_sel)) {
-        error(*failure, e.description);
+    int conflict = -1;
+    if (const auto failure = Controllo_Dati_New_Nodo(m_model, e, Nodi_List, m_sel, &conflict)) {
+        if (conflict >= 0)
+            platform::DialogService::instance().error(
+                this, nodeConflictMessage(m_ctx.Language_Table, *failure, m_model, Nodi_List, conflict));
+        else
+            error(*failure, e.description);
         return;
     }
     const QString address = e.secondaryChosen ? e.secondary : e.primary;

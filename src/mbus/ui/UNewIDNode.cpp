@@ -141,8 +141,10 @@ void TFNewIDNode::Btn_OKClick()
     }
     // The pasted node may not read the meter of a node already there.
     if (Network) {
-        if (const auto used = Check_Node_ID2(m_ctx.Product_Type, pastedNode(), *Network)) {
-            error(*used);
+        int conflict = -1;
+        if (const auto used = Check_Node_ID2(m_ctx.Product_Type, pastedNode(), *Network, &conflict)) {
+            platform::DialogService::instance().error(
+                this, nodeConflictMessage(m_ctx.Language_Table, *used, m_ctx.Product_Type, *Network, conflict));
             return;
         }
     }

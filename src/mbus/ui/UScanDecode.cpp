@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace mbus {
 
@@ -857,37 +858,30 @@ QStringList TFScanDecode::startAddressIds() const
     return ids;
 }
 
-bool TFScanDecode::askAboutKnownSlaves(const TSlaveList &wired, const TSlaveWList &wireless, TSaveConfXML &in)
+bool TFScanDecode::leaveOutKnownSlaves(const TSlaveList &wired, const TSlaveWList &wireless, TSaveConfXML &in)
 {
     MBusNetwork network;
     // A file that cannot be read stops the save itself, with its message.
-    if (readMBusNetwork(FileName_MBus, m_ctx.Product_Type, network) != MBusReadStatus::Read)
-        return true;
-    const QVector<int> known = wirelessMethod() ? slavesInNetwork(wireless, network)
-                                                : slavesInNetwork(wired, in.Node_ID_Type, network, m_ctx.Product_Type);
-    if (known.isEmpty())
-        return true;
-    QStringList names;
-    for (int i : known) {
-        names << (wirelessMethod() ? QString::number(quint32(wireless.at(i).ALA_Address))
-                  : in.Node_ID_Type == 1 ? wired.at(i).Secondary_Addresss
-                                         : QString::number(wired.at(i).Primary_Addresss));
+    if (in.Append == 1 && readMBusNetwork(FileName_MBus, m_ctx.Product_Type, network) == MBusReadStatus::Read) {
+        in.Skip = wirelessMethod() ? slavesInNetwork(wireless, network)
+                                   : slavesInNetwork(wired, in.Node_ID_Type, network, m_ctx.Product_Type);
     }
-    switch (platform::DialogService::instance().confirmYesNoCancel(this, m_ctx.lang(1515)
-                                                                             + names.join(QStringLiteral(", ")))) {
-    case platform::DialogService::Answer::Yes:
+    QVector<int> leftOut = in.Skip;
+    if (wirelessMethod())
+        leftOut += repeatedMeters(wireless, in.Skip);
+    if (leftOut.isEmpty())
         return true;
-    case platform::DialogService::Answer::No:
-        in.Skip = known;
-        if (known.size() < (wirelessMethod() ? wireless.size() : wired.size()))
-            return true;
+    if (leftOut.size() >= (wirelessMethod() ? wireless.size() : wired.size())) {
         // Nothing left to add: nothing is saved, and the user is told so.
         platform::DialogService::instance().information(this, m_ctx.lang(1563));
         return false;
-    case platform::DialogService::Answer::Cancel:
-        break;
     }
-    return false;
+    std::sort(leftOut.begin(), leftOut.end());
+    QStringList names;
+    for (int i : leftOut)
+        names << (wirelessMethod() ? slaveName(wireless.at(i)) : slaveName(wired.at(i)));
+    platform::DialogService::instance().information(this, m_ctx.lang(1599) + names.join(QStringLiteral(", ")));
+    return true;
 }
 
 QString TFScanDecode::addOrReplaceQuestion() const
@@ -900,11 +894,15 @@ QString TFScanDecode::addOrReplaceQuestion() const
 
 bool TFScanDecode::storableRecords(const TSlaveList &wired, const TSlaveWList &wireless, const TSaveConfXML &in)
 {
-    const QStringList beyond = wirelessMethod() ? recordsBeyondStorage(wireless, in.Skip)
-                                                : recordsBeyondStorage(wired, in.Skip);
-    if (beyond.isEmpty())
+    const QStringList storage = wirelessMethod() ? recordsBeyondStorage(wireless, in.Skip)
+                                                 : recordsBeyondStorage(wired, in.Skip);
+    const QStringList subunit = wirelessMethod() ? recordsBeyondSubunit(wireless, in.Skip)
+                                                 : recordsBeyondSubunit(wired, in.Skip);
+    if (storage.isEmpty() && subunit.isEmpty())
         return true;
-    platform::DialogService::instance().error(this, m_ctx.lang(1565) + beyond.join(QStringLiteral(", ")));
+    platform::DialogService::instance().error(this, storage.isEmpty()
+                                                        ? m_ctx.lang(1596) + subunit.join(QStringLiteral(", "))
+                                                        : m_ctx.lang(1565) + storage.join(QStringLiteral(", ")));
     return false;
 }
 
@@ -934,7 +932,7 @@ void TFScanDecode::Save_Conf(int saveType)
     const TSlaveList wired = wirelessMethod() ? TSlaveList() : m_results->wiredCopy();
     const TSlaveWList wireless = wirelessMethod() ? m_results->wirelessCopy() : TSlaveWList();
     in.Node_ID_Type = RB_Secondary->isChecked() ? 1 : 0;
-    if (in.Append == 1 && !askAboutKnownSlaves(wired, wireless, in))
+    if (!leaveOutKnownSlaves(wired, wireless, in))
         return;
     const auto frames = wirelessMethod() ? std::optional<int>(3) : cutAfter();
     if (!frames || !storableRecords(wired, wireless, in))
@@ -958,6 +956,7 @@ void TFScanDecode::Save_Conf(int saveType)
         in.En_IdeNum = m_startAddDialog->identNum();
     }
     in.File_Name = FileName_MBus;
+    in.Product_Type = m_ctx.Product_Type;
     const core::ParGenDocument parGen(m_ctx.paths.File_ParGen);
     in.Name_Length = access::objectNameLength(parGen.view().flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit)));
     QString error;

@@ -102,12 +102,13 @@ private:
     void showWirelessSlave(int index);
     void treeItemChanged(QTreeWidgetItem *item, bool wireless);
     QStringList startAddressIds() const;
-    // Before adding to M_Bus.xml: the slaves whose meter the file already
-    // reads are named in a question; Yes adds them again, No leaves them out
-    // (in.Skip).
-    // Cancel, or No leaving nothing to add, saves nothing (false); the
-    // latter says so.
-    bool askAboutKnownSlaves(const TSlaveList &wired, const TSlaveWList &wireless, TSaveConfXML &in);
+    // Before saving: the slaves left out are named. Adding to M_Bus.xml
+    // leaves out those whose meter a node of the file already reads
+    // (in.Skip), since a second node of one meter is refused by the editor's
+    // OK and the compile; a listen leaves out each entry that a later one
+    // shows to be the same meter. Nothing left to save saves nothing
+    // (false) and says so.
+    bool leaveOutKnownSlaves(const TSlaveList &wired, const TSlaveWList &wireless, TSaveConfXML &in);
     // The question before writing into an existing M_Bus.xml: what Yes, No
     // and Cancel do, and how many nodes the network holds (or why it cannot
     // be read).
