@@ -29,6 +29,7 @@ constexpr Texts ReceiveTexts = {536, 537, 538, 542, 548, 554};
 constexpr Texts SendTexts = {555, 556, 557, 561, 568, 574};
 constexpr int SendTypeEntry = 1510; // "!! Send Frame Type must be On Data Change or On Timer"
 constexpr int RepeatedIdEntry = 1546; // "!! The same Cob-Id and Type are already used in row "
+constexpr int ZeroIdEndsEntry = 1612; // "!! A Cob-Id of 0 ends the table of frames ..."
 
 const Texts &textsOf(CanDirection direction)
 {
@@ -151,7 +152,8 @@ std::optional<CheckError> Check_CAN_Frames(CanDirection direction, const CheckIn
     const GridDesc &grid = CAN_Frames_Desc(direction).grids.first();
     // Per identifier and kind, the row that has it: a frame is known by both.
     QHash<QPair<int, qint32>, int> identifiers;
-    for (int r : checkedRows(grid, t, WalkRule::UpToTableEnd)) {
+    const QVector<int> rows = checkedRows(grid, t, WalkRule::UpToTableEnd);
+    for (int r : rows) {
         const CanIdKind kind = canIdKind(t.cell(r, Col_Type));
         RowRules rules = {{[kind](const TableData &, int) { return kind != CanIdKind::Invalid; }, e + 1, {}, Col_Type},
                           cobIdRule(kind, e), wholeIn(Col_Dimension, 1, MaxDimension, e + 4)};
@@ -160,6 +162,10 @@ std::optional<CheckError> Check_CAN_Frames(CanDirection direction, const CheckIn
         rules << wholeIn(timeColumn, 0, MaxTime, e + 5);
         if (auto error = firstError(rules, t, r, e))
             return error;
+        // A frame of identifier 0 ends the table where the frames are
+        // listed and sent, so no frame may follow it.
+        if (cellNumber(t, r, Col_Cob_Id) == 0 && r != rows.last())
+            return CheckError{e, r, ZeroIdEndsEntry, QString(), Col_Cob_Id};
         const auto identifier = qMakePair(int(kind), cellNumber(t, r, Col_Cob_Id));
         if (const int first = identifiers.value(identifier); first > 0)
             return CheckError{e, r, RepeatedIdEntry, QString::number(first), Col_Cob_Id};

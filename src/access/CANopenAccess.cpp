@@ -50,6 +50,10 @@ constexpr qint64 MaxTime = 100000000;
 constexpr int SdoIndexColumn = 1;
 constexpr int SdoSubIndexColumn = 2;
 constexpr int SubIndexZeroShared = 1551;
+// One (Index, SubIndex) is one object of the device: twice in a table, or in
+// both tables with different byte counts, it is refused at the later row.
+constexpr int EntryRepeated = 1610;     // "... already used in row " + the earlier row
+constexpr int EntryOtherCount = 1611;   // "... another N Byte in the read table, row " + its row
 
 Field number(const char *attribute, qint64 min, qint64 max) { return {attribute, Kind::Number, min, max}; }
 
@@ -222,6 +226,8 @@ std::optional<CheckError> Check_CANopen(Table table, const CheckInput &input)
     // sub-index was 0. The later row of such a pair is refused, so that the
     // rows before it pass alone.
     QHash<qint32, bool> zeroSeen, otherSeen;
+    // Per table, the row of each (Index, SubIndex) seen so far.
+    QHash<QPair<qint32, qint32>, int> entryRows[2];
     for (int g = 0; g < 2 && g < input.tables.size(); ++g) {
         const TableData &t = *input.tables[g];
         const int limit = g == 0 ? input.limits.NByte_IN : input.limits.NByte_OUT;
@@ -233,11 +239,20 @@ std::optional<CheckError> Check_CANopen(Table table, const CheckInput &input)
                                                                                : !zeroSeen.value(index);
                           },
                           SubIndexZeroShared, QString(), SdoSubIndexColumn});
+        const int count = countColumn(s.grids[g]);
         for (int r : checkedRows(desc.grids[g], t, WalkRule::UpToTableEnd)) {
             if (auto e = firstError(rules, t, r, s.errorRowEntry))
                 return e;
-            if (table == Table::SdoServer)
-                (cellNumber(t, r, SdoSubIndexColumn) == 0 ? zeroSeen : otherSeen)[cellNumber(t, r, SdoIndexColumn)] = true;
+            if (table != Table::SdoServer)
+                continue;
+            (cellNumber(t, r, SdoSubIndexColumn) == 0 ? zeroSeen : otherSeen)[cellNumber(t, r, SdoIndexColumn)] = true;
+            const QPair<qint32, qint32> entry(cellNumber(t, r, SdoIndexColumn), cellNumber(t, r, SdoSubIndexColumn));
+            if (const int first = entryRows[g].value(entry); first > 0)
+                return CheckError{s.errorRowEntry, r, EntryRepeated, QString::number(first), SdoSubIndexColumn};
+            if (const int readRow = g == 1 ? entryRows[0].value(entry) : 0;
+                readRow > 0 && cellNumber(*input.tables[0], readRow, count) != cellNumber(t, r, count))
+                return CheckError{s.errorRowEntry, r, EntryOtherCount, QString::number(readRow), count};
+            entryRows[g].insert(entry, r);
         }
     }
     return std::nullopt;

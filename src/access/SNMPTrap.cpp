@@ -8,6 +8,7 @@
 #include "core/XmlDocument.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace access {
 
@@ -16,6 +17,7 @@ using namespace SnmpTrap;
 namespace {
 
 constexpr qint64 MaxTime = 1000000000;
+constexpr int RepeatedDescriptionEntry = 1609; // after "Error row " and the row; the description follows
 
 ColumnDesc checkBox(int header, const char *attribute, int hint, const char *missing)
 {
@@ -248,7 +250,9 @@ void Index_Row_Build(TableData &table)
 std::optional<CheckError> Check_SNMP_Trap(const CheckInput &input)
 {
     const EditorDesc desc = SNMP_Trap_Desc({});
-    QStringList descriptions;
+    // Every enabled row's description names one object of the MIB: a repeated
+    // one is refused at its later row, naming it.
+    QSet<QString> descriptions;
     const RowRules *rules[] = {&readRules(), &writeRules()};
     const int descriptionCol[] = {R_Description, W_Description};
     for (int g = 0; g < 2 && g < input.tables.size(); ++g) {
@@ -258,11 +262,12 @@ std::optional<CheckError> Check_SNMP_Trap(const CheckInput &input)
                 continue;
             if (auto e = firstError(*rules[g], t, r, 2060))
                 return e;
-            descriptions << t.cell(r, descriptionCol[g]);
+            const QString description = t.cell(r, descriptionCol[g]);
+            if (descriptions.contains(description))
+                return CheckError{2060, r, RepeatedDescriptionEntry, core::quotedValue(description), descriptionCol[g]};
+            descriptions.insert(description);
         }
     }
-    if (descriptions.removeDuplicates() > 0)
-        return CheckError{-1, 0, 2080, QString()};
     return std::nullopt;
 }
 

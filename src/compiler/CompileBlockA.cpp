@@ -45,7 +45,7 @@ void writeLayout(ByteImage &bank1, const BacnetObjectTable &objects, const Model
 BlockAStart readBlockAStart(const CompileJob &job)
 {
     ParamBlockA block(job.productType);
-    const ReaderState state = readParGen(*blockAReader(job.productType), job.paths.File_ParGen, block);
+    const ReaderState state = readParGen(*blockAReader(job.productType), job.paths.File_ParGen, job.productType, block);
     BlockAStart start{std::move(block), BacnetObjectTable(job.productType, state.longNames)};
     start.objects.load(job.paths);
     job.describe(ObjectImage::Main, start.objects.takeObjects());

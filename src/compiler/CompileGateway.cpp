@@ -537,7 +537,7 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
 {
     const bool bacnet = job.productType != 1002 && job.productType != 1003;
     GeneralBlockDV block;
-    readParGen(generalBlockReader(job.productType), job.paths.File_ParGen, block);
+    readParGen(generalBlockReader(job.productType), job.paths.File_ParGen, job.productType, block);
 
     QVector<mbus::GatewayDevice> devices;
     QString error;

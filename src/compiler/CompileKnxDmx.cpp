@@ -196,7 +196,7 @@ quint16 Str_To_KNX_Address(const QString &text, bool group)
 std::vector<BankFile> Compile_KNX(const CompileJob &job)
 {
     ParamBlockB block;
-    const ReaderState state = readParGen(knxBlockBReader(), job.paths.File_ParGen, block);
+    const ReaderState state = readParGen(knxBlockBReader(), job.paths.File_ParGen, job.productType, block);
     BacnetObjectTable objects(job.productType, state.longNames);
     objects.load(job.paths);
     job.describe(ObjectImage::Main, objects.takeObjects());
@@ -217,7 +217,7 @@ std::vector<BankFile> Compile_KNX(const CompileJob &job)
 std::vector<BankFile> Compile_DMX(const CompileJob &job)
 {
     ParamBlockB block;
-    const ReaderState state = readParGen(dmxBlockBReader(), job.paths.File_ParGen, block);
+    const ReaderState state = readParGen(dmxBlockBReader(), job.paths.File_ParGen, job.productType, block);
     BacnetObjectTable objects(job.productType, state.longNames);
     objects.load(job.paths);
     job.describe(ObjectImage::Main, objects.takeObjects());

@@ -135,7 +135,7 @@ void addVariableObject(BacnetObjectTable &objects, const TMBus_Nodo &node, const
 struct MBusSources
 {
     explicit MBusSources(const CompileJob &job)
-        : productType(job.productType), parGen(loadProjectFile(job.paths.File_ParGen, core::ParGenContent))
+        : productType(job.productType), parGen(checkedParGen(job.paths.File_ParGen, job.productType))
     {
         mbus::MBusNetworkReader reader(productType);
         QString error;
@@ -148,7 +148,7 @@ struct MBusSources
         if (networkPresent)
             reader.finish(network, &networkError);
     }
-    ProjectValues values() const { return parGen ? ProjectValues(parGen->root()) : ProjectValues(); }
+    ProjectValues values() const { return ProjectValues(parGen.root()); }
     MBusNetworkTables read(MBusReaderKind kind, bool wiredPresent = true) const
     {
         if (!networkPresent)
@@ -178,7 +178,7 @@ struct MBusSources
     }
 
     int productType;
-    std::optional<core::XmlDocument> parGen;
+    core::XmlDocument parGen;
     bool networkPresent = false;
     mbus::MBusNetwork network; // as the network reader reads M_Bus.xml
     QString networkError;

@@ -223,7 +223,7 @@ struct SnmpCommon
     BacnetObjectTable objects;
 
     SnmpCommon(const CompileJob &job, const ParamReader &reader)
-        : state(readParGen(reader, job.paths.File_ParGen, block)), objects(job.productType, state.longNames)
+        : state(readParGen(reader, job.paths.File_ParGen, job.productType, block)), objects(job.productType, state.longNames)
     {
         objects.load(job.paths);
         job.describe(ObjectImage::Main, objects.takeObjects());

@@ -234,10 +234,10 @@ ReaderState readParGen(const ParamReader &reader, const ProjectValues &values, P
     return state;
 }
 
-ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, ParamBlock &block)
+ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, int productType, ParamBlock &block)
 {
-    const auto document = loadProjectFile(parGenPath, core::ParGenContent);
-    return readParGen(reader, document ? ProjectValues(document->root()) : ProjectValues(), block);
+    const core::XmlDocument document = checkedParGen(parGenPath, productType);
+    return readParGen(reader, ProjectValues(document.root()), block);
 }
 
 } // namespace compiler

@@ -112,9 +112,11 @@ struct ParamReader
     std::vector<ParamRule> fromFile;
 };
 
-// Runs a reader on ParGen.xml (a missing file: only the fixed values). The
-// BACnet type is read first (default 0) and selects the typed rules.
-ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, ParamBlock &block);
+// Runs a reader on ParGen.xml as the communication editor reads and checks
+// it for the model (checkedParGen: a missing file or key gives the editor's
+// default). The BACnet type is read first (default 0) and selects the typed
+// rules.
+ReaderState readParGen(const ParamReader &reader, const QString &parGenPath, int productType, ParamBlock &block);
 // The same on the values of a ParGen.xml already loaded (a view without a file: only the fixed values).
 ReaderState readParGen(const ParamReader &reader, const ProjectValues &values, ParamBlock &block);
 

@@ -4,6 +4,7 @@
 #include "access/TableFile.h"
 #include "compiler/CompileError.h"
 #include "core/TextRules.h"
+#include "parameters/ParGenFile.h"
 
 namespace compiler {
 
@@ -14,6 +15,16 @@ std::optional<core::XmlDocument> loadProjectFile(const QString &path, core::XmlC
     if (!error.isEmpty())
         throw CompileError(error);
     return document;
+}
+
+core::XmlDocument checkedParGen(const QString &path, int productType)
+{
+    QString error;
+    std::optional<parameters::CheckedParGen> read =
+            parameters::readCheckedParGen(path, productType, access::builtInTexts(), &error);
+    if (!read)
+        throw CompileError(error);
+    return std::move(read->document);
 }
 
 access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,

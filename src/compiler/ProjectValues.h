@@ -46,6 +46,13 @@ std::optional<core::XmlDocument> checkedAccessDocument(const access::EditorDesc 
 // The parameters of ParGen.xml, read through the one view of that file.
 using ProjectValues = core::ParGenView;
 
+// ParGen.xml as the communication editor reads and checks it
+// (parameters::readCheckedParGen): the document its OK would write, holding
+// every key the model reads (a missing file or key: the default the editor
+// shows). A file the editor's check refuses throws CompileError with the
+// check's message naming file and key.
+core::XmlDocument checkedParGen(const QString &path, int productType);
+
 // Where a row attribute comes from, for the messages of strict conversions;
 // "file, group G, row N" (the group left out when empty).
 using core::RowPlace;

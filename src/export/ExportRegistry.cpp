@@ -20,19 +20,19 @@ namespace {
 bool edeInputs(const core::AppContext &ctx, QString *error)
 {
     EdeParameters params;
-    return Read_EDE_Parameters(ctx.paths.File_ParGen, ctx.Product_Type, params, error);
+    return Read_EDE_Parameters(ctx, params, error);
 }
 
 bool parGenInputs(const core::AppContext &ctx, QString *error)
 {
     core::XmlDocument doc;
-    return loadExportParGen(ctx.paths.File_ParGen, doc, error).has_value();
+    return loadExportParGen(ctx, doc, error).has_value();
 }
 
 bool gsdmlInputs(const core::AppContext &ctx, QString *error)
 {
     core::XmlDocument doc;
-    const std::optional<core::ParGenView> view = loadExportParGen(ctx.paths.File_ParGen, doc, error);
+    const std::optional<core::ParGenView> view = loadExportParGen(ctx, doc, error);
     return view && readGsdmlParameters(*view, ctx.Product_Type, error);
 }
 

@@ -73,11 +73,12 @@ QString EDE_Node_Key(const compiler::ObjectOrigin &origin)
     return QString();
 }
 
-bool Read_EDE_Parameters(const QString &parGenPath, int productType, EdeParameters &params, QString *error)
+bool Read_EDE_Parameters(const core::AppContext &ctx, EdeParameters &params, QString *error)
 {
     params = EdeParameters();
+    const int productType = ctx.Product_Type;
     core::XmlDocument doc;
-    const std::optional<core::ParGenView> pargen = loadExportParGen(parGenPath, doc, error);
+    const std::optional<core::ParGenView> pargen = loadExportParGen(ctx, doc, error);
     if (!pargen)
         return false;
     const int bacnetType = pargen->number(QLatin1String(core::pargen::BACnet_Type), 0);
@@ -142,7 +143,7 @@ std::optional<QByteArray> EDE_File_Content(const ExportJob &job, QString *error)
     const EdeVariant variant = edeVariant(ctx.Product_Type);
     EdeParameters params;
     compiler::CompileResult compiled;
-    if (!Read_EDE_Parameters(ctx.paths.File_ParGen, ctx.Product_Type, params, error)
+    if (!Read_EDE_Parameters(ctx, params, error)
         || !compileProject(job, compiled, error))
         return std::nullopt;
     const auto rows = Make_EDE_Objects(EDE_Objects(compiled, ctx.Product_Type), params, variant);

@@ -48,10 +48,10 @@ QString EDE_Node_Key(const compiler::ObjectOrigin &origin);
 
 // Reads the device instance as the compile writes it for the model: the
 // MS/TP instance (BACnet_Ser_DEV_IDE) when the model's BACnet side is MS/TP,
-// else BACnet_DEV_IDE; the gateway edition always the latter. A missing
-// ParGen.xml gives the defaults; false with a message when it cannot be read.
-bool Read_EDE_Parameters(const QString &parGenPath, int productType, EdeParameters &params,
-                         QString *error = nullptr);
+// else BACnet_DEV_IDE; the gateway edition always the latter. ParGen.xml is
+// read as the communication editor reads and checks it (a missing file gives
+// the editor's defaults); false with the message when the editor refuses it.
+bool Read_EDE_Parameters(const core::AppContext &ctx, EdeParameters &params, QString *error = nullptr);
 
 // The objects of the compile the file lists, in the image's order.
 const std::vector<compiler::CompiledObject> &EDE_Objects(const compiler::CompileResult &compiled, int productType);

@@ -5,6 +5,7 @@
 #include "core/SaveFile.h"
 #include "core/XmlDocument.h"
 #include "export/CompiledProject.h"
+#include "parameters/ParGenFile.h"
 
 namespace exports {
 
@@ -51,24 +52,14 @@ compiler::ObjectImage describedImage(ObjectsMapVariant variant)
 
 } // namespace
 
-std::optional<core::ParGenView> loadExportParGen(const QString &path, core::XmlDocument &doc, QString *error)
+std::optional<core::ParGenView> loadExportParGen(const core::AppContext &ctx, core::XmlDocument &doc, QString *error)
 {
-    core::XmlError xmlError;
-    switch (core::XmlDocument::load(path, doc, &xmlError, core::ParGenContent)) {
-    case core::XmlDocument::LoadStatus::Ok:
-        return core::ParGenView(doc.root());
-    case core::XmlDocument::LoadStatus::Missing:
-        return core::ParGenView();
-    case core::XmlDocument::LoadStatus::Malformed:
-    case core::XmlDocument::LoadStatus::Unreadable:
-        break;
-    }
-    if (error) {
-        const QString why = xmlError.message.isEmpty() ? QStringLiteral("not a readable file")
-                                                       : xmlError.describe();
-        *error = QStringLiteral("%1: %2").arg(path, why);
-    }
-    return std::nullopt;
+    std::optional<parameters::CheckedParGen> read =
+            parameters::readCheckedParGen(ctx.paths.File_ParGen, ctx.Product_Type, ctx.Language_Table, error);
+    if (!read)
+        return std::nullopt;
+    doc = std::move(read->document);
+    return core::ParGenView(doc.root());
 }
 
 ObjectsMapVariant objectsMapVariant(int productType)

@@ -43,9 +43,12 @@ struct TBACnet_Obj_324
     QString Read_Write;
 };
 
-// ParGen.xml for an export: its view into doc (a view without keys when the
-// file is missing), or nothing with the message when it cannot be read.
-std::optional<core::ParGenView> loadExportParGen(const QString &path, core::XmlDocument &doc, QString *error);
+// ParGen.xml for an export, as the communication editor reads and checks it
+// (parameters::readCheckedParGen): the view of what its OK would write, kept
+// in doc. Nothing, with the check's message in the user's language, when
+// the editor refuses the file.
+std::optional<core::ParGenView> loadExportParGen(const core::AppContext &ctx, core::XmlDocument &doc,
+                                                 QString *error);
 
 enum class ObjectsMapVariant { None, MBus, Access, AccessSimple };
 ObjectsMapVariant objectsMapVariant(int productType);

@@ -352,9 +352,6 @@ bool Write_GSD_File(const GsdCounts &counts, const GsdVendor &vendor, QStringLis
 
 std::optional<QByteArray> GSD_File_Content(const ExportJob &job, QString *error)
 {
-    core::XmlDocument parGen;
-    if (!loadExportParGen(job.ctx.paths.File_ParGen, parGen, error))
-        return std::nullopt;
     // The byte counts the device gets: the compile's, which also refuses a
     // project it cannot build before anything is written.
     compiler::CompileResult compiled;

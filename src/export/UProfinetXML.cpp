@@ -362,7 +362,7 @@ std::optional<QStringList> gsdmlLines(const GsdmlParameters &parameters, int pro
 std::optional<QByteArray> GSDML_File_Content(const ExportJob &job, QString *error)
 {
     core::XmlDocument pargen;
-    const std::optional<core::ParGenView> view = loadExportParGen(job.ctx.paths.File_ParGen, pargen, error);
+    const std::optional<core::ParGenView> view = loadExportParGen(job.ctx, pargen, error);
     if (!view)
         return std::nullopt;
     std::optional<GsdmlParameters> parameters = readGsdmlParameters(*view, job.ctx.Product_Type, error);

@@ -1,6 +1,7 @@
 #include "mbus/MBusNetwork.h"
 
 #include "core/BACnetUnits.h"
+#include "core/EnglishTexts.h"
 #include "core/TextRules.h"
 #include "mbus/MBusLists.h"
 #include "mbus/RecordDecoder.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace mbus {
@@ -202,10 +204,20 @@ TNodo readNode(const Attributes<List> &e, int productType)
     return n;
 }
 
-// Reads one variable; false with the name of the attribute at fault when a
-// required one is missing or not an integer.
+// A stored whole number outside [low, high]: the variable page refuses it
+// (its entry), so the file is refused rather than read as the default.
 template <typename List>
-bool readVariable(const Attributes<List> &e, TVariabile &v, QString *missing)
+bool storedOutside(const Attributes<List> &e, const QString &name, qint64 low, qint64 high)
+{
+    const auto *a = e.find(name);
+    const auto value = a ? core::tryParseInt64(attributeView(*a)) : std::nullopt;
+    return value && (*value < low || *value > high);
+}
+
+// Reads one variable; false with what is at fault when a required attribute
+// is missing or not an integer, or a number lies outside the page's range.
+template <typename List>
+bool readVariable(const Attributes<List> &e, TVariabile &v, QString *fault)
 {
     v.Enable = e.attribute(QStringLiteral("Enable")) == QLatin1String("1");
     v.Description = e.attribute(QStringLiteral("Desc"));
@@ -215,10 +227,19 @@ bool readVariable(const Attributes<List> &e, TVariabile &v, QString *missing)
         const auto *a = e.find(QLatin1String(name));
         const auto value = a ? core::tryParseInt(attributeView(*a)) : std::nullopt;
         if (!value) {
-            *missing = QLatin1String(name);
+            *fault = QStringLiteral("the attribute \"%1\" is missing or not an integer").arg(QLatin1String(name));
             return false;
         }
         *field = *value;
+    }
+    const std::tuple<const char *, qint64, int> ranged[] = {{"StoNumber", 0xFFFFFFFFLL, 327},
+                                                            {"BACnet_EngUnits", 0xFFFF, 331}};
+    for (const auto &[name, high, entry] : ranged) {
+        if (storedOutside(e, QLatin1String(name), 0, high)) {
+            *fault = QStringLiteral("the attribute \"%1\": ").arg(QLatin1String(name))
+                     + core::trimText(QString::fromUtf16(core::English_Texts[entry]));
+            return false;
+        }
     }
     // The subunit takes one bit of each DIFE a record may carry; the VIFE
     // holds the decoder's codes beyond the editor's list as well.
@@ -300,13 +321,12 @@ void MBusNetworkReader::take(int depth, const List &attributes)
     } else if (depth == 3) {
         ++m_varNumber;
         TVariabile v;
-        QString missing;
-        if (!readVariable(e, v, &missing)) {
-            m_error = QStringLiteral("Error! M-Bus network file: node %1, variable %2: "
-                                     "the attribute \"%3\" is missing or not an integer")
+        QString fault;
+        if (!readVariable(e, v, &fault)) {
+            m_error = QStringLiteral("Error! M-Bus network file: node %1, variable %2: %3")
                           .arg(m_nodeNumber)
                           .arg(m_varNumber)
-                          .arg(missing);
+                          .arg(fault);
             return;
         }
         m_nodes.back().Var_List.push_back(std::move(v));

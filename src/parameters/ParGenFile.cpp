@@ -2,6 +2,7 @@
 
 #include "core/ModelTable.h"
 #include "core/ParGenView.h"
+#include "core/RowValues.h"
 #include "core/TextRules.h"
 #include "core/UComon.h"
 #include "core/XmlDocument.h"
@@ -138,6 +139,64 @@ core::XmlDocument buildParGen(const ParGenValues &fields, int model)
 bool saveParGen(const QString &path, const ParGenValues &fields, int model, QString *error)
 {
     return core::saveParGenFile(buildParGen(fields, model), path, error);
+}
+
+namespace {
+
+// The first stored choice that the model's list does not hold: the editor
+// would show its default instead. Fixed values and fields that no layout of
+// the model shows are not asked (opening gives those their defaults).
+std::optional<QString> choiceOutsideList(const core::XmlElement &root, int model)
+{
+    const QSet<QString> shown = shownKeys(model);
+    for (const QString &key : readKeys(model)) {
+        const KeyInfo *info = findKey(key);
+        if (info->kind != Kind::Choice || fixedValue(key, model) || !shown.contains(key))
+            continue;
+        const std::optional<QString> stored = root.findChildText(key);
+        if (!stored)
+            continue;
+        const int count = int(choiceItems(key, model).size());
+        const std::optional<qint32> index = core::tryParseInt(*stored);
+        if (!index || *index < 0 || *index >= count)
+            return QStringLiteral("%1 holds %2, outside the entries 0 to %3 that the communication parameters offer")
+                    .arg(key, core::quotedValue(*stored)).arg(count - 1);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<CheckedParGen> readCheckedParGen(const QString &path, int model, const core::LanguageTable &lang,
+                                               QString *error)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    auto refused = [&](const QString &what) -> std::optional<CheckedParGen> {
+        if (error)
+            *error = fileName + QStringLiteral(", ") + what;
+        return std::nullopt;
+    };
+    QString loadError;
+    const std::optional<core::XmlDocument> stored = core::loadRowFile(path, &loadError, core::ParGenContent);
+    if (!loadError.isEmpty()) {
+        if (error)
+            *error = loadError;
+        return std::nullopt;
+    }
+    CheckedParGen result;
+    result.exists = stored.has_value();
+    if (stored) {
+        if (const std::optional<QString> outside = choiceOutsideList(stored->root(), model))
+            return refused(*outside);
+        result.fields = readForEditor(*stored, model);
+        replaceHiddenRefused(result.fields, model);
+    } else {
+        result.fields = editorDefaults(model);
+    }
+    if (const std::optional<CheckFailure> failure = Controllo_Dati(result.fields, model))
+        return refused(failure->key + QStringLiteral(": ") + failure->message(lang));
+    result.document = buildParGen(result.fields, model);
+    return result;
 }
 
 std::optional<int> usedBytesConfiguration(const QString &deviceListPath, const QString &templateDir,

@@ -2,12 +2,13 @@
 // Reading and writing ParGen.xml for the communication editor, and the
 // PROFINET output byte count of the M-Bus gateway's device list. Qt Core only.
 
+#include "core/XmlDocument.h"
 #include "parameters/ParGenKeys.h"
 
 #include <QString>
 #include <optional>
 
-namespace core { class XmlDocument; }
+namespace core { class LanguageTable; }
 
 namespace parameters {
 
@@ -39,6 +40,26 @@ core::XmlDocument buildParGen(const ParGenValues &fields, int model);
 // Writes the document, readable by its owner only (it holds pass phrases).
 // False with a message naming the file when the file cannot be written.
 bool saveParGen(const QString &path, const ParGenValues &fields, int model, QString *error = nullptr);
+
+// ParGen.xml as the compile and every export take it: read as the editor
+// opens it (readForEditor; a missing file reads as a file without keys, so
+// every field holds the default the editor shows), hidden refused fields at
+// their defaults as on opening, then checked as OK checks it. document is
+// what OK would write for those fields, the one source of every reader of
+// the parameters.
+struct CheckedParGen
+{
+    bool exists = false; // the file was there
+    ParGenValues fields;
+    core::XmlDocument document;
+};
+
+// Nothing, with a message naming the file and key, when the file cannot be
+// read, a stored choice lies outside the model's list (the editor would show
+// another entry than the file holds), or OK's check refuses the values (the
+// check's text in lang).
+std::optional<CheckedParGen> readCheckedParGen(const QString &path, int model, const core::LanguageTable &lang,
+                                               QString *error);
 
 // Output bytes that the gateway's devices occupy, counted by mbus::Used_Bytes
 // over the devices whose template mbus::templatePath finds. A missing device

@@ -36,9 +36,9 @@ struct Builder
     {
         add(key, group, Kind::Choice, QString::number(def), models, items);
     }
-    void sw(const QString &key, int group, const QVector<int> &models)
+    void sw(const QString &key, int group, const QVector<int> &models, bool ticked = false)
     {
-        add(key, group, Kind::Switch, QStringLiteral("0"), models);
+        add(key, group, Kind::Switch, ticked ? QStringLiteral("1") : QStringLiteral("0"), models);
     }
     // IP, mask and gateway octets and the gateway switch, in the file's order:
     // IP1..4, SM1..4, GAT1..4, EN_GAT.
@@ -189,7 +189,8 @@ QVector<KeyInfo> buildTable()
     b.text("SNMP_Name_of_Station", G_SNMP, "SNMPdevice1", {17});
     b.text("SNMP_Contact", G_SNMP, "", {17});
     b.text("SNMP_Location", G_SNMP, "", {17});
-    b.sw("SNMP_VERSION1", G_SNMP, {17});
+    // A new agent serves version 1, so that its defaults pass the check.
+    b.sw("SNMP_VERSION1", G_SNMP, {17}, true);
     b.sw("SNMP_VERSION2", G_SNMP, {17});
     b.sw("SNMP_VERSION3", G_SNMP, {17});
     b.text("SNMP_VER3_USER", G_SNMP, "", {17});

@@ -5,6 +5,7 @@
 
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
+#include "parameters/ParGenFile.h"
 
 #include <QHash>
 
@@ -113,6 +114,16 @@ std::optional<int> Get_Type_BACnet(const QString &fileParGen, QString *error)
         return 0;
     }
     return core::ParGenView(doc.root()).number(QLatin1String(core::pargen::BACnet_Type), 0);
+}
+
+QString defaultSettingsSent(int productType)
+{
+    const core::XmlDocument document = parameters::buildParGen(parameters::editorDefaults(productType), productType);
+    const core::ParGenView view(document.root());
+    QStringList address;
+    for (int i = 1; i <= 4; ++i)
+        address << view.text(QLatin1String(core::pargen::address::BACnet) + QStringLiteral("IP%1").arg(i), QString());
+    return address.join(QLatin1Char('.')) + QStringLiteral(", ") + QString::number(core::compiledDeviceInstance(view, false));
 }
 
 } // namespace shell

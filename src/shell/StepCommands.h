@@ -41,4 +41,9 @@ UpdateChoice chooseUpdateDialog(int productType, const std::function<int()> &typ
 // Nothing (and a message) when the file is not well-formed.
 std::optional<int> Get_Type_BACnet(const QString &fileParGen, QString *error = nullptr);
 
+// What "Update Device" sends for a configuration without ParGen.xml, which
+// reads as the communication editor's defaults: the BACnet/IP address and
+// the device instance, as "192.168.0.5, 1".
+QString defaultSettingsSent(int productType);
+
 } // namespace shell

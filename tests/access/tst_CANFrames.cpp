@@ -219,6 +219,11 @@ private slots:
         QTest::newRow("one identifier in both kinds") << false << QStringList{"0x181 A", "0x181 B"} << 0 << 0;
         QTest::newRow("send, 29 bits, third row again") << true << QStringList{"5 B", "6 B", "0x5 B"} << 4 << 2;
         QTest::newRow("after the table's end") << true << QStringList{"0x181 A", "-", "0x181 A"} << 0 << 0;
+        // Identifier 0 ends the frame table: no frame may follow it (first -1).
+        QTest::newRow("identifier 0 last") << false << QStringList{"5 A", "0 A"} << 0 << 0;
+        QTest::newRow("a frame after identifier 0") << false << QStringList{"0 A", "5 A"} << 2 << -1;
+        QTest::newRow("send, 0x0 at 29 bits, then a frame") << true << QStringList{"0x0 B", "6 B"} << 2 << -1;
+        QTest::newRow("identifier 0, then the table's end") << false << QStringList{"0 A", "-", "5 A"} << 0 << 0;
     }
     void repeatedCobId()
     {
@@ -235,7 +240,9 @@ private slots:
         }
         const int offset = send ? 20 : 0;
         const std::optional<CheckError> expected =
-                row == 0 ? std::optional<CheckError>() : CheckError{548 + offset, row, 1546, QString::number(first)};
+                row == 0      ? std::optional<CheckError>()
+                : first < 0 ? CheckError{548 + offset, row, 1612, QString()}
+                              : CheckError{548 + offset, row, 1546, QString::number(first)};
         const std::optional<CheckError> got = checkFrames(send, frames(send, rows));
         QCOMPARE(got, expected);
         if (got)

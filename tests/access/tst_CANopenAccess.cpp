@@ -139,6 +139,14 @@ private slots:
         for (int g = 0; g < 2; ++g) {
             t.data[g]->setRowTexts(1, validRow(table, g));
             t.data[g]->setRowTexts(2, validRow(table, g));
+            // Each server row its own object.
+            if (table == Table::SdoServer) {
+                t.data[g]->setCell(2, 2, QStringLiteral("2"));
+                if (g == 1) {
+                    t.data[g]->setCell(1, 1, QStringLiteral("0x3000"));
+                    t.data[g]->setCell(2, 1, QStringLiteral("0x3000"));
+                }
+            }
         }
         for (auto it = cells.begin(); it != cells.end(); ++it)
             t.data[grid]->setCell(2, it.key(), it.value());
@@ -150,6 +158,59 @@ private slots:
             QVERIFY2(!error, error ? qPrintable(QString::number(error->ruleEntry)) : "");
         else
             QCOMPARE(error.value_or(CheckError{}), (CheckError{errorRow, 2, rule, suffix}));
+    }
+
+    // One (Index, SubIndex) is one object: twice in a table, or in both
+    // tables with different byte counts, it is refused at the later row,
+    // which names the earlier one.
+    void sdoServerEntries_data()
+    {
+        QTest::addColumn<QStringList>("read");  // rows, "Index SubIndex NByte"
+        QTest::addColumn<QStringList>("write");
+        QTest::addColumn<int>("grid");          // of the refused row; -1: accepted
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("twice in the read table") << QStringList{"0x2000 1 2", "0x2001 1 2", "0x2000 1 2"} << QStringList{}
+                                                 << 0 << 3 << 1610 << "1";
+        QTest::newRow("twice, spelled apart") << QStringList{"0x2000 1 2", "8192 $1 2"} << QStringList{} << 0 << 2
+                                              << 1610 << "1";
+        QTest::newRow("twice in the write table") << QStringList{} << QStringList{"0x3000 4 4", "0x3000 4 4"} << 1 << 2
+                                                  << 1610 << "1";
+        QTest::newRow("other sub-index") << QStringList{"0x2000 1 2", "0x2000 2 2"} << QStringList{} << -1 << 0 << 0 << "";
+        QTest::newRow("both tables, one count") << QStringList{"0x2000 1 2"} << QStringList{"0x2000 1 2"} << -1 << 0
+                                                << 0 << "";
+        QTest::newRow("both tables, other count") << QStringList{"0x2001 1 4", "0x2000 1 2"}
+                                                  << QStringList{"0x2000 1 4"} << 1 << 1 << 1611 << "2";
+    }
+    void sdoServerEntries()
+    {
+        QFETCH(QStringList, read);
+        QFETCH(QStringList, write);
+        QFETCH(int, grid);
+        QFETCH(int, row);
+        QFETCH(int, rule);
+        QFETCH(QString, suffix);
+        Tables t(Table::SdoServer);
+        const QStringList *rows[] = {&read, &write};
+        for (int g = 0; g < 2; ++g) {
+            for (int r = 0; r < rows[g]->size(); ++r) {
+                QStringList cells = validRow(Table::SdoServer, g);
+                const QStringList entry = rows[g]->at(r).split(QLatin1Char(' '));
+                for (int c = 0; c < 3; ++c)
+                    cells[c] = entry[c];
+                const bool four = entry[2] == QLatin1String("4");
+                cells[5] = four ? QStringLiteral("12") : QString();
+                cells[6] = four ? QStringLiteral("13") : QString();
+                t.data[g]->setRowTexts(r + 1, cells);
+            }
+        }
+        const std::optional<CheckError> error = Check_CANopen(Table::SdoServer, t.input());
+        if (grid < 0) {
+            QVERIFY2(!error, error ? qPrintable(QString::number(error->ruleEntry)) : "");
+            return;
+        }
+        QCOMPARE(error.value_or(CheckError{}), (CheckError{766, row, rule, suffix}));
     }
 
     // The write grid is checked only after the whole read grid passed.

@@ -85,7 +85,8 @@ private slots:
         QTest::newRow("write: community of 17") << QStringList() << with(ValidWrite, W_Community, s17) << 2060 << 1497;
         QTest::newRow("write: description traps") << QStringList() << with(ValidWrite, W_Description, "traps") << 2060 << 1499;
         QTest::newRow("write: bad description") << QStringList() << with(ValidWrite, W_Description, "2x") << 2060 << 2079;
-        QTest::newRow("same description in both tables") << QStringList() << with(ValidWrite, W_Description, "base") << -1 << 2080;
+        // Refused at the later row, which the message names with the description.
+        QTest::newRow("same description in both tables") << QStringList() << with(ValidWrite, W_Description, "base") << 2060 << 1609;
         QTest::newRow("two empty descriptions")
             << with(with(ValidRead, R_Description, ""), R_Enable, "Y") << QStringList() << -1 << -1;
     }
@@ -109,7 +110,8 @@ private slots:
             QVERIFY2(!error, qPrintable(error ? QString::number(error->ruleEntry) : QString()));
         } else {
             QVERIFY(error);
-            QCOMPARE(*error, (CheckError{errorRow, errorRow < 0 ? 0 : 2, entry, QString()}));
+            const QString suffix = entry == 1609 ? QStringLiteral("\"base\"") : QString();
+            QCOMPARE(*error, (CheckError{errorRow, errorRow < 0 ? 0 : 2, entry, suffix}));
         }
     }
 

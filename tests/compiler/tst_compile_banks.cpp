@@ -5,6 +5,7 @@
 #include "compiler/CompileBanks.h"
 #include "compiler_fixtures.h"
 #include "core/ProjectPaths.h"
+#include "parameters/ParGenFile.h"
 
 #include <QtTest>
 
@@ -42,7 +43,7 @@ class TestCompileBanks : public QObject
 private slots:
     void golden_data();
     void golden();
-    void emptyProjectHoldsOnlyInitialValues();
+    void emptyProjectHoldsTheEditorsDefaults();
     void fieldbusSlaves_data();
     void fieldbusSlaves();
     void stops_data();
@@ -66,12 +67,12 @@ void TestCompileBanks::golden_data()
     const QString ai = QStringLiteral("ANALOG INPUT");
     const QString av = QStringLiteral("ANALOG VALUE"); // a type of both tables
 
+    // Without ParGen.xml: the communication editor's defaults, never zeros.
     QTest::newRow("empty project")
         << 12 << none << none << kPlain
         << QStringLiteral("0=00000000000000000000000000000000 32752=0000 67584=00000000 100351=00 "
-                          "A+0=90d00300 A+12=80250000 A+16=08 A+24=01000000 A+52=1027 A+54=00000000 "
-                          "A+58=0000 A+96=a4 A+116=0000000000000000 A+333=0101 A+336=0100 "
-                          "A+616=ffffffff A+2044=f3060000");
+                          "A+0=90d00300 A+40=c0a80005ffffff00ffffffff A+54=12af12af A+80=646576696365 A+104=c0ba "
+                          "A+116=f0010000f4010000 A+168=01000000 A+372=c0a8000bffffff00ffffffff");
     QTest::newRow("one analog input and its name")
         << 12 << none << readGroup(row(ai, 10, 2, 62, QStringLiteral("Temp"))) + writeGroup(QString()) << kPlain
         << QStringLiteral("0=0a0000003e000200f177050001000000 16=00000000 %1=0054656d7000 A+132=01000000")
@@ -131,33 +132,21 @@ void TestCompileBanks::golden_data()
         << none << kPlain
         << QStringLiteral("A+40=0a000007ffffff00c0a80001 A+12=00c20100 A+18=0200 A+168=00000000 "
                           "A+372=000000000000000000000000");
-    QTest::newRow("second MS/TP variant")
-        << 12 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_ID>12</BACnet_Ser_ID><BACnet_Ser_Baudrate>1</BACnet_Ser_Baudrate>"
-                                "<BACnet_Ser_Parity>1</BACnet_Ser_Parity>")
-        << none << kPlain
-        << QStringLiteral("A+168=0c000000 A+328=00000000000101000100 A+60=004b0000 A+66=0200 A+12=80250000");
     QTest::newRow("device instance and long device name")
         << 12 << QStringLiteral("<BACnet_DEV_IDE>4194303</BACnet_DEV_IDE><BACnet_NAME_STA>ABCDEFGHIJKLMNOPQRST</BACnet_NAME_STA>")
         << none << kPlain
         << QStringLiteral("A+168=ffff3f00 A+80=%1 A+96=a4").arg(QString(QByteArray("ABCDEFGHIJKLMNOP").toHex()));
-    // The reading rule: leading blanks and hex are numbers; a trailing blank,
-    // a value too large or a flag with a blank are not.
+    // The reading rule: leading blanks and hex are numbers; a flag with a
+    // blank is not set. A number the editor refuses stops the compile.
     QTest::newRow("number with leading blank")
         << 12 << QStringLiteral("<BACnet_DEV_IDE> 7</BACnet_DEV_IDE>") << none << kPlain << QStringLiteral("A+168=07000000");
-    QTest::newRow("number with trailing blank")
-        << 12 << QStringLiteral("<BACnet_DEV_IDE>7 </BACnet_DEV_IDE>") << none << kPlain << QStringLiteral("A+168=01000000");
     QTest::newRow("hexadecimal number")
         << 12 << QStringLiteral("<BACnet_DEV_IDE>0x10</BACnet_DEV_IDE>") << none << kPlain << QStringLiteral("A+168=10000000");
-    QTest::newRow("number too large")
-        << 12 << QStringLiteral("<BACnet_DEV_IDE>4294967296</BACnet_DEV_IDE>") << none << kPlain << QStringLiteral("A+168=01000000");
     QTest::newRow("flag with a blank is not set")
         << 12 << QStringLiteral("<EtherNetIP_EN_GAT> 1</EtherNetIP_EN_GAT>") << none << kPlain << QStringLiteral("A+380=ffffffff");
     QTest::newRow("flag set")
         << 12 << QStringLiteral("<EtherNetIP_EN_GAT>1</EtherNetIP_EN_GAT><EtherNetIP_GAT4>254</EtherNetIP_GAT4>") << none << kPlain
         << QStringLiteral("A+380=c0a800fe");
-    QTest::newRow("a number is cut to its field")
-        << 12 << QStringLiteral("<BACnet_PORT>65537</BACnet_PORT><BACnet_IP1>-1</BACnet_IP1>") << none << kPlain
-        << QStringLiteral("A+104=0100 A+40=ff");
 }
 
 void TestCompileBanks::golden()
@@ -175,8 +164,9 @@ void TestCompileBanks::golden()
 }
 
 // Every byte of the empty project's bank: the object table and the model
-// table all 0, block A its initial values and 0 in every other field.
-void TestCompileBanks::emptyProjectHoldsOnlyInitialValues()
+// table all 0, block A as from a ParGen.xml that holds the communication
+// editor's defaults (what its OK writes for a new configuration).
+void TestCompileBanks::emptyProjectHoldsTheEditorsDefaults()
 {
     TempProject project;
     const compiler::CompileResult result = compiler::Compile_Banks(12, project.path(), QString());
@@ -185,23 +175,11 @@ void TestCompileBanks::emptyProjectHoldsOnlyInitialValues()
     QCOMPARE(bank.size(), 102400);
     QCOMPARE(bank.left(kBlockA), QByteArray(kBlockA, '\0'));
 
-    QByteArray block(2048, '\0');
-    const auto put = [&block](int offset, const char *hex) {
-        const QByteArray bytes = QByteArray::fromHex(hex);
-        block.replace(offset, bytes.size(), bytes);
-    };
-    put(0, "90d00300");
-    put(12, "80250000");
-    put(16, "0800");
-    put(24, "01000000");
-    put(52, "1027");
-    put(64, "0800");
-    put(96, "a4");
-    put(333, "0101");
-    put(336, "0100");
-    put(616, "ffffffff");
-    put(2044, "f3060000");
-    QCOMPARE(bank.mid(kBlockA).toHex(' '), block.toHex(' '));
+    TempProject defaults;
+    QVERIFY(parameters::saveParGen(defaults.file(QStringLiteral("ParGen.xml")), parameters::editorDefaults(12), 12));
+    const compiler::CompileResult withDefaults = compiler::Compile_Banks(12, defaults.path(), QString());
+    QVERIFY2(withDefaults.ok(), qPrintable(withDefaults.error));
+    QCOMPARE(bank.toHex(' '), withDefaults.files.at(0).bytes.toHex(' '));
 }
 
 // Models 6 and 9: the plain layout, model 9 with the broadcast distribution
@@ -220,8 +198,7 @@ void TestCompileBanks::fieldbusSlaves_data()
                                           "SubNet_Mask=\"255.0.0.0\" Port=\"47808\"/></BACnet_BDT>");
     QTest::newRow("model 9 empty")
         << 9 << none << none << none << kPlain + 120
-        << QStringLiteral("A+56=93880000 A+96=26 A+372=%1 A+588=%2 A+608=00880600 A+2044=1e080000 %3=%4")
-               .arg(QString(24, QLatin1Char('0')), QString(32, QLatin1Char('0')))
+        << QStringLiteral("A+56=93880000 A+116=9f0500009f050000 A+372=c0a8000affffff00ffffffff A+608=00880600 %1=%2")
                .arg(kPlain)
                .arg(QString(240, QLatin1Char('0')));
     QTest::newRow("model 9 loads the BDT with BBMD on, swap honoured")
@@ -235,9 +212,10 @@ void TestCompileBanks::fieldbusSlaves_data()
     QTest::newRow("model 9 leaves the BDT cleared with BBMD off")
         << 9 << QStringLiteral("<BACnet_EN_BBMD>0</BACnet_EN_BBMD>") << none << bdtRow << kPlain + 120
         << QStringLiteral("A+0x25c=00000000 A+608=00880600 %1=000000000000000000000000").arg(kPlain);
+    // Without ParGen.xml the data areas are the editor's 244 bytes each.
     QTest::newRow("model 6 empty")
         << 6 << none << none << none << kPlain
-        << QStringLiteral("A+56=00000000 A+96=00 A+116=0000000000000000 A+608=00000000 A+2044=4f060000");
+        << QStringLiteral("A+56=00000000 A+116=f4000000f4000000 A+608=00000000");
 }
 
 void TestCompileBanks::fieldbusSlaves()
@@ -267,6 +245,19 @@ void TestCompileBanks::stops_data()
     const QString good = row(ai, 1, 1, 0, QStringLiteral("a"));
     const QString ao = QStringLiteral("ANALOG OUT");
     const QString goodWrite = row(ao, 1, 1, 0, QStringLiteral("a"));
+    // A value the communication editor refuses stops the compile with its
+    // message naming the key; nothing is cut or read as a default.
+    const QString parGen = QStringLiteral("ParGen.xml");
+    QTest::newRow("BACnet type of another model") << QStringLiteral("<BACnet_Type>2</BACnet_Type>") << QString()
+                                                  << QStringList{parGen, QStringLiteral("BACnet_Type"), QStringLiteral("0 to 1")};
+    QTest::newRow("number with trailing blank") << QStringLiteral("<BACnet_DEV_IDE>7 </BACnet_DEV_IDE>") << QString()
+                                                << QStringList{parGen, QStringLiteral("BACnet_DEV_IDE"), QStringLiteral("4194303")};
+    QTest::newRow("number too large") << QStringLiteral("<BACnet_DEV_IDE>4294967296</BACnet_DEV_IDE>") << QString()
+                                      << QStringList{parGen, QStringLiteral("BACnet_DEV_IDE")};
+    QTest::newRow("a number beyond its field") << QStringLiteral("<BACnet_PORT>65537</BACnet_PORT>") << QString()
+                                               << QStringList{parGen, QStringLiteral("BACnet_PORT"), QStringLiteral("65535")};
+    QTest::newRow("a negative address byte") << QStringLiteral("<BACnet_IP1>-1</BACnet_IP1>") << QString()
+                                             << QStringList{parGen, QStringLiteral("BACnet_IP1"), QStringLiteral("255")};
     QTest::newRow("missing position")
         << QString() << readGroup(good + QStringLiteral("<Row Data_Type=\"ANALOG INPUT\" Eng_Unit=\"1\" Length=\"1\"/>")) + writeGroup(QString())
         << QStringList{kAccess, QStringLiteral("BACnet_in_Read"), QStringLiteral("row 2"), QStringLiteral("Position")};

@@ -66,14 +66,15 @@ private slots:
         QTest::addColumn<QString>("expected"); // offset=bytes; A+n inside block A
         const QString none;
 
-        QTest::newRow("no ParGen.xml: only the fixed values")
-            << none << Files{} << QStringLiteral("A+0=90d00300 A+96=24 A+99=02 A+172=00000000 A+228=00000000 "
+        // Without ParGen.xml, or without a key: the communication editor's defaults.
+        QTest::newRow("no ParGen.xml: the editor's defaults")
+            << none << Files{} << QStringLiteral("A+0=90d00300 A+96=24 A+99=02 A+172=10270000 A+228=01000000 "
                                                  "A+264=00000600 A+324=00000000");
         QTest::newRow("no CANopen file, CANopen keys missing")
             << QStringLiteral("") << Files{}
-            << QStringLiteral("A+0=40420f00 A+58=0000 A+96=24 A+97=00 A+99=02 A+172=10270000 "
+            << QStringLiteral("A+0=90d00300 A+58=0000 A+96=24 A+97=00 A+99=02 A+172=10270000 "
                               "A+204=000000000000000000000000000000000000000000000000 A+228=01000000 A+232=00000000 "
-                              "A+264=000006000040060000880600 A+276=00a8060000c8060000d80600 A+324=10270000 "
+                              "A+264=000006000040060000880600 A+276=00a8060000c8060000d80600 A+324=00000000 "
                               "%1=00 %2=00")
                    .arg(T1).arg(kSize - 1);
         QTest::newRow("server read record")
@@ -120,9 +121,6 @@ private slots:
                               "<CANopen_Set_Operational>1</CANopen_Set_Operational><CANopen_Network_Start>1</CANopen_Network_Start>"
                               "<CANopen_SDO_TimeOut>500</CANopen_SDO_TimeOut>")
             << Files{} << QStringLiteral("A+0=48e80100 A+324=b80b0000 A+228=09000000 A+232=03000000 A+172=f4010000");
-        QTest::newRow("rate index outside the map")
-            << QStringLiteral("<CANopen_BAUDRATE>9</CANopen_BAUDRATE><CANopen_Network_Start>1</CANopen_Network_Start>")
-            << Files{} << QStringLiteral("A+0=40420f00 A+232=02000000");
         QTest::newRow("BACnet/IP")
             << QStringLiteral("<BACnet_Type>0</BACnet_Type><BACnet_DEV_IDE>77</BACnet_DEV_IDE><BACnet_EN_GAT>1</BACnet_EN_GAT>")
             << Files{} << QStringLiteral("A+40=c0a80005ffffff00c0a80001 A+104=c0ba A+168=4d000000 A+80=6465766963656e616d6531");
@@ -130,10 +128,6 @@ private slots:
             << QStringLiteral("<BACnet_Type>1</BACnet_Type><BACnet_Ser_ID>7</BACnet_Ser_ID><BACnet_Ser_Baudrate>5</BACnet_Ser_Baudrate>"
                               "<BACnet_Ser_Parity>1</BACnet_Ser_Parity><BACnet_IP1>10</BACnet_IP1>")
             << Files{} << QStringLiteral("A+168=07000000 A+12=00c20100 A+18=0200 A+332=00 A+40=0a A+104=0000");
-        QTest::newRow("MS/TP line 2")
-            << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_ID>8</BACnet_Ser_ID><BACnet_Ser_Baudrate>1</BACnet_Ser_Baudrate>"
-                              "<BACnet_Ser_Parity>1</BACnet_Ser_Parity>")
-            << Files{} << QStringLiteral("A+168=08000000 A+60=004b0000 A+66=0200 A+12=80250000 A+18=0000 A+332=00");
     }
     void golden()
     {
@@ -167,6 +161,16 @@ private slots:
                            QStringLiteral("5999")};
         QTest::newRow("501 server read rows: the table holds 500")
             << Files{{kServer, sdoFile(rows501)}} << QStringList{kServer, QStringLiteral("row 501"), QStringLiteral("500")};
+        // The device would get two entries of one object.
+        QTest::newRow("one server entry twice")
+            << Files{{kServer, sdoFile(serverRow(QStringLiteral("NByte=\"1\" Address_B1=\"0\""))
+                                       + serverRow(QStringLiteral("NByte=\"1\" Address_B1=\"1\"")))}}
+            << QStringList{kServer, QStringLiteral("SDO_Read"), QStringLiteral("row 2"), QStringLiteral("SubIndex"),
+                           QStringLiteral("row 1")};
+        QTest::newRow("one server entry in both tables, other N Byte")
+            << Files{{kServer, sdoFile(serverRow(QStringLiteral("NByte=\"1\" Address_B1=\"0\"")),
+                                       serverRow(QStringLiteral("NByte=\"2\" Address_B1=\"1\" Address_B2=\"2\"")))}}
+            << QStringList{kServer, QStringLiteral("SDO_Write"), QStringLiteral("row 1"), QStringLiteral("NByte")};
         QTest::newRow("index beyond 16 bits")
             << Files{{kClient, sdoFile(QString(), QStringLiteral("<row Device_ID=\"1\" Index=\"0x10000\" SubIndex=\"0\" "
                                                                  "NByte=\"1\" Poll_Time=\"1\" Address_B1=\"0\"/>"))}}
@@ -177,6 +181,14 @@ private slots:
             << QStringList{kPdo, QStringLiteral("Receive_PDO"), QStringLiteral("Dimension"), QStringLiteral("8")};
         QTest::newRow("malformed PDO file")
             << Files{{kPdo, QStringLiteral("<EtherNetIP_to_SDO_CANopen>")}} << QStringList{kPdo};
+        // Values the communication editor does not offer stop the compile.
+        const QString parGen = QStringLiteral("ParGen.xml");
+        QTest::newRow("rate index outside the list")
+            << Files{{parGen, QStringLiteral("<Par_Gen><CANopen_BAUDRATE>9</CANopen_BAUDRATE></Par_Gen>")}}
+            << QStringList{parGen, QStringLiteral("CANopen_BAUDRATE"), QStringLiteral("0 to 8")};
+        QTest::newRow("a BACnet type of model 1")
+            << Files{{parGen, QStringLiteral("<Par_Gen><BACnet_Type>2</BACnet_Type></Par_Gen>")}}
+            << QStringList{parGen, QStringLiteral("BACnet_Type"), QStringLiteral("0 to 1")};
     }
     void stops()
     {

@@ -101,19 +101,22 @@ void TestCompileGateway::golden_data()
                                 " 104=c0ba 132=") + zeros(52)
                + QStringLiteral("01000000 192=07000000 248=00100500 252=00100500 264=00000000 280=18100500")
         << nameHex("Device_7_KVL_Reset_Converter") + nameHex("KVL_Reset_Converter");
-    QTest::newRow("1002 without ParGen.xml: initial values")
+    // Without ParGen.xml: the communication editor's defaults (the station
+    // name, 1439 bytes each way, 300 baud, 100 ms between requests).
+    QTest::newRow("1002 without ParGen.xml: the editor's defaults")
         << 1002 << none << none << 2048
         << QStringLiteral("0=") + zeros(40)
-               + QStringLiteral(" 40=c0a802cdffffff00ffffffff10271127112720006009000008000200 68=") + zeros(28)
+               + QStringLiteral(" 40=c0a8000affffff00ffffffff10271127112720002c01000008000200 68=") + zeros(12)
+               + QStringLiteral("6465766963656e616d6532") + zeros(5)
                + QStringLiteral("20 97=") + zeros(7)
-               + QStringLiteral("c0ba 106=") + zeros(26)
-               + QStringLiteral(" 184=01000000 192=00000000 248=00100500 252=00100500 256=3c00000005000000"
+               + QStringLiteral("c0ba 106=") + zeros(10) + QStringLiteral("9f0500009f050000") + zeros(8)
+               + QStringLiteral(" 184=01000000 192=00000000 248=00100500 252=00100500 256=6400000005000000"
                                 "000000000000000000000000000000001810050000000000")
         << none;
     QTest::newRow("1003 reads its Modbus TCP keys")
         << 1003 << QStringLiteral("<ModbusTCPS_PORT>1502</ModbusTCPS_PORT><BACnet_DEV_IDE>7</BACnet_DEV_IDE>"
                                   "<Modbus_TCP_Slave_EN_GAT>1</Modbus_TCP_Slave_EN_GAT>")
-        << none << 2048 << QStringLiteral("40=c0a8000affffff00c0a80001 54=de05de05 80=00 192=00000000") << none;
+        << none << 2048 << QStringLiteral("40=c0a80005ffffff00c0a80001 54=de05de05 80=00 192=00000000") << none;
     QTest::newRow("gateway switch off")
         << 1001 << QStringLiteral("<BACnet_EN_GAT>0</BACnet_EN_GAT><BACnet_GAT4>9</BACnet_GAT4>") << none << 2192
         << QStringLiteral("48=ffffffff") << QString();
@@ -126,8 +129,8 @@ void TestCompileGateway::golden_data()
     QTest::newRow("baud rate index 5")
         << 1003 << QStringLiteral("<Meter_Baud>5</Meter_Baud>") << none << 2048 << QStringLiteral("60=80250000")
         << none;
-    QTest::newRow("baud rate outside the list") << 1003 << QStringLiteral("<Meter_Baud>9</Meter_Baud>") << none
-                                                << 2048 << QStringLiteral("60=60090000") << none;
+    QTest::newRow("the last baud rate of the list") << 1003 << QStringLiteral("<Meter_Baud>7</Meter_Baud>") << none
+                                                    << 2048 << QStringLiteral("60=00960000") << none;
     QTest::newRow("a 20-character station name")
         << 1002 << QStringLiteral("<PROFINET_NAME_STA>ABCDEFGHIJKLMNOPQRST</PROFINET_NAME_STA>") << none << 2048
         << QStringLiteral("80=%1 96=20").arg(hexOf("ABCDEFGHIJKLMNOP")) << none;
@@ -135,7 +138,7 @@ void TestCompileGateway::golden_data()
         << 1002 << QStringLiteral("<PROFINET_NB_OUT>800</PROFINET_NB_OUT><PROFINET_NB_IN>5</PROFINET_NB_IN>") << none
         << 2048 << QStringLiteral("116=2003000020030000") << none;
     QTest::newRow("M-Bus timings and flags")
-        << 1001 << QStringLiteral("<Meter_Req_Delay>30</Meter_Req_Delay><Enable_Wait_Answer>1</Enable_Wait_Answer>"
+        << 1001 << QStringLiteral("<Meter_Baud>5</Meter_Baud><Meter_Req_Delay>30</Meter_Req_Delay><Enable_Wait_Answer>1</Enable_Wait_Answer>"
                                   "<Wait_Answer>250</Wait_Answer><Idle_Time>40</Idle_Time>"
                                   "<BACnet_EN_BBMD>1</BACnet_EN_BBMD><BACnet_EN_FDR>1</BACnet_EN_FDR>")
         << none << 2192 << QStringLiteral("256=1e000000 268=fa0000000000000003000000") << QString();

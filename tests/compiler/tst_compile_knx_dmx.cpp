@@ -6,6 +6,7 @@
 #include "compiler/CompileKnxDmx.h"
 #include "compiler/ParamBlockB.h"
 #include "compiler_fixtures.h"
+#include "parameters/ParGenFile.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -114,16 +115,16 @@ void TestCompileKnxDmx::golden_data()
         << 16 << QStringLiteral("<BACnet_Type>0</BACnet_Type>") << none << none
         << QStringLiteral("A+40=c0a80005ffffff00ffffffff A+58=c0ba A+80=6465766963656e616d653100 A+308=01000000 "
                           "A+462=c811 A+257=00");
-    QTest::newRow("KNX, MS/TP line: parity 1 as 2, rate 5, no max master")
+    QTest::newRow("KNX, MS/TP line: parity 1 as 2, rate 5, max master the editor's 1")
         << 16 << QStringLiteral("<BACnet_Type>1</BACnet_Type><BACnet_Ser_Parity>1</BACnet_Ser_Parity>"
                                 "<BACnet_Ser_Baudrate>5</BACnet_Ser_Baudrate><BACnet_Ser_ID>9</BACnet_Ser_ID>")
         << none << none
-        << QStringLiteral("A+12=00c20100 A+18=0200 A+400=00c20100 A+424=02 A+256=09000000 A+270=0000 A+308=00000000");
+        << QStringLiteral("A+12=00c20100 A+18=0200 A+400=00c20100 A+424=02 A+256=09000000 A+270=0000 A+308=01000000");
     QTest::newRow("DMX, MS/TP: max master, info frames and network default to 1")
         << 18 << QStringLiteral("<BACnet_Type>1</BACnet_Type><BACnet_Ser_Parity>2</BACnet_Ser_Parity>") << none << none
-        << QStringLiteral("A+18=0200 A+424=02 A+257=0101 A+270=0100 A+40=c0a802cd A+48=ffffffff");
-    QTest::newRow("DMX, gateway enabled takes its defaults")
-        << 18 << QStringLiteral("<BACnet_EN_GAT>1</BACnet_EN_GAT>") << none << none << QStringLiteral("A+48=c0a80201");
+        << QStringLiteral("A+18=0200 A+424=02 A+257=0101 A+270=0100 A+40=c0a80005 A+48=ffffffff");
+    QTest::newRow("DMX, gateway enabled takes the editor's default")
+        << 18 << QStringLiteral("<BACnet_EN_GAT>1</BACnet_EN_GAT>") << none << none << QStringLiteral("A+48=c0a80001");
     QTest::newRow("a 20-character name keeps 16")
         << 16 << QStringLiteral("<BACnet_NAME_STA>ABCDEFGHIJKLMNOPQRST</BACnet_NAME_STA>") << none << none
         << QStringLiteral("A+80=%1 A+96=00000000").arg(QString(QByteArray("ABCDEFGHIJKLMNOP").toHex()));
@@ -235,16 +236,15 @@ void TestCompileKnxDmx::golden()
 void TestCompileKnxDmx::emptyProjects_data()
 {
     QTest::addColumn<int>("model");
-    QTest::addColumn<QString>("block"); // the block's bytes that are not 0, offset=bytes
-
-    const QString common = QStringLiteral("0=48e80100 12=80250000 16=0800 40=c0a8000affffff00ffffffff 52=102711271127 "
-                                          "60=80250000 64=0800 436=0808080808080808 460=570e ");
+    QTest::addColumn<QString>("block"); // some bytes of block B, offset=bytes
+    // The communication editor's defaults: 192.168.0.5 and the fixed values.
+    const QString common = QStringLiteral("0=48e80100 40=c0a80005ffffff00ffffffff 52=102711271127 436=0808080808080808 ");
     QTest::newRow("KNX") << 16 << common + QStringLiteral("248=00500500 444=0058060000580600");
     QTest::newRow("DMX") << 18 << common + QStringLiteral("248=00780500 480=00880600");
 }
 
-// Every byte of an empty project's bank: the tables 0, block B its initial
-// and fixed values and 0 in every other field.
+// Every byte of an empty project's bank: the tables 0, block B as from a
+// ParGen.xml that holds the communication editor's defaults.
 void TestCompileKnxDmx::emptyProjects()
 {
     QFETCH(int, model);
@@ -255,22 +255,18 @@ void TestCompileKnxDmx::emptyProjects()
     QVERIFY2(result.ok(), qPrintable(result.error));
     const QByteArray bank = result.files.at(0).bytes;
     QCOMPARE(bank.size(), sizeOf(model));
-
-    QByteArray expected(2048, '\0');
-    for (const QString &item : block.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QByteArray bytes = QByteArray::fromHex(item.section(QLatin1Char('='), 1).toLatin1());
-        expected.replace(item.section(QLatin1Char('='), 0, 0).toInt(), bytes.size(), bytes);
-    }
-    quint32 sum = 0;
-    for (int i = 0; i < 2044; ++i)
-        sum += quint8(expected[i]);
-    for (int i = 0; i < 4; ++i)
-        expected[2044 + i] = char(sum >> (8 * i));
     const int at = blockOf(model);
-    QCOMPARE(bank.mid(at, 2048).toHex(' '), expected.toHex(' '));
+    checkBytes(bank.mid(at, 2048), block);
+    QVERIFY(blockSumHolds(bank.mid(at, 2048)));
     QByteArray rest = bank;
     rest.remove(at, 2048);
     QCOMPARE(rest, QByteArray(bank.size() - 2048, '\0'));
+
+    TempProject defaults;
+    QVERIFY(parameters::saveParGen(defaults.file(QStringLiteral("ParGen.xml")), parameters::editorDefaults(model), model));
+    const compiler::CompileResult withDefaults = compiler::Compile_Banks(model, defaults.path(), QString());
+    QVERIFY2(withDefaults.ok(), qPrintable(withDefaults.error));
+    QCOMPARE(bank.toHex(' '), withDefaults.files.at(0).bytes.toHex(' '));
 }
 
 // Models 16 and 2016 share the path; only model 16 honours the swap column.

@@ -246,7 +246,7 @@ void TestCompileMBus::golden_data()
                           "2048=200908000038080000 "
                           "2057=00000000050100200800000000010000000400000000fa "
                           "2080=000004040000000000000000000000000000380800000100 "
-                          "2104=00026400ff01");
+                          "2104=000264000001");
     // The example's variable carries no BACnet_EngUnits: Type 0 gives unit 18 (watt-hours).
     QTest::newRow("example: object bank")
         << 1 << ipType << example << bank2 << 67584
@@ -266,46 +266,48 @@ void TestCompileMBus::golden_data()
         << 1 << none
         << mbusNode(QString(), mbusVar(QStringLiteral("Fun_Field=\"1\" Dim=\"0\"")) + mbusVar(QStringLiteral("Fun_Field=\"2\" Dim=\"6\""))
                                    + mbusVar(QStringLiteral("Fun_Field=\"3\" Dim=\"9\"")))
-        << bank1 << 2048 + 9 + 23 + 72
+        << bank1 << 2048 + 9 + 23 + 72 + 6
         << QStringLiteral("2080=000201 2104=000105 2128=000302 2049=09080000 2053=68080000");
     QTest::newRow("kWh on Type 21 is stored reversed, dropped on Type 4")
         << 1 << none
         << mbusNode(QString(), mbusVar(QStringLiteral("Type=\"21\" VIF_ASCII=\"kWh\"")) + mbusVar(QStringLiteral("Type=\"4\" VIF_ASCII=\"kWh\"")))
-        << bank1 << 2048 + 9 + 23 + 48 + 3
+        << bank1 << 2048 + 9 + 23 + 48 + 3 + 6
         << QStringLiteral("2097=0350080000 2121=0053080000 2128=68576b");
     QTest::newRow("Length only with Dim 7")
         << 1 << none
         << mbusNode(QString(), mbusVar(QStringLiteral("Dim=\"3\" Length=\"12\"")) + mbusVar(QStringLiteral("Dim=\"7\" Length=\"12\"")))
-        << bank1 << 2128 << QStringLiteral("2082=07 2096=00 2106=0d 2107=0400 2120=0c");
+        << bank1 << 2134 << QStringLiteral("2082=07 2096=00 2106=0d 2107=0400 2120=0c");
     QTest::newRow("long names: 51,200-byte object bank")
         << 1 << QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>") << example << bank2 << 51200
         << QStringLiteral("8=01400600 16384=00%1").arg(hexOf("V1"));
     QTest::newRow("Meter_Par 1 and Meter_Baud 5 in block A")
         << 1 << QStringLiteral("<Meter_Par>1</Meter_Par><Meter_Baud>5</Meter_Baud>") << none << bank1 << 2048 + 9 + 6
-        << QStringLiteral("60=80250000 66=0300 2048=200908000009080000 2057=05016400ff00");
+        << QStringLiteral("60=80250000 66=0300 2048=200908000009080000 2057=050164000000");
     QTest::newRow("Meter_Par 0 in block A") << 20 << QStringLiteral("<Meter_Par>0</Meter_Par>") << none << bank1
                                             << 2063 << QStringLiteral("66=0000");
-    QTest::newRow("no ParGen.xml: no trailer") << 1 << none << none << bank1 << 2057
-                                               << QStringLiteral("2048=200908000009080000 60=00000000");
+    // Without ParGen.xml: the communication editor's defaults, trailer included.
+    QTest::newRow("no ParGen.xml: the editor's defaults") << 1 << none << none << bank1 << 2063
+                                                          << QStringLiteral("2048=200908000009080000 2057=000264000000 "
+                                                                            "60=2c010000 66=0200");
     // MS/TP: records from 12, objects at 60, pool at 92, line parameters at 34908.
     const QString zeros16 = QStringLiteral("00").repeated(16);
     QTest::newRow("MS/TP, BACnet_Type 1")
         << 1 << QStringLiteral("<BACnet_Type>1</BACnet_Type>") << example << bank1 << 34974
         << QStringLiteral("0=0c0000003c0000005c880000 12=00000000050100230000000000010000000400000000fa "
                           "35=000004040000 53=3b000000 59=00 60=04000000120004005d401200 76=000000005f00040060401200 "
-                          "92=00%1 34908=000300000002640001ff 34918=01000000%2 34938=000000000100000000000000 "
-                          "34950=%3 34966=0100000002000000")
+                          "92=00%1 34908=00030000000264000100 34918=01000000%2 34938=000000000100000000000000 "
+                          "34950=%3 34966=0000000002000000")
                .arg(hexOf("V1"), zeros16, hexOf("devicename1") + QStringLiteral("0000000000"));
     QTest::newRow("MS/TP, BACnet_Type 2, a 17-character name")
-        << 20 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_NAME_STA>ABCDEFGHIJKLMNOPQ</BACnet_Ser_NAME_STA>"
+        << 1 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_NAME_STA>ABCDEFGHIJKLMNOPQ</BACnet_Ser_NAME_STA>"
                                 "<BACnet_Ser_ID>7</BACnet_Ser_ID>")
         << example << bank1 << 34974 << QStringLiteral("34908=01030007 34950=%1 34966=07000000").arg(zeros16);
     QTest::newRow("MS/TP without M_Bus.xml: no records, no objects")
         << 1 << QStringLiteral("<BACnet_Type>1</BACnet_Type>") << QString() << bank1 << 12 + 34816 + 66
-        << QStringLiteral("0=0c0000000c0000000c880000 12=00 34828=000300000002640000ff 34838=00000000");
+        << QStringLiteral("0=0c0000000c0000000c880000 12=00 34828=00030000000264000000 34838=00000000");
     QTest::newRow("model 20: merged bank")
         << 20 << ipType << example << QStringLiteral("bank3.bin") << 131072
-        << QStringLiteral("2048=20 2104=00026400ff01 2110=00 63487=00 63488=040000001200040001800600");
+        << QStringLiteral("2048=20 2104=000264000001 2110=00 63487=00 63488=040000001200040001800600");
 }
 
 // Compiles the fragments through "Update Device"'s compile and checks one
@@ -373,7 +375,8 @@ void TestCompileMBus::fileSets_data()
     QTest::newRow("model 1, BACnet/IP") << 1 << ipType << QStringList{"bank1.bin", "bank2.bin", "bank3.bin:keys"};
     QTest::newRow("model 1, MS/TP") << 1 << mstp << QStringList{"bank1.bin", "bank3.bin:keys"};
     QTest::newRow("model 20, BACnet/IP") << 20 << ipType << QStringList{"bank1.bin", "bank2.bin", "bank3.bin"};
-    QTest::newRow("model 20, MS/TP") << 20 << mstp << QStringList{"bank1.bin", "bank2.bin", "bank3.bin:keys"};
+    // Model 20's editor always shows BACnet/IP, and so does its compile.
+    QTest::newRow("model 20, a stored MS/TP type") << 20 << mstp << QStringList{"bank1.bin", "bank2.bin", "bank3.bin"};
     QTest::newRow("model 21") << 21 << none << QStringList{"bank1.bin:keys", "bank_T.bin"};
 }
 
@@ -405,9 +408,6 @@ void TestCompileMBus::fileSets()
     }
     written.sort();
     QCOMPARE(written, files);
-    // model 20 on MS/TP sends the wireless table as bank 2; it reads no node as wireless
-    if (model == 20 && parGen != ipType)
-        QCOMPARE(result.files[1].bytes.size(), 0);
 }
 
 void TestCompileMBus::combined_data()
@@ -421,19 +421,21 @@ void TestCompileMBus::combined_data()
 
     const QString bank1 = QStringLiteral("bank1.bin");
     const QString bank3 = QStringLiteral("bank3.bin");
+    // Without ParGen.xml block D holds the communication editor's defaults
+    // (192.168.0.5, port 47808, instance 1, the meter line at 300 baud).
     QTest::newRow("model 21, empty project")
-        << 21 << none << QString() << bank1 << 102413
+        << 21 << none << QString() << bank1 << 102419
         << QStringLiteral("0=000000005f00040101780500 16=000000005f0004011278050000000000 64=00000000 "
-                          "A+0=48e8010048e8010080250000 A+40=c0a802cdffffff00ffffffff A+52=102711271127 A+58=0a00 "
-                          "A+60=80250000 A+76=0000 A+496=00000000 A+504=0000000060090000 A+520=00000000 A+528=00010000 "
-                          "A+532=0808080808080808 A+559=01010101 A+564=00 A+568=00 A+570=bf A+584=000000 A+590=01 "
-                          "A+596=007c0600 A+636=00000000 A+640=00000000 A+684=04000000 A+728=00000000 "
+                          "A+0=48e8010048e8010080250000 A+40=c0a80005ffffff00ffffffff A+52=102711271127 A+58=0a20 "
+                          "A+60=80250000 A+76=c0ba A+496=00000000 A+504=004b00002c010000 A+520=00000002 A+528=01000000 "
+                          "A+532=0808080808080808 A+559=01010101 A+564=00 A+568=01 A+570=bf A+584=030505 A+590=01 "
+                          "A+596=007c0600 A+636=01000000 A+640=00000000 A+684=04000000 A+728=5b000000 "
                           "0x19000=200d8800000d88000000000000");
     const QString present = QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>");
     QTest::newRow("model 21: the wired header and its addresses")
         << 21 << present << exampleNode() << bank1 << 102400 + 13 + 23 + 24 + 6
         << QStringLiteral("0x19000=200d8800003c88000000000000 0x1900d=00000000050100248800000000010000000400000000fa "
-                          "0x19024=000004040000 0x19036=3c880000 0x1903c=00026400ff01 A+59=20 A+504=004b0000 A+528=01 "
+                          "0x19024=000004040000 0x19036=3c880000 0x1903c=000264000001 A+59=20 A+504=004b0000 A+528=01 "
                           "A+584=030505");
     QTest::newRow("model 21 without wired meters present: the wired node is left out")
         << 21 << QStringLiteral("<Sel_Dev_MBus_Present>0</Sel_Dev_MBus_Present>") << exampleNode() << bank1
@@ -442,7 +444,7 @@ void TestCompileMBus::combined_data()
                                             "wMBus_DevType=\"7\" wMBus_En_Key=\"1\" wMBus_Key_1=\"$AA\" wMBus_Key_16=\"255\"")
                              + keyBytes(2, 15);
     QTest::newRow("a wireless node and its device record")
-        << 21 << none << exampleNode(wireless) << bank1 << 102413
+        << 21 << none << exampleNode(wireless) << bank1 << 102419
         << QStringLiteral("0x18400=2d2c785634120307aa%1ff0100000000000000 "
                           "0x18420=0000000000000000 0x10800=00123456780100170000000000010000000400000000 "
                           "0x10817=0000040400 A+564=01 0x19000=200d8800000d8800").arg(QStringLiteral("00").repeated(14));
@@ -452,20 +454,17 @@ void TestCompileMBus::combined_data()
                + mbusNode(QStringLiteral("Enable_Node=\"1\" ID_Primary=\"5\" Node_State=\"1\" Descrizione=\"M2\" "
                                          "MBus_Type=\"0\" wMBus_Add=\"-2\" wMBus_Key_1=\"5\""),
                           mbusVar(QStringLiteral("Type=\"0\" Dim=\"2\" Desc=\"V2\"")))
-        << bank1 << 102413 << QStringLiteral("0x18400=0000ffffffff 0x18420=0000feffffff000000 A+564=02 0x10801=ffffffff 0x10818=fffffffe");
+        << bank1 << 102419 << QStringLiteral("0x18400=0000ffffffff 0x18420=0000feffffff000000 A+564=02 0x10801=ffffffff 0x10818=fffffffe");
     QTest::newRow("model 1, BACnet_Type 2, rate index 8")
         << 1 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_Baudrate>8</BACnet_Ser_Baudrate>") << none << bank3
         << 102419 << QStringLiteral("A+8=002c0100 A+496=002c0100 A+59=20 A+532=08");
-    QTest::newRow("model 21, BACnet_Type 2, rate index 8")
-        << 21 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_Baudrate>8</BACnet_Ser_Baudrate>") << none << bank1
-        << 102419 << QStringLiteral("A+8=80250000 A+496=80250000");
-    QTest::newRow("MS/TP keys of block D, Eth2 over the BACnet interface on model 20")
-        << 20 << QStringLiteral("<BACnet_Type>1</BACnet_Type><BACnet_Ser_Baudrate>2</BACnet_Ser_Baudrate><BACnet_Ser_Parity>2</BACnet_Ser_Parity>"
+    QTest::newRow("MS/TP keys of block D, Eth2 over the BACnet interface on model 1")
+        << 1 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_Baudrate>5</BACnet_Ser_Baudrate><BACnet_Ser_Parity>2</BACnet_Ser_Parity>"
                                 "<BACnet_Ser_ID>9</BACnet_Ser_ID><BACnet_Ser_DEV_IDE>1234</BACnet_Ser_DEV_IDE><BACnet_IP1>1</BACnet_IP1>"
                                 "<Eth2_IP1>10</Eth2_IP1><Eth2_EN_GAT>1</Eth2_EN_GAT><BACnet_Ser_NAME_STA>mstp</BACnet_Ser_NAME_STA>")
         << none << bank3 << 102419
-        << QStringLiteral("A+8=0096000002000000 A+40=0aa80005ffffff00c0a80001 A+496=00960000 A+520=02 A+716=090101 "
-                          "A+712=d2040000 A+720=0100 A+344=6d737470000000 A+76=0000 A+636=00000000 A+59=00");
+        << QStringLiteral("A+8=0096000002000000 A+40=0aa8000affffff00c0a80001 A+496=00960000 A+520=02 A+716=090101 "
+                          "A+712=d2040000 A+720=0100 A+344=6d737470000000 A+76=0000 A+636=00000000 A+59=20");
     QTest::newRow("model 21, BACnet/IP keys and the meter line")
         << 21 << QStringLiteral("<BACnet_PORT>47809</BACnet_PORT><BACnet_DEV_IDE>77</BACnet_DEV_IDE><Meter_Baud>7</Meter_Baud>"
                                 "<Meter_Par>1</Meter_Par><wMBus_Radio_Channel>4</wMBus_Radio_Channel><Eth2_IP1>9</Eth2_IP1>")
@@ -477,7 +476,7 @@ void TestCompileMBus::combined_data()
         << none << bank1 << 102419 << QStringLiteral("A+728=fb000000 A+568=11");
     QTest::newRow("C field 0 and 0, an unknown wireless mode")
         << 21 << QStringLiteral("<Enable_Use_Fix_C_Field>0</Enable_Use_Fix_C_Field><Use_Fix_C_Field_Value>0</Use_Fix_C_Field_Value>"
-                                "<wMBus_Mode>9</wMBus_Mode>")
+                                "<wMBus_Mode>0</wMBus_Mode>")
         << none << bank1 << 102419 << QStringLiteral("A+728=5b000000 A+568=01");
     const QString vife131 = mbusNode(QStringLiteral("Descrizione=\"M\""), mbusVar(QStringLiteral("Type=\"19\" VIFE=\"131\" Desc=\"E\"")));
     QTest::newRow("Type 19 VIFE 131: analog in the combined image")
@@ -563,7 +562,12 @@ void TestCompileMBus::limits_data()
     QTest::newRow("MS/TP: 2049 objects do not")
         << 1 << mstp << mbusNode(QString(), mbusVars(2049, named)) << QStringLiteral("2049 BACnet objects; the bank carries at most 2048");
     QTest::newRow("MS/TP: 2048 names of 16 characters overflow the pool")
-        << 20 << mstp << varsNamed(2048) << QStringLiteral("more than the 34816 bytes of the name pool");
+        << 1 << mstp << varsNamed(2048) << QStringLiteral("more than the 34816 bytes of the name pool");
+    // Types the model's editor does not offer stop the compile.
+    QTest::newRow("model 21, BACnet_Type 2") << 21 << QStringLiteral("<BACnet_Type>2</BACnet_Type>") << QString()
+                                             << QStringLiteral("BACnet_Type holds \"2\"");
+    QTest::newRow("model 21, an unknown wireless mode") << 21 << QStringLiteral("<wMBus_Mode>9</wMBus_Mode>") << QString()
+                                                        << QStringLiteral("wMBus_Mode holds \"9\"");
     QTest::newRow("256 wired nodes")
         << 1 << ipType << mbusNode(QString(), mbusVar(QString())).repeated(256)
         << QStringLiteral("M_Bus.xml holds 256 wired M-Bus nodes; the bank carries at most 255.");
@@ -595,6 +599,17 @@ void TestCompileMBus::limits_data()
     QTest::newRow("a variable without Type")
         << 1 << ipType << mbusNode(QString(), mbusVar(QString()) + QStringLiteral("<Variabile Fun_Field=\"0\" Dim=\"0\"/>"))
         << QStringLiteral("Error! M-Bus network file: node 1, variable 2: the attribute \"Type\" is missing or not an integer");
+    // A number the variable page refuses is refused in the file too, not read
+    // as its default.
+    QTest::newRow("storage number -1")
+        << 1 << ipType << mbusNode(QString(), mbusVar(QString()) + mbusVar(QStringLiteral("StoNumber=\"-1\"")))
+        << QStringLiteral("Error! M-Bus network file: node 1, variable 2: the attribute \"StoNumber\": Error!! Storage Number must be between");
+    QTest::newRow("storage number 0xFFFFFFFF") << 1 << ipType
+                                               << mbusNode(QString(), mbusVar(QStringLiteral("StoNumber=\"0xFFFFFFFF\"")))
+                                               << QString();
+    QTest::newRow("BACnet unit 65536")
+        << 1 << ipType << mbusNode(QString(), mbusVar(QStringLiteral("BACnet_EngUnits=\"65536\"")))
+        << QStringLiteral("Error! M-Bus network file: node 1, variable 1: the attribute \"BACnet_EngUnits\": Error!! Variable BACnet Engineering Units must be between 0 and 65535");
     QTest::newRow("a file that is not well-formed")
         << 1 << ipType << mbusNode(QString(), mbusVar(QString())) + QStringLiteral("<Nodo>")
         << QStringLiteral("M_Bus.xml: The document is not well-formed (line 1, column");

@@ -4,6 +4,7 @@
 #include "compiler/CompileBanks.h"
 #include "compiler/ParamBlockC.h"
 #include "compiler_fixtures.h"
+#include "raw_pargen.h"
 #include "snmp_fixtures.h"
 
 #include <QMap>
@@ -186,7 +187,7 @@ void TestCompileSnmp::blockC()
     TempProject project;
     project.parGen(parGen);
     compiler::ParamBlockC block;
-    compiler::readParGen(model == 17 ? compiler::snmpAgentReader() : compiler::snmpManagerReader(),
+    readRawParGen(model == 17 ? compiler::snmpAgentReader() : compiler::snmpManagerReader(),
                          project.file(QStringLiteral("ParGen.xml")), block);
     checkBytes(block.sealed(), expected);
     QVERIFY(blockSumHolds(block.sealed()));
@@ -197,8 +198,9 @@ void TestCompileSnmp::agentImage_data()
     QTest::addColumn<QString>("trap");     // null: no SNMP_Trap.xml
     QTest::addColumn<QString>("expected"); // offset=bytes; A+n in block C
 
+    // Without ParGen.xml the agent serves version 1, the editor's default.
     QTest::newRow("no file") << QString()
-                             << "A+416=0000000000000000 A+424=0088060000b80600 A+432=00000000 69632=00 94207=00";
+                             << "A+416=0000000000000000 A+424=0088060000b80600 A+432=01000000 69632=00 94207=00";
     QTest::newRow("read row of a string")
         << trapFile(trapRow(kPartRow))
         << QStringLiteral("%1=0a000000100000048813000070756200 %2=%3 %4=1400a8c0 A+416=0100000000000000")
@@ -266,7 +268,8 @@ void TestCompileSnmp::managerImage_data()
     QTest::addColumn<QString>("file");     // null: no SNMP_Manager.xml
     QTest::addColumn<QString>("expected"); // offset=bytes in the first record; A+n in block C
 
-    QTest::newRow("no file") << QString() << "A+364=0000000000880600 A+248=00780500 A+116=00000000 0=00";
+    // Without ParGen.xml the data area is the editor's 1440 bytes.
+    QTest::newRow("no file") << QString() << "A+364=0000000000880600 A+248=00780500 A+116=a0050000 0=00";
     QTest::newRow("version 2")
         << managerFile(trapRow(kV2Row))
         << "0=d00700000700000a2c000000 12=" + hexText("public", 16) + " 60=040000000400 66="

@@ -3,6 +3,7 @@
 
 #include "compiler/ParamBlockA.h"
 #include "compiler_fixtures.h"
+#include "raw_pargen.h"
 
 #include <QtTest>
 
@@ -96,7 +97,7 @@ void TestParamBlockA::readers()
     compiler::ParamBlockA block(model);
     const compiler::BlockAReader *reader = compiler::blockAReader(model);
     QVERIFY(reader);
-    const compiler::ReaderState state = compiler::readParGen(*reader, project.file(QStringLiteral("ParGen.xml")), block);
+    const compiler::ReaderState state = readRawParGen(*reader, project.file(QStringLiteral("ParGen.xml")), block);
     QCOMPARE(state.longNames, longNames);
     const QByteArray sealed = block.sealed();
     QCOMPARE(sealed.size(), 2048);
@@ -130,7 +131,7 @@ void TestParamBlockA::readerOfAnotherLayout()
         TempProject project;
         project.parGen(parGen);
         compiler::ParamBlock block(QStringLiteral("block B"));
-        const compiler::ReaderState state = compiler::readParGen(reader, project.file(QStringLiteral("ParGen.xml")), block);
+        const compiler::ReaderState state = readRawParGen(reader, project.file(QStringLiteral("ParGen.xml")), block);
         if (longNames)
             *longNames = state.longNames;
         return block.sealed();

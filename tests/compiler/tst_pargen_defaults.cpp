@@ -1,10 +1,12 @@
-// The compilers and the communication editor read ParGen.xml through one key
-// list but keep their own defaults. Where they differ on purpose, this table
-// pins both: a file without the key compiles to the compiler's default, and
-// the editor's default compiles to another value.
+// The compile reads ParGen.xml as the communication editor reads it, so a
+// file without a key compiles as the editor's default. The rule tables keep
+// fallbacks of their own, which differ from the editor's for these keys; this
+// table pins that the compile never reaches them: the rules alone give the
+// fallback, the compile gives the editor's default.
 
 #include "compiler/ParamBlockA.h"
 #include "compiler_fixtures.h"
+#include "raw_pargen.h"
 #include "core/ParGenKeyNames.h"
 #include "parameters/ParGenKeys.h"
 
@@ -74,15 +76,20 @@ void TestParGenDefaults::editorAndCompilerDiffer()
     QVERIFY(info);
     QCOMPARE(info->defaultValue, editorDefault);
 
-    const auto compiled = [&](const QString &children) {
+    const auto compiled = [&](const QString &children, bool rulesAlone) {
         TempProject project;
         project.parGen(context + children);
         compiler::ParamBlockA block(model);
-        compiler::readParGen(*compiler::blockAReader(model), project.file(QStringLiteral("ParGen.xml")), block);
+        const QString path = project.file(QStringLiteral("ParGen.xml"));
+        if (rulesAlone)
+            readRawParGen(*compiler::blockAReader(model), path, block);
+        else
+            compiler::readParGen(*compiler::blockAReader(model), path, model, block);
         return width == 1 ? qint64(block.at(offset)) : qint64(block.readU32(offset));
     };
-    QCOMPARE(compiled(QString()), whenMissing);
-    QCOMPARE(compiled(QStringLiteral("<%1>%2</%1>").arg(key, editorDefault)), withEditorDefault);
+    QCOMPARE(compiled(QString(), true), whenMissing);
+    QCOMPARE(compiled(QString(), false), withEditorDefault);
+    QCOMPARE(compiled(QStringLiteral("<%1>%2</%1>").arg(key, editorDefault), false), withEditorDefault);
 }
 
 // The names that readers below the parameters layer use are keys of the

@@ -53,7 +53,7 @@ QStringList parGenReaders(core::AppContext &ctx, const QString &path)
 {
     QString exportError, stepError, gatewayError;
     core::XmlDocument doc;
-    exports::loadExportParGen(path, doc, &exportError);
+    exports::loadExportParGen(ctx, doc, &exportError);
     shell::Get_Type_BACnet(path, &stepError);
     mbus::saveDeviceRows(QFileInfo(path).dir().filePath(QStringLiteral("devices.xml")), 0, {}, path, &gatewayError);
     return {"compile: " + compileStop(ctx), "editor: " + openingBox<parameters::TFParGen>(ctx),

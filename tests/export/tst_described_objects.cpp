@@ -204,7 +204,7 @@ void tst_described_objects::mbusProjects_data()
                                        << combined21 << combined21 << "77" << 0;
     QTest::newRow("21, wired not present") << 21 << parGen(ids + "<Sel_Dev_MBus_Present>0</Sel_Dev_MBus_Present>")
                                            << combined21 << combined21 << "77" << 2;
-    QTest::newRow("21, no ParGen: wired not present") << 21 << QByteArray() << combined21 << combined21 << "0" << 2;
+    QTest::newRow("21, no ParGen: wired not present") << 21 << QByteArray() << combined21 << combined21 << "1" << 2;
     QTest::newRow("21, long names") << 21
                                     << parGen(ids + "<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>"
                                                     "<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>")

@@ -214,11 +214,12 @@ void tst_ede::mbusLines_data()
                                    << QStringList{QStringLiteral("77_S-12345678_%1_0;77;%1;0;0;%1;62").arg(Forty.left(16))};
     // Without ParGen.xml the wired meters are not present: the device reads
     // the wireless ones only, and so does the file.
-    QTest::newRow("no ParGen: instance 0, wireless nodes only")
+    // Without ParGen.xml: the editor's defaults, instance 1 and no wired meters.
+    QTest::newRow("no ParGen: instance 1, wireless nodes only")
         << QByteArray() << mbusNetwork() << -1
-        << QStringList{"0_W-1234ABCD_NS_Radio_0;0;NS_Radio;0;0;NS_Radio;95", "0_W-1234ABCD_Temp_1;0;Temp;0;1;Temp;62",
-                       "0_W-ABCD1234_Flow_2;0;Flow;0;2;Flow;135"}
-               + commandLines(QStringLiteral("0"));
+        << QStringList{"1_W-1234ABCD_NS_Radio_0;1;NS_Radio;0;0;NS_Radio;95", "1_W-1234ABCD_Temp_1;1;Temp;0;1;Temp;62",
+                       "1_W-ABCD1234_Flow_2;1;Flow;0;2;Flow;135"}
+               + commandLines(QStringLiteral("1"));
     // The network reader takes a kind outside the editor's list as wired, as
     // the editor shows it; the file lists such a node with the wired ones.
     QTest::newRow("MBus_Type 2 reads as wired")
@@ -308,13 +309,10 @@ void tst_ede::editionLines_data()
     QTest::newRow("status rows by the flags")
         << parGen("<BACnet_DEV_IDE>4000</BACnet_DEV_IDE>") << TwoDevices << lines(QStringLiteral("4000"));
     // Every line carries the device instance the compiler writes.
-    QTest::newRow("no ParGen: the device the compiler writes, 0") << QByteArray() << TwoDevices
-                                                                 << lines(QStringLiteral("0"));
+    QTest::newRow("no ParGen: the editor's default device, 1") << QByteArray() << TwoDevices
+                                                               << lines(QStringLiteral("1"));
     QTest::newRow("key missing: 1")
         << parGen("<BACnet_Type>1</BACnet_Type>") << QString()
-        << QStringList{"1_KVL_Reset_Converter_0;1;Device_1_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95"};
-    QTest::newRow("no number: 1")
-        << parGen("<BACnet_DEV_IDE>x</BACnet_DEV_IDE>") << QString()
         << QStringList{"1_KVL_Reset_Converter_0;1;Device_1_KVL_Reset_Converter;5;0;KVL_Reset_Converter;95"};
     QTest::newRow("leading zeros: the number")
         << parGen("<BACnet_DEV_IDE>0012</BACnet_DEV_IDE>") << QString()
@@ -425,20 +423,23 @@ void tst_ede::deviceInstance_data()
 {
     QTest::addColumn<int>("model");
     QTest::addColumn<QByteArray>("parGen"); // empty: no ParGen.xml
-    QTest::addColumn<QString>("instance");  // on every object line, as the compile writes it
+    QTest::addColumn<QString>("instance");  // on every object line, as the compile writes it;
+                                            // empty: the editor refuses the key and nothing is written
 
     const QList<QPair<int, const char *>> variants{{21, "M-Bus"}, {1001, "edition"}, {7, "access"}};
     for (const auto &[model, name] : variants) {
-        QTest::addRow("%s, no ParGen", name) << model << QByteArray() << "0";
+        QTest::addRow("%s, no ParGen", name) << model << QByteArray() << "1";
         QTest::addRow("%s, key missing", name) << model << parGen("<BACnet_Type>0</BACnet_Type>") << "1";
-        QTest::addRow("%s, no number", name) << model << parGen("<BACnet_DEV_IDE>12x</BACnet_DEV_IDE>") << "1";
+        QTest::addRow("%s, no number", name) << model << parGen("<BACnet_DEV_IDE>12x</BACnet_DEV_IDE>") << "";
         QTest::addRow("%s, a number", name) << model << parGen("<BACnet_DEV_IDE> 0x10</BACnet_DEV_IDE>") << "16";
     }
     const QByteArray mstp = "<BACnet_Type>1</BACnet_Type><BACnet_DEV_IDE>66</BACnet_DEV_IDE>";
     for (const auto &[model, name] : {variants[0], variants[2]}) {
-        QTest::addRow("%s, MS/TP key missing", name) << model << parGen(mstp) << "0";
+        QTest::addRow("%s, MS/TP key missing", name) << model << parGen(mstp) << "1";
+        // The M-Bus converter's editor leaves the MS/TP instance unchecked: the
+        // device gets 0, and the file says so; the access converter's refuses it.
         QTest::addRow("%s, MS/TP no number", name)
-            << model << parGen(mstp + "<BACnet_Ser_DEV_IDE>x</BACnet_Ser_DEV_IDE>") << "0";
+            << model << parGen(mstp + "<BACnet_Ser_DEV_IDE>x</BACnet_Ser_DEV_IDE>") << (model == 21 ? "0" : "");
     }
     // The MS/TP side of model 1's R508 hardware takes the serial instance too.
     const QByteArray r508 = "<BACnet_Type>2</BACnet_Type><BACnet_DEV_IDE>66</BACnet_DEV_IDE>"
@@ -459,6 +460,12 @@ void tst_ede::deviceInstance()
 
     const QString out = p.path(QStringLiteral("ede.csv"));
     QString error;
+    if (instance.isEmpty()) {
+        QVERIFY(!exports::Build_EDE_File({p.ctx, Moment, out}, &error));
+        QVERIFY2(error.contains(QStringLiteral("ParGen.xml")) && error.contains(QStringLiteral("DEV_IDE")), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(out));
+        return;
+    }
     QVERIFY2(exports::Build_EDE_File({p.ctx, Moment, out}, &error), qPrintable(error));
     const QList<QByteArray> lines = ExportProject::read(out).split('\n').mid(7);
     QVERIFY(lines.size() > 4);

@@ -168,7 +168,7 @@ private slots:
         // Sub-index 0 alone is the object itself, never a record's data.
         QTest::newRow("one pair in both groups, sub 0 alone a plain variable")
             << QByteArray()
-            << groups("SDO_Read", sdoRow("0x2001", 1, 1), "SDO_Write", sdoRow("0x2001", 1, 4) + sdoRow("0x2002", 0, 2))
+            << groups("SDO_Read", sdoRow("0x2001", 1, 1), "SDO_Write", sdoRow("0x2001", 1, 1) + sdoRow("0x2002", 0, 2))
             << QStringList{"2001: SubNumber=2", "2001sub1: DataType=0x0005", "2001sub1: AccessType=rw",
                            "2002: ObjectType=0x7", "2002: DataType=0x0006", "2002: AccessType=rw",
                            "ManufacturerObjects: 2=0x2002"}
@@ -237,6 +237,14 @@ private slots:
         QTest::newRow("sub 0 beside sub 1, in the other group")
             << QByteArray() << groups("SDO_Read", sdoRow("0x2000", 1, 1), "SDO_Write", sdoRow("0x2000", 0, 2))
             << QStringList{"SDO_Write", "row 1", "SubIndex", "Sub-Index 0"};
+        // One object is one (Index, SubIndex): the device would get both rows,
+        // the file could list one.
+        QTest::newRow("one entry twice in a group")
+            << QByteArray() << groups("SDO_Read", sdoRow("0x2000", 1, 1) + sdoRow("8192", 1, 1), "SDO_Write", "")
+            << QStringList{"SDO_Read", "row 2", "SubIndex", "already used in row 1"};
+        QTest::newRow("one entry in both groups, other N Byte")
+            << QByteArray() << groups("SDO_Read", sdoRow("0x2001", 1, 1), "SDO_Write", sdoRow("0x2001", 1, 4))
+            << QStringList{"SDO_Write", "row 1", "NByte", "another N Byte in the read table, row 1"};
         QTest::newRow("N Byte missing") << QByteArray()
                                         << groups("SDO_Read", "<row Index=\"0x2000\" SubIndex=\"1\" Address_B1=\"0\"/>", "SDO_Write", "")
                                         << QStringList{"NByte"};
@@ -261,10 +269,16 @@ private slots:
     {
         EdsProject p;
         p.pdo(pdoRows(30, "0x7FF", "8"), pdoRows(30, "0x181", "8"));
+        // Each (Index, SubIndex) once per group; one named in both groups
+        // keeps its byte count.
         QByteArray read, write;
         for (int i = 0; i < 40; ++i) {
-            read += sdoRow("0x5FFF", i % 12 + 1, 2) + sdoRow("0x2000", 255 - i, 4);
-            write += sdoRow("0x5FFF", i % 7 + 1, 1) + sdoRow("$4000", i + 1, 1);
+            if (i < 12)
+                read += sdoRow("0x5FFF", i + 1, 2);
+            if (i < 7)
+                write += sdoRow("0x5FFF", i + 1, 2);
+            read += sdoRow("0x2000", 255 - i, 4);
+            write += sdoRow("$4000", i + 1, 1);
         }
         p.sdo(read, write);
         QString error;

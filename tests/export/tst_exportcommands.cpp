@@ -227,14 +227,11 @@ void tst_exportcommands::gsd()
     exports::ExportCommands commands(p.ctx);
     commands.writers[exports::ExportKind::GSD_File] = w.writer();
 
+    // Without ParGen.xml the file states the communication editor's
+    // defaults, as the compile does: no refusal.
     dialogs.fileNames.push_back(p.path(QStringLiteral("dev")));
     commands.Build_GSD_File(nullptr);
-    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{p.ctx.lang(535)});
-    QCOMPARE(dialogs.fileNames.size(), size_t(1)); // no dialog without ParGen.xml
-    dialogs.messages.clear();
-
-    ExportProject::write(p.ctx.paths.File_ParGen, "<Par_Gen/>");
-    commands.Build_GSD_File(nullptr);
+    QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
     QCOMPARE(w.calls, QStringList{p.path(QStringLiteral("dev.gsd"))});
 
     dialogs.fileNames.push_back(p.path(QStringLiteral("dev.GsD")));

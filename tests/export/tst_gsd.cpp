@@ -91,15 +91,11 @@ void tst_gsd::moduleLines_data()
         << parGen("65", "0") << QStringList{di(1, "3F"), di(2, "00")} << "2 65 0 65";
     QTest::newRow("both 0") << parGen("0", "0") << QStringList{} << "0 0 0 0";
     // The device gets the parameter default then, and so the file states it.
-    QTest::newRow("keys missing or no number read as 244")
-        << QStringLiteral("<Par_Gen><PROFIBUS_SLAVE_NB_OUT>12 </PROFIBUS_SLAVE_NB_OUT></Par_Gen>")
+    QTest::newRow("keys missing read as 244")
+        << QStringLiteral("<Par_Gen><PROFIBUS_SLAVE_ID_DEV>12</PROFIBUS_SLAVE_ID_DEV></Par_Gen>")
         << QStringList{di(1, "3F"), di(2, "3F"), di(3, "3F"), di(4, "33"),
                        dout(5, "3F"), dout(6, "3F"), dout(7, "3F"), dout(8, "33")}
         << "8 244 244 488";
-    QStringList ten;
-    for (int m = 1; m <= 10; ++m)
-        ten << di(m, "3F");
-    QTest::newRow("640 out: module 10 is 0x0A") << parGen("640", "0") << ten << "10 640 0 640";
     QTest::newRow("hexadecimal counts") << parGen("0x40", "$1") << QStringList{di(1, "3F"), dout(2, "00")}
                                         << "2 64 1 65";
 }
@@ -176,14 +172,17 @@ void tst_gsd::stops_data()
 
     const QString in = QStringLiteral("PROFIBUS_SLAVE_NB_IN");
     const QString out = QStringLiteral("PROFIBUS_SLAVE_NB_OUT");
-    QTest::newRow("negative out") << parGen("-1", "0") << QStringList{out};
-    QTest::newRow("both negative") << parGen("-64", "-1") << QStringList{in, out};
-    QTest::newRow("256 modules") << parGen("8192", "8192")
-                                 << QStringList{in, out, QStringLiteral("256"), QStringLiteral("255")};
-    QTest::newRow("largest count") << parGen("2147483647", "0") << QStringList{out, QStringLiteral("33554432")};
+    // Counts the communication editor refuses stop the export with its
+    // message (input bytes are checked first).
+    const QString limit = QStringLiteral("between 0 and 244");
+    QTest::newRow("negative out") << parGen("-1", "0") << QStringList{out, limit};
+    QTest::newRow("both negative") << parGen("-64", "-1") << QStringList{in, limit};
+    QTest::newRow("above the DP limit") << parGen("0", "300") << QStringList{in, limit};
+    QTest::newRow("no number") << parGen("12 ", "0") << QStringList{out, limit};
+    QTest::newRow("largest count") << parGen("2147483647", "0") << QStringList{out, limit};
     QTest::newRow("truncated ParGen.xml") << parGen("100", "20").left(50)
                                           << QStringList{QStringLiteral("ParGen.xml"), QStringLiteral("line 1")};
-    QTest::newRow("255 modules are written") << parGen("8192", "8128") << QStringList{};
+    QTest::newRow("the largest areas are written") << parGen("244", "244") << QStringList{};
 }
 
 void tst_gsd::stops()
@@ -202,8 +201,8 @@ void tst_gsd::stops()
         QVERIFY2(error.contains(m), qPrintable(error));
     if (written) {
         const QStringList lines = linesOf(ExportProject::read(out));
-        QVERIFY(lines.contains(module("DO", 255, "0x82", "3F")));
-        QCOMPARE(checkGsd(out), QStringLiteral("ok 255"));
+        QVERIFY(lines.contains(module("DO", 8, "0x82", "33")));
+        QCOMPARE(checkGsd(out), QStringLiteral("ok 8"));
     } else {
         QCOMPARE(ExportProject::read(out), QByteArray("old"));
     }

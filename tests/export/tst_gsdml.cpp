@@ -135,25 +135,24 @@ void tst_gsdml::writesFile_data()
     QTest::addColumn<QString>("station");
     QTest::addColumn<QByteArray>("stationBytes"); // as written in the attribute
     const QByteArray lengths = "<PROFINET_NB_IN>100</PROFINET_NB_IN><PROFINET_NB_OUT>200</PROFINET_NB_OUT>";
-    QTest::newRow("9 lengths swap") << 9 << lengths << 200 << 100 << QStringLiteral("DNSLAVE") << QByteArray("DNSLAVE");
-    QTest::newRow("1002 both NB_OUT") << 1002 << lengths << 200 << 200 << QStringLiteral("disptornavela")
-                                      << QByteArray("disptornavela");
-    // Without ParGen.xml the compile writes no length: the device gets 0.
-    QTest::newRow("9 no ParGen.xml") << 9 << QByteArray("missing") << 0 << 0 << QStringLiteral("DNSLAVE")
-                                     << QByteArray("DNSLAVE");
+    // A missing station name is the editor's default, the name the compile stores.
+    QTest::newRow("9 lengths swap") << 9 << lengths << 200 << 100 << QStringLiteral("devicename2")
+                                    << QByteArray("devicename2");
+    QTest::newRow("1002 both NB_OUT") << 1002 << lengths << 200 << 200 << QStringLiteral("devicename2")
+                                      << QByteArray("devicename2");
+    // Without ParGen.xml the device gets the editor's defaults, and so the file states them.
+    QTest::newRow("9 no ParGen.xml") << 9 << QByteArray("missing") << 1439 << 1439 << QStringLiteral("devicename2")
+                                     << QByteArray("devicename2");
     QTest::newRow("1002 not a number, bounds")
         << 1002 << QByteArray("<PROFINET_NB_IN>x</PROFINET_NB_IN><PROFINET_NB_OUT>0</PROFINET_NB_OUT>") << 0 << 0
-        << QStringLiteral("disptornavela") << QByteArray("disptornavela");
-    QTest::newRow("9 not a number, 1440")
-        << 9 << QByteArray("<PROFINET_NB_IN>1440</PROFINET_NB_IN><PROFINET_NB_OUT>12a</PROFINET_NB_OUT>") << 1439
-        << 1440 << QStringLiteral("DNSLAVE") << QByteArray("DNSLAVE");
-    QTest::newRow("blank name") << 9 << QByteArray("<PROFINET_NAME_STA>   </PROFINET_NAME_STA>") << 1439 << 1439
-                                << QStringLiteral("DNSLAVE") << QByteArray("DNSLAVE");
+        << QStringLiteral("devicename2") << QByteArray("devicename2");
+    QTest::newRow("1002 blank name") << 1002 << QByteArray("<PROFINET_NAME_STA>   </PROFINET_NAME_STA>") << 1439
+                                     << 1439 << QStringLiteral("disptornavela") << QByteArray("disptornavela");
     QTest::newRow("outer blanks kept") << 1002 << QByteArray("<PROFINET_NAME_STA> st </PROFINET_NAME_STA>") << 1439
                                        << 1439 << QStringLiteral(" st ") << QByteArray(" st ");
-    QTest::newRow("ampersand") << 9 << QByteArray("<PROFINET_NAME_STA>a&amp;b</PROFINET_NAME_STA>") << 1439 << 1439
+    QTest::newRow("ampersand") << 1002 << QByteArray("<PROFINET_NAME_STA>a&amp;b</PROFINET_NAME_STA>") << 1439 << 1439
                                << QStringLiteral("a&b") << QByteArray("a&amp;b");
-    QTest::newRow("e acute") << 9 << QByteArray("<PROFINET_NAME_STA>\xC3\xA9</PROFINET_NAME_STA>") << 1439 << 1439
+    QTest::newRow("e acute") << 1002 << QByteArray("<PROFINET_NAME_STA>\xC3\xA9</PROFINET_NAME_STA>") << 1439 << 1439
                              << QStringLiteral("\u00E9") << QByteArray("&#233;");
     QTest::newRow("quote and brackets")
         << 1002 << QByteArray("<PROFINET_NAME_STA>&lt;\"x\"&gt;</PROFINET_NAME_STA>") << 1439 << 1439 << QStringLiteral("<\"x\">")
@@ -209,6 +208,10 @@ void tst_gsdml::parGenStops_data()
     QTest::addColumn<QString>("key");
     QTest::newRow("9 IN 1441") << 9 << parGen("<PROFINET_NB_IN>1441</PROFINET_NB_IN>") << QStringLiteral("PROFINET_NB_IN");
     QTest::newRow("9 OUT -1") << 9 << parGen("<PROFINET_NB_OUT>-1</PROFINET_NB_OUT>") << QStringLiteral("PROFINET_NB_OUT");
+    // What the communication editor refuses stops the export with its message.
+    QTest::newRow("9 IN 1440") << 9 << parGen("<PROFINET_NB_IN>1440</PROFINET_NB_IN>") << QStringLiteral("PROFINET_NB_IN");
+    QTest::newRow("9 blank name") << 9 << parGen("<PROFINET_NAME_STA>   </PROFINET_NAME_STA>")
+                                  << QStringLiteral("PROFINET_NAME_STA");
     QTest::newRow("1002 OUT 1441") << 1002 << parGen("<PROFINET_NB_OUT>1441</PROFINET_NB_OUT>")
                                    << QStringLiteral("PROFINET_NB_OUT");
     const QByteArray whole = parGen("<PROFINET_NB_IN>100</PROFINET_NB_IN><PROFINET_NAME_STA>st</PROFINET_NAME_STA>");

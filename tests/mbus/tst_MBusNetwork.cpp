@@ -167,8 +167,7 @@ void tst_MBusNetwork::values_data()
     QTest::newRow("unit stored") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" BACnet_EngUnits=\"0x3e\"" << 62 << 0LL << 0 << 1 << 0;
     QTest::newRow("storage max") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"4294967295\"" << 18 << 4294967295LL << 0 << 1 << 0;
     QTest::newRow("storage hex") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"$FFFFFFFF\"" << 18 << 4294967295LL << 0 << 1 << 0;
-    QTest::newRow("storage too big") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"4294967296\"" << 18 << 0LL << 0 << 1 << 0;
-    QTest::newRow("storage negative") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"-1\"" << 18 << 0LL << 0 << 1 << 0;
+    QTest::newRow("storage not a number") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"x\"" << 18 << 0LL << 0 << 1 << 0;
     // The decoder's VIFE codes go on past the editor's list: they are kept, and
     // the unit follows the VIFE as read; beyond a byte the VIFE reads as none.
     QTest::newRow("VIFE 137, reactive energy") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"137\"" << 95 << 0LL << 137 << 1 << 0;
@@ -209,6 +208,12 @@ void tst_MBusNetwork::requiredAttribute_data()
     QTest::newRow("Type missing") << "Fun_Field=\"0\" Dim=\"0\"" << "\"Type\"";
     QTest::newRow("Fun_Field not a number") << "Type=\"0\" Fun_Field=\"min\" Dim=\"0\"" << "\"Fun_Field\"";
     QTest::newRow("Dim empty") << "Type=\"0\" Fun_Field=\"0\" Dim=\"\"" << "\"Dim\"";
+    // Numbers the variable page refuses are refused, not read as defaults.
+    QTest::newRow("storage too big") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"4294967296\""
+                                     << "\"StoNumber\": Error!! Storage Number";
+    QTest::newRow("storage negative") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"-1\"" << "\"StoNumber\"";
+    QTest::newRow("unit beyond 16 bits") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" BACnet_EngUnits=\"65536\""
+                                         << "\"BACnet_EngUnits\": Error!! Variable BACnet Engineering Units";
 }
 
 void tst_MBusNetwork::requiredAttribute()

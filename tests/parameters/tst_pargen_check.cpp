@@ -26,12 +26,9 @@ private slots:
 void TestParGenCheck::defaultsPass()
 {
     for (int model : allModels()) {
-        ParGenValues defaults = editorDefaults(model);
-        // The SNMP agent serves no version by default: the user picks one.
-        if (model == 17) {
-            QCOMPARE(Controllo_Dati(defaults, model)->entry, 1573);
-            defaults.set("SNMP_VERSION2", "1");
-        }
+        // A new configuration starts with values its editor accepts (the SNMP
+        // agent serves version 1).
+        const ParGenValues defaults = editorDefaults(model);
         const auto failure = Controllo_Dati(defaults, model);
         QVERIFY2(!failure, qPrintable(QString("%1: %2").arg(model).arg(failure ? failure->entry : 0)));
     }
@@ -218,9 +215,11 @@ void TestParGenCheck::snmpAgent_data()
     const QStringList v3{"SNMP_VERSION3=1", "SNMP_VER3_SECURITY_LEVEL=Auth Priv", "SNMP_VER3_USER=admin",
                          "SNMP_VER3_AUTHORITY=abcdefgh", "SNMP_VER3_PRIVACY=12345678"};
     const QString fifteen(15, 'a');
-    QTest::newRow("no version") << QStringList{} << "SNMP_VERSION1"
+    // A new agent serves version 1, so its defaults pass.
+    QTest::newRow("defaults") << QStringList{} << "" << "";
+    QTest::newRow("no version") << QStringList{"SNMP_VERSION1=0"} << "SNMP_VERSION1"
                                 << "Error SNMP!! At least one SNMP Version must be ticked";
-    QTest::newRow("version 2 alone") << QStringList{"SNMP_VERSION2=1"} << "" << "";
+    QTest::newRow("version 2 alone") << QStringList{"SNMP_VERSION1=0", "SNMP_VERSION2=1"} << "" << "";
     QTest::newRow("v3, 15 letters and digits everywhere")
         << v3 + QStringList{"SNMP_VER3_USER=" + fifteen, "SNMP_VER3_AUTHORITY=" + fifteen,
                             "SNMP_VER3_PRIVACY=" + fifteen.left(14) + "9"}

@@ -200,7 +200,7 @@ void TestParGenKeys::keysOfTheFile()
         {"SNMP_Name_of_Station", 20, Kind::Text, "SNMPdevice1", "17"},
         {"SNMP_Contact", 20, Kind::Text, "", "17"},
         {"SNMP_Location", 20, Kind::Text, "", "17"},
-        {"SNMP_VERSION1", 20, Kind::Switch, "0", "17"},
+        {"SNMP_VERSION1", 20, Kind::Switch, "1", "17"},
         {"SNMP_VERSION2", 20, Kind::Switch, "0", "17"},
         {"SNMP_VERSION3", 20, Kind::Switch, "0", "17"},
         {"SNMP_VER3_USER", 20, Kind::Text, "", "17"},

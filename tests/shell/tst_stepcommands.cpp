@@ -399,7 +399,7 @@ void TestStepCommands::updateDeviceOrder()
     if (compiler::hasNoCompilePath(model))
         said << w.context().lang(1535);
     else if (parGen.isEmpty())
-        said << w.context().lang(1577);
+        said << w.context().lang(1577) + QLatin1Char('\n') + w.context().lang(1622) + shell::defaultSettingsSent(model);
     QCOMPARE(dialogs.texts(), said);
 
     // Each press compiles and writes again.
@@ -483,7 +483,10 @@ void TestStepCommands::neverSetParametersAreConfirmed()
         return QDialog::Rejected;
     };
     program.main->button("Btn_CreateBin")->click();
-    QCOMPARE(dialogs.texts("confirm"), QStringList{program.main->context().lang(1577)});
+    // The question names the address and device instance the device would get.
+    QCOMPARE(dialogs.texts("confirm"),
+             QStringList{program.main->context().lang(1577) + QStringLiteral("\nAddress and BACnet device instance sent: "
+                                                                         "192.168.0.5, 1")});
     QCOMPARE(compiled, 0);
     QCOMPARE(shown, 0);
     QVERIFY(QDir(program.path("PROJECTS/P/bin")).entryList(QDir::Files).isEmpty());

@@ -126,8 +126,13 @@ void ExportCommands::runWriter(QWidget *parent, ExportKind kind, const QString &
 {
     QString error;
     const QByteArray *content = exportEntry(kind).content ? &prepared.content : nullptr;
-    if (!writers.at(kind)(ExportJob{m_ctx, prepared.now, fileName, &prepared.compiled, content}, &error))
+    if (!writers.at(kind)(ExportJob{m_ctx, prepared.now, fileName, &prepared.compiled, content}, &error)) {
         dialogs().error(parent, error);
+        return;
+    }
+    // What the compile told, as "Update Device" tells it.
+    for (const compiler::CompileNotice &notice : prepared.compiled.notices)
+        dialogs().information(parent, m_ctx.lang(notice.entry) + notice.value);
 }
 
 void ExportCommands::csvExport(QWidget *parent, ExportKind kind)
@@ -183,10 +188,6 @@ void ExportCommands::Build_GSD_File(QWidget *parent)
 {
     if (!canExport(parent, ExportKind::GSD_File))
         return;
-    if (!QFileInfo::exists(m_ctx.paths.File_ParGen)) {
-        dialogs().error(parent, m_ctx.lang(535));
-        return;
-    }
     const std::optional<Prepared> prepared = compileFirst(parent, ExportKind::GSD_File);
     if (!prepared)
         return;

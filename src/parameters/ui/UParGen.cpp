@@ -1,9 +1,11 @@
 #include "parameters/ui/UParGen.h"
 
 #include "core/ParGenView.h"
+#include "core/SaveFile.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
 #include "parameters/ParGenCheck.h"
+#include "parameters/ParGenCuts.h"
 #include "parameters/ParGenFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PlainLabel.h"
@@ -636,8 +638,30 @@ void TFParGen::Btn_OK_Click()
         && !platform::DialogService::instance().confirm(
             this, QStringLiteral("The file could not be read; saving replaces it. Do you want to continue?")))
         return;
+    // Lowered sizes: name what they leave out and ask before saving; the
+    // DMX defaults beyond the channel count go with the new file.
+    QStringList leftOut;
+    if (const std::optional<QString> object = firstObjectOutside(m_ctx.paths, m_model, values, m_ctx.Language_Table))
+        leftOut << *object;
+    const std::optional<DmxDefaultsCut> dmx = dmxDefaultsBeyond(m_ctx.paths, m_model, values);
+    if (dmx)
+        leftOut << QStringLiteral("%1: %2 - %3")
+                           .arg(QFileInfo(m_ctx.paths.File_DMX_Default_Values).fileName())
+                           .arg(dmx->channels + 1)
+                           .arg(dmx->storedRows);
+    if (!leftOut.isEmpty()
+        && !platform::DialogService::instance().confirm(this, m_ctx.lang(1608) + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n'))))
+        return;
     QString error;
-    if (!saveParGen(m_ctx.paths.File_ParGen, values, m_model, &error)) {
+    const std::optional<core::FileToSave> parGen =
+            core::parGenFileToSave(buildParGen(values, m_model), m_ctx.paths.File_ParGen, &error);
+    std::optional<core::FileToSave> defaults;
+    if (dmx)
+        defaults = dmx->document.fileToSave(m_ctx.paths.File_DMX_Default_Values, &error);
+    if (!parGen || (dmx && !defaults)
+        || !core::saveFilesTogether(defaults ? std::vector<core::FileToSave>{*parGen, *defaults}
+                                             : std::vector<core::FileToSave>{*parGen},
+                                    &error)) {
         platform::DialogService::instance().error(this, error);
         return;
     }

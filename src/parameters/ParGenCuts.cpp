@@ -1,0 +1,71 @@
+#include "parameters/ParGenCuts.h"
+
+#include "access/BACnetObjects.h"
+#include "access/CheckedTables.h"
+#include "access/DMXDefVal.h"
+#include "access/TableFile.h"
+#include "core/ParGenKeyNames.h"
+#include "core/ParGenView.h"
+#include "core/ProjectPaths.h"
+#include "core/RowValues.h"
+#include "core/TextRules.h"
+#include "parameters/ParGenFile.h"
+
+#include <QFileInfo>
+
+namespace parameters {
+
+namespace {
+
+// The models whose object areas come from ParGen.xml.
+bool areasFromParameters(int model)
+{
+    return model == 6 || model == 11 || model == 12 || model == 18;
+}
+
+} // namespace
+
+std::optional<QString> firstObjectOutside(const core::ProjectPaths &paths, int model, const ParGenValues &fields,
+                                          const core::LanguageTable &lang)
+{
+    if (!areasFromParameters(model))
+        return std::nullopt;
+    const access::EditorDesc desc = access::BACnet_SetAccess_ModSlave_Desc(model);
+    const QString path = desc.path(paths);
+    QString error;
+    const std::optional<core::XmlDocument> doc = core::loadRowFile(path, &error, desc.content());
+    if (!doc)
+        return std::nullopt;
+    const QString fileName = QFileInfo(path).fileName();
+    access::OpenSetup setup = access::openSetup(desc, paths, model);
+    if (!access::checkedTables(desc, *doc, fileName, setup, model, lang, &error))
+        return std::nullopt;
+    const core::XmlDocument next = buildParGen(fields, model);
+    const access::ObjectAreas areas = access::BACnet_Object_Areas(core::ParGenView(next.root()), model);
+    setup.limits.NByte_IN = areas.read;
+    setup.limits.NByte_OUT = areas.write;
+    if (access::checkedTables(desc, *doc, fileName, setup, model, lang, &error))
+        return std::nullopt;
+    return error;
+}
+
+std::optional<DmxDefaultsCut> dmxDefaultsBeyond(const core::ProjectPaths &paths, int model,
+                                                const ParGenValues &fields)
+{
+    if (model != 18)
+        return std::nullopt;
+    const access::EditorDesc &desc = access::DMX_DefVal_Desc();
+    QString error;
+    const std::optional<core::XmlDocument> doc = core::loadRowFile(desc.path(paths), &error, desc.content());
+    if (!doc)
+        return std::nullopt;
+    const int stored = int(doc->root().children().size());
+    const int channels = core::parseInt(fields.value(QLatin1String(core::pargen::DMX_Num_Channels)), 0);
+    if (channels <= 0 || stored <= channels)
+        return std::nullopt;
+    access::TableData table = access::openTable(desc.grids.first(), channels);
+    access::readTableDocument(desc, *doc, {&table});
+    return DmxDefaultsCut{stored, channels, access::buildTableDocument(desc, model, {&table})};
+}
+
+} // namespace parameters

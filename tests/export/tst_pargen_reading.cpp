@@ -1,0 +1,288 @@
+// ParGen.xml is read once, as the communication editor reads and checks it,
+// by the compile and by every export: a file the editor refuses stops them
+// all and nothing is written; a missing file is the editor's defaults; the
+// editor's OK names what lowered sizes leave out.
+
+#include "access/BACnetObjects.h"
+#include "access/DMXDefVal.h"
+#include "access/TableData.h"
+#include "access/TableFile.h"
+#include "compiler/CompileBanks.h"
+#include "core/ProjectPaths.h"
+#include "export/ExportRegistry.h"
+#include "export/ExportRules.h"
+#include "export/UBACnet_EDE_File.h"
+#include "export/ui/ExportCommands.h"
+#include "parameters/ParGenFile.h"
+#include "parameters/ui/UParGen.h"
+#include "platform/ui/DialogService.h"
+#include "shell/StepCommands.h"
+
+#include "export_fixtures.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+namespace {
+
+// The export buttons by kind, to run every export a model shows.
+exports::ExportButton buttonOf(exports::ExportKind kind)
+{
+    using K = exports::ExportKind;
+    using B = exports::ExportButton;
+    switch (kind) {
+    case K::Objects_Map: return B::Btn_BACnet_Objects_Map;
+    case K::EDE_File: return B::Btn_BACnet_EDE_File;
+    case K::Register_Map: return B::Btn_PROFINET_Map;
+    case K::EDS_File: return B::Btn_CANopen_EDS;
+    case K::GSD_File: return B::Btn_PROFIBUS_GSD;
+    case K::GSDML_File: return B::Btn_PROFINET_XML;
+    case K::MIB_File: return B::Btn_SNMP_MIB;
+    }
+    return B::Btn_BACnet_Objects_Map;
+}
+
+void writeParGen(const ExportProject &p, const QString &children)
+{
+    ExportProject::write(p.ctx.paths.File_ParGen,
+                         QStringLiteral("<Par_Gen>%1</Par_Gen>").arg(children).toUtf8());
+}
+
+// The project's banks as the compile makes them: file name, then bytes.
+QMap<QString, QByteArray> banks(const compiler::CompileResult &result)
+{
+    QMap<QString, QByteArray> files;
+    for (const compiler::BankFile &f : result.files)
+        files.insert(f.name, f.bytes);
+    return files;
+}
+
+// The communication editor opened and confirmed unchanged.
+void confirmParameters(core::AppContext &ctx)
+{
+    platform::ScriptedDialogs dialogs;
+    parameters::TFParGen editor(ctx);
+    editor.FormShow();
+    editor.Btn_OK_Click();
+    QVERIFY2(dialogs.messages.empty(), qPrintable(dialogs.texts().join(QLatin1Char('\n'))));
+}
+
+} // namespace
+
+class tst_pargen_reading : public QObject
+{
+    Q_OBJECT
+private slots:
+    void refusedStopsCompileAndExports_data();
+    void refusedStopsCompileAndExports();
+    void missingFileIsTheEditorsDefaults_data();
+    void missingFileIsTheEditorsDefaults();
+    void gsdmlStatesWhatTheCompileWrites_data();
+    void gsdmlStatesWhatTheCompileWrites();
+    void exportShowsTheCompilesNotices();
+    void dmxCountLoweredInTheEditor();
+    void areaLoweredInTheEditor();
+};
+
+void tst_pargen_reading::refusedStopsCompileAndExports_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("children");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("entry"); // the editor's text; -1: the choice list's own message
+
+    QTest::newRow("BACnet_Type of another model's list") << 0 << "<BACnet_Type>2</BACnet_Type>" << "BACnet_Type" << -1;
+    QTest::newRow("BACnet_Type no number") << 12 << "<BACnet_Type>IP</BACnet_Type>" << "BACnet_Type" << -1;
+    QTest::newRow("PROFIBUS input bytes above 244") << 6 << "<PROFIBUS_SLAVE_NB_IN>300</PROFIBUS_SLAVE_NB_IN>"
+                                                    << "PROFIBUS_SLAVE_NB_IN" << 249;
+    QTest::newRow("PROFIBUS input bytes negative") << 6 << "<PROFIBUS_SLAVE_NB_IN>-5</PROFIBUS_SLAVE_NB_IN>"
+                                                   << "PROFIBUS_SLAVE_NB_IN" << 249;
+    QTest::newRow("EtherNet/IP input area above 496") << 12 << "<EtherNetIP_NB_IN>497</EtherNetIP_NB_IN>"
+                                                      << "EtherNetIP_NB_IN" << 262;
+    QTest::newRow("EtherNet/IP output area below 0") << 12 << "<EtherNetIP_NB_OUT>-1</EtherNetIP_NB_OUT>"
+                                                     << "EtherNetIP_NB_OUT" << 263;
+    QTest::newRow("PROFINET input area 0") << 9 << "<PROFINET_NB_IN>0</PROFINET_NB_IN>" << "PROFINET_NB_IN" << 255;
+    QTest::newRow("DMX channels 10") << 18 << "<DMX_Num_Channels>10</DMX_Num_Channels>" << "DMX_Num_Channels" << 1061;
+    QTest::newRow("DMX channels 600") << 18 << "<DMX_Num_Channels>600</DMX_Num_Channels>" << "DMX_Num_Channels" << 1061;
+    QTest::newRow("SNMP agent without a version") << 17 << "<SNMP_VERSION1>0</SNMP_VERSION1>" << "SNMP_VERSION1" << 1573;
+    QTest::newRow("M-Bus request delay") << 1 << "<Meter_Req_Delay>70000</Meter_Req_Delay>" << "Meter_Req_Delay" << 241;
+}
+
+void tst_pargen_reading::refusedStopsCompileAndExports()
+{
+    QFETCH(int, model);
+    QFETCH(QString, children);
+    QFETCH(QString, key);
+    QFETCH(int, entry);
+    ExportProject p(model);
+    writeParGen(p, children);
+    QDir(p.dir.path()).mkdir(QStringLiteral("bin"));
+
+    const compiler::CompileResult compiled = compiler::Compile_Banks(model, p.dir.path(), QString());
+    QVERIFY(!compiled.ok());
+    QVERIFY(compiled.files.empty());
+    QVERIFY2(compiled.error.contains(QStringLiteral("ParGen.xml")) && compiled.error.contains(key),
+             qPrintable(compiled.error));
+    if (entry >= 0)
+        QVERIFY2(compiled.error.contains(p.ctx.lang(entry)), qPrintable(compiled.error));
+
+    int exportsRun = 0;
+    for (const exports::ExportEntry &e : exports::exportEntries()) {
+        if (!e.write || !exports::exportButtonShown(buttonOf(e.kind), model))
+            continue;
+        ++exportsRun;
+        const QString out = p.path(QStringLiteral("out-%1").arg(int(e.kind)));
+        QString error;
+        QVERIFY2(!e.write(exports::ExportJob{p.ctx, QDateTime(QDate(2024, 5, 6), QTime(7, 8)), out}, &error), e.command);
+        QVERIFY2(error.contains(key), qPrintable(error));
+        QVERIFY2(!QFileInfo::exists(out), e.command);
+    }
+    QVERIFY(exportsRun > 0);
+}
+
+void tst_pargen_reading::missingFileIsTheEditorsDefaults_data()
+{
+    QTest::addColumn<int>("model");
+    for (int model : {0, 6, 9, 12, 17, 19, 21, 1})
+        QTest::addRow("model %d", model) << model;
+}
+
+// A configuration whose parameters were never set compiles as one whose
+// parameters were confirmed unchanged in the editor, and "Update Device"
+// names what it sends.
+void tst_pargen_reading::missingFileIsTheEditorsDefaults()
+{
+    QFETCH(int, model);
+    ExportProject never(model);
+    const compiler::CompileResult withoutFile = compiler::Compile_Banks(model, never.dir.path(), QString());
+    QVERIFY2(withoutFile.ok(), qPrintable(withoutFile.error));
+
+    ExportProject confirmed(model);
+    confirmParameters(confirmed.ctx);
+    QVERIFY(QFileInfo::exists(confirmed.ctx.paths.File_ParGen));
+    const compiler::CompileResult withFile = compiler::Compile_Banks(model, confirmed.dir.path(), QString());
+    QVERIFY2(withFile.ok(), qPrintable(withFile.error));
+    QVERIFY(!withFile.files.empty());
+    QCOMPARE(banks(withoutFile), banks(withFile));
+
+    QCOMPARE(shell::defaultSettingsSent(model), QStringLiteral("192.168.0.5, 1"));
+}
+
+void tst_pargen_reading::gsdmlStatesWhatTheCompileWrites_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("children"); // null: no ParGen.xml
+    QTest::newRow("model 9, no file") << 9 << QString();
+    QTest::newRow("model 9, no station key") << 9 << QStringLiteral("<PROFINET_NB_IN>20</PROFINET_NB_IN>");
+    QTest::newRow("model 1002, no station key") << 1002 << QStringLiteral("<PROFINET_NB_OUT>1439</PROFINET_NB_OUT>");
+}
+
+void tst_pargen_reading::gsdmlStatesWhatTheCompileWrites()
+{
+    QFETCH(int, model);
+    QFETCH(QString, children);
+    ExportProject p(model);
+    if (!children.isNull())
+        writeParGen(p, children);
+    const QString out = p.path(QStringLiteral("device.xml"));
+    QString error;
+    QVERIFY2(exports::registeredWriter(exports::ExportKind::GSDML_File)(
+                     exports::ExportJob{p.ctx, QDateTime(QDate(2024, 5, 6), QTime(7, 8)), out}, &error),
+             qPrintable(error));
+    const QByteArray file = ExportProject::read(out);
+
+    // The station name the device holds: the name field of the bank.
+    const compiler::CompileResult compiled = compiler::Compile_Banks(model, p.dir.path(), QString());
+    QVERIFY(compiled.ok());
+    QVERIFY(compiled.files.front().bytes.contains("devicename2"));
+    QVERIFY(file.contains("DNS_CompatibleName=\"devicename2\""));
+    QVERIFY(compiled.areas);
+    QVERIFY(file.contains(QStringLiteral("<Input> <DataItem DataType=\"OctetString\" Length=\"%1\"")
+                                  .arg(compiled.areas->nbOut).toUtf8()));
+    if (children.isNull())
+        QCOMPARE(compiled.areas->nbIn, 1439);
+    QVERIFY(!file.contains("Length=\"0\""));
+}
+
+// Model 21 without wired meters leaves them out; the EDE export says so, as
+// "Update Device" does.
+void tst_pargen_reading::exportShowsTheCompilesNotices()
+{
+    ExportProject p(21);
+    writeParGen(p, QStringLiteral("<Sel_Dev_MBus_Present>0</Sel_Dev_MBus_Present>"));
+    ExportProject::write(p.ctx.paths.File_M_Bus,
+                         "<M-Bus_Network><Nodo Enable_Node=\"1\" MBus_Type=\"1\" ID_Primary=\"5\" Descrizione=\"Heat\" "
+                         "Ident_Num=\"1\"><Variabile Enable=\"1\" Desc=\"Energy\" Type=\"0\" Fun_Field=\"0\" Dim=\"2\" "
+                         "BACnet_EngUnits=\"19\"/></Nodo></M-Bus_Network>");
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames.push_back(p.path(QStringLiteral("ede")));
+    exports::ExportCommands commands(p.ctx);
+    commands.BACnet_EDE_File(nullptr);
+    QVERIFY2(dialogs.texts(QStringLiteral("error")).isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('\n'))));
+    QVERIFY(QFileInfo::exists(p.path(QStringLiteral("ede.csv"))));
+    QCOMPARE(dialogs.texts(QStringLiteral("information")), QStringList{p.ctx.lang(1550) + QStringLiteral("1")});
+}
+
+// Lowering the DMX channel count trims the channel defaults with the
+// user's consent, so that "Update Device" builds on the file the user never
+// touched; No saves nothing.
+void tst_pargen_reading::dmxCountLoweredInTheEditor()
+{
+    for (const bool yes : {false, true}) {
+        ExportProject p(18);
+        const access::EditorDesc &desc = access::DMX_DefVal_Desc();
+        const access::TableData all = access::openTable(desc.grids.first(), 512);
+        QVERIFY(access::writeTableFile(desc, 18, p.ctx.paths.File_DMX_Default_Values, {&all}));
+        const QByteArray before = ExportProject::read(p.ctx.paths.File_DMX_Default_Values);
+
+        platform::ScriptedDialogs dialogs;
+        dialogs.answers.push_back(yes ? platform::DialogService::Answer::Yes : platform::DialogService::Answer::No);
+        parameters::TFParGen editor(p.ctx);
+        editor.FormShow();
+        auto *count = qobject_cast<QLineEdit *>(editor.control(QStringLiteral("E_DMX_Num_Channel")));
+        QVERIFY(count);
+        count->setText(QStringLiteral("256"));
+        editor.Btn_OK_Click();
+        const QStringList asked = dialogs.texts(QStringLiteral("confirm"));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.front().contains(QStringLiteral("DMX_Default_Values.xml: 257 - 512")), qPrintable(asked.front()));
+
+        if (!yes) {
+            QVERIFY(!QFileInfo::exists(p.ctx.paths.File_ParGen));
+            QCOMPARE(ExportProject::read(p.ctx.paths.File_DMX_Default_Values), before);
+            continue;
+        }
+        const compiler::CompileResult compiled = compiler::Compile_Banks(18, p.dir.path(), QString());
+        QVERIFY2(compiled.ok(), qPrintable(compiled.error));
+    }
+}
+
+// Lowering a data area below an object: OK names the object and asks; No
+// keeps the old file.
+void tst_pargen_reading::areaLoweredInTheEditor()
+{
+    ExportProject p(12);
+    writeParGen(p, QStringLiteral("<EtherNetIP_NB_IN>496</EtherNetIP_NB_IN>"));
+    const QByteArray before = ExportProject::read(p.ctx.paths.File_ParGen);
+    ExportProject::write(p.path(core::ProjectPaths::bacnetSetAccessFileName(12)),
+                         "<Access><BACnet_in_Read><Row Data_Type=\"ANALOG INPUT\" Eng_Unit=\"62\" Position=\"400\" "
+                         "Bit=\"0\" Length=\"2\" Mnemonic=\"Far\"/></BACnet_in_Read><BACnet_in_Write/></Access>");
+    QVERIFY(compiler::Compile_Banks(12, p.dir.path(), QString()).ok());
+
+    platform::ScriptedDialogs dialogs;
+    dialogs.answers.push_back(platform::DialogService::Answer::No);
+    parameters::TFParGen editor(p.ctx);
+    editor.FormShow();
+    auto *area = qobject_cast<QLineEdit *>(editor.control(QStringLiteral("E_B_IN_EtherNetIP")));
+    QVERIFY(area);
+    area->setText(QStringLiteral("1"));
+    editor.Btn_OK_Click();
+    const QStringList asked = dialogs.texts(QStringLiteral("confirm"));
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.front().startsWith(p.ctx.lang(1608)), qPrintable(asked.front()));
+    QVERIFY2(asked.front().contains(QStringLiteral("row 1, attribute Position")), qPrintable(asked.front()));
+    QCOMPARE(ExportProject::read(p.ctx.paths.File_ParGen), before);
+}
+
+QTEST_MAIN(tst_pargen_reading)
+#include "tst_pargen_reading.moc"
