@@ -274,6 +274,8 @@ VarValues varValues(const VarEntry &e)
 {
     VarValues v;
     v.description = e.description;
+    v.enable = e.enable;
+    v.unit = e.unit;
     v.typeOfData = e.typeOfData;
     v.vifAsciiLength = e.vifAscii.size();
     v.dimension = e.dimension;
@@ -292,6 +294,8 @@ VarValues varValues(const TVariabile &stored)
 {
     VarValues v;
     v.description = stored.Description;
+    v.enable = stored.Enable;
+    v.unit = stored.Unita;
     v.typeOfData = stored.Type_Of_Data;
     v.vifAsciiLength = stored.VIF_ASCII.size();
     v.dimension = stored.Dimension;
@@ -323,9 +327,9 @@ std::optional<int> Check_Var_Values(const VarValues &v, int varListType)
         return 329;
     if (v.typeOfData == TypeOfData_VIF_ASCII && v.vifAsciiLength > MaxVifAsciiLength)
         return VifAsciiTooLong;
-    if (e.unit > MaxSubunit)
+    if (v.unit > MaxSubunit)
         return SubunitTooHigh;
-    if (e.enable && e.dimension == NoDataDimension)
+    if (v.enable && v.dimension == NoDataDimension)
         return NoDataEnabled;
     // The position is shown, and read, only in the "By Position" layout.
     if (byPosition && !within(v.position, 1, 100))

@@ -206,6 +206,8 @@ std::optional<int> Controllo_Dati_New_Var(const VarEntry &entry, int varListType
 struct VarValues
 {
     QString description;
+    bool enable = true;
+    qint64 unit = 0;
     int typeOfData = 0;
     qsizetype vifAsciiLength = 0;
     int dimension = 0;
