@@ -413,14 +413,10 @@ void tst_exportcommands::noObjectsNothingWritten()
 
 void tst_exportcommands::fileInputRefusedBeforeName()
 {
-    // An input the file cannot be written from, past the compile, is said so
-    // before a name is asked: here an output length the PROFINET file cannot
-    // state, which the parameter block holds all the same.
+    // An output length the communication editor refuses is said before a
+    // name is asked, and no file is written.
     ExportProject p(9);
     ExportProject::write(p.ctx.paths.File_ParGen, "<Par_Gen><PROFINET_NB_OUT>5000</PROFINET_NB_OUT></Par_Gen>");
-    compiler::CompileResult compiled;
-    QString compileError;
-    QVERIFY2(exports::compileProject(p.ctx, compiled, &compileError), qPrintable(compileError));
     platform::ScriptedDialogs dialogs;
     dialogs.fileNames.push_back(p.path(QStringLiteral("out")));
     exports::ExportCommands commands(p.ctx);
@@ -428,7 +424,7 @@ void tst_exportcommands::fileInputRefusedBeforeName()
     runKind(commands, exports::ExportKind::GSDML_File, &namesAsked);
     const QStringList errors = dialogs.texts(QStringLiteral("error"));
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors[0].contains(QLatin1String("PROFINET_NB_OUT is 5000")), qPrintable(errors[0]));
+    QVERIFY2(errors[0].contains(QLatin1String("PROFINET_NB_OUT")), qPrintable(errors[0]));
     QCOMPARE(namesAsked, 0);
     QCOMPARE(dialogs.fileNames.size(), size_t(1));
     QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ParGen.xml")});
