@@ -228,8 +228,8 @@ private Q_SLOTS:
     // name of that user's file is left behind by the refused save.
     void anotherUsersFileLeavesNothingBehind()
     {
-        if (::geteuid() != 0)
-            QSKIP("giving a file to another user needs root");
+        // Giving a file to another user needs root, as the test command runs.
+        QVERIFY2(::geteuid() == 0, "this test gives a file to another user and must run as root");
         QTemporaryDir dir;
         const QString theirs = dir.filePath(QStringLiteral("bank1.bin"));
         const QString ours = dir.filePath(QStringLiteral("bank2.bin"));
