@@ -4,6 +4,7 @@
 #include "compiler/BroadcastTable.h"
 #include "compiler/CompileError.h"
 #include "compiler/GeneralBlockDV.h"
+#include "compiler/ProjectValues.h"
 #include "core/LanguageTable.h"
 #include "core/TextRules.h"
 #include "core/UComon.h"
@@ -537,7 +538,9 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
 {
     const bool bacnet = job.productType != 1002 && job.productType != 1003;
     GeneralBlockDV block;
-    readParGen(generalBlockReader(job.productType), job.paths.File_ParGen, job.productType, block);
+    // ParGen.xml is read once, as its editor reads and checks it.
+    const core::XmlDocument parGen = checkedParGen(job.paths.File_ParGen, job.productType);
+    readParGen(generalBlockReader(job.productType), ProjectValues(parGen.root()), block);
 
     QVector<mbus::GatewayDevice> devices;
     QString error;
@@ -551,7 +554,7 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
         // With the automatic count the area is what the devices fill; a
         // value beyond the area the window allows would never reach the
         // field bus.
-        const mbus::ByteBudget budget = mbus::Load_Num_Byte_ParGen(job.paths.File_ParGen);
+        const mbus::ByteBudget budget = mbus::byteBudget(core::ParGenView(parGen.root()));
         if (budget.Auto_Calc_Byte) {
             block.u32(generalDV::ProfinetLength, quint32(build.outputBytes()));
             block.u32(generalDV::ProfinetInLength, quint32(build.outputBytes()));

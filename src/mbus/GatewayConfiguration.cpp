@@ -376,7 +376,11 @@ QVector<qsizetype> devicesWithoutValue(const QVector<DeviceRow> &rows, int produ
 ByteBudget Load_Num_Byte_ParGen(const QString &parGenPath)
 {
     const core::ParGenDocument document(parGenPath);
-    const core::ParGenView view = document.view();
+    return byteBudget(document.view());
+}
+
+ByteBudget byteBudget(const core::ParGenView &view)
+{
     ByteBudget budget;
     budget.Auto_Calc_Byte = view.flag(QLatin1String(core::pargen::PROFINET_AUTO_CALC_BYTE_USED));
     if (!budget.Auto_Calc_Byte)

@@ -5,6 +5,7 @@
 // list, the check at OK, and the PROFINET byte budget kept in ParGen.xml.
 
 #include "access/EditorDesc.h"
+#include "core/ParGenView.h"
 #include "core/XmlDocument.h"
 #include "mbus/DeviceList.h"
 
@@ -122,5 +123,7 @@ struct ByteBudget
 // PROFINET_AUTO_CALC_BYTE_USED "1"; with the automatic count the budget is
 // 1439. A file that is missing or cannot be read has no keys.
 ByteBudget Load_Num_Byte_ParGen(const QString &parGenPath);
+// The same from values already read.
+ByteBudget byteBudget(const core::ParGenView &view);
 
 } // namespace mbus
