@@ -197,14 +197,8 @@ std::optional<NetworkFault> Check_Network_Nodes(int productType, const MBusNetwo
 {
     if (auto fault = Check_Network_Rows(productType, nodes))
         return fault;
-    for (int i = 0; i < int(nodes.size()); ++i) {
-        if (!nodes[size_t(i)].Enable)
-            continue;
-        for (int j = i + 1; j < int(nodes.size()); ++j) {
-            if (nodes[size_t(j)].Enable && sameMeter(productType, nodes[size_t(i)], nodes[size_t(j)]))
-                return NetworkFault{SameMeterEntry, {ObjectPlace::Node, i}, {ObjectPlace::Node, j}, {}};
-        }
-    }
+    if (const auto pair = firstRepeatedMeter(productType, nodes))
+        return NetworkFault{SameMeterEntry, {ObjectPlace::Node, pair->first}, {ObjectPlace::Node, pair->second}, {}};
     return std::nullopt;
 }
 

@@ -69,6 +69,12 @@ public:
         const auto *a = find(name);
         return a ? QString(attributeText(*a)) : fallback;
     }
+    // The attribute's text is exactly text; false when it is missing.
+    bool holds(const QString &name, QLatin1String text) const
+    {
+        const auto *a = find(name);
+        return a && attributeView(*a) == text;
+    }
 
 private:
     const List &m_list;
@@ -162,7 +168,7 @@ template <typename List>
 TNodo readNode(const Attributes<List> &e, int productType)
 {
     TNodo n;
-    n.Enable = e.attribute(QStringLiteral("Enable_Node"), QStringLiteral("1")) != QLatin1String("0");
+    n.Enable = !e.holds(QStringLiteral("Enable_Node"), QLatin1String("0"));
     n.Description = e.attribute(QStringLiteral("Descrizione"));
     // Only 1 chooses the secondary address; any other number reads as primary.
     n.Node_ID_Type = readPosition(e, QStringLiteral("Node_ID_Type"), 2, 0);
@@ -219,7 +225,7 @@ bool storedOutside(const Attributes<List> &e, const QString &name, qint64 low, q
 template <typename List>
 bool readVariable(const Attributes<List> &e, TVariabile &v, QString *fault)
 {
-    v.Enable = e.attribute(QStringLiteral("Enable")) == QLatin1String("1");
+    v.Enable = e.holds(QStringLiteral("Enable"), QLatin1String("1"));
     v.Description = e.attribute(QStringLiteral("Desc"));
     const std::pair<const char *, qint32 *> required[] = {
         {"Type", &v.Type_Of_Data}, {"Fun_Field", &v.Function_Field}, {"Dim", &v.Dimension}};
@@ -247,7 +253,7 @@ bool readVariable(const Attributes<List> &e, TVariabile &v, QString *fault)
     v.Storage_Number = quint32(readNumber(e, QStringLiteral("StoNumber"), 0, 0xFFFFFFFFLL, 0));
     v.Tariff = readInt(e, QStringLiteral("Tariff"), 0);
     v.VIFE = readByte(e, QStringLiteral("VIFE"), 0);
-    v.BCDtoINT = e.attribute(QStringLiteral("BCDtoINT")) == QLatin1String("1");
+    v.BCDtoINT = e.holds(QStringLiteral("BCDtoINT"), QLatin1String("1"));
     v.VIF_ASCII = e.attribute(QStringLiteral("VIF_ASCII"));
     v.Length = readInt(e, QStringLiteral("Length"), 0);
     v.Position = readByte(e, QStringLiteral("Position"), 1);

@@ -2,6 +2,10 @@
 
 #include "core/TextRules.h"
 
+#include <QHash>
+
+#include <climits>
+
 namespace mbus {
 
 qint64 identifyingAddress(const TNodo &node)
@@ -67,6 +71,61 @@ bool sameMeter(const MeterIdentity &a, const MeterIdentity &b)
 bool sameMeter(int productType, const TNodo &a, const TNodo &b)
 {
     return sameMeter(meterIdentity(productType, a), meterIdentity(productType, b));
+}
+
+namespace {
+
+// The first node seen under each address.
+class FirstSeen
+{
+public:
+    int at(std::optional<qint64> key) const { return key ? m_first.value(*key, INT_MAX) : INT_MAX; }
+    void note(std::optional<qint64> key, int node)
+    {
+        if (key && !m_first.contains(*key))
+            m_first.insert(*key, node);
+    }
+
+private:
+    QHash<qint64, int> m_first;
+};
+
+} // namespace
+
+std::optional<std::pair<int, int>> firstRepeatedMeter(int productType, const MBusNetwork &nodes)
+{
+    // Each enabled node is paired with its earliest earlier node of one
+    // meter. The pair a walk over all pairs meets first is among these: its
+    // second node has no earlier match than its first (that one would have
+    // a repeat sooner), so the earliest first node, then the earliest second,
+    // picks it.
+    FirstSeen wireless;        // whole wireless address
+    FirstSeen polledPrimary;   // wired, polled by this primary address
+    FirstSeen polledSecondary; // wired, polled by this secondary address
+    FirstSeen carried;         // wired, carrying this secondary address
+    std::optional<std::pair<int, int>> first;
+    for (int j = 0; j < int(nodes.size()); ++j) {
+        if (!nodes[size_t(j)].Enable)
+            continue;
+        const MeterIdentity id = meterIdentity(productType, nodes[size_t(j)]);
+        int i = INT_MAX;
+        if (!id.wired) {
+            const auto key = id.wireless ? std::optional<qint64>(qint64(id.wireless->key())) : std::nullopt;
+            i = wireless.at(key);
+            wireless.note(key, j);
+        } else if (id.bySecondary) {
+            i = carried.at(id.secondary);
+            polledSecondary.note(id.secondary, j);
+        } else {
+            i = std::min(polledPrimary.at(id.primary), polledSecondary.at(id.secondary));
+            polledPrimary.note(id.primary, j);
+        }
+        if (id.wired)
+            carried.note(id.secondary, j);
+        if (i != INT_MAX && (!first || i < first->first))
+            first = std::pair{i, j};
+    }
+    return first;
 }
 
 } // namespace mbus

@@ -63,4 +63,9 @@ MeterIdentity meterIdentity(int productType, const TNodo &node);
 bool sameMeter(const MeterIdentity &a, const MeterIdentity &b);
 bool sameMeter(int productType, const TNodo &a, const TNodo &b);
 
+// The first two enabled nodes that read one meter (sameMeter): the earliest
+// node that has a repeat, with its earliest repeat, as a walk over every
+// pair in file order meets them. Found in one pass by address.
+std::optional<std::pair<int, int>> firstRepeatedMeter(int productType, const MBusNetwork &nodes);
+
 } // namespace mbus

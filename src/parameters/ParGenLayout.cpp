@@ -3,6 +3,7 @@
 #include "parameters/ParGenKeys.h"
 
 #include <QHash>
+#include <QMutex>
 #include <algorithm>
 
 namespace parameters {
@@ -699,7 +700,9 @@ QString nextOctetField(int model, const QString &field)
     return QString();
 }
 
-QSet<QString> shownKeys(int model)
+namespace {
+
+QSet<QString> computeShownKeys(int model)
 {
     QSet<QString> keys;
     const auto &table = controlTable();
@@ -726,6 +729,21 @@ QSet<QString> shownKeys(int model)
         }
     }
     return keys;
+}
+
+} // namespace
+
+QSet<QString> shownKeys(int model)
+{
+    // Every compile and export reading ParGen.xml asks; the answer depends
+    // on the model alone.
+    static QMutex mutex;
+    static QHash<int, QSet<QString>> known;
+    const QMutexLocker lock(&mutex);
+    auto it = known.constFind(model);
+    if (it == known.constEnd())
+        it = known.insert(model, computeShownKeys(model));
+    return *it;
 }
 
 } // namespace parameters

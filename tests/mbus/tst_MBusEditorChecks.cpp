@@ -8,6 +8,7 @@
 #include "mbus/ScanSave.h"
 #include "mbus_editor_fixtures.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -298,6 +299,45 @@ void TestMBusEditorChecks::firstRepeatedMeterInFileOrder()
     QCOMPARE(fault->entry, SameMeterEntry);
     QCOMPARE(fault->first.node, 0);
     QCOMPARE(fault->second.node, 4);
+
+    // Networks drawn from nodes of every kind of identity (primary and
+    // secondary polling, carried and default secondary addresses, wireless
+    // addresses differing in one field, unreadable ones, disabled nodes):
+    // the one-pass search names the pair a walk over all pairs meets first.
+    QVector<TNodo> pool;
+    for (int primary : {0, 5, 7})
+        for (int secondary : {1, 5, 12345678})
+            for (int type : {0, 1})
+                pool << mbus_test::wiredNode(primary, secondary, type);
+    TNodo radio = mbus_test::wiredNode(1, 1, 0);
+    radio.MBus_Type = 0;
+    radio.wMBus_ManID = QStringLiteral("5523");
+    radio.wMBus_Add = QStringLiteral("305419896");
+    radio.wMBus_Ver = radio.wMBus_DevType = QStringLiteral("7");
+    pool << radio;
+    for (QString TNodo::*field : {&TNodo::wMBus_ManID, &TNodo::wMBus_Add, &TNodo::wMBus_Ver, &TNodo::wMBus_DevType}) {
+        TNodo other = radio;
+        other.*field = QStringLiteral("8");
+        pool << other;
+        other.*field = QStringLiteral("x");
+        pool << other;
+    }
+    pool << off;
+    QRandomGenerator random(65);
+    for (int round = 0; round < 2000; ++round) {
+        MBusNetwork nodes;
+        const int size = random.bounded(1, 9);
+        for (int n = 0; n < size; ++n)
+            nodes.push_back(pool.at(random.bounded(int(pool.size()))));
+        for (int model : {1, 21}) {
+            std::optional<std::pair<int, int>> walked;
+            for (int i = 0; i < size && !walked; ++i)
+                for (int j = i + 1; j < size && !walked; ++j)
+                    if (nodes[size_t(i)].Enable && nodes[size_t(j)].Enable && sameMeter(model, nodes[size_t(i)], nodes[size_t(j)]))
+                        walked = std::pair{i, j};
+            QCOMPARE(firstRepeatedMeter(model, nodes), walked);
+        }
+    }
 }
 
 // Object names as the device stores them: 16 or 32 characters of one byte each.
