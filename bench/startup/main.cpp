@@ -1,7 +1,9 @@
 // Start-up time: from process start until the main window is shown with all
-// windows created, beside a bare Qt program that shows one empty window.
-// Both run as child processes of this program in the same run; each is
-// started several times and the median is printed.
+// windows created, beside a bare Qt program that shows one empty window and
+// one that shows a window with a line of text (which sets up the system's
+// fonts, as any window with text must). All run as child processes of this
+// program in the same run; each is started several times and the median is
+// printed.
 //
 //   bench_startup [runs] [model]
 //   bench_startup --smoke      one start of each, model 12
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -29,16 +32,20 @@ namespace {
 using bench::median;
 
 // Child: shows its window, prints once the window is on screen, and quits.
-int runChild(int argc, char *argv[], bool full, int model, const QString &exeDir)
+int runChild(int argc, char *argv[], const QByteArray &kind, int model, const QString &exeDir)
 {
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> window;
     core::AppContext ctx(model);
-    if (full) {
+    if (kind == "full") {
         window = shell::ui::startProgram(ctx, exeDir);
     } else {
         window = std::make_unique<QWidget>();
         window->resize(694, 440);
+        if (kind == "text") {
+            auto *label = new QLabel(QStringLiteral("Begin"), window.get());
+            label->adjustSize();
+        }
     }
     window->show();
     QTimer::singleShot(0, &app, [&app] {
@@ -77,7 +84,7 @@ double timeChild(const QString &program, const QStringList &args)
 int main(int argc, char *argv[])
 {
     if (argc >= 5 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv, qstrcmp(argv[2], "full") == 0, atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+        return runChild(argc, argv, argv[2], atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
 
     QCoreApplication app(argc, argv);
     const bool smoke = bench::smokeRun(argc, argv);
@@ -95,27 +102,31 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> bare, full;
+    std::vector<double> bare, text, full;
     for (int i = 0; i < runs; ++i) {
         bare.push_back(timeChild(self, {"--child", "bare", QString::number(model), dir.path()}));
+        text.push_back(timeChild(self, {"--child", "text", QString::number(model), dir.path()}));
         full.push_back(timeChild(self, {"--child", "full", QString::number(model), dir.path()}));
     }
     // A start that failed fails the run: its time is no figure.
     const auto failed = [](const std::vector<double> &v) {
         return std::any_of(v.begin(), v.end(), [](double ms) { return ms < 0; });
     };
-    if (failed(bare) || failed(full)) {
+    if (failed(bare) || failed(text) || failed(full)) {
         std::fprintf(stderr, "a start did not show its window or did not end well\n");
         return 1;
     }
     const double b = median(bare);
+    const double t = median(text);
     const double f = median(full);
-    if (!bench::figuresPresent({{"bare Qt window", b}, {"configurator", f}}))
+    if (!bench::figuresPresent({{"bare Qt window", b}, {"Qt window with text", t}, {"configurator", f}}))
         return 1;
     std::printf("start-up, model %d, median of %d runs (platform %s)\n", model, runs,
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("  bare Qt window:                  %8.1f ms\n", b);
+    std::printf("  Qt window with a line of text:   %8.1f ms\n", t);
     std::printf("  configurator, 41 windows shown:  %8.1f ms\n", f);
     std::printf("  ratio:                           %8.2f (aim: at most 1.5)\n", b > 0 ? f / b : 0.0);
+    std::printf("  ratio to the window with text:   %8.2f (the font set-up taken out)\n", t > 0 ? f / t : 0.0);
     return 0;
 }
