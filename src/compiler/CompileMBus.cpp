@@ -260,8 +260,7 @@ int Count_MBus_Objects(const std::vector<const MBusNodeList *> &lists, MBusReade
 {
     int count = 0;
     forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &) {
-        for (quint8 state : {quint8(129), quint8(1)})
-            count += int(node.Node_State == state) + int(node.Ident_Num == state);
+        count += int(mbus::servesNodeObject(node.Node_State)) + int(mbus::servesNodeObject(node.Ident_Num));
         for (const TMBus_Variabile &v : node.Vars)
             count += int(objectType(v, node.Var_Type, kind) != NoObject);
     });

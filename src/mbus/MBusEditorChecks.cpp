@@ -223,16 +223,14 @@ std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nam
         fault = NetworkFault{SameObjectNameEntry, *it, place, stored};
         return false;
     };
-    // The node values the compile serves as an object.
-    const auto servesObject = [](quint8 value) { return value == 1 || value == 129; };
     for (int i = 0; i < int(nodes.size()); ++i) {
         const TNodo &node = nodes[size_t(i)];
         const auto enabled = [](const TVariabile &v) { return v.Enable; };
         if (!node.Enable || std::none_of(node.Var_List.cbegin(), node.Var_List.cend(), enabled))
             continue;
-        if (servesObject(node.Node_State) && !take(QStringLiteral("NS_") + node.Description, {ObjectPlace::NodeState, i}))
+        if (servesNodeObject(node.Node_State) && !take(QStringLiteral("NS_") + node.Description, {ObjectPlace::NodeState, i}))
             return fault;
-        if (servesObject(node.Ident_Num) && !take(QStringLiteral("IN_") + node.Description, {ObjectPlace::IdentNumber, i}))
+        if (servesNodeObject(node.Ident_Num) && !take(QStringLiteral("IN_") + node.Description, {ObjectPlace::IdentNumber, i}))
             return fault;
         for (int k = 0; k < int(node.Var_List.size()); ++k) {
             const TVariabile &v = node.Var_List[size_t(k)];

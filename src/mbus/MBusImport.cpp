@@ -90,7 +90,7 @@ QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int product
     return places.join(QStringLiteral("; "));
 }
 
-ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType,
+ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType, int nameLength,
                                const core::LanguageTable &lang, QString *error,
                                const std::function<bool()> &mayReplace)
 {
@@ -128,7 +128,7 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
             *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + lang.text(WirelessNodesRefused) + wireless;
         return ImportResult::Refused;
     }
-    if (const auto fault = Check_Network_Nodes(productType, nodes)) {
+    if (const auto fault = Check_Network(productType, nodes, nameLength)) {
         // A node named by its address: say how an address that is no number was read.
         const QStringList notes = addressNotes(*document, productType, nodes);
         if (error)

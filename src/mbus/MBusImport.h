@@ -35,12 +35,12 @@ constexpr int WirelessNodesRefused = 1598;
 QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int productType);
 
 // The nodes are read by the network reader and checked as the editor's OK
-// checks them (Check_Network_Nodes, its message in lang's words after the
-// chosen file's name); a model reading every node as wired refuses wireless
-// nodes first (WirelessNodesRefused and their places).
+// checks them (Check_Network with the project's nameLength, its message in
+// lang's words after the chosen file's name); a model reading every node as
+// wired refuses wireless nodes first (WirelessNodesRefused and their places).
 // mayReplace is asked only when the chosen file is a network that would
 // replace an existing target, so that a file that is refused is refused first.
-ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType,
+ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType, int nameLength,
                                const core::LanguageTable &lang, QString *error = nullptr,
                                const std::function<bool()> &mayReplace = {});
 

@@ -40,6 +40,13 @@ struct TVariabile
     quint8 Post_Operation = 0;   // Post Operation list
 };
 
+// The Node_State and Ident_Num values that give a node an object: 129 an
+// analog one, 1 an integer one; any other value gives none.
+constexpr bool servesNodeObject(int value)
+{
+    return value == 1 || value == 129;
+}
+
 // One node, a meter.
 struct TNodo
 {

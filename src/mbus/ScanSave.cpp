@@ -128,7 +128,7 @@ int storedVife(const TVariable_MBus &r)
 bool servesObject(const QString &value)
 {
     const auto v = core::tryParseInt(value);
-    return v && (*v == 1 || *v == 129);
+    return v && servesNodeObject(*v);
 }
 
 // A record's object name within length characters that keeps what tells

@@ -81,7 +81,7 @@ QStringList networkReaders(core::AppContext &ctx, const QString &path)
     in.Append = 1;
     in.File_Name = path;
     mbus::Save_XML_Conf_Wired({mbus::TSlave_MBus()}, in, &saveError);
-    mbus::importMBusNetwork(path, ctx.paths.Project_Dir + QStringLiteral("/other.xml"), ctx.Product_Type,
+    mbus::importMBusNetwork(path, ctx.paths.Project_Dir + QStringLiteral("/other.xml"), ctx.Product_Type, 16,
                             ctx.Language_Table, &importError);
     return {"compile: " + compileStop(ctx), "editor: " + openingBox<mbus::TFMeter_Bus>(ctx),
             "scan save: " + saveError, "import: " + importError};

@@ -349,7 +349,7 @@ void tst_object_names::refusedNameStopsCompile()
         const QString target = p.path(QStringLiteral("imported.xml"));
         ExportProject::write(chosen, file);
         QString why;
-        QCOMPARE(mbus::importMBusNetwork(chosen, target, model, lang, &why), mbus::ImportResult::Refused);
+        QCOMPARE(mbus::importMBusNetwork(chosen, target, model, 16, lang, &why), mbus::ImportResult::Refused);
         QVERIFY2(why.startsWith(QStringLiteral("chosen.xml: ")) && why.contains(character), qPrintable(why));
         QVERIFY(!QFile::exists(target));
     } else {

@@ -559,7 +559,8 @@ void TestMBusEditorChecks::outOfListPicksAreKept()
 }
 
 // Import Network refuses what the editor's OK and the compile refuse: key
-// bytes of key use, and wireless meters a model would poll as wired.
+// bytes of key use, wireless meters a model would poll as wired, and object
+// names the device would hold twice.
 void TestMBusEditorChecks::importRefusals_data()
 {
     QTest::addColumn<int>("model");
@@ -588,6 +589,13 @@ void TestMBusEditorChecks::importRefusals_data()
            "node 3 (wM-Bus Node - Address FFFFFFFB (ELS) - )";
     QTest::newRow("wired nodes of a model-21 file into model 1") << 1 << QStringLiteral("<Nodo MBus_Type=\"1\"/>")
                                                                  << QString();
+    // Two meters whose values would be two objects of one name.
+    const auto energy = [](int primary) {
+        return QStringLiteral("<Nodo ID_Primary=\"%1\"><Variabile Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"2\" "
+                              "Desc=\"Energy\"/></Nodo>").arg(primary);
+    };
+    QTest::newRow("one object name twice") << 1 << energy(1) + energy(2)
+        << QStringLiteral("chosen.xml: #1561\"Energy\": node 1 (ID 1 - ), variable 1; node 2 (ID 2 - ), variable 1");
 }
 
 void TestMBusEditorChecks::importRefusals()
@@ -605,7 +613,7 @@ void TestMBusEditorChecks::importRefusals()
     for (int n = 0; n < core::LanguageTable::Size; ++n)
         lang.setText(n, QStringLiteral("#") + QString::number(n));
     QString why;
-    const ImportResult result = importMBusNetwork(chosen, dir.filePath(QStringLiteral("M_Bus.xml")), model, lang, &why);
+    const ImportResult result = importMBusNetwork(chosen, dir.filePath(QStringLiteral("M_Bus.xml")), model, 16, lang, &why);
     QCOMPARE(result, error.isEmpty() ? ImportResult::Copied : ImportResult::Refused);
     QCOMPARE(why, error);
     QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("M_Bus.xml"))), error.isEmpty());

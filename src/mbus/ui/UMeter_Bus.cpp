@@ -905,7 +905,7 @@ void TFMeter_Bus::Btn_ImportClick()
         return;
     QString why;
     const auto mayReplace = [&] { return dialogs.confirm(this, m_ctx.lang(326)); };
-    switch (importMBusNetwork(chosen, target, m_model, m_ctx.Language_Table, &why, mayReplace)) {
+    switch (importMBusNetwork(chosen, target, m_model, nameLength(), m_ctx.Language_Table, &why, mayReplace)) {
     case ImportResult::NotANetwork:
         dialogs.error(this, m_ctx.lang(1514) + why);
         return;
