@@ -292,16 +292,6 @@ void AccessGrid::notifyComboChange(int row, int col, const QString &text)
     emit comboChanged(row, col, text);
 }
 
-void AccessGrid::commitOpenEditor()
-{
-    if (state() != QAbstractItemView::EditingState)
-        return;
-    if (QWidget *editor = indexWidget(currentIndex())) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
 void AccessGrid::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -62,8 +62,6 @@ public:
 
     // Called by the delegate when the user picks an item in a list cell.
     void notifyComboChange(int row, int col, const QString &text);
-    // A cell editor still open gives its text to the cell and closes.
-    void commitOpenEditor();
 
     using QTableView::edit;
 

@@ -284,13 +284,6 @@ void TableEditor::Btn_OKClick()
     accept();
 }
 
-void TableEditor::reject()
-{
-    for (AccessGrid *grid : std::as_const(m_grids))
-        grid->commitOpenEditor();
-    LazyDialog::reject();
-}
-
 bool TableEditor::hasUnsavedEdits() const
 {
     if (!isBuilt())

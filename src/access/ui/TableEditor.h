@@ -36,9 +36,6 @@ public:
 
     void Set_Lang();
     void FormShow();
-    // Cancel, Escape and the close box: a cell still being edited gives its
-    // text to the table first, so typed text also counts as an edit.
-    void reject() override;
     // Runs the editor's check; on the first failing rule shows its message.
     bool Controllo_dati();
 

@@ -153,11 +153,9 @@ bool TFTemplate_Creation::hasUnsavedEdits() const
     return false;
 }
 
-void TFTemplate_Creation::reject()
+QString TFTemplate_Creation::discardQuestion() const
 {
-    if (platform::mayDropEdits(this, [this] { return hasUnsavedEdits(); },
-                               access::frameText(m_ctx.Language_Table, access::FrameText::DiscardEdits)))
-        QDialog::reject();
+    return access::frameText(m_ctx.Language_Table, access::FrameText::DiscardEdits);
 }
 
 access::AccessGrid *TFTemplate_Creation::activeGrid()

@@ -55,12 +55,12 @@ public:
     QTabWidget *pageControl() { return built().PageControl1; }
 
     // The tables differ from what the showing or the last template created left.
-    bool hasUnsavedEdits() const;
-    // Cancel, Escape and the close box: asks before typed or imported rows are dropped.
-    void reject() override;
+    // Cancel, Escape and the close box ask before such rows are dropped.
+    bool hasUnsavedEdits() const override;
 
 protected:
     void buildControls() override;
+    QString discardQuestion() const override;
     void showEvent(QShowEvent *event) override;
 
 private:
