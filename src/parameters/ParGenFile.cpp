@@ -17,6 +17,16 @@ namespace parameters {
 namespace {
 
 // The field's value for a stored text of a key, or its default.
+// A stored choice as a position in the model's list of the key; nothing when
+// it is no number or lies outside the list.
+std::optional<int> choiceIndex(const QString &key, int model, const QString &text)
+{
+    const auto index = core::tryParseInt(text);
+    if (!index || *index < 0 || *index >= choiceItems(key, model).size())
+        return std::nullopt;
+    return *index;
+}
+
 QString editorValue(const KeyInfo &info, int model, const std::optional<QString> &stored)
 {
     if (const auto fixed = fixedValue(info.key, model))
@@ -29,10 +39,8 @@ QString editorValue(const KeyInfo &info, int model, const std::optional<QString>
     case Kind::Switch:
         return *stored == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
     case Kind::Choice: {
-        const auto index = core::tryParseInt(*stored);
-        if (!index || *index < 0 || *index >= choiceItems(info.key, model).size())
-            return info.defaultValue;
-        return QString::number(*index);
+        const auto index = choiceIndex(info.key, model, *stored);
+        return index ? QString::number(*index) : info.defaultValue;
     }
     case Kind::SnmpMode: {
         const QStringList items = info.items;
@@ -111,9 +119,7 @@ core::XmlDocument buildParGen(const ParGenValues &fields, int model)
     // The type that is written decides where the description switch goes: a
     // fixed type, or one outside the model's list, is written as BACnet/IP.
     const QString typeKey = QStringLiteral("BACnet_Type");
-    int type = core::parseInt(fixedValue(typeKey, model).value_or(fields.value(typeKey)), 0);
-    if (type < 0 || type >= choiceItems(typeKey, model).size())
-        type = 0;
+    const int type = choiceIndex(typeKey, model, fixedValue(typeKey, model).value_or(fields.value(typeKey))).value_or(0);
     const bool mstp = hasBACnetType(model) && type != 0;
     for (const QString &key : writeOrder(model, type)) {
         const KeyInfo *info = findKey(key);
@@ -121,10 +127,8 @@ core::XmlDocument buildParGen(const ParGenValues &fields, int model)
                                                                                  : key);
         if (const auto fixed = fixedValue(key, model)) {
             value = *fixed;
-        } else if (info->kind == Kind::Choice) {
-            const auto index = core::tryParseInt(value);
-            if (!index || *index < 0 || *index >= choiceItems(key, model).size())
-                value = info->defaultValue;
+        } else if (info->kind == Kind::Choice && !choiceIndex(key, model, value)) {
+            value = info->defaultValue;
         } else if (info->kind == Kind::SnmpMode && !info->items.contains(value)) {
             value = info->defaultValue;
         } else if (info->kind == Kind::Switch && value != QLatin1String("1")) {
@@ -157,8 +161,7 @@ std::optional<QString> choiceOutsideList(const core::XmlElement &root, int model
         if (!stored)
             continue;
         const int count = int(choiceItems(key, model).size());
-        const std::optional<qint32> index = core::tryParseInt(*stored);
-        if (!index || *index < 0 || *index >= count)
+        if (!choiceIndex(key, model, *stored))
             return QStringLiteral("%1 holds %2, outside the entries 0 to %3 that the communication parameters offer")
                     .arg(key, core::quotedValue(*stored)).arg(count - 1);
     }
