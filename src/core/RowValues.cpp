@@ -13,18 +13,20 @@ QString describePlace(const RowPlace &place)
                                  : QStringLiteral("%1, group %2, row %3").arg(place.file, place.group).arg(place.row);
 }
 
-QString rowFileMessage(XmlDocument::LoadStatus status, const QString &path, const QString &parseError)
+QString rowFileMessage(XmlDocument::LoadStatus status, const QString &path, const QString &readError)
 {
     switch (status) {
     case XmlDocument::LoadStatus::Ok:
     case XmlDocument::LoadStatus::Missing:
         return QString();
     case XmlDocument::LoadStatus::Malformed:
-        return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), parseError);
+        return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), readError);
     case XmlDocument::LoadStatus::Unreadable:
         break;
     }
-    return QStringLiteral("%1: the file cannot be read").arg(QFileInfo(path).fileName());
+    // Why it was not opened: not a regular file, or the system's reason.
+    const QString message = QStringLiteral("%1: the file cannot be read").arg(QFileInfo(path).fileName());
+    return readError.isEmpty() ? message : message + QStringLiteral(": ") + readError;
 }
 
 std::optional<XmlDocument> loadRowFile(const QString &path, QString *error, XmlContent content)

@@ -23,8 +23,9 @@ struct RowPlace
 QString describePlace(const RowPlace &place);
 
 // The message of a project file that was not read whole ("file: reason"),
-// from the parser's described error; empty when it was read or does not exist.
-QString rowFileMessage(XmlDocument::LoadStatus status, const QString &path, const QString &parseError);
+// from the reader's described error (the parser's, or why the file was not
+// opened); empty when it was read or does not exist.
+QString rowFileMessage(XmlDocument::LoadStatus status, const QString &path, const QString &readError);
 
 // Loads a project file. Nothing and no message when it does not exist;
 // nothing with a message naming the file when it cannot be read or is not

@@ -51,6 +51,13 @@ public:
         }
         return false;
     }
+    // The device object's name: stored one byte a character and named in
+    // the description files, so it follows the rule of every object name.
+    bool unstorableName(const QString &key)
+    {
+        const std::optional<QString> detail = core::unstorableNameDetail(text(key));
+        return detail && fail(key, core::ObjectNameEntry, *detail);
+    }
     // A port of the other side: 0 to 65535, not 10000, not the BACnet port.
     bool otherPort(const QString &key, int entry, int bacnetPort)
     {
@@ -154,6 +161,8 @@ void run(Rules &r, int model)
             if (model == 9 && Check_Device_Name(r.text(QStringLiteral("BACnet_NAME_STA")))
                 && r.fail(QStringLiteral("BACnet_NAME_STA"), 219))
                 return;
+            if (r.unstorableName(QStringLiteral("BACnet_NAME_STA")))
+                return;
             if (r.range(QStringLiteral("BACnet_DEV_IDE"), 0, 4194303, 220))
                 return;
         } else {
@@ -168,7 +177,8 @@ void run(Rules &r, int model)
                 || r.range(QStringLiteral("BACnet_Ser_Max_Master"), 1, 127, 1053)
                 || r.range(QStringLiteral("BACnet_Ser_Max_Info_Frames"), 1, 100, 1054)
                 || r.range(QStringLiteral("BACnet_Ser_DEV_IDE"), 0, 4194303, 1050)
-                || r.range(QStringLiteral("BACnet_Ser_Network"), 1, 65534, 1056))
+                || r.range(QStringLiteral("BACnet_Ser_Network"), 1, 65534, 1056)
+                || r.unstorableName(QStringLiteral("BACnet_Ser_NAME_STA")))
                 return;
         }
     } else {
@@ -181,7 +191,7 @@ void run(Rules &r, int model)
         } else {
             bacnetPort = port;
         }
-        if (r.range(QStringLiteral("BACnet_DEV_IDE"), 0, 65536, 237))
+        if (r.range(QStringLiteral("BACnet_DEV_IDE"), 0, 65536, 237) || r.unstorableName(QStringLiteral("BACnet_NAME_STA")))
             return;
     }
 

@@ -9,6 +9,7 @@
 #include "access/TableFile.h"
 #include "compiler/CompileBanks.h"
 #include "core/ProjectPaths.h"
+#include "core/TextRules.h"
 #include "export/ExportRegistry.h"
 #include "export/ExportRules.h"
 #include "export/UBACnet_EDE_File.h"
@@ -106,6 +107,16 @@ void tst_pargen_reading::refusedStopsCompileAndExports_data()
     QTest::newRow("DMX channels 600") << 18 << "<DMX_Num_Channels>600</DMX_Num_Channels>" << "DMX_Num_Channels" << 1061;
     QTest::newRow("SNMP agent without a version") << 17 << "<SNMP_VERSION1>0</SNMP_VERSION1>" << "SNMP_VERSION1" << 1573;
     QTest::newRow("M-Bus request delay") << 1 << "<Meter_Req_Delay>70000</Meter_Req_Delay>" << "Meter_Req_Delay" << 241;
+    // The device object's name is stored one byte a character, as every object's.
+    QTest::newRow("device name with a euro sign") << 12 << "<BACnet_NAME_STA>Dev€x</BACnet_NAME_STA>"
+                                                  << "BACnet_NAME_STA" << int(core::ObjectNameEntry);
+    QTest::newRow("MS/TP device name with a separator")
+        << 1 << "<BACnet_Type>1</BACnet_Type><BACnet_Ser_NAME_STA>a;b</BACnet_Ser_NAME_STA>" << "BACnet_Ser_NAME_STA"
+        << int(core::ObjectNameEntry);
+    QTest::newRow("device name of a gateway with a line break")
+        << 1001 << "<BACnet_NAME_STA>a&#10;b</BACnet_NAME_STA>" << "BACnet_NAME_STA" << int(core::ObjectNameEntry);
+    // A file that is no regular file says so, with no line or column.
+    QTest::newRow("ParGen.xml a directory") << 12 << "directory" << "not a regular file" << -1;
 }
 
 void tst_pargen_reading::refusedStopsCompileAndExports()
@@ -115,7 +126,10 @@ void tst_pargen_reading::refusedStopsCompileAndExports()
     QFETCH(QString, key);
     QFETCH(int, entry);
     ExportProject p(model);
-    writeParGen(p, children);
+    if (children == QLatin1String("directory"))
+        QVERIFY(QDir().mkpath(p.ctx.paths.File_ParGen));
+    else
+        writeParGen(p, children);
     QDir(p.dir.path()).mkdir(QStringLiteral("bin"));
 
     const compiler::CompileResult compiled = compiler::Compile_Banks(model, p.dir.path(), QString());
