@@ -128,6 +128,12 @@ QString lengthWidthText(Grid which)
                          : QStringLiteral("!! [BACnet in Write] Length must be between 0 and 255");
 }
 
+// The limit a value beyond the area is told: the bytes the area holds.
+QString areaBytes(int area)
+{
+    return QStringLiteral(" (bytes 0 to %1)").arg(area - 1);
+}
+
 // A start bit, where one is given, is 0 to 7.
 bool badBit(const TableData &t, int r)
 {
@@ -264,7 +270,7 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
         if (badBit(t, r))
             return CheckError{rules.errorRow, r, rules.bit, QString(), Col_Bit};
         if (lastByte >= area)
-            return CheckError{rules.errorRow, r, rules.tooManyBytes, QString(), Col_Length};
+            return CheckError{rules.errorRow, r, rules.tooManyBytes, areaBytes(area), Col_Length};
         if (badLength(t, r, bitRow))
             return CheckError{rules.errorRow, r, -1, rules.lengthWidth, Col_Length};
     }
@@ -494,7 +500,7 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
         if (badBit(t, r))
             return CheckError{write.errorRow, r, write.bit, QString(), Col_Bit};
         if (lastByte >= area)
-            return CheckError{write.errorRow, r, write.tooManyBytes, QString(), Col_Length};
+            return CheckError{write.errorRow, r, write.tooManyBytes, areaBytes(area), Col_Length};
     }
     if (auto e = repeatedName(input, Col_Mnemonic_ModbusM, write.errorRow))
         return e;

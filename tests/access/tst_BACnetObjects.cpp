@@ -107,15 +107,15 @@ private slots:
         QTest::newRow("integer value, empty length") << 12 << R << QStringList{"Integer Value", "0", "0", "", ""} << -1 << readWidth;
         QTest::newRow("analog input length 5") << 12 << R << QStringList{"Analog Input", "0", "0", "", "5"} << 467 << "";
         QTest::newRow("large analog at the end") << 12 << R << QStringList{"Large Analog Value", "0", "488", "", "8"} << 0 << "";
-        QTest::newRow("large analog past the end") << 12 << R << QStringList{"Large Analog Value", "0", "489", "", "8"} << 471 << "";
+        QTest::newRow("large analog past the end") << 12 << R << QStringList{"Large Analog Value", "0", "489", "", "8"} << 471 << " (bytes 0 to 495)";
         QTest::newRow("life safety point length 3") << 12 << R << QStringList{"Life Safety Point", "0", "0", "", "3"} << 934 << "";
         QTest::newRow("unit too large") << 12 << R << QStringList{"Analog Input", "65536", "0", "", "2"} << 465 << "";
         QTest::newRow("unit no integer") << 12 << R << QStringList{"Analog Input", "abc", "0", "", "2"} << 465 << "";
         QTest::newRow("unit hexadecimal") << 12 << R << QStringList{"Analog Input", "0x2000", "0", "", "2"} << 0 << "";
         QTest::newRow("write at the end of the area") << 12 << W << QStringList{"Analog Out", "0", "496", "", "4"} << 0 << "";
-        QTest::newRow("write past the end of the area") << 12 << W << QStringList{"Analog Out", "0", "497", "", "4"} << 475 << "";
-        QTest::newRow("integer value, huge length") << 12 << R << QStringList{"Integer Value", "0", "5", "", "2147483647"} << 471 << "";
-        QTest::newRow("model 16: huge write length") << 16 << W << QStringList{"Analog Out", "0", "5", "", "2147483647"} << 475 << "";
+        QTest::newRow("write past the end of the area") << 12 << W << QStringList{"Analog Out", "0", "497", "", "4"} << 475 << " (bytes 0 to 499)";
+        QTest::newRow("integer value, huge length") << 12 << R << QStringList{"Integer Value", "0", "5", "", "2147483647"} << 471 << " (bytes 0 to 495)";
+        QTest::newRow("model 16: huge write length") << 16 << W << QStringList{"Analog Out", "0", "5", "", "2147483647"} << 475 << " (bytes 0 to 1438)";
         QTest::newRow("model 12: no write length rule") << 12 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << 0 << "";
         QTest::newRow("model 18: write length rule") << 18 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << 1291 << "";
         QTest::newRow("model 19: octet string 51") << 19 << W << QStringList{"Octet String", "0", "0", "", "51"} << 1943 << "";
@@ -132,14 +132,14 @@ private slots:
         QTest::newRow("M: large analog length 8") << 0 << W << QStringList{"Large Analog Value", "0", "0", "", "8"} << 0 << "";
         QTest::newRow("M: octet string 60") << 3 << W << QStringList{"Octet String", "0", "0", "", "60"} << 1932 << "";
         QTest::newRow("M: octet string 50 at the end") << 3 << W << QStringList{"Octet String", "0", "1389", "", "50"} << 0 << "";
-        QTest::newRow("M: octet string 50 past the end") << 3 << W << QStringList{"Octet String", "0", "1390", "", "50"} << 381 << "";
+        QTest::newRow("M: octet string 50 past the end") << 3 << W << QStringList{"Octet String", "0", "1390", "", "50"} << 381 << " (bytes 0 to 1438)";
         QTest::newRow("M: binary out without start bit") << 0 << W << QStringList{"Binary Out", "0", "0", "", "1"} << 380 << "";
         QTest::newRow("M: unknown type, length 0") << 0 << W << QStringList{"Foo", "0", "1438", "", "0"} << 1541 << "";
         QTest::newRow("M: unknown type, empty length") << 0 << W << QStringList{"Foo", "0", "0", "", ""} << 1541 << "";
         QTest::newRow("M: read position 1439") << 0 << R << QStringList{"Analog Input", "0", "1439", "", "1"} << 375 << "1438";
         QTest::newRow("M: write position 1439") << 3 << W << QStringList{"Analog Out", "0", "1439", "", "4"} << 379 << "1438";
         QTest::newRow("M: read analog input 5") << 0 << R << QStringList{"Analog Input", "0", "0", "", "5"} << 1028 << "";
-        QTest::newRow("M: read octet string huge length") << 0 << R << QStringList{"Octet String", "0", "5", "", "2147483647"} << 377 << "";
+        QTest::newRow("M: read octet string huge length") << 0 << R << QStringList{"Octet String", "0", "5", "", "2147483647"} << 377 << " (bytes 0 to 1438)";
         QTest::newRow("M: write octet string, other case") << 3 << W << QStringList{"octet string", "0", "5", "", "2147483647"} << 1541 << "";
         QTest::newRow("M: read octet string no rule") << 0 << R << QStringList{"Octet String", "0", "0", "", "99"} << 0 << "";
     }
