@@ -399,11 +399,8 @@ qint64 objectLastByte(qint64 position, qint64 length, bool bitRow)
     return bitRow ? position : position + length - 1;
 }
 
-void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, OpenSetup &setup)
+void Prepare_BACnet_ModSlave(const core::ParGenView &pargen, int productType, OpenSetup &setup)
 {
-    // Values outside the communication editor's accepted range count as missing.
-    const core::ParGenDocument file(paths.File_ParGen);
-    const core::ParGenView pargen = file.view();
     namespace key = core::pargen;
     const ObjectAreas areas = BACnet_Object_Areas(pargen, productType);
     setAreas(setup, areas.read, areas.write, descLimit(pargen));
@@ -419,9 +416,9 @@ void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, O
         setup.readOnlyColumns[Write].insert(Col_Length);
 }
 
-void Prepare_BACnet_ModbusM(const core::ProjectPaths &paths, int, OpenSetup &setup)
+void Prepare_BACnet_ModbusM(const core::ParGenView &pargen, int, OpenSetup &setup)
 {
-    setAreas(setup, ModbusM_Area, ModbusM_Area, descLimit(core::ParGenDocument(paths.File_ParGen).view()));
+    setAreas(setup, ModbusM_Area, ModbusM_Area, descLimit(pargen));
 }
 
 std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input)

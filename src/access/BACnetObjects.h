@@ -44,8 +44,11 @@ EditorDesc BACnet_SetAccess_ModSlave_Desc(int productType);
 EditorDesc BACnet_SetAccess_ModbusM_Desc();
 
 // The byte areas of the two directions (objects read, objects written): from
-// ParGen.xml where the model reads them, a value outside the communication
-// editor's range counting as missing; 1439 for the others.
+// ParGen.xml where the model reads them, 1439 for the others. pargen comes
+// from the one reader of that file, which holds every key the model reads
+// (a missing key: the editor's default); a value that the editor shows but
+// its check refuses counts as the area's largest size, which is also the
+// editor's default.
 struct ObjectAreas
 {
     int read = BACnetObj::ModbusM_Area;
@@ -57,9 +60,10 @@ ObjectAreas BACnet_Object_Areas(const core::ParGenView &pargen, int productType)
 // other row its Length bytes from its position.
 qint64 objectLastByte(qint64 position, qint64 length, bool bitRow);
 
-// Area sizes, table size and shape at opening, from ParGen.xml where the model reads it.
-void Prepare_BACnet_ModSlave(const core::ProjectPaths &paths, int productType, OpenSetup &setup);
-void Prepare_BACnet_ModbusM(const core::ProjectPaths &paths, int productType, OpenSetup &setup);
+// Area sizes, table size and shape at opening, from ParGen.xml where the
+// model reads it (pargen: as the one reader of that file gives it).
+void Prepare_BACnet_ModSlave(const core::ParGenView &pargen, int productType, OpenSetup &setup);
+void Prepare_BACnet_ModbusM(const core::ParGenView &pargen, int productType, OpenSetup &setup);
 
 // Each also refuses a name (Mnemonic) that the converter does not store as
 // typed (core::unstorableNameCharacter), and an object name (as the

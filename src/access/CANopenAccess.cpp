@@ -199,7 +199,7 @@ EditorDesc makeDesc(Table table)
     d.grids = {gridOf(s, 0), gridOf(s, 1)};
     d.root = QStringLiteral("EtherNetIP_to_SDO_CANopen");
     d.path = s.path;
-    d.prepare = [](const core::ProjectPaths &, int, OpenSetup &setup) {
+    d.prepare = [](const core::ParGenView &, int, OpenSetup &setup) {
         setup.limits.NByte_IN = CANopen::ByteArea;
         setup.limits.NByte_OUT = CANopen::ByteArea;
     };

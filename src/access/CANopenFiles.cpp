@@ -2,6 +2,7 @@
 
 #include "access/CANopenAccess.h"
 #include "access/CheckedTables.h"
+#include "core/ParGenView.h"
 #include "core/TextRules.h"
 
 namespace access {
@@ -54,7 +55,8 @@ bool readGroups(CANopen::Table table, const core::ProjectPaths &paths, int produ
 {
     out = CANopenGroups<Row>();
     const EditorDesc &desc = CANopen_Desc(table);
-    const std::optional<CheckedTables> file = readCheckedTables(desc, paths, productType, lang, error);
+    // The CANopen tables open at their own sizes: nothing from ParGen.xml.
+    const std::optional<CheckedTables> file = readCheckedTables(desc, paths, core::ParGenView(), productType, lang, error);
     if (!file)
         return false;
     for (int g = 0; g < 2; ++g) {

@@ -157,7 +157,8 @@ std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::X
 }
 
 std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const core::ProjectPaths &paths,
-                                               int productType, const core::LanguageTable &lang, QString *error)
+                                               const core::ParGenView &parGen, int productType,
+                                               const core::LanguageTable &lang, QString *error)
 {
     const QString path = desc.path ? desc.path(paths) : QString();
     const auto none = [&desc] {
@@ -168,7 +169,7 @@ std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const cor
     };
     if (path.isEmpty() || !QFileInfo::exists(path))
         return none();
-    const OpenSetup setup = openSetup(desc, paths, productType);
+    const OpenSetup setup = openSetup(desc, parGen, productType);
     // The file goes straight into the tables. A grid whose rows end at the
     // first empty key opens with no rows and gets those the file holds;
     // another (whose rows open with a value) opens at its editor's size.

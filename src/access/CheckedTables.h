@@ -13,6 +13,7 @@
 
 namespace core {
 class LanguageTable;
+class ParGenView;
 class XmlDocument;
 struct ProjectPaths;
 }
@@ -27,14 +28,17 @@ struct CheckedTables
 };
 
 // Reads the editor's file (desc.path), opened as the editor opens it for the
-// model. Nothing, with the message in *error, when the file cannot be read,
-// when a row from the table's end on holds a key or data (from the first
+// model with parGen (see PrepareFn: the compile's and the exports' checked
+// reading of ParGen.xml; a view without a file for an editor whose opening
+// takes nothing from it). Nothing, with the message in *error, when the file
+// cannot be read, when a row from the table's end on holds a key or data (from the first
 // empty key on, or beyond the table's size: rows the editor drops only
 // after asking), or when the editor's check refuses a row. The message names
 // the file, group, row and attribute, then gives the check's text in lang.
 // A grid whose tab the model does not show is neither checked nor taken.
 std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const core::ProjectPaths &paths,
-                                               int productType, const core::LanguageTable &lang, QString *error);
+                                               const core::ParGenView &parGen, int productType,
+                                               const core::LanguageTable &lang, QString *error);
 
 // The same over a document already read; fileName names it in messages.
 std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::XmlDocument &doc,

@@ -38,8 +38,8 @@ EditorDesc makeDesc()
     d.rowName = QStringLiteral("Row");
     d.versions = {{18, QStringLiteral("1.003")}};
     d.path = [](const core::ProjectPaths &p) { return p.File_DMX_Default_Values; };
-    d.prepare = [](const core::ProjectPaths &p, int, OpenSetup &setup) {
-        setup.rows[0] = DMX_Channel_Count(p.File_ParGen);
+    d.prepare = [](const core::ParGenView &parGen, int, OpenSetup &setup) {
+        setup.rows[0] = DMX_Channel_Count(parGen);
     };
     d.check = Check_DMX_DefVal;
     return d;
@@ -53,10 +53,9 @@ const EditorDesc &DMX_DefVal_Desc()
     return desc;
 }
 
-int DMX_Channel_Count(const QString &parGenPath)
+int DMX_Channel_Count(const core::ParGenView &parGen)
 {
-    return core::ParGenDocument(parGenPath).view().number(QLatin1String(core::pargen::DMX_Num_Channels), MaxChannels,
-                                                          24, MaxChannels);
+    return parGen.number(QLatin1String(core::pargen::DMX_Num_Channels), MaxChannels, 24, MaxChannels);
 }
 
 std::optional<CheckError> Check_DMX_DefVal(const CheckInput &input)

@@ -52,7 +52,7 @@ bool openRowEndsTable(const GridDesc &grid)
     return grid.keyRule == KeyRule::Raw ? open.isEmpty() : core::trimText(open).isEmpty();
 }
 
-OpenSetup openSetup(const EditorDesc &desc, const core::ProjectPaths &paths, int productType)
+OpenSetup openSetup(const EditorDesc &desc, const core::ParGenView &parGen, int productType)
 {
     OpenSetup setup;
     for (const GridDesc &grid : desc.grids) {
@@ -67,7 +67,7 @@ OpenSetup openSetup(const EditorDesc &desc, const core::ProjectPaths &paths, int
         setup.tabVisible.append(true);
     }
     if (desc.prepare)
-        desc.prepare(paths, productType, setup);
+        desc.prepare(parGen, productType, setup);
     return setup;
 }
 

@@ -16,6 +16,7 @@
 
 namespace core {
 class LanguageTable;
+class ParGenView;
 struct ProjectPaths;
 }
 
@@ -166,7 +167,11 @@ struct CheckInput
 };
 
 using CheckFn = std::function<std::optional<CheckError>(const CheckInput &)>;
-using PrepareFn = std::function<void(const core::ProjectPaths &, int productType, OpenSetup &)>;
+// An editor's opening takes its sizes from ParGen.xml as the one reader of
+// that file gives it (parGen): the checked reading of the compile and the
+// exports, or the values the communication editor shows for a window. A view
+// without a file serves only the editors whose opening takes nothing from it.
+using PrepareFn = std::function<void(const core::ParGenView &parGen, int productType, OpenSetup &)>;
 
 // The check's input over an editor's tables: a grid whose tab the model does
 // not show (OpenSetup::tabVisible) stands as an empty table, so that its
@@ -176,7 +181,7 @@ CheckInput checkInputOf(const OpenSetup &setup, int productType, const QVector<c
 struct EditorDesc;
 // What an editor's opening sets: every grid at its own size, number lists
 // and no read-only column, then the editor's prepare function.
-OpenSetup openSetup(const EditorDesc &desc, const core::ProjectPaths &paths, int productType);
+OpenSetup openSetup(const EditorDesc &desc, const core::ParGenView &parGen, int productType);
 
 struct EditorDesc
 {

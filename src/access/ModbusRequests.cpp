@@ -139,7 +139,7 @@ EditorDesc makeDesc(bool tcp)
         d.path = [](const core::ProjectPaths &p) { return p.File_ModbusTCPM_SetAccess; };
     else
         d.path = [](const core::ProjectPaths &p) { return p.File_ModbusM_SetAccess; };
-    d.prepare = [tcp](const core::ProjectPaths &, int, OpenSetup &setup) { prepare(tcp, setup); };
+    d.prepare = [tcp](const core::ParGenView &, int, OpenSetup &setup) { prepare(tcp, setup); };
     d.check = tcp ? Check_SetAccessTCP : Check_SetAccess;
     return d;
 }

@@ -102,7 +102,7 @@ EditorDesc makeDesc(PgnTable table)
     case PgnTable::ReceiveNMEA: d.path = [](const core::ProjectPaths &p) { return p.File_NMEA_Rec_Frames; }; break;
     case PgnTable::TransmitNMEA: d.path = [](const core::ProjectPaths &p) { return p.File_NMEA_Send_Frames; }; break;
     }
-    d.prepare = [](const core::ProjectPaths &, int, OpenSetup &setup) {
+    d.prepare = [](const core::ParGenView &, int, OpenSetup &setup) {
         setup.limits.NByte_IN = ByteBudget;
         setup.limits.NByte_OUT = ByteBudget;
     };

@@ -123,11 +123,11 @@ void BacnetObjectTable::add(int type, BacnetObject object, const QString &name, 
     place(type, object, name, source, m_table.count() + 1, std::move(listed));
 }
 
-void BacnetObjectTable::load(const core::ProjectPaths &paths)
+void BacnetObjectTable::load(const core::ProjectPaths &paths, const core::ParGenView &parGen)
 {
     using namespace access::BACnetObj;
     const access::EditorDesc desc = objectEditor(m_productType);
-    const access::CheckedTables file = checkedAccessTables(desc, paths, m_productType);
+    const access::CheckedTables file = checkedAccessTables(desc, paths, parGen, m_productType);
     if (!file.exists)
         return;
     const QString fileName = QFileInfo(desc.path(paths)).fileName();

@@ -59,10 +59,11 @@ public:
 
     // Load_BACnet_Objects: fills records, pool and counts from the model's
     // object file, read through its editor's reader and check (a grid the
-    // model does not show is not taken); a missing file leaves the table
+    // model does not show is not taken) with the areas of parGen, the
+    // compile's reading of ParGen.xml; a missing file leaves the table
     // empty. Throws CompileError for a file the editor would not save as it
     // stands, or more objects or names than the image carries.
-    void load(const core::ProjectPaths &paths);
+    void load(const core::ProjectPaths &paths, const core::ParGenView &parGen);
 
     // Appends one object of a type (callers add in type order) and stores its
     // name in the pool; source names the file in the messages of the limits;

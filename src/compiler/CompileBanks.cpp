@@ -88,6 +88,7 @@ CompileResult Compile_Banks(int productType, const QString &projectDir, const QS
         result.objects = std::move(report.images);
         result.notices = std::move(report.notices);
         result.areas = report.areas;
+        result.parGen = job.parGen();
     } catch (const CompileError &e) {
         result.files.clear();
         result.error = e.message();

@@ -7,6 +7,7 @@
 // Writing is a separate step.
 
 #include "compiler/CompiledObjects.h"
+#include "core/XmlDocument.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,10 @@ struct CompileResult
     std::vector<ImageObjects> objects;    // the BACnet objects of each image built
     std::vector<CompileNotice> notices;   // what "Update Device" must say
     std::optional<DataAreas> areas;       // the field-bus data areas, where the model has them
+    // ParGen.xml as this compile read and checked it (checkedParGen): the
+    // values the banks carry, for the steps of the update that follow. None
+    // for a model without a compile path or a compile that stopped.
+    std::optional<core::XmlDocument> parGen;
     bool ok() const { return error.isEmpty(); }
     // The objects of that image; the first image's when the update has no
     // such image (model 21 has only the combined one), none when no image

@@ -45,9 +45,9 @@ void writeLayout(ByteImage &bank1, const BacnetObjectTable &objects, const Model
 BlockAStart readBlockAStart(const CompileJob &job)
 {
     ParamBlockA block(job.productType);
-    const ReaderState state = readParGen(*blockAReader(job.productType), job.paths.File_ParGen, job.productType, block);
+    const ReaderState state = readParGen(*blockAReader(job.productType), job.parGenValues(), block);
     BlockAStart start{std::move(block), BacnetObjectTable(job.productType, state.longNames)};
-    start.objects.load(job.paths);
+    start.objects.load(job.paths, job.parGenValues());
     job.describe(ObjectImage::Main, start.objects.takeObjects());
     start.block.setObjectCounts(start.objects.counts());
     return start;

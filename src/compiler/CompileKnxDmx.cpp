@@ -161,10 +161,11 @@ void loadKnxTable(const CompileJob &job, RecordTable<KnxRecord> &table)
 }
 
 // Load_DMX_Defaults: one value per channel, as the editor saves them after
-// its check.
+// its check, with the channel count of this compile's ParGen.xml.
 void loadDmxDefaults(const CompileJob &job, RecordTable<ChannelDefault> &table)
 {
-    const access::CheckedTables file = checkedAccessTables(access::DMX_DefVal_Desc(), job.paths, job.productType);
+    const access::CheckedTables file =
+            checkedAccessTables(access::DMX_DefVal_Desc(), job.paths, job.parGenValues(), job.productType);
     if (!file.exists)
         return;
     const access::TableData &values = file.tables.at(0);
@@ -196,9 +197,9 @@ quint16 Str_To_KNX_Address(const QString &text, bool group)
 std::vector<BankFile> Compile_KNX(const CompileJob &job)
 {
     ParamBlockB block;
-    const ReaderState state = readParGen(knxBlockBReader(), job.paths.File_ParGen, job.productType, block);
+    const ReaderState state = readParGen(knxBlockBReader(), job.parGenValues(), block);
     BacnetObjectTable objects(job.productType, state.longNames);
-    objects.load(job.paths);
+    objects.load(job.paths, job.parGenValues());
     job.describe(ObjectImage::Main, objects.takeObjects());
     block.setObjectCounts(objects.counts());
 
@@ -217,9 +218,9 @@ std::vector<BankFile> Compile_KNX(const CompileJob &job)
 std::vector<BankFile> Compile_DMX(const CompileJob &job)
 {
     ParamBlockB block;
-    const ReaderState state = readParGen(dmxBlockBReader(), job.paths.File_ParGen, job.productType, block);
+    const ReaderState state = readParGen(dmxBlockBReader(), job.parGenValues(), block);
     BacnetObjectTable objects(job.productType, state.longNames);
-    objects.load(job.paths);
+    objects.load(job.paths, job.parGenValues());
     job.describe(ObjectImage::Main, objects.takeObjects());
     RecordTable<ChannelDefault> defaults(DmxChannels, QStringLiteral("DMX channels"));
     loadDmxDefaults(job, defaults);

@@ -135,7 +135,7 @@ void addVariableObject(BacnetObjectTable &objects, const TMBus_Nodo &node, const
 struct MBusSources
 {
     explicit MBusSources(const CompileJob &job)
-        : productType(job.productType), parGen(checkedParGen(job.paths.File_ParGen, job.productType))
+        : productType(job.productType), parGen(job.parGen())
     {
         mbus::MBusNetworkReader reader(productType);
         QString error;
@@ -178,7 +178,7 @@ struct MBusSources
     }
 
     int productType;
-    core::XmlDocument parGen;
+    const core::XmlDocument &parGen; // the compile's reading, owned by the job
     bool networkPresent = false;
     mbus::MBusNetwork network; // as the network reader reads M_Bus.xml
     QString networkError;

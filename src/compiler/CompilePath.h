@@ -5,8 +5,10 @@
 #include "compiler/ByteImage.h"
 #include "compiler/CompileBanks.h"
 #include "compiler/CompiledObjects.h"
+#include "compiler/ProjectValues.h"
 #include "core/ProjectPaths.h"
 
+#include <optional>
 #include <vector>
 
 namespace compiler {
@@ -42,6 +44,16 @@ struct CompileJob
         if (report)
             report->areas = areas;
     }
+
+    // ParGen.xml as the communication editor reads and checks it
+    // (checkedParGen), read at the first call and shared by every reader of
+    // this compile: the parameter block, the object table's sizes, the DMX
+    // channel count. A file the editor refuses throws CompileError.
+    const core::XmlDocument &parGen() const;
+    ProjectValues parGenValues() const { return ProjectValues(parGen().root()); }
+
+private:
+    mutable std::optional<core::XmlDocument> m_parGen;
 };
 
 // A compile path: the bank files of the job, or CompileError.

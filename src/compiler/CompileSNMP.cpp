@@ -223,9 +223,9 @@ struct SnmpCommon
     BacnetObjectTable objects;
 
     SnmpCommon(const CompileJob &job, const ParamReader &reader)
-        : state(readParGen(reader, job.paths.File_ParGen, job.productType, block)), objects(job.productType, state.longNames)
+        : state(readParGen(reader, job.parGenValues(), block)), objects(job.productType, state.longNames)
     {
-        objects.load(job.paths);
+        objects.load(job.paths, job.parGenValues());
         job.describe(ObjectImage::Main, objects.takeObjects());
         block.setObjectCounts(objects.counts());
     }

@@ -1,5 +1,6 @@
 #include "compiler/EthernetUpdate.h"
 #include "compiler/CompileBanks.h"
+#include "compiler/ProjectValues.h"
 #include "core/OneOf.h"
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
@@ -165,19 +166,19 @@ QString title(int productType)
     }
 }
 
-// The converter's BACnet/IP address from ParGen.xml; the dialog's address
-// when the file does not exist.
-QString bacnetAddress(const core::ProjectPaths &paths, const QString &dialogAddress)
+// The converter's BACnet/IP address as the compile reads it: ParGen.xml
+// through checkedParGen (a missing file or key: the communication editor's
+// default), each part in decimal. A file the editor refuses throws
+// CompileError with the editor's message.
+QString bacnetAddress(int productType, const core::ProjectPaths &paths)
 {
-    const auto doc = forgivingLoad(paths.File_ParGen);
-    if (!doc)
-        return dialogAddress;
-    static const int defaults[4] = {192, 168, 0, 5};
-    const core::ParGenView pargen(doc->root());
+    const core::XmlDocument checked = checkedParGen(paths.File_ParGen, productType);
+    const core::ParGenView pargen(checked.root());
     QStringList parts;
     for (int i = 0; i < 4; ++i) {
+        // The editor's check has accepted every part as a number 0..255.
         const QString key = QLatin1String(core::pargen::address::BACnet) + QStringLiteral("IP%1").arg(i + 1);
-        parts << QString::number(pargen.number(key, defaults[i]));
+        parts << QString::number(pargen.number(key, 0));
     }
     return parts.join(QLatin1Char('.'));
 }
@@ -413,7 +414,7 @@ core::XmlDocument Compile_XML_Parameter(int productType, int bacnetType, const Q
             Operation e4;
             e4.hasPortSec = false;
             e4.set("Ope_GoToApp_Before", QStringLiteral("1"))
-                .set("Ope_IP_Address", bacnetAddress(paths, address))
+                .set("Ope_IP_Address", bacnetAddress(productType, paths))
                 .set("Ope_Port", QStringLiteral("10000"))
                 .set("Ope_FileName", binPath(paths, "bank4.bin"))
                 .set("Ope_Start_Address", QStringLiteral("0x400"))

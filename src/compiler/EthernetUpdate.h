@@ -86,7 +86,9 @@ QString parameterFilePath(const QString &exeDir);
 
 // Compile_XML_Parameter and Compile_XML_Parameter_311: the parameter file's
 // document for the model (reads ParGen.xml and M_Bus_Custom_DV.xml where the
-// model needs them; missing or broken values give their defaults).
+// model needs them; missing or broken values of the device list give their
+// defaults). ParGen.xml is read as the compile reads it (checkedParGen): a
+// file the communication editor refuses throws CompileError.
 core::XmlDocument Compile_XML_Parameter(int productType, int bacnetType, const QString &address,
                                         const UpdateOptions &options, const core::ProjectPaths &paths);
 core::XmlDocument Compile_XML_Parameter_311(const QString &address, const UpdateOptions &options,

@@ -3,6 +3,7 @@
 #include "access/CheckedTables.h"
 #include "access/TableFile.h"
 #include "compiler/CompileError.h"
+#include "compiler/CompilePath.h"
 #include "core/TextRules.h"
 #include "parameters/ParGenFile.h"
 
@@ -27,15 +28,28 @@ core::XmlDocument checkedParGen(const QString &path, int productType)
     return std::move(read->document);
 }
 
+const core::XmlDocument &CompileJob::parGen() const
+{
+    if (!m_parGen)
+        m_parGen = checkedParGen(paths.File_ParGen, productType);
+    return *m_parGen;
+}
+
 access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
-                                          int productType)
+                                          const core::ParGenView &parGen, int productType)
 {
     QString error;
     std::optional<access::CheckedTables> tables =
-            access::readCheckedTables(desc, paths, productType, access::builtInTexts(), &error);
+            access::readCheckedTables(desc, paths, parGen, productType, access::builtInTexts(), &error);
     if (!tables)
         throw CompileError(error);
     return std::move(*tables);
+}
+
+access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
+                                          int productType)
+{
+    return checkedAccessTables(desc, paths, core::ParGenView(), productType);
 }
 
 std::optional<core::XmlDocument> checkedAccessDocument(const access::EditorDesc &desc,

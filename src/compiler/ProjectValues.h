@@ -33,7 +33,12 @@ std::optional<core::XmlDocument> loadProjectFile(const QString &path,
 // An access file through its editor's reader and check
 // (access::readCheckedTables): the rows its editor saves, per grid. A file
 // the editor would not save as it stands stops the compile with the check's
-// message naming file, group, row and attribute.
+// message naming file, group, row and attribute. parGen: the compile's
+// reading of ParGen.xml (checkedParGen), for the editors whose opening takes
+// sizes from it (the object tables, the DMX defaults); the overload without
+// it serves the editors whose opening takes nothing from that file.
+access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
+                                          const core::ParGenView &parGen, int productType);
 access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
                                           int productType);
 

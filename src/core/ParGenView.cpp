@@ -45,11 +45,6 @@ quint32 compiledDeviceInstance(const ParGenView &pargen, bool mstp)
                         : pargen.number(QLatin1String(pargen::BACnet_DEV_IDE), IpDeviceInstanceDefault));
 }
 
-ParGenDocument::ParGenDocument(const QString &path)
-{
-    m_loaded = !path.isEmpty() && XmlDocument::load(path, m_doc, nullptr, ParGenContent) == XmlDocument::LoadStatus::Ok && m_doc.hasRoot();
-}
-
 bool saveParGenFile(const XmlDocument &document, const QString &path, QString *error)
 {
     const std::optional<FileToSave> file = parGenFileToSave(document, path, error);

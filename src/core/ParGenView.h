@@ -1,9 +1,10 @@
 #pragma once
-// The one way to read values of ParGen.xml outside the communication editor
-// (compilers, table limits, exports, step commands, the Ethernet update):
-// each key is a child element of the root whose text is the value. Loading
-// stays with the caller, since each decides what a malformed file means;
-// the defaults stay at the call sites.
+// The values of ParGen.xml outside the communication editor: a view over the
+// document that the file's one reader gives (parameters::readCheckedParGen
+// for the compile and the exports, parameters::shownParGen for the windows),
+// which holds every key the model reads; each key is a child element of the
+// root whose text is the value. Nothing here loads the file, so a missing
+// file or key means the editor's default everywhere.
 
 #include "core/XmlDocument.h"
 
@@ -49,19 +50,6 @@ constexpr qint32 MstpDeviceInstanceDefault = 0;
 // 0 for a view without a file, where no reader runs and the field keeps 0.
 // Exports that name the device take it from here.
 quint32 compiledDeviceInstance(const ParGenView &pargen, bool mstp);
-
-// ParGen.xml loaded forgivingly, for readers that treat a missing, unreadable
-// or malformed file alike: as a file without keys.
-class ParGenDocument
-{
-public:
-    explicit ParGenDocument(const QString &path);
-    ParGenView view() const { return m_loaded ? ParGenView(m_doc.root()) : ParGenView(); }
-
-private:
-    XmlDocument m_doc;
-    bool m_loaded = false;
-};
 
 // ParGen.xml holds pass phrases and keys: every reader of it reads it as a
 // secret file, so that no parse error quotes it.

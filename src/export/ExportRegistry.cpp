@@ -1,5 +1,6 @@
 #include "export/ExportRegistry.h"
 
+#include "core/ParGenView.h"
 #include "core/SaveFile.h"
 #include "access/CheckedTables.h"
 #include "access/SNMPTrap.h"
@@ -44,8 +45,8 @@ bool edsInputs(const core::AppContext &ctx, QString *error)
 
 bool mibInputs(const core::AppContext &ctx, QString *error)
 {
-    return access::readCheckedTables(access::SNMP_Trap_Desc({}), ctx.paths, ctx.Product_Type, ctx.Language_Table,
-                                     error)
+    return access::readCheckedTables(access::SNMP_Trap_Desc({}), ctx.paths, core::ParGenView(), ctx.Product_Type,
+                                     ctx.Language_Table, error)
             .has_value();
 }
 

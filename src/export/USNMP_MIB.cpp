@@ -4,6 +4,7 @@
 #include "access/TableData.h"
 #include "access/TableFile.h"
 #include "access/SNMPTrap.h"
+#include "core/ParGenView.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
 #include "export/CompiledProject.h"
@@ -130,7 +131,8 @@ std::optional<QByteArray> MIB_File_Content(const ExportJob &job, QString *error)
     const access::EditorDesc desc = access::SNMP_Trap_Desc({});
     QString readError;
     const std::optional<access::CheckedTables> file =
-            access::readCheckedTables(desc, job.ctx.paths, job.ctx.Product_Type, job.ctx.Language_Table, &readError);
+            access::readCheckedTables(desc, job.ctx.paths, core::ParGenView(), job.ctx.Product_Type,
+                                      job.ctx.Language_Table, &readError);
     if (!file) {
         if (error)
             *error = readError;

@@ -373,12 +373,6 @@ QVector<qsizetype> devicesWithoutValue(const QVector<DeviceRow> &rows, int produ
     return without;
 }
 
-ByteBudget Load_Num_Byte_ParGen(const QString &parGenPath)
-{
-    const core::ParGenDocument document(parGenPath);
-    return byteBudget(document.view());
-}
-
 ByteBudget byteBudget(const core::ParGenView &view)
 {
     ByteBudget budget;

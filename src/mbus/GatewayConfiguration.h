@@ -119,11 +119,10 @@ struct ByteBudget
     bool Auto_Calc_Byte = false;
 };
 
-// PROFINET_NB_OUT (1439 when missing or no number) and the automatic count
-// PROFINET_AUTO_CALC_BYTE_USED "1"; with the automatic count the budget is
-// 1439. A file that is missing or cannot be read has no keys.
-ByteBudget Load_Num_Byte_ParGen(const QString &parGenPath);
-// The same from values already read.
+// PROFINET_NB_OUT and the automatic count PROFINET_AUTO_CALC_BYTE_USED "1"
+// of ParGen.xml as its one reader gives it (the compile's checked reading,
+// the window's shown one: a missing file or key is the editor's default);
+// with the automatic count, or a value that is no number, the budget is 1439.
 ByteBudget byteBudget(const core::ParGenView &view);
 
 } // namespace mbus

@@ -37,7 +37,9 @@ std::optional<QString> firstObjectOutside(const core::ProjectPaths &paths, int m
     if (!doc)
         return std::nullopt;
     const QString fileName = QFileInfo(path).fileName();
-    access::OpenSetup setup = access::openSetup(desc, paths, model);
+    // The table as its editor opens it with the file on disk.
+    const core::XmlDocument stored = shownParGen(paths.File_ParGen, model);
+    access::OpenSetup setup = access::openSetup(desc, core::ParGenView(stored.root()), model);
     if (!access::checkedTables(desc, *doc, fileName, setup, model, lang, &error))
         return std::nullopt;
     const core::XmlDocument next = buildParGen(fields, model);

@@ -170,6 +170,17 @@ std::optional<QString> choiceOutsideList(const core::XmlElement &root, int model
 
 } // namespace
 
+core::XmlDocument shownParGen(const QString &path, int model)
+{
+    QString loadError;
+    const std::optional<core::XmlDocument> stored = core::loadRowFile(path, &loadError, core::ParGenContent);
+    if (!stored)
+        return buildParGen(editorDefaults(model), model);
+    ParGenValues fields = readForEditor(*stored, model);
+    replaceHiddenRefused(fields, model);
+    return buildParGen(fields, model);
+}
+
 std::optional<CheckedParGen> readCheckedParGen(const QString &path, int model, const core::LanguageTable &lang,
                                                QString *error)
 {

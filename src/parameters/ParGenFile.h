@@ -61,6 +61,16 @@ struct CheckedParGen
 std::optional<CheckedParGen> readCheckedParGen(const QString &path, int model, const core::LanguageTable &lang,
                                                QString *error);
 
+// ParGen.xml as the communication editor shows it on opening, for the
+// windows that take a value of it without compiling (the object and DMX
+// editors' sizes, the gateway's byte budget, the scan's address and name
+// length): the document OK would write for the fields the editor opens with
+// (readForEditor, hidden refused fields at their defaults). A missing file,
+// or one that cannot be read, gives every field its default, as the editor
+// shows it. Nothing is refused here; the compile and the exports take
+// readCheckedParGen, which stops where OK's check would.
+core::XmlDocument shownParGen(const QString &path, int model);
+
 // Output bytes that the gateway's devices occupy, counted by mbus::Used_Bytes
 // over the devices whose template mbus::templatePath finds. A missing device
 // list counts 0; a device without a template adds nothing. Nothing (with a

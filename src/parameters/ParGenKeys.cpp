@@ -311,27 +311,6 @@ ParGenValues ParGenValues::defaults()
     return v;
 }
 
-ParGenValues ParGenValues::fromDocument(const core::XmlDocument &document)
-{
-    ParGenValues v;
-    if (!document.hasRoot())
-        return v;
-    for (const core::XmlElement &child : document.root().children()) {
-        if (!v.contains(child.name()))
-            v.set(child.name(), child.text());
-    }
-    return v;
-}
-
-ParGenValues ParGenValues::fromFile(const QString &path, bool *ok)
-{
-    core::XmlDocument document;
-    const bool loaded = core::XmlDocument::load(path, document) == core::XmlDocument::LoadStatus::Ok;
-    if (ok)
-        *ok = loaded;
-    return loaded ? fromDocument(document) : ParGenValues();
-}
-
 QString ParGenValues::value(const QString &key) const
 {
     const auto it = m_values.constFind(key);

@@ -83,12 +83,6 @@ public:
     // Every key of the table (and the MS/TP field) at its default.
     static ParGenValues defaults();
 
-    // The children of a document's root by name (the first of a name wins).
-    static ParGenValues fromDocument(const core::XmlDocument &document);
-    // Reads a ParGen.xml file; a missing or unreadable file gives an empty set.
-    // ok (optional) tells whether the file was read.
-    static ParGenValues fromFile(const QString &path, bool *ok = nullptr);
-
     bool contains(const QString &key) const { return m_values.contains(key); }
     QString value(const QString &key) const;
     void set(const QString &key, const QString &text) { m_values.insert(key, text); }

@@ -99,21 +99,9 @@ UpdateChoice chooseUpdateDialog(int productType, const std::function<int()> &typ
     return choice;
 }
 
-std::optional<int> Get_Type_BACnet(const QString &fileParGen, QString *error)
+int Get_Type_BACnet(const core::XmlDocument &compiledParGen)
 {
-    core::XmlDocument doc;
-    core::XmlError xmlError;
-    switch (core::XmlDocument::load(fileParGen, doc, &xmlError, core::ParGenContent)) {
-    case core::XmlDocument::LoadStatus::Ok:
-        break;
-    case core::XmlDocument::LoadStatus::Malformed:
-        if (error)
-            *error = fileParGen + QStringLiteral(": ") + xmlError.describe();
-        return std::nullopt;
-    default:
-        return 0;
-    }
-    return core::ParGenView(doc.root()).number(QLatin1String(core::pargen::BACnet_Type), 0);
+    return core::ParGenView(compiledParGen.root()).number(QLatin1String(core::pargen::BACnet_Type), 0);
 }
 
 QString defaultSettingsSent(int productType)

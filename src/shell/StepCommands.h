@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+namespace core { class XmlDocument; }
+
 namespace shell {
 
 struct StepCommand
@@ -36,10 +38,13 @@ struct UpdateChoice
 // type and is asked only by the models that need it.
 UpdateChoice chooseUpdateDialog(int productType, const std::function<int()> &typeOfProject);
 
-// The BACnet type of the project: the decimal number in BACnet_Type under the
-// root of ParGen.xml; 0 when the file, the element or a number is missing.
-// Nothing (and a message) when the file is not well-formed.
-std::optional<int> Get_Type_BACnet(const QString &fileParGen, QString *error = nullptr);
+// The BACnet type of the project as "Update Device" compiled it: BACnet_Type
+// of the compile's reading of ParGen.xml (compiler::CompileResult::parGen,
+// read and checked as the communication editor reads and checks it: a
+// missing file or key is the editor's default, a model's fixed type its
+// fixed value), so that the update sends the banks by the path they were
+// built for.
+int Get_Type_BACnet(const core::XmlDocument &compiledParGen);
 
 // What "Update Device" sends for a configuration without ParGen.xml, which
 // reads as the communication editor's defaults: the BACnet/IP address and

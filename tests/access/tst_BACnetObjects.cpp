@@ -9,6 +9,8 @@
 #include "access/TableFile.h"
 #include "compiler/BacnetObjects.h"
 #include "compiler/CompileError.h"
+#include "compiler/ProjectValues.h"
+#include "parameters/ParGenFile.h"
 #include "core/ProjectPaths.h"
 #include "core/XmlDocument.h"
 #include "platform/ui/DialogService.h"
@@ -33,17 +35,19 @@ QByteArray parGen(const QByteArray &keys)
     return "<ParGen>" + keys + "</ParGen>\n";
 }
 
-// The check's input for a model as the editor prepares it (no ParGen.xml).
+// The check's input for a model as the editor prepares it (no ParGen.xml:
+// the communication editor's defaults).
 struct CheckCase
 {
     explicit CheckCase(int model, int rows = 20) : read(rows, 8), write(rows, 8)
     {
         OpenSetup setup;
-        core::ProjectPaths paths;
+        const core::XmlDocument defaults = parameters::shownParGen(QString(), model);
+        const core::ParGenView pargen(defaults.root());
         if (model == 0 || model == 3)
-            Prepare_BACnet_ModbusM(paths, model, setup);
+            Prepare_BACnet_ModbusM(pargen, model, setup);
         else
-            Prepare_BACnet_ModSlave(paths, model, setup);
+            Prepare_BACnet_ModSlave(pargen, model, setup);
         input.Product_Type = model;
         input.limits = setup.limits;
         input.tables = {&read, &write};
@@ -229,7 +233,8 @@ private slots:
         QVERIFY(writeTableFile(desc, model, desc.path(paths), {&c.read, &c.write}));
         compiler::BacnetObjectTable objects(model, false);
         try {
-            objects.load(paths);
+            const core::XmlDocument pargen = compiler::checkedParGen(paths.File_ParGen, model);
+            objects.load(paths, core::ParGenView(pargen.root()));
         } catch (const compiler::CompileError &e) {
             QFAIL(qPrintable(e.message()));
         }
@@ -303,7 +308,8 @@ private slots:
         compiler::BacnetObjectTable objects(model, longNames);
         QString compileError;
         try {
-            objects.load(paths);
+            const core::XmlDocument pargen = compiler::checkedParGen(paths.File_ParGen, model);
+            objects.load(paths, core::ParGenView(pargen.root()));
         } catch (const compiler::CompileError &e) {
             compileError = e.message();
         }

@@ -3,12 +3,16 @@
 
 #include <QtTest>
 
+#include "access/CheckedTables.h"
 #include "access/DMXDefVal.h"
 #include "access/TableData.h"
 #include "access/TableFile.h"
 #include "access/ui/AccessGrid.h"
 #include "access/ui/UDMXDefVal.h"
+#include "compiler/CompileBanks.h"
+#include "core/ParGenView.h"
 #include "core/XmlDocument.h"
+#include "parameters/ParGenFile.h"
 #include "platform/ui/DialogService.h"
 #include "table_fixtures.h"
 #include "../mbus/xmllint_check.h"
@@ -57,26 +61,52 @@ class tst_DMXDefVal : public QObject
 {
     Q_OBJECT
 private slots:
+    // The editor opens with the channel count of ParGen.xml as the
+    // communication editor shows it; the compile checks the defaults file
+    // against the same count, or stops with the communication editor's own
+    // message where that editor refuses the file.
     void channelCount_data()
     {
         QTest::addColumn<QByteArray>("parGen"); // null: no ParGen.xml
         QTest::addColumn<int>("count");
-        QTest::newRow("no ParGen.xml") << QByteArray() << 512;
-        QTest::newRow("24") << QByteArray("<DMX_Num_Channels>24</DMX_Num_Channels>") << 24;
-        QTest::newRow("100") << QByteArray("<DMX_Num_Channels>100</DMX_Num_Channels>") << 100;
-        QTest::newRow("10") << QByteArray("<DMX_Num_Channels>10</DMX_Num_Channels>") << 512;
-        QTest::newRow("10000000") << QByteArray("<DMX_Num_Channels>10000000</DMX_Num_Channels>") << 512;
-        QTest::newRow("no number") << QByteArray("<DMX_Num_Channels>x</DMX_Num_Channels>") << 512;
-        QTest::newRow("key missing") << QByteArray("<BACnet_Type>0</BACnet_Type>") << 512;
+        QTest::addColumn<bool>("refused");      // by the communication editor's check
+        QTest::newRow("no ParGen.xml") << QByteArray() << 512 << false;
+        QTest::newRow("24") << QByteArray("<DMX_Num_Channels>24</DMX_Num_Channels>") << 24 << false;
+        QTest::newRow("100") << QByteArray("<DMX_Num_Channels>100</DMX_Num_Channels>") << 100 << false;
+        QTest::newRow("10") << QByteArray("<DMX_Num_Channels>10</DMX_Num_Channels>") << 512 << true;
+        QTest::newRow("10000000") << QByteArray("<DMX_Num_Channels>10000000</DMX_Num_Channels>") << 512 << true;
+        QTest::newRow("no number") << QByteArray("<DMX_Num_Channels>x</DMX_Num_Channels>") << 512 << true;
+        QTest::newRow("key missing") << QByteArray("<BACnet_Type>0</BACnet_Type>") << 512 << false;
     }
     void channelCount()
     {
         QFETCH(QByteArray, parGen);
         QFETCH(int, count);
+        QFETCH(bool, refused);
         tables_test::Project p(18);
         if (!parGen.isNull())
             tables_test::Project::write(p.ctx.paths.File_ParGen, "<Par_Gen>" + parGen + "</Par_Gen>\n");
-        QCOMPARE(DMX_Channel_Count(p.ctx.paths.File_ParGen), count);
+        const core::XmlDocument shown = parameters::shownParGen(p.ctx.paths.File_ParGen, 18);
+        QCOMPARE(DMX_Channel_Count(core::ParGenView(shown.root())), count);
+        platform::ScriptedDialogs dialogs;
+        TFDMXDefVal editor(p.ctx);
+        editor.FormShow();
+        QCOMPARE(editor.ACG_DMX_Def_Val()->tableModel()->gridRowCount(), count);
+
+        QString editorMessage;
+        QCOMPARE(!parameters::readCheckedParGen(p.ctx.paths.File_ParGen, 18, builtInTexts(), &editorMessage),
+                 refused);
+        const auto compileWith = [&](int rows) {
+            tables_test::Project::write(p.ctx.paths.File_DMX_Default_Values, dmxFile(rows));
+            return compiler::Compile_Banks(18, p.ctx.paths.Project_Dir, QString()).error;
+        };
+        if (refused) {
+            QVERIFY(editorMessage.contains(QLatin1String("DMX_Num_Channels")));
+            QCOMPARE(compileWith(count), editorMessage);
+            return;
+        }
+        QCOMPARE(compileWith(count), QString());
+        QVERIFY(compileWith(count + 1).startsWith(QLatin1String("DMX_Default_Values.xml")));
     }
 
     void check_data()

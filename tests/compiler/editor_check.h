@@ -8,7 +8,9 @@
 #include "access/TableData.h"
 #include "access/TableFile.h"
 #include "compiler_fixtures.h"
+#include "core/ParGenView.h"
 #include "core/ProjectPaths.h"
+#include "parameters/ParGenFile.h"
 
 namespace compiler_test {
 
@@ -19,7 +21,8 @@ inline int editorCheck(const access::EditorDesc &desc, int model, const TempProj
     core::ProjectPaths paths;
     paths.Project_Dir = project.path();
     paths.Set_Files(model);
-    const access::OpenSetup setup = access::openSetup(desc, paths, model);
+    const core::XmlDocument parGen = parameters::shownParGen(paths.File_ParGen, model);
+    const access::OpenSetup setup = access::openSetup(desc, core::ParGenView(parGen.root()), model);
     QVector<access::TableData> tables;
     for (int g = 0; g < desc.grids.size(); ++g)
         tables.append(access::openTable(desc.grids[g], setup.rows.value(g)));

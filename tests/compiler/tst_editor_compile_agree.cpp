@@ -14,7 +14,9 @@
 #include "access/TableFile.h"
 #include "access/TableModel.h"
 #include "compiler_fixtures.h"
+#include "core/ParGenView.h"
 #include "core/ProjectPaths.h"
+#include "parameters/ParGenFile.h"
 
 #include <QtTest>
 
@@ -76,8 +78,10 @@ struct Setup
     // The tables as the editor opens them, sized and limited as at opening.
     QVector<access::TableData> open(access::OpenSetup *setup) const
     {
-        if (desc.prepare)
-            desc.prepare(paths, model, *setup);
+        if (desc.prepare) {
+            const core::XmlDocument shown = parameters::shownParGen(paths.File_ParGen, model);
+            desc.prepare(core::ParGenView(shown.root()), model, *setup);
+        }
         QVector<access::TableData> tables;
         for (int g = 0; g < desc.grids.size(); ++g) {
             const int rows = g < setup->rows.size() ? setup->rows[g] : desc.grids[g].rows;

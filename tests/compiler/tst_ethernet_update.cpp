@@ -1,8 +1,11 @@
 // What the Ethernet update hands the updater: the parameter file (compared
 // as a parsed tree) and the TCP_ updaters' argument lists.
 
+#include "access/CheckedTables.h"
+#include "compiler/CompileError.h"
 #include "compiler/EthernetUpdate.h"
 #include "core/LanguageTable.h"
+#include "parameters/ParGenFile.h"
 #include "compiler_fixtures.h"
 
 #include <QtTest>
@@ -73,6 +76,8 @@ private slots:
     void parameterFile_data();
     void parameterFile();
     void parameterFileLayout();
+    void bacnetAddressAsCompiled_data();
+    void bacnetAddressAsCompiled();
     void converterOutsideTheList_data();
     void converterOutsideTheList();
     void operationsInFull_data();
@@ -152,13 +157,12 @@ void TestEthernetUpdate::parameterFile_data()
     QTest::newRow("model 1001 without ParGen.xml")
         << 1001 << 0 << QStringLiteral("PW PR") << none << none << 2
         << QStringList{"Protections/Protection=0x14D", "Operations/Operation[0]/Ope_GoToApp_After=0",
-                       "Operations/Operation[1]/Ope_IP_Address=127.0.0.7", "Operations/Operation[1]/Ope_Port=10000",
+                       "Operations/Operation[1]/Ope_IP_Address=192.168.0.5", "Operations/Operation[1]/Ope_Port=10000",
                        "Operations/Operation[1]/Ope_FileName=<P>/bin/bank4.bin",
                        "Operations/Operation[1]/Ope_Start_Address=0x400", "Operations/Operation[1]/Ope_Memory_Type=2",
                        "Operations/Operation[1]/Ope_GoToApp_Before=1"};
     QTest::newRow("model 1001 with ParGen.xml lacking a part")
-        << 1001 << 0 << QStringLiteral("PW") << QStringLiteral("<BACnet_IP1>10</BACnet_IP1><BACnet_IP2> 1</BACnet_IP2>"
-                                                              "<BACnet_IP4>9 </BACnet_IP4>")
+        << 1001 << 0 << QStringLiteral("PW") << QStringLiteral("<BACnet_IP1>10</BACnet_IP1><BACnet_IP2> 1</BACnet_IP2>")
         << QStringLiteral("<Type_Converter><Index>3</Index></Type_Converter>") << 2
         << QStringList{"Protections/Protection=0x185", "Operations/Operation[1]/Ope_IP_Address=10.1.0.5"};
     QTest::newRow("model 1002 last index")
@@ -209,6 +213,51 @@ void TestEthernetUpdate::parameterFile()
     const QStringList lines = flatten(read.root());
     for (const QString &line : expected)
         QVERIFY2(lines.contains(dirs.expand(line)), qPrintable(dirs.expand(line) + QStringLiteral("\n") + lines.join('\n')));
+}
+
+// The second operation of model 1001 sends to the converter's BACnet/IP
+// address as the compile reads ParGen.xml: a missing file or part is the
+// communication editor's default, and a file that editor refuses stops the
+// update with its message, as it stops the compile.
+void TestEthernetUpdate::bacnetAddressAsCompiled_data()
+{
+    QTest::addColumn<QString>("parGen");   // null: no ParGen.xml
+    QTest::addColumn<QString>("address");  // empty: refused
+    QTest::newRow("no file") << QString() << QStringLiteral("192.168.0.5");
+    QTest::newRow("no key") << QStringLiteral("<BACnet_PORT>47808</BACnet_PORT>") << QStringLiteral("192.168.0.5");
+    QTest::newRow("parts as typed") << QStringLiteral("<BACnet_IP1>0x0A</BACnet_IP1><BACnet_IP3> 07</BACnet_IP3>")
+                                    << QStringLiteral("10.168.7.5");
+    QTest::newRow("blank after a part") << QStringLiteral("<BACnet_IP4>9 </BACnet_IP4>") << QString();
+    QTest::newRow("part above 255") << QStringLiteral("<BACnet_IP1>300</BACnet_IP1>") << QString();
+}
+
+void TestEthernetUpdate::bacnetAddressAsCompiled()
+{
+    QFETCH(QString, parGen);
+    QFETCH(QString, address);
+    Dirs dirs(1001);
+    dirs.project.parGen(parGen);
+    if (parGen.isNull()) {
+        const parameters::ParGenValues defaults = parameters::editorDefaults(1001);
+        QStringList parts;
+        for (int i = 1; i <= 4; ++i)
+            parts << defaults.value(QStringLiteral("BACnet_IP%1").arg(i));
+        QCOMPARE(parts.join(QLatin1Char('.')), address);
+    }
+    QString editorMessage;
+    QCOMPARE(!parameters::readCheckedParGen(dirs.paths.File_ParGen, 1001, access::builtInTexts(), &editorMessage),
+             address.isEmpty());
+    QString written;
+    QString stopped;
+    try {
+        const core::XmlDocument doc = compiler::Compile_XML_Parameter(1001, 0, QStringLiteral("127.0.0.7"),
+                                                                      optionsFrom(QStringLiteral("PW")), dirs.paths);
+        written = doc.root().child(QStringLiteral("Operations"))->children().at(1).childText(QStringLiteral("Ope_IP_Address"));
+    } catch (const compiler::CompileError &e) {
+        stopped = e.message();
+    }
+    QCOMPARE(written, address);
+    QCOMPARE(stopped, editorMessage);
 }
 
 void TestEthernetUpdate::converterOutsideTheList_data()
@@ -304,7 +353,7 @@ void TestEthernetUpdate::operationsInFull_data()
         << QStringList{"1000", "Kavrel - QS52337 Ethernet Update", "127.0.0.7", "10000", "2008", "2007", "0x50000"}
         << QStringList{"|0|0||2008|2007|0|<M>/sim52337.sim|0x8000|0|1|0|1|0x50100|0x0B|0|0x78200|0x0B||0",
                        "|0|0||2008|2007|0|<P>/bin/bank3.bin|0x50800|0|2|1|0|0x50100|0x0B|0|0x78200|0x0B||0",
-                       "|0|1|127.0.0.7|10000|0|<P>/bin/bank4.bin|0x400|2|2|1|0|0x50100|0x0B|0|0x78200|0x0B||0"};
+                       "|0|1|192.168.0.5|10000|0|<P>/bin/bank4.bin|0x400|2|2|1|0|0x50100|0x0B|0|0x78200|0x0B||0"};
     QTest::newRow("model 1002: EF and EC")
         << 1002
         << QStringList{"1000", "Kavrel - QS52339 Ethernet Update", "127.0.0.7", "10000", "2008", "2007", "0x50000"}

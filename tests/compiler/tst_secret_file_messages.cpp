@@ -51,13 +51,12 @@ QString compileStop(core::AppContext &ctx)
 
 QStringList parGenReaders(core::AppContext &ctx, const QString &path)
 {
-    QString exportError, stepError, gatewayError;
+    QString exportError, gatewayError;
     core::XmlDocument doc;
     exports::loadExportParGen(ctx, doc, &exportError);
-    shell::Get_Type_BACnet(path, &stepError);
     mbus::saveDeviceRows(QFileInfo(path).dir().filePath(QStringLiteral("devices.xml")), 0, {}, path, &gatewayError);
     return {"compile: " + compileStop(ctx), "editor: " + openingBox<parameters::TFParGen>(ctx),
-            "export: " + exportError, "step command: " + stepError, "gateway byte count: " + gatewayError};
+            "export: " + exportError, "gateway byte count: " + gatewayError};
 }
 
 QStringList managerReaders(core::AppContext &ctx, const QString &)

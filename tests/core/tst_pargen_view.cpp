@@ -3,7 +3,6 @@
 
 #include "core/ParGenView.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestParGenView : public QObject
@@ -14,7 +13,6 @@ private slots:
     void rangedNumber_data();
     void rangedNumber();
     void flagsAndTexts();
-    void unreadableFileHasNoKeys();
 };
 
 namespace {
@@ -69,20 +67,6 @@ void TestParGenView::flagsAndTexts()
     QCOMPARE(view.text(QStringLiteral("C"), QStringLiteral("d")), QString());  // present but empty
     QCOMPARE(view.text(QStringLiteral("missing"), QStringLiteral("d")), QStringLiteral("d"));
     QCOMPARE(view.find(QStringLiteral("missing")), std::nullopt);
-}
-
-void TestParGenView::unreadableFileHasNoKeys()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
-    QVERIFY(!core::ParGenDocument(path).view().exists());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("<Par_Gen><BACnet_Type>1</BACnet_Typ>");
-    f.close();
-    const core::ParGenDocument malformed(path);
-    QVERIFY(!malformed.view().exists());
-    QCOMPARE(malformed.view().number(QStringLiteral("BACnet_Type"), 0), 0);
 }
 
 QTEST_GUILESS_MAIN(TestParGenView)

@@ -3,6 +3,9 @@
 // OK, the template list and the PROFINET byte budget.
 
 #include "mbus/GatewayConfiguration.h"
+#include "access/CheckedTables.h"
+#include "core/ParGenView.h"
+#include "parameters/ParGenFile.h"
 #include "core/TextRules.h"
 #include "gateway_fixtures.h"
 
@@ -452,9 +455,20 @@ void TestGatewayConfiguration::budget()
     const QString path = dir.filePath("ParGen.xml");
     if (!parGen.isEmpty())
         QVERIFY(mbus_test::writeFile(path, parGen));
-    const mbus::ByteBudget b = mbus::Load_Num_Byte_ParGen(path);
+    // The window's budget: ParGen.xml as the communication editor shows it.
+    const core::XmlDocument shown = parameters::shownParGen(path, 1002);
+    const mbus::ByteBudget b = mbus::byteBudget(core::ParGenView(shown.root()));
     QCOMPARE(b.Num_Byte_Max, max);
     QCOMPARE(b.Auto_Calc_Byte, automatic);
+    // The compile's: the same budget from its checked reading, or a stop.
+    QString error;
+    const auto checked = parameters::readCheckedParGen(path, 1002, access::builtInTexts(), &error);
+    QCOMPARE(!checked, QByteArray(QTest::currentDataTag()) == "malformed");
+    if (checked) {
+        const mbus::ByteBudget compiled = mbus::byteBudget(core::ParGenView(checked->document.root()));
+        QCOMPARE(compiled.Num_Byte_Max, max);
+        QCOMPARE(compiled.Auto_Calc_Byte, automatic);
+    }
 }
 
 // A missing ParGen.xml is left alone; one that cannot be read stops the

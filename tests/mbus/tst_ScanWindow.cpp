@@ -113,6 +113,8 @@ class TestScanWindow : public QObject {
     Q_OBJECT
 private slots:
     void emptyBusWithGatewayFromParGen();
+    void gatewayAddressAsShown_data();
+    void gatewayAddressAsShown();
     void secondaryScanAndSaves();
     void silentGateway();
     void wirelessGridAndKey();
@@ -152,6 +154,35 @@ void TestScanWindow::emptyBusWithGatewayFromParGen()
     QVERIFY(t.visible("Btn_Save"));
     QVERIFY(!t.visible("Btn_SaveNodeAdd"));
     QVERIFY(!t.gateway.received.isEmpty());
+}
+
+// The address fields show BACnet_IP1..4 as the communication editor shows
+// them: a missing file or key is that editor's default, a value it would
+// refuse stands as typed.
+void TestScanWindow::gatewayAddressAsShown_data()
+{
+    QTest::addColumn<QByteArray>("parGen"); // empty: no file
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("no file") << QByteArray() << QStringList{"192", "168", "0", "5"};
+    QTest::newRow("a key missing") << QByteArray("<Par_Gen><BACnet_IP1>127</BACnet_IP1><BACnet_IP2>0</BACnet_IP2>"
+                                                 "<BACnet_IP3>0</BACnet_IP3></Par_Gen>")
+                                   << QStringList{"127", "0", "0", "5"};
+    QTest::newRow("refused value") << QByteArray("<Par_Gen><BACnet_IP1>300</BACnet_IP1></Par_Gen>")
+                                   << QStringList{"300", "168", "0", "5"};
+}
+
+void TestScanWindow::gatewayAddressAsShown()
+{
+    QFETCH(QByteArray, parGen);
+    QFETCH(QStringList, shown);
+    Window t(1, 6, 0);
+    if (!parGen.isEmpty())
+        QVERIFY(mbus_test::writeFile(t.ctx->paths.File_ParGen, parGen));
+    t.w->show();
+    QStringList fields;
+    for (const char *name : {"E_IP1", "E_IP2", "E_IP3", "E_IP4"})
+        fields << t.get<QLineEdit>(name)->text();
+    QCOMPARE(fields, shown);
 }
 
 void TestScanWindow::secondaryScanAndSaves()

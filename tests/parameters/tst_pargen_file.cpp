@@ -1,6 +1,7 @@
 // Reading and writing ParGen.xml for the editor, hidden refused values and
 // the byte count of the M-Bus gateway's devices.
 
+#include "core/LanguageTable.h"
 #include "core/XmlDocument.h"
 #include "parameters/ParGenFile.h"
 
@@ -49,6 +50,8 @@ private slots:
     void writing();
     void hiddenRefusedValues_data();
     void hiddenRefusedValues();
+    void shownReading_data();
+    void shownReading();
     void byteCount();
     void byteCountFailures_data();
     void byteCountFailures();
@@ -263,6 +266,54 @@ void TestParGenFile::hiddenRefusedValues()
     ParGenValues fields = readForEditor(doc, model);
     replaceHiddenRefused(fields, model);
     QCOMPARE(fields.value(key), loaded);
+}
+
+// The reading that windows take shows what the editor opens with, and is the
+// compile's reading wherever the editor's check accepts the file.
+void TestParGenFile::shownReading_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("refused");      // by the compile's checked reading
+    QTest::newRow("no file: default") << 12 << QByteArray() << "EtherNetIP_NB_IN" << "496" << false;
+    QTest::newRow("missing key: default") << 12 << QByteArray("<Par_Gen/>") << "BACnet_PORT" << "47808" << false;
+    QTest::newRow("first element, text as stored")
+        << 12 << QByteArray("<Par_Gen><BACnet_PORT> 47809</BACnet_PORT><BACnet_PORT>1</BACnet_PORT></Par_Gen>")
+        << "BACnet_PORT" << " 47809" << false;
+    QTest::newRow("present but empty") << 12 << QByteArray("<Par_Gen><BACnet_NAME_STA/></Par_Gen>")
+                                       << "BACnet_NAME_STA" << "" << false;
+    QTest::newRow("refused value as typed") << 12 << QByteArray("<Par_Gen><BACnet_PORT>10000</BACnet_PORT></Par_Gen>")
+                                            << "BACnet_PORT" << "10000" << true;
+    QTest::newRow("hidden refused value: default") << 1003 << QByteArray("<Par_Gen><BACnet_IP1>999</BACnet_IP1></Par_Gen>")
+                                                   << "BACnet_IP1" << "192" << false;
+    QTest::newRow("choice outside its list: default") << 12 << QByteArray("<Par_Gen><BACnet_Type>7</BACnet_Type></Par_Gen>")
+                                                      << "BACnet_Type" << "0" << true;
+    QTest::newRow("not well-formed: defaults") << 12 << QByteArray("<Par_Gen><BACnet_PORT>1</Par_Gen>")
+                                               << "BACnet_PORT" << "47808" << true;
+}
+
+void TestParGenFile::shownReading()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, key);
+    QFETCH(QString, shown);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ParGen.xml");
+    if (!content.isNull())
+        writeFile(path, content);
+    const core::XmlDocument read = shownParGen(path, model);
+    QCOMPARE(read.root().childText(key, QStringLiteral("(missing)")), shown);
+    core::LanguageTable english;
+    english.Load_English_Texts();
+    QString error;
+    const std::optional<CheckedParGen> checked = readCheckedParGen(path, model, english, &error);
+    QCOMPARE(!checked, refused);
+    if (checked)
+        QCOMPARE(read.toBytes(), checked->document.toBytes());
 }
 
 void TestParGenFile::byteCount()

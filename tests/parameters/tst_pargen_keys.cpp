@@ -25,7 +25,6 @@ private slots:
     void fixedValues_data();
     void fixedValues();
     void choiceListsByModel();
-    void valuesFallBackToDefaults();
 };
 
 // Every key of the file in write order, with its group, kind, default and
@@ -425,27 +424,6 @@ void TestParGenKeys::choiceListsByModel()
     QCOMPARE(choiceItems("BACnet_Ser_Baudrate", 0).value(def), QString("57600"));
     QCOMPARE(choiceItems("BACnet_Ser_Baudrate", 1).value(8), QString("76800"));
     QCOMPARE(choiceItems("BACnet_Ser_Baudrate", 0).size(), 6);
-}
-
-void TestParGenKeys::valuesFallBackToDefaults()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("ParGen.xml");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("<Par_Gen><BACnet_PORT> 47809</BACnet_PORT><BACnet_PORT>1</BACnet_PORT><BACnet_NAME_STA/></Par_Gen>"
-            "<!--SW_VERSION = 1.004-->");
-    f.close();
-    bool ok = false;
-    const ParGenValues v = ParGenValues::fromFile(path, &ok);
-    QVERIFY(ok);
-    QCOMPARE(v.value("BACnet_PORT"), QString(" 47809")); // first element, text as stored
-    QCOMPARE(v.value("BACnet_NAME_STA"), QString());   // present but empty
-    QCOMPARE(v.value("BACnet_DEV_IDE"), QString("1"));  // missing: default
-    QCOMPARE(v.value("EtherNetIP_NB_OUT"), QString("500"));
-    const ParGenValues none = ParGenValues::fromFile(dir.filePath("missing.xml"), &ok);
-    QVERIFY(!ok);
-    QCOMPARE(none.value("Meter_Par"), QString("2"));
 }
 
 QTEST_GUILESS_MAIN(TestParGenKeys)

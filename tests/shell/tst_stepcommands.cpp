@@ -3,9 +3,13 @@
 // command.
 
 #include "../compiler/ping_fixtures.h"
+#include "access/CheckedTables.h"
+#include "compiler/CompileBanks.h"
+#include "compiler/ProjectValues.h"
 #include "compiler/ui/UBootTCP.h"
 #include "core/ModelTable.h"
 #include "export/ExportRegistry.h"
+#include "parameters/ParGenFile.h"
 #include "platform/ui/DialogService.h"
 #include "shell/MainLayout.h"
 #include "shell/StepCommands.h"
@@ -312,22 +316,29 @@ void TestStepCommands::updateDialogForEveryModel()
     QCOMPARE(models, serialOrEthernet.size() + handed.size() + notAsked.size());
 }
 
+// The type that chooses the update dialog is the one the banks were compiled
+// with: a type the communication editor refuses stops the compile with that
+// editor's message, and a model's fixed type wins over the file.
 void TestStepCommands::typeOfProject_data()
 {
+    QTest::addColumn<int>("model");
     QTest::addColumn<QByteArray>("content");   // empty: no file
-    QTest::addColumn<int>("type");             // -1: stops with a message
-    QTest::newRow("no file") << QByteArray() << 0;
-    QTest::newRow("MS/TP") << parGenWithType("1") << 1;
-    QTest::newRow("new MS/TP") << parGenWithType("2") << 2;
-    QTest::newRow("not a number") << parGenWithType("MS/TP") << 0;
-    QTest::newRow("blank after") << parGenWithType("1 ") << 0;
-    QTest::newRow("no element") << QByteArray("<Par_Gen><X>1</X></Par_Gen>") << 0;
-    QTest::newRow("other root name") << QByteArray("<Root><BACnet_Type>1</BACnet_Type></Root>") << 1;
-    QTest::newRow("not well-formed") << QByteArray("<Par_Gen><BACnet_Type>1</Par_Gen>") << -1;
+    QTest::addColumn<int>("type");             // -1: the compile stops with the editor's message
+    QTest::newRow("no file") << 12 << QByteArray() << 0;
+    QTest::newRow("MS/TP") << 12 << parGenWithType("1") << 1;
+    QTest::newRow("new MS/TP") << 1 << parGenWithType("2") << 2;
+    QTest::newRow("not in the model's list") << 12 << parGenWithType("2") << -1;
+    QTest::newRow("not a number") << 12 << parGenWithType("MS/TP") << -1;
+    QTest::newRow("blank after") << 12 << parGenWithType("1 ") << -1;
+    QTest::newRow("no element") << 12 << QByteArray("<Par_Gen><X>1</X></Par_Gen>") << 0;
+    QTest::newRow("other root name") << 12 << QByteArray("<Root><BACnet_Type>1</BACnet_Type></Root>") << 1;
+    QTest::newRow("fixed type of 20") << 20 << parGenWithType("1") << 0;
+    QTest::newRow("not well-formed") << 12 << QByteArray("<Par_Gen><BACnet_Type>1</Par_Gen>") << -1;
 }
 
 void TestStepCommands::typeOfProject()
 {
+    QFETCH(int, model);
     QFETCH(QByteArray, content);
     QFETCH(int, type);
     QTemporaryDir dir;
@@ -337,10 +348,18 @@ void TestStepCommands::typeOfProject()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    QString error;
-    const std::optional<int> result = shell::Get_Type_BACnet(path, &error);
-    QCOMPARE(result.value_or(-1), type);
-    QCOMPARE(error.contains("ParGen.xml"), type == -1);
+    const compiler::CompileResult compiled = compiler::Compile_Banks(model, dir.path(), QString());
+    QString editorMessage;
+    const auto checked = parameters::readCheckedParGen(path, model, access::builtInTexts(), &editorMessage);
+    if (type == -1) {
+        QVERIFY(!checked);
+        QCOMPARE(compiled.error, editorMessage);
+        QVERIFY(!compiled.parGen);
+        return;
+    }
+    QVERIFY2(compiled.ok(), qPrintable(compiled.error));
+    QVERIFY(compiled.parGen);
+    QCOMPARE(shell::Get_Type_BACnet(*compiled.parGen), type);
 }
 
 void TestStepCommands::updateDeviceOrder_data()
@@ -352,7 +371,7 @@ void TestStepCommands::updateDeviceOrder_data()
     QTest::newRow("1, MS/TP") << 1 << parGenWithType("1") << "FBootSer" << -1;
     QTest::newRow("1, new MS/TP") << 1 << parGenWithType("2") << "FBootTCP" << 99;
     QTest::newRow("1, no ParGen") << 1 << QByteArray() << "FBootTCP" << 99;
-    QTest::newRow("20, MS/TP") << 20 << parGenWithType("1") << "FBootSer" << -1;
+    QTest::newRow("20, MS/TP in the file: its fixed BACnet/IP") << 20 << parGenWithType("1") << "FBootTCP" << 99;
     QTest::newRow("20, IP") << 20 << parGenWithType("0") << "FBootTCP" << 99;
     QTest::newRow("12, MS/TP") << 12 << parGenWithType("1") << "FBootTCP" << 1;
     QTest::newRow("12, no ParGen") << 12 << QByteArray() << "FBootTCP" << 0;
@@ -377,7 +396,9 @@ void TestStepCommands::updateDeviceOrder()
     w.bankSteps.compile = [&](int m, const QString &dir, const QString &templateDir) {
         steps.append(QStringLiteral("compile %1 %2").arg(m).arg(QFileInfo(dir).fileName()));
         handedTemplates = templateDir;
-        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}, {}};
+        // The compile's reading of ParGen.xml, which the update takes the type from.
+        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}, {},
+                                       compiler::checkedParGen(dir + QStringLiteral("/ParGen.xml"), m)};
     };
     w.bankSteps.save = [&](const QString &, const std::vector<compiler::BankFile> &files) {
         steps.append(QStringLiteral("save %1").arg(files.size()));
@@ -476,7 +497,7 @@ void TestStepCommands::neverSetParametersAreConfirmed()
     int shown = 0;
     program.main->bankSteps.compile = [&](int, const QString &, const QString &) {
         ++compiled;
-        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}, {}};
+        return compiler::CompileResult{{{"bank1.bin", "x"}}, {}, {}, {}, {}, {}};
     };
     dialogs.onExec = [&](QDialog *) -> int {
         ++shown;

@@ -3,6 +3,8 @@
 #include "access/ui/AccessGrid.h"
 #include "access/ui/GridRows.h"
 #include "core/AppContext.h"
+#include "core/ParGenView.h"
+#include "parameters/ParGenFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
 
@@ -145,7 +147,9 @@ void TableEditor::showEvent(QShowEvent *event)
 void TableEditor::FormShow()
 {
     ensureBuilt();
-    m_setup = openSetup(m_desc, m_ctx.paths, m_ctx.Product_Type);
+    // Sizes from ParGen.xml as the communication editor shows it.
+    const core::XmlDocument parGen = parameters::shownParGen(m_ctx.paths.File_ParGen, m_ctx.Product_Type);
+    m_setup = openSetup(m_desc, core::ParGenView(parGen.root()), m_ctx.Product_Type);
 
     QVector<TableData *> data;
     for (int g = 0; g < m_grids.size(); ++g) {

@@ -3,6 +3,7 @@
 #include "compiler/ui/UpdateDialogParts.h"
 
 #include "compiler/CompileBanks.h"
+#include "compiler/CompileError.h"
 #include "platform/ProgramRunner.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
@@ -304,9 +305,16 @@ void TFBootTCP::LbButton4Click()
 
     QStringList arguments;
     if (path == UpdatePath::ParameterFile || path == UpdatePath::ParameterFile311) {
-        const core::XmlDocument doc = path == UpdatePath::ParameterFile311
-            ? Compile_XML_Parameter_311(*address, m_options->options(), paths)
-            : Compile_XML_Parameter(model, BACnetType, *address, m_options->options(), paths);
+        core::XmlDocument doc;
+        try {
+            doc = path == UpdatePath::ParameterFile311
+                ? Compile_XML_Parameter_311(*address, m_options->options(), paths)
+                : Compile_XML_Parameter(model, BACnetType, *address, m_options->options(), paths);
+        } catch (const CompileError &e) {
+            // ParGen.xml is read as the compile reads it: what its editor refuses stops the update.
+            platform::DialogService::instance().error(this, e.message());
+            return;
+        }
         QString error;
         if (!doc.save(parameterFilePath(paths.Exe_Dir), &error)) {
             platform::DialogService::instance().error(this, m_ctx.lang(1569) + QLatin1Char('\n') + error);

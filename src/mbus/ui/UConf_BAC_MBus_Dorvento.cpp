@@ -3,7 +3,9 @@
 #include "access/EditorDesc.h"
 #include "access/ui/AccessGrid.h"
 #include "core/AppContext.h"
+#include "core/ParGenView.h"
 #include "mbus/ui/UTemplate_Creation.h"
+#include "parameters/ParGenFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
@@ -334,7 +336,9 @@ void TFConf_BAC_MBus_Dorvento::FormShow()
     Load_Configuration();
     m_budget = ByteBudget();
     if (m_model == 1002) {
-        m_budget = Load_Num_Byte_ParGen(m_ctx.paths.File_ParGen);
+        // Load_Num_Byte_ParGen: the budget as the communication editor shows ParGen.xml.
+        const core::XmlDocument parGen = parameters::shownParGen(m_ctx.paths.File_ParGen, m_model);
+        m_budget = byteBudget(core::ParGenView(parGen.root()));
         Update_NumBytes_Used();
     }
     Update_List_Devices();

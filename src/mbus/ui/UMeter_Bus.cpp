@@ -11,6 +11,7 @@
 #include "mbus/MBusLists.h"
 #include "mbus/NodeAddresses.h"
 #include "mbus/ui/UNewIDNode.h"
+#include "parameters/ParGenFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
@@ -867,8 +868,9 @@ void TFMeter_Bus::Paste_NodeClick()
 
 int TFMeter_Bus::nameLength() const
 {
-    const core::ParGenDocument parGen(m_ctx.paths.File_ParGen);
-    return access::objectNameLength(parGen.view().flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit)));
+    const core::XmlDocument parGen = parameters::shownParGen(m_ctx.paths.File_ParGen, m_model);
+    return access::objectNameLength(
+            core::ParGenView(parGen.root()).flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit)));
 }
 
 void TFMeter_Bus::Delete_ItemsClick()

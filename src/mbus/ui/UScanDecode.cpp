@@ -8,6 +8,7 @@
 #include "mbus/ui/UInsertKeyWireless.h"
 #include "mbus/ui/UModbusStartAdd_SD.h"
 #include "mbus/ui/UScanModbusStart.h"
+#include "parameters/ParGenFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
@@ -521,10 +522,10 @@ void TFScanDecode::setFormStyle(int style)
 
 void TFScanDecode::readGatewayAddress()
 {
-    if (!QFileInfo::exists(m_ctx.paths.File_ParGen))
-        return;
-    const core::ParGenDocument file(m_ctx.paths.File_ParGen);
-    const core::ParGenView view = file.view();
+    // As the communication editor shows ParGen.xml: a missing file or key
+    // gives the editor's default address.
+    const core::XmlDocument parGen = parameters::shownParGen(m_ctx.paths.File_ParGen, m_ctx.Product_Type);
+    const core::ParGenView view(parGen.root());
     for (int i = 0; i < 4; ++i) {
         if (const auto text = view.find(octetKey(XML_Code_Dev, i + 1)))
             E_IP[i]->setText(*text);
@@ -957,8 +958,9 @@ void TFScanDecode::Save_Conf(int saveType)
     }
     in.File_Name = FileName_MBus;
     in.Product_Type = m_ctx.Product_Type;
-    const core::ParGenDocument parGen(m_ctx.paths.File_ParGen);
-    in.Name_Length = access::objectNameLength(parGen.view().flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit)));
+    const core::XmlDocument parGen = parameters::shownParGen(m_ctx.paths.File_ParGen, m_ctx.Product_Type);
+    in.Name_Length = access::objectNameLength(
+            core::ParGenView(parGen.root()).flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit)));
     QString error;
     bool saved;
     if (wirelessMethod()) {

@@ -359,14 +359,11 @@ void TFMelvastrineFirmWare::Update_Device()
     // What the device gets differs from the project in ways the user must know.
     for (const compiler::CompileNotice &notice : compiled.notices)
         dialogs.information(this, m_ctx.lang(notice.entry) + notice.value);
-    bool stopped = false;
+    // The BACnet type of the banks just built, from the compile's own
+    // reading of ParGen.xml; every model that asks it has a compile path.
     const UpdateChoice choice = chooseUpdateDialog(m_ctx.Product_Type, [&] {
-        const std::optional<int> type = Get_Type_BACnet();
-        stopped = !type;
-        return type.value_or(0);
+        return compiled.parGen ? Get_Type_BACnet(*compiled.parGen) : 0;
     });
-    if (stopped)
-        return;
     if (choice.serial) {
         if (QDialog *bootSer = m_windows.dialog(QStringLiteral("TFBootSer")))
             dialogs.exec(bootSer);
@@ -377,15 +374,6 @@ void TFMelvastrineFirmWare::Update_Device()
             setBootTcpBACnetType(bootTcp, *choice.bacnetType);
         dialogs.exec(bootTcp);
     }
-}
-
-std::optional<int> TFMelvastrineFirmWare::Get_Type_BACnet()
-{
-    QString error;
-    const std::optional<int> type = shell::Get_Type_BACnet(m_ctx.paths.File_ParGen, &error);
-    if (!type)
-        platform::DialogService::instance().error(this, error);
-    return type;
 }
 
 void TFMelvastrineFirmWare::Scan_Decode()

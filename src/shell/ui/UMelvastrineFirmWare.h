@@ -61,9 +61,6 @@ public:
     // update dialog; a compile or a write that fails stops it with a message.
     // A model without a compile path is told that only firmware is sent.
     void Update_Device();
-    // The project's BACnet type; nothing, after an error box, when ParGen.xml
-    // is not well-formed.
-    std::optional<int> Get_Type_BACnet();
     void Scan_Decode();
     // Runs the export command of that name.
     void runExport(const QString &command);
