@@ -538,8 +538,8 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
 {
     const bool bacnet = job.productType != 1002 && job.productType != 1003;
     GeneralBlockDV block;
-    // ParGen.xml is read once, as its editor reads and checks it.
-    const core::XmlDocument parGen = checkedParGen(job.paths.File_ParGen, job.productType);
+    // ParGen.xml as the compile read it once, through its editor's check.
+    const core::XmlDocument &parGen = job.parGen();
     readParGen(generalBlockReader(job.productType), ProjectValues(parGen.root()), block);
 
     QVector<mbus::GatewayDevice> devices;
