@@ -37,12 +37,14 @@ core::XmlElement deviceElement(const TDevice_DV &d)
 
 } // namespace
 
-int storedConverterIndex(const core::XmlElement &root)
+StoredConverter storedConverter(const core::XmlElement &root)
 {
-    int index = 0;
+    StoredConverter converter;
     if (const core::XmlElement *type = root.child(QStringLiteral("Type_Converter")))
-        index = core::parseInt(type->childText(QStringLiteral("Index")), 0);
-    return index >= 0 && index < Converter_Count ? index : No_Converter;
+        converter.text = type->childText(QStringLiteral("Index"));
+    const int index = core::parseInt(converter.text, 0);
+    converter.index = index >= 0 && index < Converter_Count ? index : No_Converter;
+    return converter;
 }
 
 void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl)
@@ -136,7 +138,7 @@ DeviceListFile Load_Configuration(const QString &path, const QString &templateDi
         return result;
     }
     result.status = DeviceListStatus::Read;
-    result.converterIndex = storedConverterIndex(document.root());
+    result.converterIndex = storedConverter(document.root()).index;
     const core::XmlElement *list = document.root().child(QStringLiteral("List_Devices"));
     if (!list)
         return result;

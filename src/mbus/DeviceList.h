@@ -68,10 +68,15 @@ TDevice_DV readDevice(const core::XmlElement &element);
 constexpr int No_Converter = -1;
 constexpr int Converter_Count = 5;
 
-// The converter index a device list's root stores (Type_Converter/Index; a
-// missing element or a text that is no number reads as 0); No_Converter when
-// it is outside 0..4.
-int storedConverterIndex(const core::XmlElement &root);
+// The converter a device list's root stores (Type_Converter/Index): the text
+// as stored and its index, 0 for a missing element or a text that is no
+// number, No_Converter when the number is outside 0..4.
+struct StoredConverter
+{
+    int index = 0;
+    QString text;
+};
+StoredConverter storedConverter(const core::XmlElement &root);
 
 // A device of the file whose template is missing or not well-formed, kept
 // aside as read so that nothing is lost when the template returns.

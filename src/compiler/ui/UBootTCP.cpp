@@ -291,10 +291,6 @@ void TFBootTCP::LbButton4Click()
         platform::DialogService::instance().error(this, m_ctx.lang(1575));
         return;
     }
-    if (const QString refusal = converterRefusal(model, paths, m_ctx.Language_Table); !refusal.isEmpty()) {
-        platform::DialogService::instance().error(this, refusal);
-        return;
-    }
     // The updater never starts on an image that is not there.
     const QString missing = missingImagesMessage(m_ctx.lang(1536), firmwareImages(model, m_options->options(), paths));
     if (!missing.isEmpty()) {
@@ -304,11 +300,17 @@ void TFBootTCP::LbButton4Click()
 
     QStringList arguments;
     if (path == UpdatePath::ParameterFile || path == UpdatePath::ParameterFile311) {
-        const core::XmlDocument doc = path == UpdatePath::ParameterFile311
+        QString refusal;
+        const std::optional<core::XmlDocument> doc = path == UpdatePath::ParameterFile311
             ? Compile_XML_Parameter_311(*address, m_options->options(), paths)
-            : Compile_XML_Parameter(model, BACnetType, *address, m_options->options(), paths);
+            : Compile_XML_Parameter(model, BACnetType, *address, m_options->options(), paths, m_ctx.Language_Table,
+                                    &refusal);
+        if (!doc) {
+            platform::DialogService::instance().error(this, refusal);
+            return;
+        }
         QString error;
-        if (!doc.save(parameterFilePath(paths.Exe_Dir), &error)) {
+        if (!doc->save(parameterFilePath(paths.Exe_Dir), &error)) {
             platform::DialogService::instance().error(this, m_ctx.lang(1569) + QLatin1Char('\n') + error);
             return;
         }
