@@ -115,9 +115,9 @@ QString EditorDesc::versionFor(int productType) const
 
 QString CheckError::message(const core::LanguageTable &lang) const
 {
-    QString text;
+    QString text = lead;
     if (errorRowEntry >= 0)
-        text = lang.text(errorRowEntry) + QString::number(row);
+        text += lang.text(errorRowEntry) + QString::number(row);
     text += lang.text(ruleEntry) + suffix;
     if (limitEntry >= 0)
         text += lang.text(limitEntry);

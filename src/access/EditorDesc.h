@@ -135,13 +135,15 @@ struct CheckError
     int column = -1;        // the cell at fault, where the rule names one; it
                             // places the error and is no part of its text
     int limitEntry = -1;    // a language entry naming the limit, appended last
+    QString lead = {};      // put before the message: the file whose rows
+                            // are refused, for example "Meter.xml: "
 
     QString message(const core::LanguageTable &lang) const;
     // Equal when they say the same.
     bool operator==(const CheckError &o) const
     {
         return errorRowEntry == o.errorRowEntry && row == o.row && ruleEntry == o.ruleEntry
-                && suffix == o.suffix && limitEntry == o.limitEntry;
+                && suffix == o.suffix && limitEntry == o.limitEntry && lead == o.lead;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "compiler/CompileGateway.h"
 
 #include "access/BACnetObjects.h"
+#include "access/CheckedTables.h"
 #include "compiler/BroadcastTable.h"
 #include "compiler/CompileError.h"
 #include "compiler/GeneralBlockDV.h"
@@ -15,6 +16,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -122,6 +124,7 @@ struct NodeRecord
     quint8 Node_State = 0, Ide_Number = 0;
     quint32 Add_NS = 0, Add_IN = 0;
     int script = 0;                     // index into the scripts
+    mbus::DeviceMeter meter;            // the meter it reads
     QString place;                      // the device, for messages
     std::vector<MBusVarRecord> vars;
     std::vector<WriteVarRecord> writeVars;
@@ -211,10 +214,6 @@ public:
     void addDevice(const mbus::GatewayDevice &d, const QString &file);
 
     const core::Object_Type_Counters &counters() const { return m_counters; }
-    // The data area the devices fill on the models without BACnet.
-    int outputBytes() const { return m_outputBytes; }
-    // The end of the data array: the bytes its objects take.
-    quint32 arrayEnd() const { return m_position; }
     std::vector<NodeRecord> nodes;
     std::vector<ObjectRecord> objects;
     std::vector<Script> scripts;
@@ -234,7 +233,6 @@ private:
     bool m_bacnet;
     core::Object_Type_Counters m_counters;
     quint32 m_position = 0;   // next place in the data array
-    int m_outputBytes = 0;
 };
 
 ObjectRecord GatewayBuild::object(const NodeRecord &node, const mbus::GatewayDevice &d, const mbus::GatewayVar &v,
@@ -329,40 +327,30 @@ void GatewayBuild::addDevice(const mbus::GatewayDevice &d, const QString &file)
     node.Dev_Type = quint16(field(tpl.Device_Type, 65535, place, "Device_Type"));
     node.ID_Type = quint8(byteField(d.ID_Type, place, "ID_Type"));
     node.ID_MBus = field(core::parseInt64(d.ID_MBus, 0), std::numeric_limits<quint32>::max(), place, "ID_MBus");
+    node.meter = d.meter();
     node.place = mbus::devicePlace(d);
 
-    int statusRows = 0;
-    for (const mbus::GatewayVar &v : tpl.Variables)
-        statusRows += int(v.statusRow);
     // The node's flags are set where their objects are built, and only there.
-    const mbus::StatusObjects status =
-            mbus::statusObjects(statusRows, d.Node_State == 1, d.Identification_Number == 1);
+    const mbus::StatusObjects status = d.status();
     node.Node_State = quint8(status.nodeState);
     node.Ide_Number = quint8(status.identNumber);
 
     const QString rowPlace = QStringLiteral("%1 (%2)").arg(tpl.name, mbus::devicePlace(d));
-    QVector<qint32> enabledTypes;
     int dataRow = 0;
     int statusRow = 0;
     for (const mbus::GatewayVar &v : tpl.Variables) {
         const QString at = QStringLiteral("%1, Var %2").arg(rowPlace).arg(v.row);
         if (!v.statusRow) {
-            if (!d.Enabled.at(dataRow++))
-                continue;
-            enabledTypes.append(v.ObjectType);
-            if (mbus::buildsDataPoint(m_productType, v.ObjectType))
+            if (d.Enabled.at(dataRow++) && mbus::buildsDataPoint(m_productType, v.ObjectType))
                 addDataRow(node, d, v, at);
             continue;
         }
-        // The first status row is the Node State, the second the
-        // Identification Number; further ones give nothing.
         const int k = statusRow++;
-        if (k == 0 ? !status.nodeState : k == 1 ? !status.identNumber : true)
+        if (!mbus::servesStatusRow(status, k))
             continue;
         (k == 0 ? node.Add_NS : node.Add_IN) = m_position;
         addObject(object(node, d, v, 0, at, k == 0 ? ObjectRole::NodeState : ObjectRole::IdentNumber));
     }
-    m_outputBytes += mbus::deviceOutputBytes(status, enabledTypes);
     node.script = scriptOf(tpl, rowPlace);
     nodes.push_back(std::move(node));
 }
@@ -375,13 +363,13 @@ QString englishText(int entry)
     return english.text(entry);
 }
 
-// Two devices that read one meter (one kind of address, one address) stop
-// the compile naming both, as the configuration window refuses them.
+// Two devices that read one meter (mbus::deviceMeter) stop the compile naming
+// both, as the configuration window refuses them.
 void requireOneDevicePerMeter(const std::vector<NodeRecord> &nodes, const QString &file)
 {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         for (std::size_t j = i + 1; j < nodes.size(); ++j) {
-            if ((nodes[i].ID_Type != 0) == (nodes[j].ID_Type != 0) && nodes[i].ID_MBus == nodes[j].ID_MBus)
+            if (nodes[i].meter == nodes[j].meter)
                 throw CompileError(QStringLiteral("%1: %2%3; %4")
                                        .arg(file, englishText(mbus::SameDeviceEntry), nodes[i].place, nodes[j].place));
         }
@@ -542,26 +530,33 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     const core::XmlDocument &parGen = job.parGen();
     readParGen(generalBlockReader(job.productType), ProjectValues(parGen.root()), block);
 
-    QVector<mbus::GatewayDevice> devices;
+    mbus::GatewayDeviceList list;
     QString error;
-    if (!mbus::readGatewayDevices(job.paths.File_M_Bus_Custom_DV, job.paths.Template_Dir, devices, &error))
+    if (!mbus::readGatewayDevices(job.paths.File_M_Bus_Custom_DV, job.paths.Template_Dir, list, &error))
         throw CompileError(error);
-    GatewayBuild build(job.productType, block.readU32(generalDV::DeviceInstance));
     const QString file = QFileInfo(job.paths.File_M_Bus_Custom_DV).fileName();
-    for (const mbus::GatewayDevice &d : devices)
+    // The configuration window's check at OK: the converter's limits (every
+    // device of the list counted) and the byte budget.
+    const auto refuse = [&file](const access::CheckError &refusal) {
+        throw CompileError(QStringLiteral("%1: %2").arg(file, refusal.message(access::builtInTexts())));
+    };
+    const auto heating = std::count_if(list.devices.begin(), list.devices.end(), [](const mbus::GatewayDevice &d) {
+        return mbus::isHeatingController(d.tpl->Device_Type);
+    });
+    if (const auto refusal = mbus::converterLimitError(list.converterIndex, list.listed, heating))
+        refuse(*refusal);
+    GatewayBuild build(job.productType, block.readU32(generalDV::DeviceInstance));
+    for (const mbus::GatewayDevice &d : std::as_const(list.devices))
         build.addDevice(d, file);
     if (job.productType == 1002) {
-        // With the automatic count the area is what the devices fill; a
-        // value beyond the area the window allows would never reach the
-        // field bus.
+        // With the automatic count the area is what the devices fill.
         const mbus::ByteBudget budget = mbus::byteBudget(core::ParGenView(parGen.root()));
+        const int used = mbus::usedBytes(list.devices);
+        if (const auto refusal = mbus::budgetError(budget, used))
+            refuse(*refusal);
         if (budget.Auto_Calc_Byte) {
-            block.u32(generalDV::ProfinetLength, quint32(build.outputBytes()));
-            block.u32(generalDV::ProfinetInLength, quint32(build.outputBytes()));
-        } else if (build.outputBytes() > budget.Num_Byte_Max) {
-            throw CompileError(QStringLiteral("%1: the devices' values take %2 bytes; the PROFINET data area "
-                                              "(PROFINET_NB_OUT) holds %3.")
-                                   .arg(file).arg(build.outputBytes()).arg(budget.Num_Byte_Max));
+            block.u32(generalDV::ProfinetLength, quint32(used));
+            block.u32(generalDV::ProfinetInLength, quint32(used));
         }
         const qint32 length = qint32(block.readU32(generalDV::ProfinetLength));
         job.dataAreas({length, length});

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -108,16 +107,17 @@ std::optional<core::XmlDocument> forgivingLoad(const QString &path)
     return doc;
 }
 
-// The converter index of the gateway edition's device list, read as the
-// configuration window reads it; 0 when the list is missing or cannot be
-// read, mbus::No_Converter when its index is outside the list.
-int converterIndex(const core::ProjectPaths &paths)
+// The converter the gateway edition's device list stores, read once as the
+// configuration window reads it; the first converter when the list is
+// missing or cannot be read.
+mbus::StoredConverter listedConverter(const core::ProjectPaths &paths)
 {
     const auto doc = forgivingLoad(paths.File_M_Bus_Custom_DV);
-    return doc ? mbus::storedConverterIndex(doc->root()) : 0;
+    return doc ? mbus::storedConverter(doc->root()) : mbus::StoredConverter();
 }
 
-QStringList protectionCodes(int productType, int bacnetType, const core::ProjectPaths &paths)
+// converterIndex: the gateway edition's converter, 0..4.
+QStringList protectionCodes(int productType, int bacnetType, int converterIndex)
 {
     const bool mstp = bacnetType == 1;
     switch (productType) {
@@ -136,9 +136,7 @@ QStringList protectionCodes(int productType, int bacnetType, const core::Project
         static const char *const codes[3][5] = {{"0x14D", "0x183", "0x184", "0x185", "0x186"},
                                                 {"0x1A4", "0x1A5", "0x1A6", "0x1A7", "0x1A8"},
                                                 {"0x1CA", "0x1CB", "0x1CC", "0x1CD", "0x1CE"}};
-        // An index outside the list is refused before (converterRefusal).
-        const int index = std::max(0, converterIndex(paths));
-        return {QString::fromLatin1(codes[productType - 1001][index])};
+        return {QString::fromLatin1(codes[productType - 1001][converterIndex])};
     }
     default:
         // No device-kind code is known for model 20: one element without text.
@@ -348,27 +346,27 @@ QStringList updaterArguments(int productType, int bacnetType, const QString &add
     return args;
 }
 
-QString converterRefusal(int productType, const core::ProjectPaths &paths, const core::LanguageTable &lang)
-{
-    if (!oneOf(productType, {1001, 1002, 1003}) || converterIndex(paths) != mbus::No_Converter)
-        return QString();
-    const auto doc = forgivingLoad(paths.File_M_Bus_Custom_DV);
-    const core::XmlElement *type = doc->root().child(QStringLiteral("Type_Converter"));
-    const QString index = type ? type->childText(QStringLiteral("Index")) : QString();
-    return lang.text(ConverterOutsideEntry) + core::quotedValue(index);
-}
-
 QString parameterFilePath(const QString &exeDir)
 {
     return exeDir + QStringLiteral("/Ethernet_Update.xml");
 }
 
-core::XmlDocument Compile_XML_Parameter(int productType, int bacnetType, const QString &address,
-                                        const UpdateOptions &options, const core::ProjectPaths &paths)
+std::optional<core::XmlDocument> Compile_XML_Parameter(int productType, int bacnetType, const QString &address,
+                                                       const UpdateOptions &options, const core::ProjectPaths &paths,
+                                                       const core::LanguageTable &lang, QString *refusal)
 {
     const bool edition = oneOf(productType, {20, 1001, 1002, 1003});
+    // The gateway edition sends the code of the converter its list names;
+    // a converter outside the list has none.
+    const mbus::StoredConverter converter =
+            oneOf(productType, {1001, 1002, 1003}) ? listedConverter(paths) : mbus::StoredConverter();
+    if (converter.index == mbus::No_Converter) {
+        if (refusal)
+            *refusal = lang.text(ConverterOutsideEntry) + core::quotedValue(converter.text);
+        return std::nullopt;
+    }
     core::XmlDocument doc = header(title(productType), address, "2008", "2007", edition ? "0x50000" : "0x78000",
-                                   protectionCodes(productType, bacnetType, paths));
+                                   protectionCodes(productType, bacnetType, converter.index));
     core::XmlElement &operations = *doc.root().child(QStringLiteral("Operations"));
     const QString rf = flag(options.readFirmware);
     const QString rc = flag(options.readConfiguration);

@@ -75,12 +75,6 @@ QStringList firmwareImages(int productType, const UpdateOptions &options, const 
 // image is there.
 QString missingImagesMessage(const QString &lead, const QStringList &images);
 
-// The refusal of a gateway-edition update (models 1001 to 1003) whose device
-// list stores a converter index outside 0..4 (as the configuration window
-// reads it): the text, then the stored index in quotes. Empty otherwise; a
-// missing or unreadable list, as before, sends the first converter's code.
-QString converterRefusal(int productType, const core::ProjectPaths &paths, const core::LanguageTable &lang);
-
 // The parameter file's path: Exe_Dir/Ethernet_Update.xml.
 QString parameterFilePath(const QString &exeDir);
 
@@ -88,9 +82,15 @@ QString parameterFilePath(const QString &exeDir);
 // document for the model (reads ParGen.xml and M_Bus_Custom_DV.xml where the
 // model needs them; missing or broken values of the device list give their
 // defaults). ParGen.xml is read as the compile reads it (checkedParGen): a
-// file the communication editor refuses throws CompileError.
-core::XmlDocument Compile_XML_Parameter(int productType, int bacnetType, const QString &address,
-                                        const UpdateOptions &options, const core::ProjectPaths &paths);
+// file the communication editor refuses throws CompileError. The gateway
+// edition (models 1001 to 1003) sends the protection code of the converter
+// its device list stores, read once as the configuration window reads it
+// (mbus::storedConverter; a missing or unreadable list gives the first
+// converter's code); an index outside 0..4 gives no file and the refusal:
+// entry 1587, then the stored index in quotes.
+std::optional<core::XmlDocument> Compile_XML_Parameter(int productType, int bacnetType, const QString &address,
+                                                       const UpdateOptions &options, const core::ProjectPaths &paths,
+                                                       const core::LanguageTable &lang, QString *refusal = nullptr);
 core::XmlDocument Compile_XML_Parameter_311(const QString &address, const UpdateOptions &options,
                                             const core::ProjectPaths &paths);
 

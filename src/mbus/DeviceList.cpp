@@ -29,20 +29,32 @@ core::XmlElement deviceElement(const TDevice_DV &d)
     device.addTextChild(QStringLiteral("Third_Field"), d.Third_Field);
     device.addTextChild(QStringLiteral("Num_Variables"), QString::number(d.Vars_List.size()));
     core::XmlElement vars(QStringLiteral("List_Vars"));
-    for (qsizetype i = 0; i < d.Vars_List.size(); ++i)
-        vars.addChild(QStringLiteral("Var")).addTextChild(QStringLiteral("Enable"), QStringLiteral("1"));
+    for (const TVar_Dev &v : d.Vars_List)
+        vars.addChild(QStringLiteral("Var")).addTextChild(QStringLiteral("Enable"), flag(v.Enable));
     device.children().push_back(std::move(vars));
     return device;
 }
 
 } // namespace
 
-int storedConverterIndex(const core::XmlElement &root)
+StoredConverter storedConverter(const core::XmlElement &root)
 {
-    int index = 0;
+    StoredConverter converter;
     if (const core::XmlElement *type = root.child(QStringLiteral("Type_Converter")))
-        index = core::parseInt(type->childText(QStringLiteral("Index")), 0);
-    return index >= 0 && index < Converter_Count ? index : No_Converter;
+        converter.text = type->childText(QStringLiteral("Index"));
+    const int index = core::parseInt(converter.text, 0);
+    converter.index = index >= 0 && index < Converter_Count ? index : No_Converter;
+    return converter;
+}
+
+bool storedSwitch(const QString &text)
+{
+    return text == QLatin1String("1");
+}
+
+DeviceMeter deviceMeter(qint32 idType, const QString &idMBus)
+{
+    return {idType != 0, core::parseInt64(idMBus, 0)};
 }
 
 void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl)
@@ -67,12 +79,9 @@ void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl)
 
 namespace {
 
-// The status rows the device gives objects (statusObjects): the first with
-// Node State, the second with Identification Number.
-bool servesStatusRow(const TDevice_DV &device, qsizetype row)
+StatusObjects deviceStatus(const TDevice_DV &device)
 {
-    const StatusObjects status = statusObjects(device.Status_Names.size(), device.Node_State, device.Ide_Number);
-    return row == 0 ? status.nodeState : row == 1 && status.identNumber;
+    return statusObjects(device.Status_Names.size(), device.Node_State, device.Ide_Number);
 }
 
 } // namespace
@@ -80,8 +89,9 @@ bool servesStatusRow(const TDevice_DV &device, qsizetype row)
 QStringList deviceObjectNames(const TDevice_DV &device)
 {
     QStringList names;
+    const StatusObjects status = deviceStatus(device);
     for (qsizetype i = 0; i < device.Status_Names.size(); ++i) {
-        if (servesStatusRow(device, i))
+        if (servesStatusRow(status, i))
             names << composeObjectName(device.Status_Names.at(i), device.MSB, device.SST, device.Third_Field);
     }
     for (const TVar_Dev &v : device.Vars_List) {
@@ -94,8 +104,9 @@ QStringList deviceObjectNames(const TDevice_DV &device)
 QStringList deviceObjectDescriptions(const TDevice_DV &device)
 {
     QStringList descriptions;
+    const StatusObjects status = deviceStatus(device);
     for (qsizetype i = 0; i < device.Status_Descriptions.size(); ++i) {
-        if (servesStatusRow(device, i))
+        if (servesStatusRow(status, i))
             descriptions << device.Status_Descriptions.at(i);
     }
     for (const TVar_Dev &v : device.Vars_List) {
@@ -112,8 +123,8 @@ TDevice_DV readDevice(const core::XmlElement &element)
     d.Description = element.childText(QStringLiteral("Description"));
     d.ID_Type = core::parseInt(element.childText(QStringLiteral("ID_Type")), 0);
     d.ID_MBus = element.childText(QStringLiteral("ID_MBus"));
-    d.Node_State = element.childText(QStringLiteral("Node_State")) == QLatin1String("1");
-    d.Ide_Number = element.childText(QStringLiteral("Identification_Number")) == QLatin1String("1");
+    d.Node_State = storedSwitch(element.childText(QStringLiteral("Node_State")));
+    d.Ide_Number = storedSwitch(element.childText(QStringLiteral("Identification_Number")));
     d.MSB = element.childText(QStringLiteral("MSB"));
     d.SST = element.childText(QStringLiteral("SST"));
     d.Third_Field = element.childText(QStringLiteral("Third_Field"));
@@ -136,19 +147,25 @@ DeviceListFile Load_Configuration(const QString &path, const QString &templateDi
         return result;
     }
     result.status = DeviceListStatus::Read;
-    result.converterIndex = storedConverterIndex(document.root());
+    result.converterIndex = storedConverter(document.root()).index;
     const core::XmlElement *list = document.root().child(QStringLiteral("List_Devices"));
     if (!list)
         return result;
     int position = 0;
     for (const core::XmlElement &element : list->children()) {
         TDevice_DV device = readDevice(element);
-        QString error;
-        if (const auto tpl = loadDeviceTemplate(templateDir, device.Template_File, &error)) {
+        std::optional<access::CheckError> fault;
+        if (const auto tpl = loadDeviceTemplate(templateDir, device.Template_File, &fault)) {
             applyTemplate(device, *tpl);
+            // The stored switches, as the compile takes them.
+            if (const core::XmlElement *vars = element.child(QStringLiteral("List_Vars"))) {
+                const std::vector<core::XmlElement> &stored = vars->children();
+                for (std::size_t k = 0; k < stored.size() && k < std::size_t(device.Vars_List.size()); ++k)
+                    device.Vars_List[qsizetype(k)].Enable = storedSwitch(stored[k].childText(QStringLiteral("Enable")));
+            }
             result.devices.append(device);
         } else {
-            result.apart.append({position, element, error});
+            result.apart.append({position, element, fault});
         }
         ++position;
     }
@@ -197,6 +214,11 @@ StatusObjects statusObjects(qsizetype statusRows, bool nodeStateTicked, bool ide
     return {nodeStateTicked && statusRows >= 1, identNumberTicked && statusRows >= 2};
 }
 
+bool servesStatusRow(const StatusObjects &status, qsizetype row)
+{
+    return row == 0 ? status.nodeState : row == 1 && status.identNumber;
+}
+
 bool buildsDataPoint(int productType, qint32 objectType)
 {
     return (productType != 1002 && productType != 1003) || takesOutputBytes(objectType);
@@ -219,8 +241,7 @@ int Used_Bytes(const QVector<TDevice_DV> &devices)
             if (v.Enable)
                 types.append(v.Object_Type);
         }
-        bytes += deviceOutputBytes(statusObjects(device.Status_Names.size(), device.Node_State, device.Ide_Number),
-                                   types);
+        bytes += deviceOutputBytes(deviceStatus(device), types);
     }
     return bytes;
 }

@@ -11,13 +11,14 @@
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
+#include <optional>
 
 namespace mbus {
 
 // One variable of a device, built from its template.
 struct TVar_Dev
 {
-    bool Enable = true;     // no control changes it
+    bool Enable = true;     // as the file stores it; no control changes it
     qint32 Frame_Num = 0;
     qint32 Position = 0;
     qint32 Object_Type = 0;
@@ -59,27 +60,51 @@ QStringList deviceObjectNames(const TDevice_DV &device);
 // The descriptions of those objects, in the same order.
 QStringList deviceObjectDescriptions(const TDevice_DV &device);
 
+// A switch of the file (Node_State, Identification_Number, a variable's
+// Enable) is on only for the text "1".
+bool storedSwitch(const QString &text);
+
 // The device's fields from a Device element, without variables: texts as
-// stored, ID_Type a whole number (default 0), the two switches true only for
-// the text "1". A missing element reads as an empty text.
+// stored, ID_Type a whole number (default 0), the two switches by
+// storedSwitch. A missing element reads as an empty text.
 TDevice_DV readDevice(const core::XmlElement &element);
+
+// The meter a gateway device reads, its identity wherever it is asked (the
+// window's Add, Modify and OK, the compile): the kind of its address (ID_Type
+// 0 primary, any other secondary) and the address by value as the node
+// record gets it (a text that is no whole number is 0). The gateway reads
+// wired meters only, each by the one address its device gives.
+struct DeviceMeter
+{
+    bool secondary = false;
+    qint64 address = 0;
+
+    bool operator==(const DeviceMeter &o) const { return secondary == o.secondary && address == o.address; }
+};
+DeviceMeter deviceMeter(qint32 idType, const QString &idMBus);
 
 // Converter index of a list whose stored index is outside 0..4.
 constexpr int No_Converter = -1;
 constexpr int Converter_Count = 5;
 
-// The converter index a device list's root stores (Type_Converter/Index; a
-// missing element or a text that is no number reads as 0); No_Converter when
-// it is outside 0..4.
-int storedConverterIndex(const core::XmlElement &root);
+// The converter a device list's root stores (Type_Converter/Index): the text
+// as stored and its index, 0 for a missing element or a text that is no
+// number, No_Converter when the number is outside 0..4.
+struct StoredConverter
+{
+    int index = 0;
+    QString text;
+};
+StoredConverter storedConverter(const core::XmlElement &root);
 
-// A device of the file whose template is missing or not well-formed, kept
-// aside as read so that nothing is lost when the template returns.
+// A device of the file whose template is missing or unusable (not
+// well-formed, or refused by the template editor's check), kept aside as read
+// so that nothing is lost when the template returns.
 struct ApartDevice
 {
     int position = 0;           // its place among the file's devices
     core::XmlElement element;   // the Device element as read
-    QString error;              // the template's parser message; empty when missing
+    std::optional<access::CheckError> fault; // loadDeviceTemplate's; none when missing
 };
 
 enum class DeviceListStatus { Read, Missing, Failed };
@@ -94,15 +119,17 @@ struct DeviceListFile
 };
 
 // Reads the device list and rebuilds every device's variables from its
-// template (the one rule of templatePath); a device without a usable
-// template is kept apart. A converter index outside 0..4 reads as
-// No_Converter. Missing: no file, nothing read (the caller keeps its
-// converter). Failed: the file cannot be read; nothing is read.
+// template (loadDeviceTemplate); a device without a usable template is kept
+// apart. The k-th variable takes its Enable from the k-th Var of the
+// device's List_Vars (storedSwitch), as the compile does; a variable beyond
+// them is enabled. A converter index outside 0..4 reads as No_Converter.
+// Missing: no file, nothing read (the caller keeps its converter). Failed:
+// the file cannot be read; nothing is read.
 DeviceListFile Load_Configuration(const QString &path, const QString &templateDir);
 
 // The file: root Configuration_MBus_BACnet, the comment "SW_VERSION = 2.001",
 // Type_Converter/Index and List_Devices with one Device per device, its
-// Num_Variables and one List_Vars/Var/Enable "1" per variable. Kept apart
+// Num_Variables and one List_Vars/Var/Enable per variable ("1" or "0"). Kept apart
 // devices (in the order Load_Configuration gives them) are written as read,
 // each at its place among the devices.
 core::XmlDocument deviceListDocument(int converterIndex, const QVector<TDevice_DV> &devices,
@@ -125,6 +152,9 @@ struct StatusObjects
     bool identNumber = false;
 };
 StatusObjects statusObjects(qsizetype statusRows, bool nodeStateTicked, bool identNumberTicked);
+// Whether the template's status row (from 0) gives the device an object:
+// row 0 with the Node State, row 1 with the Identification Number.
+bool servesStatusRow(const StatusObjects &status, qsizetype row);
 
 // Whether a data row gives an object on the model: every row on model 1001
 // (BACnet); on models 1002 and 1003 only the rows whose type takes output

@@ -1,6 +1,7 @@
 #include "mbus/DeviceTemplate.h"
 
 #include "core/TextRules.h"
+#include "mbus/TemplateTables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,7 +56,7 @@ TemplateVar readTemplateVar(const core::XmlElement &var)
     v.Position = number(var, QStringLiteral("PositionInFrame"), 1);
     v.Object_Type = number(var, QStringLiteral("ObjectType"), 0);
     v.Post_Ope = number(var, QStringLiteral("PostOperation"), 0);
-    v.Units = number(var, QStringLiteral("Units"), 0);
+    v.Units = number(var, QStringLiteral("Units"), Empty_Unit);
     v.Frame = frameText(var.child(QStringLiteral("Frame")));
     v.Name.ON_Split1 = var.childText(QStringLiteral("ON_Split1"));
     v.Name.ON_Split2 = var.childText(QStringLiteral("ON_Split2"));
@@ -147,6 +148,13 @@ NameSplit splitObjectName(const QString &pattern)
     return split;
 }
 
+QString objectNamePattern(const ObjectNameParts &parts)
+{
+    // Each marker without its apostrophe, which begins the next part.
+    return parts.ON_Split1 + Marker_Xx.chopped(1) + parts.ON_Split2 + Marker_Yy.chopped(1) + parts.ON_Split3
+            + Marker_Zzz.chopped(1) + parts.ON_Split4;
+}
+
 QString composeObjectName(const ObjectNameParts &parts, const QString &msb, const QString &sst,
                           const QString &thirdField)
 {
@@ -185,20 +193,29 @@ DeviceTemplate readDeviceTemplate(const core::XmlElement &root)
     return t;
 }
 
-std::optional<DeviceTemplate> loadDeviceTemplate(const QString &templateDir, const QString &name, QString *error)
+std::optional<DeviceTemplate> loadDeviceTemplate(const QString &templateDir, const QString &name,
+                                                 std::optional<access::CheckError> *fault)
 {
-    if (error)
-        error->clear();
+    const auto refused = [fault](access::CheckError error) -> std::optional<DeviceTemplate> {
+        if (fault)
+            *fault = std::move(error);
+        return std::nullopt;
+    };
+    if (fault)
+        fault->reset();
     const QString path = templatePath(templateDir, name);
     if (path.isEmpty())
         return std::nullopt;
     core::XmlDocument document;
     core::XmlError xmlError;
     if (core::XmlDocument::load(path, document, &xmlError) != core::XmlDocument::LoadStatus::Ok) {
-        if (error)
-            *error = name + QStringLiteral(": ") + xmlError.describe();
-        return std::nullopt;
+        access::CheckError error;
+        error.suffix = xmlError.describe();
+        return refused(error);
     }
+    // The template editor's check, as the compile's reading runs it.
+    if (const TemplateCheck check = checkTemplateFile(document.root()); check.error)
+        return refused(*check.error);
     return readDeviceTemplate(document.root());
 }
 

@@ -4,6 +4,7 @@
 // builds from a device's answers and the request script that reads it; and
 // the object-name pattern whose markers xx' yy' zzz' take a device's fields.
 
+#include "access/EditorDesc.h"
 #include "core/XmlDocument.h"
 
 #include <QByteArray>
@@ -46,6 +47,11 @@ struct NameSplit
 // is missing.
 NameSplit splitObjectName(const QString &pattern);
 
+// The pattern that splits into the parts: each marker's letters put back
+// before the apostrophe that begins the part after it. A template's stored
+// parts give the pattern the template editor shows and checks.
+QString objectNamePattern(const ObjectNameParts &parts);
+
 // A device's object name: the parts with MSB and SST padded on the left with
 // "0" to 2 characters and the third field to 3; a longer text is used whole.
 QString composeObjectName(const ObjectNameParts &parts, const QString &msb, const QString &sst,
@@ -59,6 +65,9 @@ constexpr int GatewayNameLength = 64;
 // plain name (no path) naming a regular file in the template directory.
 // Empty when the name names no template.
 QString templatePath(const QString &templateDir, const QString &name);
+
+// The unit of a template row whose Unit cell was left empty.
+constexpr qint32 Empty_Unit = 95;
 
 // One variable of every device built from a template.
 struct TemplateVar
@@ -74,7 +83,8 @@ struct TemplateVar
 };
 
 // One "Var" row of a template: elements looked up by name, a missing element
-// an empty text, a number that is empty or not a whole number its default.
+// an empty text, a number that is empty or not a whole number its default
+// (an empty Units 95, the template editor's unit for an empty cell).
 TemplateVar readTemplateVar(const core::XmlElement &var);
 
 // A template's status rows (the node-state object, then the
@@ -99,11 +109,14 @@ struct DeviceTemplate
 // not a whole number takes its field's default.
 DeviceTemplate readDeviceTemplate(const core::XmlElement &root);
 
-// Reads a device's template by its stored name. Nothing when the name names
-// no template file; nothing with the parser's message (naming the file) when
-// the file is not well-formed.
+// Reads a device's template by its stored name, for the configuration
+// window's list, Add and Modify. Nothing when the name names no template
+// file. Nothing, with the fault, when the file is not well-formed (the
+// parser's message as the suffix) or the template editor's check refuses it
+// (checkTemplateFile: its error, naming row and rule): a template the
+// compile refuses gives no device. The fault does not name the template.
 std::optional<DeviceTemplate> loadDeviceTemplate(const QString &templateDir, const QString &name,
-                                                 QString *error = nullptr);
+                                                 std::optional<access::CheckError> *fault = nullptr);
 
 // One validated row of the template editor's objects table.
 struct TStruct_BACnet

@@ -47,10 +47,17 @@ bool inRange(const QString &text, qint64 max)
     return n >= 0 && n <= max;
 }
 
-// The same meter: the same kind of address and the same address by value.
 bool sameMeter(const TDevice_DV &a, const TDevice_DV &b)
 {
-    return (a.ID_Type != 0) == (b.ID_Type != 0) && typedNumber(a.ID_MBus) == typedNumber(b.ID_MBus);
+    return deviceMeter(a.ID_Type, a.ID_MBus) == deviceMeter(b.ID_Type, b.ID_MBus);
+}
+
+// A template that is there but gives no device (loadDeviceTemplate's fault),
+// led by the template's name.
+access::CheckError templateRefusal(access::CheckError fault, const QString &name)
+{
+    fault.lead = name + QStringLiteral(": ");
+    return fault;
 }
 
 // Names as the bank stores them: status objects and variables alike.
@@ -237,7 +244,7 @@ bool saveDeviceRows(const QString &path, int converterIndex, const QVector<Devic
     QVector<ApartDevice> kept;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows.at(i).asRead)
-            kept.append({int(i), *rows.at(i).asRead, QString()});
+            kept.append({int(i), *rows.at(i).asRead, std::nullopt});
         else
             devices.append(rows.at(i).device);
     }
@@ -298,8 +305,11 @@ std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const TDe
     TDevice_DV device = entry;
     device.Device_Type = 0;
     device.Delete_Vars_List();
-    if (const auto tpl = loadDeviceTemplate(templateDir, device.Template_File))
+    std::optional<access::CheckError> fault;
+    if (const auto tpl = loadDeviceTemplate(templateDir, device.Template_File, &fault))
         applyTemplate(device, *tpl);
+    else if (fault)
+        return templateRefusal(*fault, device.Template_File);
     if (auto error = checkAgainstOtherRows(rows, -1, device))
         return error;
     rows.append({device, std::nullopt});
@@ -317,13 +327,16 @@ std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int in
     TDevice_DV modified = entry;
     modified.Device_Type = row.device.Device_Type;
     modified.Vars_List = row.device.Vars_List;
-    if (const auto tpl = loadDeviceTemplate(templateDir, modified.Template_File)) {
+    std::optional<access::CheckError> fault;
+    if (const auto tpl = loadDeviceTemplate(templateDir, modified.Template_File, &fault)) {
         TDevice_DV fresh = modified;
         applyTemplate(fresh, *tpl);
         // The variables the device had keep their Enable.
         for (qsizetype k = 0; k < fresh.Vars_List.size() && k < modified.Vars_List.size(); ++k)
             fresh.Vars_List[k].Enable = modified.Vars_List.at(k).Enable;
         modified = fresh;
+    } else if (fault) {
+        return templateRefusal(*fault, modified.Template_File);
     }
     if (auto error = checkAgainstOtherRows(rows, index, modified))
         return error;
@@ -340,20 +353,30 @@ bool Delete_Device(QVector<DeviceRow> &rows, int index)
 }
 
 std::optional<access::CheckError> Check_Configuration(const QVector<DeviceRow> &rows, int converterIndex,
-                                                      int productType, qint32 Num_Byte_Max)
+                                                      int productType, const ByteBudget &budget)
 {
-    const ConverterLimits limits = converterLimits(converterIndex);
     const auto heating = std::count_if(rows.begin(), rows.end(),
                                        [](const DeviceRow &r) { return isHeatingController(r.device.Device_Type); });
+    if (auto error = converterLimitError(converterIndex, rows.size(), heating))
+        return error;
+    if (productType == 1002) {
+        if (auto error = budgetError(budget, Used_Bytes(devicesWithTemplate(rows))))
+            return error;
+    }
+    return repeatedInRows(rows);
+}
+
+std::optional<access::CheckError> converterLimitError(int converterIndex, qsizetype devices,
+                                                      qsizetype heatingControllers)
+{
+    const ConverterLimits limits = converterLimits(converterIndex);
     // Each count is told the converter's limit.
     const auto limit = [](int n) { return QStringLiteral(" (Max %1)").arg(n); };
-    if (heating > limits.heatingControllers)
+    if (heatingControllers > limits.heatingControllers)
         return entryError(1280, limit(limits.heatingControllers));
-    if (rows.size() > limits.devices)
+    if (devices > limits.devices)
         return entryError(1281, limit(limits.devices));
-    if (productType == 1002 && Used_Bytes(devicesWithTemplate(rows)) >= Num_Byte_Max)
-        return entryError(1927, QString::number(Num_Byte_Max));
-    return repeatedInRows(rows);
+    return std::nullopt;
 }
 
 QString rowPlace(const QVector<DeviceRow> &rows, qsizetype index)
@@ -380,6 +403,14 @@ ByteBudget byteBudget(const core::ParGenView &view)
     if (!budget.Auto_Calc_Byte)
         budget.Num_Byte_Max = view.number(QLatin1String(core::pargen::PROFINET_NB_OUT), Default_Byte_Max);
     return budget;
+}
+
+std::optional<access::CheckError> budgetError(const ByteBudget &budget, int used)
+{
+    const qint32 area = budget.Auto_Calc_Byte ? Default_Byte_Max : budget.Num_Byte_Max;
+    if (used > area)
+        return entryError(1927, QString::number(area));
+    return std::nullopt;
 }
 
 } // namespace mbus

@@ -70,10 +70,11 @@ TDevice_DV newDeviceEntry(const QString &firstTemplate);
 std::optional<access::CheckError> Controllo_dati(const TDevice_DV &entry);
 
 // Add: after the check, a device from the fields with its template's type
-// and variables (all enabled); without a usable template, none and type 0.
-// Add and Modify refuse a device that reads the meter of another row (same
-// ID type and M-Bus address by value: 340 followed by "- device 2
-// (Meter.xml)", the row in conflict), whose objects take a name or
+// and variables (all enabled); without a template file, none and type 0.
+// Add and Modify refuse a template that the compile refuses
+// (loadDeviceTemplate's fault, led by the template's name: "Meter.xml: "),
+// a device that reads the meter of another row (deviceMeter: 340 followed
+// by "- device 2 (Meter.xml)", the row in conflict), whose objects take a name or
 // description from the template with a character the device does not store
 // as typed (core::ObjectNameEntry, ObjectDescriptionEntry, followed by the
 // name and the character), or whose object names repeat
@@ -83,7 +84,7 @@ std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const TDe
                                              const QString &templateDir);
 
 // Modify the row at index (0-based; nothing outside the list), after the
-// check: the fields are copied; with a usable template the type is set, the
+// check: the fields are copied; with a template the type is set, the
 // first n variables are refreshed keeping their Enable, further ones are
 // appended enabled and surplus ones dropped. A modified row is a device.
 std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int index, const TDevice_DV &entry,
@@ -92,15 +93,29 @@ std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int in
 // Removes the row at index; false (nothing changed) outside the list.
 bool Delete_Device(QVector<DeviceRow> &rows, int index);
 
-// The check at OK: heating controllers (1280) and devices (1281) within the
-// converter's limits, every row counted as a device; model 1002: the output
-// bytes below the budget (1927 followed by the budget); then, as the
-// compile, no two rows of one meter (1567), no name or description the
-// device does not store as typed (as Add, followed by the device) and no
-// object name twice (1561 and the name), each followed by both devices: a
-// list read from the file was never checked by Add.
+// The PROFINET output budget of model 1002.
+constexpr qint32 Default_Byte_Max = 1439;
+struct ByteBudget
+{
+    qint32 Num_Byte_Max = Default_Byte_Max;
+    bool Auto_Calc_Byte = false;
+};
+
+// The check at OK, which the compile runs too: the converter's limits
+// (converterLimitError), every row counted as a device; model 1002: the
+// output bytes within the budget (budgetError); then no two rows of one
+// meter (1567), no name or description the device does not store as typed
+// (as Add, followed by the device) and no object name twice (1561 and the
+// name), each followed by both devices: a list read from the file was never
+// checked by Add.
 std::optional<access::CheckError> Check_Configuration(const QVector<DeviceRow> &rows, int converterIndex,
-                                                      int productType, qint32 Num_Byte_Max);
+                                                      int productType, const ByteBudget &budget);
+
+// The converter's limits, at OK and in the compile: more heating controllers
+// (1280) or more devices (1281) than the converter at the index serves (the
+// first converter's limits outside 0..4), followed by " (Max n)".
+std::optional<access::CheckError> converterLimitError(int converterIndex, qsizetype devices,
+                                                      qsizetype heatingControllers);
 
 // The place of a row in messages, as the compile names a device:
 // "device 2 (meter.xml)" for the row at index 1.
@@ -111,18 +126,17 @@ QString rowPlace(const QVector<DeviceRow> &rows, qsizetype index);
 // bytes (deviceOutputBytes 0). None on other models.
 QVector<qsizetype> devicesWithoutValue(const QVector<DeviceRow> &rows, int productType);
 
-// The PROFINET output budget of model 1002.
-constexpr qint32 Default_Byte_Max = 1439;
-struct ByteBudget
-{
-    qint32 Num_Byte_Max = Default_Byte_Max;
-    bool Auto_Calc_Byte = false;
-};
-
 // PROFINET_NB_OUT and the automatic count PROFINET_AUTO_CALC_BYTE_USED "1"
 // of ParGen.xml as its one reader gives it (the compile's checked reading,
 // the window's shown one: a missing file or key is the editor's default);
 // with the automatic count, or a value that is no number, the budget is 1439.
 ByteBudget byteBudget(const core::ParGenView &view);
+
+// The one budget check of model 1002, at OK and in the compile: the devices'
+// values (used bytes) must fit the data area, Num_Byte_Max bytes (with the
+// automatic count the largest area, Default_Byte_Max, since the count
+// becomes the area); more is refused with 1927 followed by the budget. A
+// value takes its bytes from position 0 on, so an area of n bytes holds n.
+std::optional<access::CheckError> budgetError(const ByteBudget &budget, int used);
 
 } // namespace mbus

@@ -71,7 +71,7 @@ GatewayVar readVar(const core::XmlElement &element, int row, const QString &plac
     v.PostOperation = e.number(QStringLiteral("PostOperation"), 0);
     v.LengthWriteFrame = e.number(QStringLiteral("LengthWriteFrame"), 0);
     v.Frame = e.frame();
-    v.Units = e.number(QStringLiteral("Units"), 95);
+    v.Units = e.number(QStringLiteral("Units"), Empty_Unit);
     v.OptionsText = e.text(QStringLiteral("Options"));
     v.Options = core::parseInt(v.OptionsText, 0);
     v.Name = {e.text(QStringLiteral("ON_Split1")), e.text(QStringLiteral("ON_Split2")),
@@ -122,8 +122,8 @@ GatewayDevice readDevice(const core::XmlElement &element, GatewayDevice d, const
     const Strict e(element, place);
     d.ID_Type = e.number(QStringLiteral("ID_Type"), 0);
     d.ID_MBus = e.text(QStringLiteral("ID_MBus"));
-    d.Node_State = e.number(QStringLiteral("Node_State"), 0);
-    d.Identification_Number = e.number(QStringLiteral("Identification_Number"), 0);
+    d.Node_State = storedSwitch(e.text(QStringLiteral("Node_State")));
+    d.Identification_Number = storedSwitch(e.text(QStringLiteral("Identification_Number")));
     d.MSB = e.text(QStringLiteral("MSB"));
     d.SST = e.text(QStringLiteral("SST"));
     d.Third_Field = e.text(QStringLiteral("Third_Field"));
@@ -136,7 +136,7 @@ GatewayDevice readDevice(const core::XmlElement &element, GatewayDevice d, const
             throw ReadStop{QStringLiteral("%1: List_Vars holds %2 entries; the template has more data rows.")
                                .arg(place).arg(vars.size())};
         const Strict var(vars[k], QStringLiteral("%1, List_Vars entry %2").arg(place).arg(k + 1));
-        d.Enabled.append(var.text(QStringLiteral("Enable")) == QLatin1String("1"));
+        d.Enabled.append(storedSwitch(var.text(QStringLiteral("Enable"))));
         ++k;
     }
     return d;
@@ -144,25 +144,35 @@ GatewayDevice readDevice(const core::XmlElement &element, GatewayDevice d, const
 
 } // namespace
 
+StatusObjects GatewayDevice::status() const
+{
+    qsizetype statusRows = 0;
+    for (const GatewayVar &v : tpl->Variables)
+        statusRows += qsizetype(v.statusRow);
+    return statusObjects(statusRows, Node_State, Identification_Number);
+}
+
 QString devicePlace(const GatewayDevice &device)
 {
     return QStringLiteral("device %1 (%2)").arg(device.position).arg(device.Template);
 }
 
-bool readGatewayDevices(const QString &customPath, const QString &templateDir, QVector<GatewayDevice> &devices,
+bool readGatewayDevices(const QString &customPath, const QString &templateDir, GatewayDeviceList &list,
                         QString *error)
 {
-    devices.clear();
+    list = GatewayDeviceList();
     if (!QFileInfo::exists(customPath))
         return true;
     try {
         const core::XmlDocument document = loadOrStop(customPath);
         const QString file = QFileInfo(customPath).fileName();
+        list.converterIndex = storedConverter(document.root()).index;
         std::map<QString, std::shared_ptr<const GatewayTemplate>> templates;
         int position = 0;
         for (const core::XmlElement &element : Strict(document.root(), file).child(QStringLiteral("List_Devices")).children()) {
             GatewayDevice d;
             d.position = ++position;
+            list.listed = position;
             d.Template = Strict(element, QStringLiteral("%1, device %2").arg(file).arg(position))
                                  .text(QStringLiteral("Template"));
             const QString place = QStringLiteral("%1, %2").arg(file, devicePlace(d));
@@ -173,15 +183,30 @@ bool readGatewayDevices(const QString &customPath, const QString &templateDir, Q
             if (!tpl)
                 tpl = readTemplate(path, d.Template, devicePlace(d));
             d.tpl = tpl;
-            devices.append(readDevice(element, d, place));
+            list.devices.append(readDevice(element, d, place));
         }
     } catch (const ReadStop &stop) {
-        devices.clear();
+        list = GatewayDeviceList();
         if (error)
             *error = stop.message;
         return false;
     }
     return true;
+}
+
+int usedBytes(const QVector<GatewayDevice> &devices)
+{
+    int bytes = 0;
+    for (const GatewayDevice &d : devices) {
+        QVector<qint32> enabledTypes;
+        qsizetype dataRow = 0;
+        for (const GatewayVar &v : d.tpl->Variables) {
+            if (!v.statusRow && d.Enabled.at(dataRow++))
+                enabledTypes.append(v.ObjectType);
+        }
+        bytes += deviceOutputBytes(d.status(), enabledTypes);
+    }
+    return bytes;
 }
 
 } // namespace mbus

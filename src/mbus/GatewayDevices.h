@@ -1,6 +1,7 @@
 #pragma once
-// The gateway edition's configured devices as its bank compiler and its
-// register map read them: M_Bus_Custom_DV.xml with each device's template,
+// The gateway edition's configured devices as its bank compiler (and through
+// it every export) and the communication editor's byte count read them:
+// M_Bus_Custom_DV.xml with each device's template,
 // every element they use required. A device whose template file is missing
 // is left out; a missing element, a List_Vars shorter than the template's
 // data rows or a file that is not well-formed stops the reading with one
@@ -8,6 +9,7 @@
 // template editor's check refuses (checkTemplateFile) stops it with the
 // editor's message, naming the template, the row and the rule.
 
+#include "mbus/DeviceList.h"
 #include "mbus/DeviceTemplate.h"
 
 #include <QString>
@@ -30,7 +32,7 @@ struct GatewayVar
     qint32 PostOperation = 0;
     qint32 LengthWriteFrame = 0;
     QVector<qint32> Frame;      // one value per child of Frame, default 0
-    qint32 Units = 95;
+    qint32 Units = Empty_Unit;
     qint32 Options = 0;
     QString OptionsText;
     ObjectNameParts Name;
@@ -66,26 +68,44 @@ struct GatewayDevice
     QString Template;
     qint32 ID_Type = 0;
     QString ID_MBus;
-    qint32 Node_State = 0;
-    qint32 Identification_Number = 0;
+    // The switches (storedSwitch), as the configuration window reads them.
+    bool Node_State = false;
+    bool Identification_Number = false;
     QString MSB;
     QString SST;
     QString Third_Field;
     // Per data row of the template (FrameNumber not "0"), its List_Vars
-    // entry's Enable is exactly "1".
+    // entry's Enable (storedSwitch).
     QVector<bool> Enabled;
     std::shared_ptr<const GatewayTemplate> tpl;
 
     // The object name of a template row for this device.
     QString objectName(const GatewayVar &var) const { return composeObjectName(var.Name, MSB, SST, Third_Field); }
+    // The meter it reads (deviceMeter).
+    DeviceMeter meter() const { return deviceMeter(ID_Type, ID_MBus); }
+    // Its status objects (statusObjects over its template's status rows).
+    StatusObjects status() const;
 };
 
 // The place of a device in messages: "device 2 (meter.xml)".
 QString devicePlace(const GatewayDevice &device);
 
+struct GatewayDeviceList
+{
+    int converterIndex = 0;     // storedConverter's index: 0..4 or No_Converter
+    int listed = 0;             // the devices the list names, those whose
+                                // template is missing among them
+    QVector<GatewayDevice> devices;
+};
+
 // Reads the devices; a missing file gives none. False with the message when
-// the reading stops; devices is then empty.
-bool readGatewayDevices(const QString &customPath, const QString &templateDir, QVector<GatewayDevice> &devices,
+// the reading stops; the list is then empty.
+bool readGatewayDevices(const QString &customPath, const QString &templateDir, GatewayDeviceList &list,
                         QString *error);
+
+// The data area the devices fill on models 1002 and 1003: deviceOutputBytes
+// over each device's status objects and enabled data rows. The compile's
+// count, and through readGatewayDevices the communication editor's.
+int usedBytes(const QVector<GatewayDevice> &devices);
 
 } // namespace mbus

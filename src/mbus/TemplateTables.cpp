@@ -20,7 +20,6 @@ namespace {
 constexpr qint64 Max_Int = std::numeric_limits<qint32>::max();
 constexpr int Objects_Error_Row = 1461;
 constexpr int Requests_Error_Row = 1479;
-constexpr qint32 Empty_Unit = 95;
 // The gateway compile keeps frame numbers, object types, steps and next steps
 // in bytes.
 constexpr qint64 Max_Byte = 255;
@@ -355,10 +354,8 @@ TemplateCheck checkTemplateFile(const core::XmlElement &root)
     // The stored parts put back around their markers: the pattern the
     // editor splits into the parts the compile composes names from.
     const auto pattern = [](const core::XmlElement &var) {
-        return var.childText(QStringLiteral("ON_Split1")) + QStringLiteral("xx")
-                + var.childText(QStringLiteral("ON_Split2")) + QStringLiteral("yy")
-                + var.childText(QStringLiteral("ON_Split3")) + QStringLiteral("zzz")
-                + var.childText(QStringLiteral("ON_Split4"));
+        return objectNamePattern({var.childText(QStringLiteral("ON_Split1")), var.childText(QStringLiteral("ON_Split2")),
+                                  var.childText(QStringLiteral("ON_Split3")), var.childText(QStringLiteral("ON_Split4"))});
     };
     std::optional<access::CheckError> error = fillTable(
             objects, root.child(QStringLiteral("List_Variables")),

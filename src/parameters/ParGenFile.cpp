@@ -6,7 +6,7 @@
 #include "core/TextRules.h"
 #include "core/UComon.h"
 #include "core/XmlDocument.h"
-#include "mbus/DeviceList.h"
+#include "mbus/GatewayDevices.h"
 #include "parameters/ParGenCheck.h"
 #include "parameters/ParGenLayout.h"
 
@@ -216,58 +216,12 @@ std::optional<CheckedParGen> readCheckedParGen(const QString &path, int model, c
 std::optional<int> usedBytesConfiguration(const QString &deviceListPath, const QString &templateDir,
                                           QString *error)
 {
-    auto failed = [&](const QString &file, const QString &what) -> std::optional<int> {
-        if (error)
-            *error = QFileInfo(file).fileName() + QStringLiteral(": ") + what;
-        return std::nullopt;
-    };
-    auto missing = [&](const QString &file, const QString &element) {
-        return failed(file, element + QStringLiteral(" is missing"));
-    };
-
-    if (deviceListPath.isEmpty() || !QFileInfo(deviceListPath).isFile())
+    if (deviceListPath.isEmpty())
         return 0;
-    core::XmlDocument list;
-    core::XmlError xmlError;
-    if (core::XmlDocument::load(deviceListPath, list, &xmlError) != core::XmlDocument::LoadStatus::Ok)
-        return failed(deviceListPath, xmlError.describe());
-    const core::XmlElement *devices = list.root().child(QStringLiteral("List_Devices"));
-    if (!devices)
-        return missing(deviceListPath, QStringLiteral("List_Devices"));
-
-    QVector<mbus::TDevice_DV> counted;
-    for (const core::XmlElement &device : devices->children()) {
-        const auto name = device.findChildText(QStringLiteral("Template"));
-        if (!name)
-            return missing(deviceListPath, QStringLiteral("Template"));
-        const QString templatePath = mbus::templatePath(templateDir, *name);
-        if (templatePath.isEmpty())
-            continue;
-        if (!device.child(QStringLiteral("Node_State")))
-            return missing(deviceListPath, QStringLiteral("Node_State"));
-        if (!device.child(QStringLiteral("Identification_Number")))
-            return missing(deviceListPath, QStringLiteral("Identification_Number"));
-
-        core::XmlDocument tpl;
-        if (core::XmlDocument::load(templatePath, tpl, &xmlError) != core::XmlDocument::LoadStatus::Ok)
-            return failed(templatePath, xmlError.describe());
-        if (!tpl.root().child(QStringLiteral("Device_Type")))
-            return missing(templatePath, QStringLiteral("Device_Type"));
-        const core::XmlElement *variables = tpl.root().child(QStringLiteral("List_Variables"));
-        if (!variables)
-            return missing(templatePath, QStringLiteral("List_Variables"));
-        for (const core::XmlElement &var : variables->children()) {
-            const auto frame = var.findChildText(QStringLiteral("FrameNumber"));
-            if (!frame)
-                return missing(templatePath, QStringLiteral("FrameNumber"));
-            if (*frame != QLatin1String("0") && !var.child(QStringLiteral("ObjectType")))
-                return missing(templatePath, QStringLiteral("ObjectType"));
-        }
-        mbus::TDevice_DV d = mbus::readDevice(device);
-        mbus::applyTemplate(d, mbus::readDeviceTemplate(tpl.root()));
-        counted.append(d);
-    }
-    return mbus::Used_Bytes(counted);
+    mbus::GatewayDeviceList list;
+    if (!mbus::readGatewayDevices(deviceListPath, templateDir, list, error))
+        return std::nullopt;
+    return mbus::usedBytes(list.devices);
 }
 
 } // namespace parameters

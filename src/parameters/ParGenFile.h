@@ -71,11 +71,12 @@ std::optional<CheckedParGen> readCheckedParGen(const QString &path, int model, c
 // readCheckedParGen, which stops where OK's check would.
 core::XmlDocument shownParGen(const QString &path, int model);
 
-// Output bytes that the gateway's devices occupy, counted by mbus::Used_Bytes
-// over the devices whose template mbus::templatePath finds. A missing device
-// list counts 0; a device without a template adds nothing. Nothing (with a
-// message) when the list or a template lacks an element that the count
-// reads or cannot be parsed.
+// Output bytes that the gateway's devices occupy: the compile's count
+// (mbus::usedBytes) over the devices as the compile reads them
+// (mbus::readGatewayDevices), stored Enable switches honoured. A missing
+// device list counts 0; a device without a template adds nothing. Nothing,
+// with the compile's message, when the compile's reading refuses the list
+// or a template.
 std::optional<int> usedBytesConfiguration(const QString &deviceListPath, const QString &templateDir,
                                           QString *error = nullptr);
 

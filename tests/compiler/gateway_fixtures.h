@@ -104,15 +104,16 @@ public:
         f.write(text.toUtf8());
     }
 
-    void devices(const QVector<DeviceXml> &list) const
+    // The device list with the converter at the given index.
+    void devices(const QVector<DeviceXml> &list, int converter = 0) const
     {
         QString body;
         for (const DeviceXml &d : list)
             body += d.text();
         write(QStringLiteral("M_Bus_Custom_DV.xml"),
-              QStringLiteral("<Configuration_MBus_BACnet><Type_Converter><Index>0</Index></Type_Converter>"
-                             "<List_Devices>%1</List_Devices></Configuration_MBus_BACnet>\n"
-                             "<!--SW_VERSION = 2.001-->\n").arg(body).toUtf8());
+              QStringLiteral("<Configuration_MBus_BACnet><Type_Converter><Index>%1</Index></Type_Converter>"
+                             "<List_Devices>%2</List_Devices></Configuration_MBus_BACnet>\n"
+                             "<!--SW_VERSION = 2.001-->\n").arg(converter).arg(body).toUtf8());
     }
 
 private:

@@ -6,7 +6,9 @@
 #include "access/TableData.h"
 #include "compiler/CompileBanks.h"
 #include "gateway_fixtures.h"
+#include "mbus/DeviceList.h"
 #include "mbus/TemplateTables.h"
+#include "parameters/ParGenFile.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -81,6 +83,12 @@ private slots:
     void templateLimits();
     void profinetAreaHoldsTheValues_data();
     void profinetAreaHoldsTheValues();
+    void automaticCountWithinTheLargestArea_data();
+    void automaticCountWithinTheLargestArea();
+    void oneCountEverywhere_data();
+    void oneCountEverywhere();
+    void converterLimits_data();
+    void converterLimits();
 };
 
 void TestCompileGateway::golden_data()
@@ -288,6 +296,7 @@ void TestCompileGateway::stops_data()
     QTest::newRow("two devices of one meter")
         << "meter" << QStringList{"M_Bus_Custom_DV.xml: Error!! These devices read the same meter: "
                                   "device 1 (meter.xml); device 2 (meter.xml)"};
+    QTest::newRow("one meter by value, as the window compares") << "meter 001" << QStringList{"same meter"};
     QTest::newRow("one object name in two devices")
         << "names" << QStringList{"M_Bus_Custom_DV.xml: Error!! These objects have the same name in the device: "
                                   "\"Boiler00'00'000' Flow\": meter.xml (device 1 (meter.xml)), Var 3; "
@@ -309,8 +318,8 @@ void TestCompileGateway::stops()
     QVector<DeviceXml> devices{device};
     DeviceXml other = device;
     other.ID_MBus = QStringLiteral("2");
-    if (breakWhat == QLatin1String("meter")) {
-        other.ID_MBus = device.ID_MBus;
+    if (breakWhat.startsWith(QLatin1String("meter"))) {
+        other.ID_MBus = breakWhat.endsWith(QLatin1String("001")) ? QStringLiteral("001") : device.ID_MBus;
         other.MSB = QStringLiteral("9");
         devices << other;
     } else if (breakWhat == QLatin1String("names")) {
@@ -350,17 +359,17 @@ void TestCompileGateway::stops()
     } else if (breakWhat == QLatin1String("malformed")) {
         project.editTemplate(QStringLiteral("meter.xml"), QStringLiteral("</List_Requests>"), QString());
     } else if (breakWhat == QLatin1String("objects")) {
-        // 32,768 names fill bank4.bin: the reset object and 128 devices of
-        // 256 objects give one more.
+        // 32,768 names fill bank4.bin: the reset object and 64 devices (the
+        // largest converter's list) of 512 objects give one more.
         QVector<mbus::TStruct_BACnet> vars = {templateVar(0, 1, 2, QStringLiteral("NS"), QString()),
                                               templateVar(0, 2, 2, QStringLiteral("IN"), QString())};
-        for (int i = 0; i < 256; ++i)
+        for (int i = 0; i < 512; ++i)
             vars.append(templateVar(1 + i / 100, i % 100, 0, QStringLiteral("v%1").arg(i), QString()));
         project.writeTemplate(QStringLiteral("meter.xml"), vars, {});
-        devices[0].enables = QStringList(256, QStringLiteral("1"));
-        devices = QVector<DeviceXml>(128, devices[0]);
+        devices[0].enables = QStringList(512, QStringLiteral("1"));
+        devices = QVector<DeviceXml>(64, devices[0]);
     }
-    project.devices(devices);
+    project.devices(devices, 4);
     project.write(QStringLiteral("bin/bank3.bin"), "old bank3");
     project.write(QStringLiteral("bin/bank4.bin"), "old bank4");
 
@@ -449,10 +458,10 @@ void TestCompileGateway::profinetAreaHoldsTheValues_data()
     // The Node State and the two analog values: 12 bytes; the rows of types
     // 0 and 19 carry no value on PROFINET and give no object.
     QTest::newRow("area of 12") << "<PROFINET_NB_OUT>12</PROFINET_NB_OUT>" << QString() << "0c0000000c000000";
+    // The configuration window's check and message.
     QTest::newRow("area of 8")
         << "<PROFINET_NB_OUT>8</PROFINET_NB_OUT>"
-        << "M_Bus_Custom_DV.xml: the devices' values take 12 bytes; the PROFINET data area (PROFINET_NB_OUT) holds 8."
-        << QString();
+        << "M_Bus_Custom_DV.xml: Error!! Too many Bytes used. The Number bytes must be between 0 and 8" << QString();
     QTest::newRow("automatic count")
         << "<PROFINET_NB_OUT>8</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED>"
         << QString() << "0c0000000c000000";
@@ -480,6 +489,122 @@ void TestCompileGateway::profinetAreaHoldsTheValues()
     // One node with the variables of its two analog values; counted: those,
     // the Node State and the reset object.
     QCOMPARE(checkerSummary(bank3, 1002), QStringLiteral("ok nodes=1 vars=2 writes=1 steps=2 objects=4"));
+}
+
+// With the automatic count the area is what the values fill, up to the
+// largest area the device holds (1439 bytes), as the window refuses more.
+void TestCompileGateway::automaticCountWithinTheLargestArea_data()
+{
+    QTest::addColumn<QString>("identNumber");
+    QTest::addColumn<QString>("error");   // empty: compiled
+    // The Node State and 358 values: 1436 bytes; with the Identification Number 1440.
+    QTest::newRow("1436 bytes") << "0" << QString();
+    QTest::newRow("1440 bytes")
+        << "1" << "M_Bus_Custom_DV.xml: Error!! Too many Bytes used. The Number bytes must be between 0 and 1439";
+}
+
+void TestCompileGateway::automaticCountWithinTheLargestArea()
+{
+    QFETCH(QString, identNumber);
+    QFETCH(QString, error);
+    GatewayProject project;
+    QVector<mbus::TStruct_BACnet> vars = {templateVar(0, 1, 2, QStringLiteral("NS"), QString()),
+                                          templateVar(0, 2, 2, QStringLiteral("IN"), QString())};
+    for (int i = 0; i < 358; ++i)
+        vars.append(templateVar(1 + i / 100, i % 100, 2, QStringLiteral("v%1").arg(i), QString()));
+    project.writeTemplate(QStringLiteral("meter.xml"), vars, {});
+    DeviceXml device;
+    device.Node_State = QStringLiteral("1");
+    device.Identification_Number = identNumber;
+    device.enables = QStringList(358, QStringLiteral("1"));
+    project.devices({device});
+    project.parGen(QStringLiteral("<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED>"));
+    const compiler::CompileResult result = compiler::Compile_Banks(1002, project.path(), project.templateDir());
+    QCOMPARE(result.error, error);
+    if (error.isEmpty())
+        checkBytes(*bank(result, QStringLiteral("bank3.bin")), QStringLiteral("116=9c0500009c050000"));
+}
+
+// The window, the communication editor's count and the compile read the
+// device list alike: a switch is on only as "1", a value switched off in
+// the list is no value. The data area is one number.
+void TestCompileGateway::oneCountEverywhere_data()
+{
+    QTest::addColumn<QString>("nodeState");
+    QTest::addColumn<QStringList>("enables");
+    QTest::addColumn<int>("bytes");
+    // The Node State and the values of the two rows of type 2 (the first and third data rows).
+    QTest::newRow("as the window writes") << "1" << QStringList{"1", "1", "1", "1"} << 12;
+    QTest::newRow("a switch other than \"1\" is off") << "01" << QStringList{"1", "1", "1", "1"} << 8;
+    QTest::newRow("a value switched off") << "1" << QStringList{"0", "1", "1", "1"} << 8;
+}
+
+void TestCompileGateway::oneCountEverywhere()
+{
+    QFETCH(QString, nodeState);
+    QFETCH(QStringList, enables);
+    QFETCH(int, bytes);
+    GatewayProject project;
+    writeMeterTemplate(project);
+    project.parGen(QStringLiteral("<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED>"));
+    DeviceXml device;
+    device.Node_State = nodeState;
+    device.enables = enables;
+    project.devices({device});
+    const QString list = project.file(QStringLiteral("M_Bus_Custom_DV.xml"));
+
+    const mbus::DeviceListFile window = mbus::Load_Configuration(list, project.templateDir());
+    QCOMPARE(mbus::Used_Bytes(window.devices), bytes);
+    QCOMPARE(parameters::usedBytesConfiguration(list, project.templateDir()), std::optional<int>(bytes));
+    const compiler::CompileResult result = compiler::Compile_Banks(1002, project.path(), project.templateDir());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.areas->nbOut, bytes);
+}
+
+// The converter's limits stop the compile as they refuse the window's OK,
+// with its message: every device of the list counts, one whose template is
+// missing too; an index outside the list has the first converter's limits.
+void TestCompileGateway::converterLimits_data()
+{
+    QTest::addColumn<int>("converter");
+    QTest::addColumn<int>("devices");
+    QTest::addColumn<int>("heating");   // of them, heating controllers
+    QTest::addColumn<bool>("missing");  // one more device, its template missing
+    QTest::addColumn<QString>("error"); // empty: compiled
+    const QString tooMany = QStringLiteral("M_Bus_Custom_DV.xml: Error!! Too many Devices (Max %1)");
+    QTest::newRow("0: 10 devices") << 0 << 10 << 1 << false << QString();
+    QTest::newRow("0: 11 devices") << 0 << 11 << 0 << false << tooMany.arg(10);
+    QTest::newRow("0: 10 devices and one without template") << 0 << 10 << 0 << true << tooMany.arg(10);
+    QTest::newRow("0: 2 heating controllers")
+        << 0 << 2 << 2 << false << QStringLiteral("M_Bus_Custom_DV.xml: Error!! Too many Heating Controllers (Max 1)");
+    QTest::newRow("1: 11 devices, 3 heating controllers") << 1 << 11 << 3 << false << QString();
+    QTest::newRow("outside the list: 11 devices") << 7 << 11 << 0 << false << tooMany.arg(10);
+}
+
+void TestCompileGateway::converterLimits()
+{
+    QFETCH(int, converter);
+    QFETCH(int, devices);
+    QFETCH(int, heating);
+    QFETCH(bool, missing);
+    QFETCH(QString, error);
+    GatewayProject project;
+    writeMeterTemplate(project);
+    project.writeTemplate(QStringLiteral("heat.xml"), {templateVar(0, 1, 2, QStringLiteral("NS"), QString())}, {});
+    project.editTemplate(QStringLiteral("heat.xml"), QStringLiteral("<Type>0</Type>"), QStringLiteral("<Type>1</Type>"));
+    QVector<DeviceXml> list;
+    for (int i = 0; i < devices + int(missing); ++i) {
+        DeviceXml d;
+        d.ID_MBus = QString::number(i + 1);
+        d.Template = i >= devices ? QStringLiteral("gone.xml") : i < heating ? QStringLiteral("heat.xml")
+                                                                              : QStringLiteral("meter.xml");
+        if (d.Template == QLatin1String("meter.xml"))
+            d.enables = QStringList{"1", "1", "1", "1"};
+        list << d;
+    }
+    project.devices(list, converter);
+    const compiler::CompileResult result = compiler::Compile_Banks(1003, project.path(), project.templateDir());
+    QCOMPARE(result.error, error);
 }
 
 QTEST_GUILESS_MAIN(TestCompileGateway)

@@ -66,6 +66,16 @@ struct Dirs
     }
 };
 
+const core::LanguageTable &english()
+{
+    static const core::LanguageTable table = [] {
+        core::LanguageTable t;
+        t.Load_English_Texts();
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
 class TestEthernetUpdate : public QObject
@@ -194,7 +204,7 @@ void TestEthernetUpdate::parameterFile()
     const QString address = QStringLiteral("127.0.0.7");
     const core::XmlDocument doc = model == 1
         ? compiler::Compile_XML_Parameter_311(address, optionsFrom(options), dirs.paths)
-        : compiler::Compile_XML_Parameter(model, bacnetType, address, optionsFrom(options), dirs.paths);
+        : *compiler::Compile_XML_Parameter(model, bacnetType, address, optionsFrom(options), dirs.paths, english());
 
     // Written and read back, as the updater will read it.
     const QString file = compiler::parameterFilePath(dirs.paths.Exe_Dir);
@@ -250,8 +260,9 @@ void TestEthernetUpdate::bacnetAddressAsCompiled()
     QString written;
     QString stopped;
     try {
-        const core::XmlDocument doc = compiler::Compile_XML_Parameter(1001, 0, QStringLiteral("127.0.0.7"),
-                                                                      optionsFrom(QStringLiteral("PW")), dirs.paths);
+        const core::XmlDocument doc = *compiler::Compile_XML_Parameter(1001, 0, QStringLiteral("127.0.0.7"),
+                                                                       optionsFrom(QStringLiteral("PW")), dirs.paths,
+                                                                       english());
         written = doc.root().child(QStringLiteral("Operations"))->children().at(1).childText(QStringLiteral("Ope_IP_Address"));
     } catch (const compiler::CompileError &e) {
         stopped = e.message();
@@ -290,16 +301,19 @@ void TestEthernetUpdate::converterOutsideTheList()
     if (!customDv.isNull())
         dirs.project.write(QStringLiteral("M_Bus_Custom_DV.xml"),
                            QStringLiteral("<M_Bus_Custom>%1</M_Bus_Custom>").arg(customDv).toUtf8());
-    core::LanguageTable english;
-    english.Load_English_Texts();
-    QCOMPARE(compiler::converterRefusal(model, dirs.paths, english), refusal);
+    // The parameter file itself refuses, so that every caller gets the refusal.
+    QString refused;
+    const auto doc = compiler::Compile_XML_Parameter(model, 0, QStringLiteral("127.0.0.7"), compiler::UpdateOptions(),
+                                                     dirs.paths, english(), &refused);
+    QCOMPARE(doc.has_value(), refusal.isEmpty());
+    QCOMPARE(refused, refusal);
 }
 
 void TestEthernetUpdate::parameterFileLayout()
 {
     Dirs dirs(1001);
-    const core::XmlDocument doc = compiler::Compile_XML_Parameter(1001, 0, QStringLiteral("127.0.0.7"),
-                                                                  compiler::UpdateOptions(), dirs.paths);
+    const core::XmlDocument doc = *compiler::Compile_XML_Parameter(1001, 0, QStringLiteral("127.0.0.7"),
+                                                                   compiler::UpdateOptions(), dirs.paths, english());
     QStringList top;
     for (const core::XmlElement &c : doc.root().children())
         top << c.name();
@@ -378,7 +392,8 @@ void TestEthernetUpdate::operationsInFull()
     const QString address = QStringLiteral("127.0.0.7");
     const compiler::UpdateOptions options = optionsFrom(QStringLiteral("FW PW PR"));
     const core::XmlDocument doc = model == 1 ? compiler::Compile_XML_Parameter_311(address, options, dirs.paths)
-                                             : compiler::Compile_XML_Parameter(model, 0, address, options, dirs.paths);
+                                             : *compiler::Compile_XML_Parameter(model, 0, address, options, dirs.paths,
+                                                                                english());
     QStringList leaves;
     for (const core::XmlElement &c : doc.root().children()) {
         if (c.name() == QLatin1String("Protections"))

@@ -357,12 +357,14 @@ void tst_object_names::refusedNameStopsCompile()
         const QString tpl = templateDir(p);
         ExportProject::write(tpl, file);
         writeGatewayDevice(p, true);
-        // The window's OK refuses the list as read, naming the device.
+        // The window reads the template as the compile does: the device is
+        // kept apart with the template editor's refusal, naming the character.
         const mbus::DeviceListFile list = mbus::Load_Configuration(named, p.ctx.paths.Template_Dir);
-        const auto refusal = mbus::Check_Configuration(mbus::deviceRows(list), list.converterIndex, model, 0);
-        QVERIFY(refusal);
-        const QString shown = refusal->message(lang);
-        QVERIFY2(shown.contains(character) && shown.endsWith(QStringLiteral("device 1 (meter.xml)")), qPrintable(shown));
+        QVERIFY(list.devices.isEmpty());
+        QCOMPARE(list.apart.size(), 1);
+        QVERIFY(list.apart.at(0).fault);
+        const QString shown = list.apart.at(0).fault->message(lang);
+        QVERIFY2(shown.contains(character), qPrintable(shown));
     }
     const QString error = compileAndSave(p);
     // The gateway's template stops the compile with the template editor's message.

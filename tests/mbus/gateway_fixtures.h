@@ -10,34 +10,31 @@
 
 namespace mbus_test {
 
-// A template of a device type with the two status rows and n variables of
-// one object type, named "V" + MSB + SST + third field, then "'" and from
-// the second variable on its number.
-inline QByteArray templateXml(int type, int variables, int objectType = 2)
+// One Var row with every element the template editor writes: Dimension 4,
+// no write frame, the name pattern split1 + "xx'yy'zzz'" + split4.
+inline QByteArray varXml(int frame, int position, int objectType, const QByteArray &split1,
+                         const QByteArray &split4, const QByteArray &description)
 {
-    QByteArray xml = "<Template><List_Variables>"
-                     "<Var><FrameNumber>0</FrameNumber></Var><Var><FrameNumber>0</FrameNumber></Var>";
-    for (int i = 1; i <= variables; ++i)
-        xml += "<Var><FrameNumber>1</FrameNumber><PositionInFrame>" + QByteArray::number(i)
-               + "</PositionInFrame><ObjectType>" + QByteArray::number(objectType)
-               + "</ObjectType><ON_Split1>V</ON_Split1><ON_Split2>'</ON_Split2>"
-                 "<ON_Split3>'</ON_Split3><ON_Split4>'" + (i > 1 ? QByteArray::number(i) : QByteArray())
-               + "</ON_Split4><Description>d"
-               + QByteArray::number(i) + "</Description></Var>";
-    return xml + "</List_Variables><List_Requests/><Device_Type><Type>" + QByteArray::number(type)
-           + "</Type></Device_Type></Template>";
+    const auto number = [](int n) { return QByteArray::number(n); };
+    return "<Var><FrameNumber>" + number(frame) + "</FrameNumber><PositionInFrame>" + number(position)
+           + "</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>"
+           + number(objectType) + "</ObjectType><PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame>"
+             "<Frame/><Units>95</Units><Options>0</Options><ObjectName/><ON_Split1>" + split1
+           + "</ON_Split1><ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3><ON_Split4>'" + split4
+           + "</ON_Split4><Description>" + description + "</Description></Var>";
 }
 
-// The template with its status rows named "NS" and "IN" + MSB + SST + third
-// field, as the template editor has them.
-inline QByteArray withStatusNames(QByteArray xml)
+// A template of a device type, as the template editor writes it: the two
+// status rows named "NS" and "IN" + MSB + SST + third field, then n
+// variables of one object type, named "V" + MSB + SST + third field, then
+// "'" and from the second variable on its number.
+inline QByteArray templateXml(int type, int variables, int objectType = 2)
 {
-    const QByteArray plain = "<Var><FrameNumber>0</FrameNumber></Var><Var><FrameNumber>0</FrameNumber></Var>";
-    const QByteArray named = "<Var><FrameNumber>0</FrameNumber><ON_Split1>NS</ON_Split1><ON_Split2>'</ON_Split2>"
-                             "<ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4></Var>"
-                             "<Var><FrameNumber>0</FrameNumber><ON_Split1>IN</ON_Split1><ON_Split2>'</ON_Split2>"
-                             "<ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4></Var>";
-    return xml.replace(plain, named);
+    QByteArray xml = "<Template><List_Variables>" + varXml(0, 0, 0, "NS", "", "") + varXml(0, 0, 0, "IN", "", "");
+    for (int i = 1; i <= variables; ++i)
+        xml += varXml(1, i, objectType, "V", i > 1 ? QByteArray::number(i) : QByteArray(), "d" + QByteArray::number(i));
+    return xml + "</List_Variables><List_Requests/><Device_Type><Type>" + QByteArray::number(type)
+           + "</Type></Device_Type></Template>";
 }
 
 // A temporary template directory.

@@ -194,22 +194,29 @@ void TestConfDorvento::missingTemplates()
     QFETCH(Answer, answer);
     Window f;
     f.templates.add("Bad.xml", "<Template><List_Variables>");
+    // The compile refuses it: its fourth row repeats the third's frame and position.
+    f.templates.add("Twice.xml", mbus_test::templateXml(0, 2).replace("<PositionInFrame>2<", "<PositionInFrame>1<"));
     const QByteArray gone = deviceXml("Gone.xml", "old meter", 4, true, 8);
     const QByteArray bad = deviceXml("Bad.xml", "bad one", 1, false, 9);
     const QByteArray path = deviceXml("../A.xml", "outside", 0, false, 10);
+    const QByteArray twice = deviceXml("Twice.xml", "refused", 2, false, 12);
     const QByteArray a = deviceXml("A.xml", "flow", 2);
     const QByteArray b = deviceXml("B.xml", "boiler", 3, false, 11);
-    f.writeList(listXml(a + gone + b + bad + path));
+    f.writeList(listXml(a + gone + b + bad + path + twice));
     f.dialogs.answers.push_back(answer);
     f.show();
 
+    // A template that is there says why it gives no device, as the compile does.
     const QStringList asked = f.dialogs.texts("confirm");
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked.first(), QStringLiteral("The templates of these devices are missing:\nGone.xml - old meter\n"
-                                           "Bad.xml - bad one\n../A.xml - outside\n"
-                                           "Remove these devices from the configuration?"));
+    QCOMPARE(asked.first(),
+             QStringLiteral("The templates of these devices are missing or cannot be used:\nGone.xml - old meter\n"
+                            "Bad.xml - bad one: Premature end of document. (line 1, column 26)\n../A.xml - outside\n"
+                            "Twice.xml - refused: [BACnet Objects] Error row 4!! Frame and Position in Frame are "
+                            "already used by another object: row 3\n"
+                            "Remove these devices from the configuration?"));
     const bool kept = answer == Answer::No;
-    QCOMPARE(f.deviceRows(), kept ? 5 : 2);
+    QCOMPARE(f.deviceRows(), kept ? 6 : 2);
     if (kept) {
         // A kept device shows its own fields with no template chosen, so
         // Modify refuses it until a template is picked.
@@ -222,10 +229,10 @@ void TestConfDorvento::missingTemplates()
     }
     f.click("Btn_OK");
     QCOMPARE(f.w.result(), int(QDialog::Accepted));
-    QCOMPARE(tree(f.listFile()), tree(listXml(kept ? a + gone + b + bad + path : a + b)));
+    QCOMPARE(tree(f.listFile()), tree(listXml(kept ? a + gone + b + bad + path + twice : a + b)));
     QString error;
     QCOMPARE(mbus_test::xmllintXPath(f.ctx.paths.File_M_Bus_Custom_DV, "count(//Device)", &error),
-             kept ? QStringLiteral("5") : QStringLiteral("2"));
+             kept ? QStringLiteral("6") : QStringLiteral("2"));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -377,13 +384,13 @@ void TestConfDorvento::profinetBudgetAndUnreadableParGen()
 {
     Window f(1002);
     // Both status objects serve: their rows need names of their own.
-    f.templates.add("A.xml", mbus_test::withStatusNames(mbus_test::templateXml(0, 2)));
+    f.templates.add("A.xml", mbus_test::templateXml(0, 2));
     const QByteArray parGen = "<Par_Gen><PROFINET_NB_OUT>8</PROFINET_NB_OUT></Par_Gen>";
     QVERIFY(writeFile(f.ctx.paths.File_ParGen, parGen));
     f.writeList(listXml(deviceXml("Gone.xml", "kept", 0, true) + deviceXml("A.xml", "flow", 0, true, 8)));
     f.dialogs.answers.push_back(Answer::No);
     f.show();
-    // The kept device adds no bytes: 8 of a budget of 8 is refused.
+    // The kept device adds no bytes: the other's 16 exceed a budget of 8.
     f.click("Btn_OK");
     QCOMPARE(f.dialogs.texts("error"),
              QStringList{"Error!! Too many Bytes used. The Number bytes must be between 0 and 8"});

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "file_fixtures.h"
+#include "gateway_fixtures.h"
 
 using mbus::DeviceListStatus;
 using mbus::TDevice_DV;
@@ -21,16 +21,10 @@ using mbus_test::writeFile;
 
 namespace {
 
-// A template with the two status rows and n variables of object type 2.
+// A template of type 3 with the two status rows and n variables of object type 2.
 QByteArray templateWith(int n)
 {
-    QByteArray xml = "<Template><List_Variables>"
-                     "<Var><FrameNumber>0</FrameNumber></Var><Var><FrameNumber>0</FrameNumber></Var>";
-    for (int i = 1; i <= n; ++i)
-        xml += "<Var><FrameNumber>1</FrameNumber><PositionInFrame>" + QByteArray::number(i)
-               + "</PositionInFrame><ObjectType>2</ObjectType><ON_Split1>V</ON_Split1><ON_Split2>'</ON_Split2>"
-                 "<ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4></Var>";
-    return xml + "</List_Variables><Device_Type><Type>3</Type></Device_Type></Template>";
+    return mbus_test::templateXml(3, n);
 }
 
 struct Project
@@ -118,7 +112,7 @@ void TestDeviceList::roundTrip()
     QCOMPARE(r.Device_Type, 3);
     QCOMPARE(r.Vars_List.size(), 5);
     QCOMPARE(r.Vars_List.at(4).Position, 5);
-    QCOMPARE(r.Vars_List.at(4).ObjectName, QString("V07'00'1234'"));
+    QCOMPARE(r.Vars_List.at(4).ObjectName, QString("V07'00'1234'5"));
     QVERIFY(r.Vars_List.at(4).Enable);
     QCOMPARE(read.devices.at(1).Ide_Number, true);
     QCOMPARE(read.devices.at(1).Vars_List.size(), 1);
@@ -171,24 +165,29 @@ void TestDeviceList::reading()
 
 void TestDeviceList::variablesFollowTheTemplate()
 {
-    // Stored with 3 variables; the template now has 5: all 5, enabled.
+    // Stored with 3 variables, the second off; the template now has 5: the
+    // stored switches as the compile reads them ("1" only), the new ones on.
     Project p;
-    QByteArray vars;
-    for (int i = 0; i < 3; ++i)
-        vars += "<Var><Enable>0</Enable></Var>";
+    const QByteArray vars = "<Var><Enable>1</Enable></Var><Var><Enable>0</Enable></Var><Var><Enable>yes</Enable></Var>";
     QVERIFY(writeFile(p.listPath(),
-              listXml("0", deviceXml("Five.xml", "<Num_Variables>3</Num_Variables><List_Vars>" + vars + "</List_Vars>"))));
+              listXml("0", deviceXml("Five.xml", "<Node_State>1</Node_State><Num_Variables>3</Num_Variables>"
+                                                 "<List_Vars>" + vars + "</List_Vars>"))));
     const mbus::DeviceListFile read = mbus::Load_Configuration(p.listPath(), p.templateDir());
     QCOMPARE(read.devices.size(), 1);
-    QCOMPARE(read.devices.at(0).Vars_List.size(), 5);
+    QList<bool> enabled;
     for (const mbus::TVar_Dev &v : read.devices.at(0).Vars_List)
-        QVERIFY(v.Enable);
+        enabled << v.Enable;
+    QCOMPARE(enabled, (QList<bool>{true, false, false, true, true}));
+    // The Node State and the three values switched on.
+    QCOMPARE(mbus::Used_Bytes(read.devices), 16);
 
+    // Written back as read: no switch turned on unasked.
     QVERIFY(mbus::Save_Configuration(p.listPath(), read.converterIndex, read.devices, read.apart));
     QString error;
     QCOMPARE(mbus_test::xmllintXPath(p.listPath(), "string(//Device/Num_Variables)", &error), QString("5"));
     QCOMPARE(mbus_test::xmllintXPath(p.listPath(), "count(//Device/List_Vars/Var[Enable='1'])", &error),
-             QString("5"));
+             QString("3"));
+    QCOMPARE(mbus_test::xmllintXPath(p.listPath(), "string(//Device/List_Vars/Var[2]/Enable)", &error), QString("0"));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -197,12 +196,17 @@ void TestDeviceList::missingTemplatesKeptApart()
     Project p;
     QVERIFY(QDir().mkpath(p.templateDir() + "/Dir.xml"));
     QVERIFY(writeFile(p.templateDir() + "/Bad.xml", "<Template><List_Variables>"));
+    // One the template editor refuses: Dimension 193 in its fourth row.
+    QVERIFY(writeFile(p.templateDir() + "/Refused.xml",
+                      templateWith(2).replace("<PositionInFrame>2</PositionInFrame><Dimension>4<",
+                                              "<PositionInFrame>2</PositionInFrame><Dimension>193<")));
     QVERIFY(writeFile(p.dir.filePath("Outside.xml"), templateWith(2)));
     const QByteArray kept = "<Num_Variables>3</Num_Variables><List_Vars><Var><Enable>1</Enable></Var>"
                             "<Var><Enable>0</Enable></Var><Var><Enable>1</Enable></Var></List_Vars>";
     const QByteArray devices = deviceXml("Gone.xml", "<MSB>1</MSB>" + kept) + deviceXml("One.xml")
                                + deviceXml("../Outside.xml") + deviceXml("Bad.xml") + deviceXml("Dir.xml")
-                               + deviceXml("", "<Description>none</Description>") + deviceXml("Five.xml");
+                               + deviceXml("", "<Description>none</Description>") + deviceXml("Five.xml")
+                               + deviceXml("Refused.xml");
     QVERIFY(writeFile(p.listPath(), listXml("2", devices)));
 
     const mbus::DeviceListFile read = mbus::Load_Configuration(p.listPath(), p.templateDir());
@@ -210,13 +214,18 @@ void TestDeviceList::missingTemplatesKeptApart()
     QCOMPARE(read.devices.size(), 2);
     QCOMPARE(read.devices.at(0).Template_File, QString("One.xml"));
     QCOMPARE(read.devices.at(1).Template_File, QString("Five.xml"));
-    QCOMPARE(read.apart.size(), 5);
+    QCOMPARE(read.apart.size(), 6);
     QList<int> positions;
     for (const mbus::ApartDevice &a : read.apart)
         positions << a.position;
-    QCOMPARE(positions, (QList<int>{0, 2, 3, 4, 5}));
-    QVERIFY(read.apart.at(0).error.isEmpty());
-    QVERIFY2(read.apart.at(2).error.startsWith("Bad.xml: "), qPrintable(read.apart.at(2).error));
+    QCOMPARE(positions, (QList<int>{0, 2, 3, 4, 5, 7}));
+    // A missing template has no fault; one that is there says why it gives no device.
+    QVERIFY(!read.apart.at(0).fault);
+    QVERIFY(read.apart.at(2).fault);
+    QVERIFY2(read.apart.at(2).fault->suffix.contains("(line "), qPrintable(read.apart.at(2).fault->suffix));
+    QVERIFY(read.apart.at(5).fault);
+    QCOMPARE(read.apart.at(5).fault->row, 4);
+    QCOMPARE(read.apart.at(5).fault->ruleEntry, 1467);
 
     // Kept devices are written back as read, at their places.
     QVERIFY(mbus::Save_Configuration(p.listPath(), read.converterIndex, read.devices, read.apart));
@@ -226,7 +235,7 @@ void TestDeviceList::missingTemplatesKeptApart()
     const auto &was = before->root().child("List_Devices")->children();
     const auto &now = after->root().child("List_Devices")->children();
     QCOMPARE(now.size(), was.size());
-    for (int i : {0, 2, 3, 4, 5}) {
+    for (int i : {0, 2, 3, 4, 5, 7}) {
         core::XmlDocument a("A"), b("A");
         a.root().children().push_back(was.at(size_t(i)));
         b.root().children().push_back(now.at(size_t(i)));
@@ -274,7 +283,8 @@ void TestDeviceList::emptyList()
 
 void TestDeviceList::byteCount()
 {
-    // The communication editor's fixture gives the same count on the loaded list.
+    // The communication editor's fixture gives the same count on the loaded
+    // list, a variable switched off in the list left out by both.
     const QString dir = QStringLiteral(MELVASTRIN_FIXTURES) + "/pargen/bytes";
     const mbus::DeviceListFile read = mbus::Load_Configuration(dir + "/M_Bus_Custom_DV.xml", dir + "/TEMPLATE");
     QCOMPARE(read.devices.size(), 2);

@@ -1,6 +1,7 @@
 // Device templates: the object-name pattern, reading a template for a device,
 // the one path rule for template names and the template writer.
 
+#include "core/LanguageTable.h"
 #include "mbus/DeviceTemplate.h"
 
 #include <QDir>
@@ -30,6 +31,16 @@ QByteArray var(const char *frame, const char *position, const char *extra = "")
     return v + extra + "</Var>";
 }
 
+// A whole Var row as the template editor writes it, of object type 2.
+QByteArray row(const char *frame, const char *position, const char *name)
+{
+    return QByteArray("<Var><FrameNumber>") + frame + "</FrameNumber><PositionInFrame>" + position
+           + "</PositionInFrame><Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>2</ObjectType>"
+             "<PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><Units>95</Units>"
+             "<Options>0</Options><ObjectName/><ON_Split1>" + name + "</ON_Split1><ON_Split2>'</ON_Split2>"
+             "<ON_Split3>'</ON_Split3><ON_Split4>'</ON_Split4><Description/></Var>";
+}
+
 } // namespace
 
 class TestDeviceTemplate : public QObject
@@ -43,7 +54,8 @@ private slots:
     void readingStatusRowsOnly();
     void templatePaths_data();
     void templatePaths();
-    void malformedTemplate();
+    void unusableTemplates_data();
+    void unusableTemplates();
     void writing();
 };
 
@@ -88,6 +100,8 @@ void TestDeviceTemplate::objectNames()
     const ObjectNameParts &p = split.parts;
     QCOMPARE((QStringList{p.ON_Split1, p.ON_Split2, p.ON_Split3, p.ON_Split4}), parts);
     QCOMPARE(mbus::composeObjectName(p, fields.at(0), fields.at(1), fields.at(2)), name);
+    // Stored parts give back a pattern that splits into them.
+    QCOMPARE(mbus::splitObjectName(mbus::objectNamePattern(p)).parts, p);
 }
 
 void TestDeviceTemplate::reading()
@@ -124,7 +138,7 @@ void TestDeviceTemplate::reading()
     // Defaults for invalid and missing numbers; the whole-number rule.
     QCOMPARE(t.Variables.at(1).Frame_Num, 1);
     QCOMPARE(t.Variables.at(1).Position, 16);
-    QCOMPARE(t.Variables.at(1).Units, 0);
+    QCOMPARE(t.Variables.at(1).Units, 95); // an empty cell's unit in the template editor
     QCOMPARE(t.Variables.at(1).Frame, QString());
     QCOMPARE(t.Variables.at(2).Frame_Num, 1);
     QCOMPARE(t.Variables.at(2).Position, 32);
@@ -173,15 +187,47 @@ void TestDeviceTemplate::templatePaths()
     QVERIFY(mbus::templatePath(QString(), "Heat meter.xml").isEmpty());
 }
 
-void TestDeviceTemplate::malformedTemplate()
+void TestDeviceTemplate::unusableTemplates_data()
 {
+    QTest::addColumn<QByteArray>("xml");   // empty: no file
+    QTest::addColumn<int>("row");          // of the fault; -1: no template
+    QTest::addColumn<int>("rule");         // the template editor's entry; -1: the parser's message
+
+    // Two status rows and two data rows; each case changes one text.
+    const QByteArray good = "<Template><List_Variables>" + row("0", "0", "NS") + row("0", "1", "IN")
+                            + row("1", "1", "A") + row("1", "2", "B") + "</List_Variables><List_Requests/>"
+                            "<Device_Type><Type>0</Type></Device_Type></Template>";
+    const auto changed = [&](const char *from, const char *to) { return QByteArray(good).replace(from, to); };
+    QTest::newRow("as written") << good << 0 << 0;
+    QTest::newRow("no file") << QByteArray() << -1 << -1;
+    QTest::newRow("not well-formed") << good.left(60) << 0 << -1;
+    QTest::newRow("frame and position of the row before")
+        << changed("<PositionInFrame>2<", "<PositionInFrame>1<") << 4 << 1582;
+    QTest::newRow("object type outside the object table") << changed("<ObjectType>2<", "<ObjectType>47<") << 1 << 1552;
+    QTest::newRow("dimension over 192") << changed("<Dimension>4<", "<Dimension>193<") << 1 << 1467;
+    QTest::newRow("name without markers") << changed("<ON_Split2>'<", "<ON_Split2><") << 1 << 1478;
+}
+
+// The configuration window's reading refuses what the compile's refuses:
+// the template editor's check with its row and rule, or the parser's message.
+void TestDeviceTemplate::unusableTemplates()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, row);
+    QFETCH(int, rule);
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath("Bad.xml"), "<Template><List_Variables>"));
-    QString error;
-    QVERIFY(!mbus::loadDeviceTemplate(dir.path(), "Bad.xml", &error));
-    QVERIFY2(error.startsWith("Bad.xml: "), qPrintable(error));
-    QVERIFY(!mbus::loadDeviceTemplate(dir.path(), "Gone.xml", &error));
-    QVERIFY(error.isEmpty());
+    if (!xml.isEmpty())
+        QVERIFY(writeFile(dir.filePath("T.xml"), xml));
+    std::optional<access::CheckError> fault;
+    const auto t = mbus::loadDeviceTemplate(dir.path(), "T.xml", &fault);
+    QCOMPARE(t.has_value(), row == 0 && rule == 0);
+    QCOMPARE(fault.has_value(), row > 0 || (row == 0 && rule == -1));
+    if (!fault)
+        return;
+    QCOMPARE(fault->ruleEntry, rule);
+    QCOMPARE(fault->row, row);
+    if (rule < 0)
+        QVERIFY2(fault->suffix.contains("line 1"), qPrintable(fault->suffix));
 }
 
 void TestDeviceTemplate::writing()
@@ -276,9 +322,16 @@ void TestDeviceTemplate::writing()
     // What is written reads back for a device.
     QTemporaryDir dir;
     QString error;
-    QVERIFY2(mbus::Create_Template_XML_File(dir.filePath("T.xml"), {o, noFrame}, {r}, &error), qPrintable(error));
-    const auto t = mbus::loadDeviceTemplate(dir.path(), "T.xml");
-    QVERIFY(t);
+    mbus::TStruct_BACnet status = noFrame;
+    status.ObjectName = "Sxx'yy'zzz'";
+    status.Split = {"S", "'", "'", "'"};
+    mbus::TStruct_BACnet ident = status;
+    ident.Split.ON_Split1 = "I";
+    QVERIFY2(mbus::Create_Template_XML_File(dir.filePath("T.xml"), {status, ident, o}, {r}, &error),
+             qPrintable(error));
+    std::optional<access::CheckError> fault;
+    const auto t = mbus::loadDeviceTemplate(dir.path(), "T.xml", &fault);
+    QVERIFY2(t, qPrintable(fault ? fault->message(core::LanguageTable()) : QString()));
     QCOMPARE(t->Variables.size(), 1);
     QCOMPARE(t->Variables.at(0).Frame, QString("68 FF "));
     QCOMPARE(mbus::composeObjectName(t->Variables.at(0).Name, "1", "2", "3"), QString("T01'02'003'"));

@@ -59,6 +59,8 @@ private slots:
     void entryCheck();
     void addComposesFromTypedTexts();
     void modifyFollowsTheTemplate();
+    void refusedTemplates_data();
+    void refusedTemplates();
     void oneMeterAndOneNameOnce_data();
     void oneMeterAndOneNameOnce();
     void statusObjectNamesOnce();
@@ -68,6 +70,8 @@ private slots:
     void templateList();
     void budget_data();
     void budget();
+    void budgetRule_data();
+    void budgetRule();
     void budgetSaveRefusesUnreadableFile();
 };
 
@@ -206,6 +210,50 @@ void TestGatewayConfiguration::modifyFollowsTheTemplate()
     QCOMPARE(rows.size(), 1);
 }
 
+// A template that the compile refuses (the template editor's check, or not
+// well-formed) refuses Add and Modify with that message, the template named
+// first; the rows stay as they were.
+void TestGatewayConfiguration::refusedTemplates_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("rule");   // -1: the parser's message
+    const QByteArray three = mbus_test::templateXml(0, 3);
+    QTest::newRow("frame and position of the row before")
+        << QByteArray(three).replace("<PositionInFrame>3<", "<PositionInFrame>2<") << 5 << 1582;
+    QTest::newRow("object type outside the object table")
+        << QByteArray(three).replace("<ObjectType>2<", "<ObjectType>47<") << 3 << 1552;
+    QTest::newRow("dimension over 192")
+        << QByteArray(three).replace("<Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>2<",
+                                     "<Dimension>193</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>2<")
+        << 3 << 1467;
+    QTest::newRow("not well-formed") << three.left(100) << 0 << -1;
+}
+
+void TestGatewayConfiguration::refusedTemplates()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, row);
+    QFETCH(int, rule);
+    mbus_test::TemplateDir dir;
+    dir.add("Good.xml", mbus_test::templateXml(0, 3));
+    dir.add("Bad.xml", xml);
+    QVector<DeviceRow> rows;
+    QCOMPARE(entryOf(mbus::Add_Device(rows, entryFor("Good.xml"), dir.path())), 0);
+
+    mbus::TDevice_DV e = entryFor("Bad.xml");
+    e.ID_MBus = "2";
+    for (const auto &error : {mbus::Add_Device(rows, e, dir.path()), mbus::Modify_Device(rows, 0, e, dir.path())}) {
+        QVERIFY(error);
+        QCOMPARE(error->lead, QStringLiteral("Bad.xml: "));
+        QCOMPARE(error->ruleEntry, rule);
+        QCOMPARE(error->row, row);
+    }
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).device.Template_File, QStringLiteral("Good.xml"));
+    QCOMPARE(rows.at(0).device.Vars_List.size(), 3);
+}
+
 // Rows: Three.xml at primary 1 with names V05'12'007'..., then Three.xml at
 // primary 2 with names V06'12'007'..., then Long.xml at primary 9 with names of
 // 1 MiB. A device that reads a row's meter or repeats its object names is
@@ -230,13 +278,15 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce_data()
     QTest::newRow("modify: the other's address") << "Three.xml" << 0 << "1" << "6" << 1 << 340
                                                   << "- device 1 (Three.xml)";
     QTest::newRow("modify: the other's names") << "Three.xml" << 0 << "2" << "5" << 1 << 1517 << "V05'12'007'";
-    QTest::newRow("its own names twice") << "Twice.xml" << 0 << "3" << "8" << -1 << 1561 << "\"V08'12'007'\"";
+    // A template that gives two rows one name, or names the device does not
+    // store as typed, is refused as the template editor refuses it.
+    QTest::newRow("its own names twice") << "Twice.xml" << 0 << "3" << "8" << -1 << 1511 << "row 3";
     QTest::newRow("same 1 MiB names") << "Long.xml" << 0 << "4" << "5" << -1 << 1517
-                                      << "V05'12'007" + QString(core::QuotedValueLength - 10, QLatin1Char('L')) + "...";
+                                      << "V05'12'007'" + QString(core::QuotedValueLength - 11, QLatin1Char('L')) + "...";
     // A template written by hand: names and descriptions the device would not store as typed.
-    QTest::newRow("a name with a separator") << "Semicolon.xml" << 0 << "3" << "8" << -1 << core::ObjectNameEntry
-                                             << "\"V08'12'007';\": \";\" U+003B";
-    QTest::newRow("a description above Latin-1") << "Euro.xml" << 0 << "3" << "8" << -1 << core::ObjectDescriptionEntry
+    QTest::newRow("a name with a separator") << "Semicolon.xml" << 0 << "3" << "8" << -1 << core::RowNameEntry
+                                             << "\"Vxx'yy'zzz';\": \";\" U+003B";
+    QTest::newRow("a description above Latin-1") << "Euro.xml" << 0 << "3" << "8" << -1 << core::RowDescriptionEntry
                                                  << QStringLiteral("\"d1 \u20AC\": \"\u20AC\" U+20AC");
 }
 
@@ -253,9 +303,9 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce()
     dir.add("Three.xml", mbus_test::templateXml(0, 3));
     dir.add("One.xml", mbus_test::templateXml(0, 1));
     dir.add("Twice.xml", mbus_test::templateXml(0, 2).replace("<ON_Split4>'2<", "<ON_Split4>'<"));
-    dir.add("Semicolon.xml", mbus_test::templateXml(0, 1).replace("<ON_Split4>'", "<ON_Split4>';"));
-    dir.add("Euro.xml", mbus_test::templateXml(0, 1).replace("</Description>", " \xE2\x82\xAC</Description>"));
-    dir.add("Long.xml", mbus_test::templateXml(0, 1).replace("<ON_Split4>'", "<ON_Split4>" + QByteArray(1 << 20, 'L')));
+    dir.add("Semicolon.xml", mbus_test::templateXml(0, 1).replace("'</ON_Split4><Description>d1", "';</ON_Split4><Description>d1"));
+    dir.add("Euro.xml", mbus_test::templateXml(0, 1).replace("d1</Description>", "d1 \xE2\x82\xAC</Description>"));
+    dir.add("Long.xml", mbus_test::templateXml(0, 1).replace("<ON_Split4>'<", "<ON_Split4>'" + QByteArray(1 << 20, 'L') + '<'));
     QVector<DeviceRow> rows;
     for (const auto &[existingTempl, existingId, existingMsb] :
          {std::tuple{"Three.xml", "1", "5"}, std::tuple{"Three.xml", "2", "6"}, std::tuple{"Long.xml", "9", "5"}}) {
@@ -289,8 +339,8 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce()
 void TestGatewayConfiguration::statusObjectNamesOnce()
 {
     mbus_test::TemplateDir dir;
-    dir.add("Heat.xml", mbus_test::withStatusNames(mbus_test::templateXml(0, 1)));
-    dir.add("Water.xml", mbus_test::withStatusNames(mbus_test::templateXml(0, 1)).replace("<ON_Split1>V<", "<ON_Split1>W<"));
+    dir.add("Heat.xml", mbus_test::templateXml(0, 1));
+    dir.add("Water.xml", mbus_test::templateXml(0, 1).replace("<ON_Split1>V<", "<ON_Split1>W<"));
     QVector<DeviceRow> rows;
     mbus::TDevice_DV heat = entryFor("Heat.xml");
     heat.Ide_Number = true;
@@ -330,7 +380,7 @@ void TestGatewayConfiguration::checkConfiguration_data()
     QTest::addColumn<QVector<DeviceRow>>("rows");
     QTest::addColumn<int>("converter");
     QTest::addColumn<int>("model");
-    QTest::addColumn<int>("budget");
+    QTest::addColumn<int>("budget");  // PROFINET_NB_OUT, the automatic count off
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("suffix");
 
@@ -350,17 +400,17 @@ void TestGatewayConfiguration::checkConfiguration_data()
     kept.append(DeviceRow{{}, core::XmlElement("Device")});
     QTest::newRow("kept device counted") << kept << 0 << 1001 << 1439 << 1281 << " (Max 10)";
 
-    QTest::newRow("1002: 8 bytes, budget 8") << rowsOf(1, 0, 1) << 0 << 1002 << 8 << 1927 << "8";
-    QTest::newRow("1002: 8 bytes, budget 9") << rowsOf(1, 0, 1) << 0 << 1002 << 9 << 0 << "";
+    QTest::newRow("1002: 8 bytes, budget 7") << rowsOf(1, 0, 1) << 0 << 1002 << 7 << 1927 << "7";
+    QTest::newRow("1002: 8 bytes, budget 8") << rowsOf(1, 0, 1) << 0 << 1002 << 8 << 0 << "";
     QTest::newRow("1001: no budget") << rowsOf(1, 0, 1) << 0 << 1001 << 8 << 0 << "";
     // Boxes ticked on a template without status rows give no objects, and no bytes.
     QVector<DeviceRow> noStatusRows = rowsOf(1, 0, 1);
     noStatusRows[0].device.Status_Names.clear();
-    QTest::newRow("1002: boxes without status rows") << noStatusRows << 0 << 1002 << 8 << 0 << "";
+    QTest::newRow("1002: boxes without status rows") << noStatusRows << 0 << 1002 << 7 << 0 << "";
     QVector<DeviceRow> keptFlags = rowsOf(1, 0, 1);
     keptFlags[0].asRead = core::XmlElement("Device");
-    QTest::newRow("1002: kept device has no bytes") << keptFlags << 0 << 1002 << 8 << 0 << "";
-    QTest::newRow("1002: limits first") << rowsOf(11, 0, 11) << 0 << 1002 << 8 << 1281 << " (Max 10)";
+    QTest::newRow("1002: kept device has no bytes") << keptFlags << 0 << 1002 << 7 << 0 << "";
+    QTest::newRow("1002: limits first") << rowsOf(11, 0, 11) << 0 << 1002 << 7 << 1281 << " (Max 10)";
 
     // A list read from the file, never checked by Add: one meter, one name.
     QVector<DeviceRow> oneMeter = rowsOf(3);
@@ -407,7 +457,7 @@ void TestGatewayConfiguration::checkConfiguration()
     QFETCH(int, budget);
     QFETCH(int, entry);
     QFETCH(QString, suffix);
-    const auto error = mbus::Check_Configuration(rows, converter, model, budget);
+    const auto error = mbus::Check_Configuration(rows, converter, model, mbus::ByteBudget{budget, false});
     QCOMPARE(entryOf(error), entry);
     QCOMPARE(error ? error->suffix : QString(), suffix);
 }
@@ -468,6 +518,37 @@ void TestGatewayConfiguration::budget()
         const mbus::ByteBudget compiled = mbus::byteBudget(core::ParGenView(checked->document.root()));
         QCOMPARE(compiled.Num_Byte_Max, max);
         QCOMPARE(compiled.Auto_Calc_Byte, automatic);
+    }
+}
+
+// The one budget rule of the window and the compile: an area of n bytes
+// holds n bytes of values; with the automatic count the area is what the
+// values fill, at most the largest area.
+void TestGatewayConfiguration::budgetRule_data()
+{
+    QTest::addColumn<int>("max");
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<int>("used");
+    QTest::addColumn<QString>("refusal");   // empty: accepted
+    QTest::newRow("fills the area") << 8 << false << 8 << QString();
+    QTest::newRow("beyond the area") << 8 << false << 12 << "8";
+    QTest::newRow("automatic: the largest area") << 1439 << true << 1436 << QString();
+    QTest::newRow("automatic: beyond the largest area") << 1439 << true << 1440 << "1439";
+    QTest::newRow("automatic: the stored length does not count") << 100 << true << 1436 << QString();
+    QTest::newRow("no values") << 1 << false << 0 << QString();
+}
+
+void TestGatewayConfiguration::budgetRule()
+{
+    QFETCH(int, max);
+    QFETCH(bool, automatic);
+    QFETCH(int, used);
+    QFETCH(QString, refusal);
+    const auto error = mbus::budgetError(mbus::ByteBudget{max, automatic}, used);
+    QCOMPARE(error.has_value(), !refusal.isEmpty());
+    if (error) {
+        QCOMPARE(error->ruleEntry, 1927);
+        QCOMPARE(error->suffix, refusal);
     }
 }
 

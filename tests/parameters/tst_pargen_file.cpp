@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include "../mbus/gateway_fixtures.h"
+
 using namespace parameters;
 
 namespace {
@@ -320,10 +322,10 @@ void TestParGenFile::byteCount()
 {
     const QString dir = QStringLiteral(MELVASTRIN_FIXTURES) + "/pargen/bytes";
     QString error;
-    // Two devices with their templates: 2 x 2 x 4 variables and the node
-    // state of the one template with a status row (the other has none to
-    // build it from). A missing template and a template name outside the
-    // directory add nothing.
+    // Two devices with their templates, each with its Node State and the
+    // values of types 2 and 13; the second's type-13 row is disabled in the
+    // list, as the compile reads it: 12 + 8 bytes. A missing template and a
+    // template name outside the directory add nothing.
     QCOMPARE(usedBytesConfiguration(dir + "/M_Bus_Custom_DV.xml", dir + "/TEMPLATE", &error), std::optional<int>(20));
     QCOMPARE(usedBytesConfiguration(dir + "/none.xml", dir + "/TEMPLATE"), std::optional<int>(0));
     QCOMPARE(usedBytesConfiguration(QString(), dir + "/TEMPLATE"), std::optional<int>(0));
@@ -333,27 +335,32 @@ void TestParGenFile::byteCountFailures_data()
 {
     QTest::addColumn<QByteArray>("devices");
     QTest::addColumn<QByteArray>("templateXml");
-    QTest::addColumn<QString>("missing"); // empty: the count is made
+    QTest::addColumn<QString>("refusal"); // empty: the count is made, 8 bytes
 
-    const QByteArray device = "<D><List_Devices><Device><Template>T.xml</Template><Node_State>0</Node_State>"
-                              "<Identification_Number>1</Identification_Number></Device></List_Devices></D>";
-    const QByteArray goodTemplate = "<Template><Device_Type/><List_Variables><Var><FrameNumber>2</FrameNumber>"
-                                    "<ObjectType>23</ObjectType></Var></List_Variables></Template>";
+    const QByteArray fields = "<Template>T.xml</Template><ID_Type>0</ID_Type><ID_MBus>1</ID_MBus>"
+                              "<Identification_Number>1</Identification_Number><MSB>1</MSB><SST>1</SST>"
+                              "<Third_Field>1</Third_Field>";
+    const QByteArray vars = "<List_Vars><Var><Enable>1</Enable></Var></List_Vars>";
+    const auto list = [](const QByteArray &device) {
+        return "<D><List_Devices><Device>" + device + "</Device></List_Devices></D>";
+    };
+    const QByteArray device = list(fields + "<Node_State>0</Node_State>" + vars);
+    // The identification number and one value of type 23.
+    const QByteArray goodTemplate = mbus_test::templateXml(0, 1, 23);
     QTest::newRow("counted") << device << goodTemplate << "";
+    // The compile's reading and its messages.
     QTest::newRow("no device list") << QByteArray("<D/>") << goodTemplate << "List_Devices";
-    QTest::newRow("no node state")
-        << QByteArray("<D><List_Devices><Device><Template>T.xml</Template></Device></List_Devices></D>")
-        << goodTemplate << "Node_State";
+    QTest::newRow("no node state") << list(fields + vars) << goodTemplate << "Node_State";
+    QTest::newRow("List_Vars shorter than the data rows")
+        << list(fields + "<Node_State>0</Node_State><List_Vars/>") << goodTemplate << "List_Vars";
     QTest::newRow("no device type")
-        << device << QByteArray("<Template><List_Variables/></Template>") << "Device_Type";
+        << device << QByteArray(goodTemplate).replace("<Device_Type><Type>0</Type></Device_Type>", "") << "Device_Type";
     QTest::newRow("no object type")
-        << device << QByteArray("<Template><Device_Type/><List_Variables><Var><FrameNumber>1</FrameNumber></Var>"
-                                "</List_Variables></Template>")
-        << "ObjectType";
-    QTest::newRow("object type unread in frame 0")
-        << device << QByteArray("<Template><Device_Type/><List_Variables><Var><FrameNumber>0</FrameNumber></Var>"
-                                "</List_Variables></Template>")
-        << "";
+        << device << QByteArray(goodTemplate).replace("<ObjectType>23</ObjectType>", "") << "ObjectType";
+    QTest::newRow("a template the template editor refuses")
+        << device << QByteArray(goodTemplate).replace("<Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>23<",
+                                                      "<Dimension>193</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>23<")
+        << "Error row 3!! Dimension must be between 0 and 192";
     QTest::newRow("template not XML") << device << QByteArray("<Template>") << "T.xml";
 }
 
@@ -361,17 +368,18 @@ void TestParGenFile::byteCountFailures()
 {
     QFETCH(QByteArray, devices);
     QFETCH(QByteArray, templateXml);
-    QFETCH(QString, missing);
+    QFETCH(QString, refusal);
     QTemporaryDir dir;
     writeFile(dir.filePath("M_Bus_Custom_DV.xml"), devices);
     writeFile(dir.filePath("T.xml"), templateXml);
     QString error;
     const auto bytes = usedBytesConfiguration(dir.filePath("M_Bus_Custom_DV.xml"), dir.path(), &error);
-    if (missing.isEmpty()) {
+    if (refusal.isEmpty()) {
         QVERIFY2(bytes.has_value(), qPrintable(error));
+        QCOMPARE(*bytes, 8);
     } else {
         QVERIFY(!bytes.has_value());
-        QVERIFY2(error.contains(missing), qPrintable(error));
+        QVERIFY2(error.contains(refusal), qPrintable(error));
     }
 }
 

@@ -292,10 +292,6 @@ void TFBootTCP::LbButton4Click()
         platform::DialogService::instance().error(this, m_ctx.lang(1575));
         return;
     }
-    if (const QString refusal = converterRefusal(model, paths, m_ctx.Language_Table); !refusal.isEmpty()) {
-        platform::DialogService::instance().error(this, refusal);
-        return;
-    }
     // The updater never starts on an image that is not there.
     const QString missing = missingImagesMessage(m_ctx.lang(1536), firmwareImages(model, m_options->options(), paths));
     if (!missing.isEmpty()) {
@@ -305,18 +301,24 @@ void TFBootTCP::LbButton4Click()
 
     QStringList arguments;
     if (path == UpdatePath::ParameterFile || path == UpdatePath::ParameterFile311) {
-        core::XmlDocument doc;
+        QString refusal;
+        std::optional<core::XmlDocument> doc;
         try {
-            doc = path == UpdatePath::ParameterFile311
-                ? Compile_XML_Parameter_311(*address, m_options->options(), paths)
-                : Compile_XML_Parameter(model, BACnetType, *address, m_options->options(), paths);
+            if (path == UpdatePath::ParameterFile311)
+                doc = Compile_XML_Parameter_311(*address, m_options->options(), paths);
+            else
+                doc = Compile_XML_Parameter(model, BACnetType, *address, m_options->options(), paths,
+                                            m_ctx.Language_Table, &refusal);
         } catch (const CompileError &e) {
             // ParGen.xml is read as the compile reads it: what its editor refuses stops the update.
-            platform::DialogService::instance().error(this, e.message());
+            refusal = e.message();
+        }
+        if (!doc) {
+            platform::DialogService::instance().error(this, refusal);
             return;
         }
         QString error;
-        if (!doc.save(parameterFilePath(paths.Exe_Dir), &error)) {
+        if (!doc->save(parameterFilePath(paths.Exe_Dir), &error)) {
             platform::DialogService::instance().error(this, m_ctx.lang(1569) + QLatin1Char('\n') + error);
             return;
         }

@@ -386,20 +386,25 @@ void TFConf_BAC_MBus_Dorvento::Load_Configuration()
     }
     CB_Select_Conv->setCurrentIndex(file.converterIndex);
     Devices_List = deviceRows(file);
-    askAboutKeptDevices();
+    askAboutKeptDevices(file.apart);
 }
 
-void TFConf_BAC_MBus_Dorvento::askAboutKeptDevices()
+void TFConf_BAC_MBus_Dorvento::askAboutKeptDevices(const QVector<ApartDevice> &apart)
 {
+    const core::LanguageTable &lang = m_ctx.Language_Table;
     QStringList lines;
-    for (const DeviceRow &row : std::as_const(Devices_List)) {
-        if (row.asRead)
-            lines.append(row.device.Template_File + QStringLiteral(" - ") + row.device.Description);
+    for (const ApartDevice &kept : apart) {
+        const TDevice_DV device = readDevice(kept.element);
+        QString line = device.Template_File + QStringLiteral(" - ") + device.Description;
+        // A template that is there says why it gives no device, as the compile would.
+        if (kept.fault)
+            line += QStringLiteral(": ") + kept.fault->message(lang);
+        lines.append(line);
     }
     if (lines.isEmpty())
         return;
-    const core::LanguageTable &lang = m_ctx.Language_Table;
-    const QString text = lang.textOr(1494, QStringLiteral("The templates of these devices are missing:")) + QLatin1Char('\n')
+    const QString text = lang.textOr(1494, QStringLiteral("The templates of these devices are missing or cannot be used:"))
+            + QLatin1Char('\n')
             + lines.join(QLatin1Char('\n')) + QLatin1Char('\n')
             + lang.textOr(1495, QStringLiteral("Remove these devices from the configuration?"));
     if (platform::DialogService::instance().confirm(this, text))
@@ -549,7 +554,7 @@ void TFConf_BAC_MBus_Dorvento::Btn_OKClick()
     ensureBuilt();
     platform::DialogService &dialogs = platform::DialogService::instance();
     const int converter = CB_Select_Conv->currentIndex();
-    if (!report(Check_Configuration(Devices_List, converter, m_model, m_budget.Num_Byte_Max)))
+    if (!report(Check_Configuration(Devices_List, converter, m_model, m_budget)))
         return;
     if (m_listUnreadable
         && !dialogs.confirm(this, access::frameText(m_ctx.Language_Table, access::FrameText::ReplaceUnreadable)))

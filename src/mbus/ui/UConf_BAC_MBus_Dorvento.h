@@ -67,7 +67,7 @@ protected:
 private:
     void Update_List_Template();
     void Load_Configuration();
-    void askAboutKeptDevices();
+    void askAboutKeptDevices(const QVector<ApartDevice> &apart);
     void Update_List_Devices();
     void Update_Data_Node();
     void Update_Vars_List();
