@@ -1621,7 +1621,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1611 */ u"!! The same Index and SubIndex have another N Byte in the read table, row ",
     /* 1612 */ u"!! A Cob-Id of 0 ends the table of frames: no frame may follow it",
     /* 1613 */ u"not a regular file",
-    /* 1614 */ u" ",
+    /* 1614 */ u". The communication parameters show the default in its place; OK saves it.",
     /* 1615 */ u" ",
     /* 1616 */ u" ",
     /* 1617 */ u" ",

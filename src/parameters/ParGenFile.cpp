@@ -145,8 +145,6 @@ bool saveParGen(const QString &path, const ParGenValues &fields, int model, QStr
     return core::saveParGenFile(buildParGen(fields, model), path, error);
 }
 
-namespace {
-
 // The first stored choice that the model's list does not hold: the editor
 // would show its default instead. Fixed values and fields that no layout of
 // the model shows are not asked (opening gives those their defaults).
@@ -167,8 +165,6 @@ std::optional<QString> choiceOutsideList(const core::XmlElement &root, int model
     }
     return std::nullopt;
 }
-
-} // namespace
 
 core::XmlDocument shownParGen(const QString &path, int model)
 {

@@ -71,6 +71,12 @@ std::optional<CheckedParGen> readCheckedParGen(const QString &path, int model, c
 // readCheckedParGen, which stops where OK's check would.
 core::XmlDocument shownParGen(const QString &path, int model);
 
+// The first stored choice of a shown field that the model's list does not
+// hold ("key holds "5", outside the entries 0 to 1 ..."): the editor shows
+// its default instead, and the compile refuses the file. Nothing when every
+// choice is in its list.
+std::optional<QString> choiceOutsideList(const core::XmlElement &root, int model);
+
 // Output bytes that the gateway's devices occupy: the compile's count
 // (mbus::usedBytes) over the devices as the compile reads them
 // (mbus::readGatewayDevices), stored Enable switches honoured. A missing

@@ -94,20 +94,25 @@ void TestParGenEditor::loadsStoredValues()
               "<Par_Gen><BACnet_IP1>10</BACnet_IP1><BACnet_Type>1</BACnet_Type>"
               "<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit><BACnet_Ser_Parity>9</BACnet_Ser_Parity>"
               "<EtherNetIP_PORT>1</EtherNetIP_PORT></Par_Gen>");
+    // The parity outside its list is shown as its default: the window says
+    // so with the compile's words and counts it as an edit.
+    QString refusal;
+    QVERIFY(!readCheckedParGen(ctx->paths.File_ParGen, 12, ctx->Language_Table, &refusal));
+    QVERIFY2(refusal.contains("BACnet_Ser_Parity"), qPrintable(refusal));
     platform::ScriptedDialogs dialogs;
     TFParGen w(*ctx);
     w.FormShow();
-    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(dialogs.texts("information"), QStringList{refusal + "#1614"});
     QCOMPARE(edit(w, "E_IP1")->text(), QString("10"));
     QCOMPARE(edit(w, "E_IP2")->text(), QString("168"));
     QCOMPARE(edit(w, "E_Port_EtherNetIP")->text(), QString("44818"));
     QCOMPARE(qobject_cast<QComboBox *>(w.control("CB_BACnet_Ser_Parity"))->currentIndex(), 0);
     QVERIFY(qobject_cast<QCheckBox *>(w.control("CB_BACnet_IP_Desc_Limit"))->isChecked());
     QVERIFY(qobject_cast<QCheckBox *>(w.control("CB_BACnet_MSTP_Desc_Limit"))->isChecked());
-    // The layout follows the stored type; loading leaves nothing changed.
+    // The layout follows the stored type.
     QVERIFY(!w.groupBox(GB_BACnet_Serial)->isHidden());
     QVERIFY(w.groupBox(GB_BACnet)->isHidden());
-    QVERIFY(!w.Is_Change);
+    QVERIFY(w.Is_Change);
 }
 
 void TestParGenEditor::layoutFollowsLoadedChoices_data()

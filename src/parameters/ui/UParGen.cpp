@@ -603,6 +603,7 @@ void TFParGen::FormShow()
     // A new project, or a file that cannot be read: every field at its default.
     ParGenValues values = editorDefaults(m_model);
     m_foreignFile = false;
+    std::optional<QString> outside;
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         core::XmlDocument document;
         core::XmlError error;
@@ -615,12 +616,18 @@ void TFParGen::FormShow()
             m_foreignFile = document.root().name() != QLatin1String(RootName);
             values = readForEditor(document, m_model);
             replaceHiddenRefused(values, m_model);
+            outside = choiceOutsideList(document.root(), m_model);
         }
     }
     m_loading = true;
     loadFieldValues(values, fieldOrder(m_model));
     m_loading = false;
-    Is_Change = false;
+    // A stored choice outside the list is shown as its default, which the
+    // compile does not take unasked: say so, and count it as an edit.
+    Is_Change = outside.has_value();
+    if (outside)
+        platform::DialogService::instance().information(
+            this, QFileInfo(path).fileName() + QStringLiteral(", ") + *outside + label(1614));
     // The shown rows follow every loaded choice.
     RePosition_Objects();
 }
