@@ -68,12 +68,7 @@ struct Dirs
 
 const core::LanguageTable &english()
 {
-    static const core::LanguageTable table = [] {
-        core::LanguageTable t;
-        t.Load_English_Texts();
-        return t;
-    }();
-    return table;
+    return access::builtInTexts();
 }
 
 } // namespace
