@@ -356,13 +356,6 @@ void GatewayBuild::addDevice(const mbus::GatewayDevice &d, const QString &file)
 }
 
 // The configuration window's message text, in English.
-QString englishText(int entry)
-{
-    core::LanguageTable english;
-    english.Load_English_Texts();
-    return english.text(entry);
-}
-
 // Two devices that read one meter (mbus::deviceMeter) stop the compile naming
 // both, as the configuration window refuses them.
 void requireOneDevicePerMeter(const std::vector<NodeRecord> &nodes, const QString &file)
@@ -371,7 +364,7 @@ void requireOneDevicePerMeter(const std::vector<NodeRecord> &nodes, const QStrin
         for (std::size_t j = i + 1; j < nodes.size(); ++j) {
             if (nodes[i].meter == nodes[j].meter)
                 throw CompileError(QStringLiteral("%1: %2%3; %4")
-                                       .arg(file, englishText(mbus::SameDeviceEntry), nodes[i].place, nodes[j].place));
+                                       .arg(file, access::builtInTexts().text(mbus::SameDeviceEntry), nodes[i].place, nodes[j].place));
         }
     }
 }
@@ -385,7 +378,7 @@ void requireStorableNames(const std::vector<ObjectRecord> &objects, const QStrin
         for (const auto &[text, entry] : {std::pair(&o.ObjectName, core::ObjectNameEntry),
                                           std::pair(&o.Description, core::ObjectDescriptionEntry)}) {
             if (const auto detail = core::unstorableNameDetail(*text))
-                throw CompileError(QStringLiteral("%1: %2: %3%4").arg(file, o.place, englishText(entry), *detail));
+                throw CompileError(QStringLiteral("%1: %2: %3%4").arg(file, o.place, access::builtInTexts().text(entry), *detail));
         }
     }
 }
@@ -401,7 +394,7 @@ void requireUniqueNames(const std::vector<ObjectRecord> &objects, const QString 
             continue;
         if (const ObjectRecord *first = seen.value(stored)) {
             throw CompileError(QStringLiteral("%1: %2%3: %4; %5")
-                                   .arg(file, englishText(mbus::SameObjectNameEntry),
+                                   .arg(file, access::builtInTexts().text(mbus::SameObjectNameEntry),
                                         core::quotedValue(QString::fromLatin1(stored)), first->place, o.place));
         }
         seen.insert(stored, &o);
