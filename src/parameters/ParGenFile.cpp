@@ -113,6 +113,13 @@ QStringList replaceHiddenRefused(ParGenValues &fields, int model)
     return replaced;
 }
 
+ParGenValues openedValues(const core::XmlDocument &document, int model)
+{
+    ParGenValues fields = readForEditor(document, model);
+    replaceHiddenRefused(fields, model);
+    return fields;
+}
+
 core::XmlDocument buildParGen(const ParGenValues &fields, int model)
 {
     core::XmlDocument document{QString::fromLatin1(RootName)};
@@ -172,9 +179,7 @@ core::XmlDocument shownParGen(const QString &path, int model)
     const std::optional<core::XmlDocument> stored = core::loadRowFile(path, &loadError, core::ParGenContent);
     if (!stored)
         return buildParGen(editorDefaults(model), model);
-    ParGenValues fields = readForEditor(*stored, model);
-    replaceHiddenRefused(fields, model);
-    return buildParGen(fields, model);
+    return buildParGen(openedValues(*stored, model), model);
 }
 
 std::optional<CheckedParGen> readCheckedParGen(const QString &path, int model, const core::LanguageTable &lang,
@@ -198,8 +203,7 @@ std::optional<CheckedParGen> readCheckedParGen(const QString &path, int model, c
     if (stored) {
         if (const std::optional<QString> outside = choiceOutsideList(stored->root(), model))
             return refused(*outside);
-        result.fields = readForEditor(*stored, model);
-        replaceHiddenRefused(result.fields, model);
+        result.fields = openedValues(*stored, model);
     } else {
         result.fields = editorDefaults(model);
     }

@@ -32,6 +32,12 @@ ParGenValues editorDefaults(int model);
 // from passing. Returns the keys that were replaced.
 QStringList replaceHiddenRefused(ParGenValues &fields, int model);
 
+// The fields the communication editor opens a stored file with: each key
+// read (readForEditor), then the hidden ones it would refuse at their
+// defaults (replaceHiddenRefused). The editor, the windows that take a value
+// (shownParGen) and the compile (readCheckedParGen) all start from these.
+ParGenValues openedValues(const core::XmlDocument &document, int model);
+
 // The document that OK writes: root Par_Gen with the model's keys in write
 // order for the chosen BACnet type, then the "SW_VERSION = " comment. A
 // choice outside its list is written as its default.

@@ -614,8 +614,7 @@ void TFParGen::FormShow()
         } else {
             // Read whatever the root's name, but not replaced unasked when it is not ours.
             m_foreignFile = document.root().name() != QLatin1String(RootName);
-            values = readForEditor(document, m_model);
-            replaceHiddenRefused(values, m_model);
+            values = openedValues(document, m_model);
             outside = choiceOutsideList(document.root(), m_model);
         }
     }
