@@ -84,7 +84,7 @@ BacnetObjectTable::BacnetObjectTable(int capacity, int nameLength, quint32 nameB
 {
 }
 
-quint32 BacnetObjectTable::storeName(const QByteArray &name, const QString &source, int objects)
+quint32 BacnetObjectTable::storeName(QStringView name, const QString &source, int objects)
 {
     if (name.isEmpty())
         return m_nameBase;
@@ -93,9 +93,12 @@ quint32 BacnetObjectTable::storeName(const QByteArray &name, const QString &sour
                                           "the %3 bytes of the name pool.")
                                .arg(source).arg(objects).arg(PoolSize));
     const quint32 address = m_nameBase + quint32(m_poolOffset);
-    m_pool.replace(m_poolOffset, name.size(), name);
-    m_poolOffset += int(name.size());
-    m_pool[m_poolOffset++] = '\0';
+    // The stored name holds one byte per character.
+    char *to = m_pool.data() + m_poolOffset;
+    for (const QChar c : name)
+        *to++ = char(c.unicode());
+    *to = '\0';
+    m_poolOffset += int(name.size()) + 1;
     return address;
 }
 
@@ -103,13 +106,13 @@ void BacnetObjectTable::place(int type, BacnetObject object, const QString &full
                               int objects, CompiledObject listed)
 {
     // The description files list the name from the bytes the pool holds.
-    const QByteArray stored = access::storedObjectName(fullName, nameLength());
+    QString stored = access::storedObjectNameText(fullName, nameLength());
     object.nameAddress = storeName(stored, source, objects);
     m_table.add(object, source);
     listed.type = core::bacnetObjectTypes()[std::size_t(type)].code;
     listed.instance = m_counts[std::size_t(type)];
     listed.fullName = fullName;
-    listed.name = QString::fromLatin1(stored);
+    listed.name = std::move(stored);
     listed.unit = object.engUnit;
     listed.written = (object.flags & 1) != 0;
     m_objects.push_back(std::move(listed));

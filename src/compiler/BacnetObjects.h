@@ -99,7 +99,7 @@ private:
                CompiledObject listed);
 
     // Stores a name's bytes in the pool and returns its address.
-    quint32 storeName(const QByteArray &name, const QString &source, int objects);
+    quint32 storeName(QStringView name, const QString &source, int objects);
 
     int m_productType = 0;
     int m_nameLength;

@@ -273,35 +273,27 @@ void Build_MBus_Objects(BacnetObjectTable &objects, const std::vector<const MBus
     const int total = Count_MBus_Objects(lists, kind) + ResetObjects;
     requireCapacity(total, objects.imageRecords(), QStringLiteral("BACnet objects"), kMBusFile);
     objects.reserve(objects.count() + total);
-    // One walk sorts the objects into their types (each variable's type found
-    // once); within a type the nodes keep their order, a node's own objects
-    // before its variables. The types follow in the order of the table.
-    struct Entry
-    {
-        const TMBus_Nodo *node;
-        const TMBus_Add_Nodo *add;
-        int var; // -1: the node's own objects of the type
-    };
+    // One walk finds each variable's slot in the type order; then each type
+    // takes its objects in node order, a node's own objects before its
+    // variables. The types follow in the order of the table.
     constexpr std::array<int, 4> order = {Analog, DateTime, Integer, Text};
-    std::array<std::vector<Entry>, order.size()> byType;
     const auto slot = [&order](int type) { return int(std::find(order.begin(), order.end(), type) - order.begin()); };
-    forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &add) {
-        byType[std::size_t(slot(Analog))].push_back({&node, &add, -1});
-        byType[std::size_t(slot(Integer))].push_back({&node, &add, -1});
-        for (std::size_t k = 0; k < node.Vars.size(); ++k) {
-            const int s = slot(objectType(node.Vars[k], node.Var_Type, kind));
-            if (s < int(order.size()))
-                byType[std::size_t(s)].push_back({&node, &add, int(k)});
-        }
+    std::vector<quint8> typeSlots;
+    forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &) {
+        for (const TMBus_Variabile &v : node.Vars)
+            typeSlots.push_back(quint8(slot(objectType(v, node.Var_Type, kind))));
     });
     for (std::size_t s = 0; s < order.size(); ++s) {
         const int type = order[s];
-        for (const Entry &e : byType[s]) {
-            if (e.var >= 0)
-                addVariableObject(objects, *e.node, *e.add, std::size_t(e.var), type);
-            else
-                addNodeObjects(objects, *e.node, *e.add, type == Analog ? 129 : 1, type);
-        }
+        std::size_t next = 0;
+        forEachNode(lists, [&](const TMBus_Nodo &node, const TMBus_Add_Nodo &add) {
+            if (type == Analog || type == Integer)
+                addNodeObjects(objects, node, add, type == Analog ? 129 : 1, type);
+            for (std::size_t k = 0; k < node.Vars.size(); ++k) {
+                if (typeSlots[next++] == s)
+                    addVariableObject(objects, node, add, k, type);
+            }
+        });
     }
     CompiledObject command;
     command.role = ObjectRole::Command;

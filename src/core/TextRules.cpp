@@ -21,8 +21,21 @@ int hexDigit(QChar c)
 // Reads the rule's number into a 64-bit value with the given magnitude limits.
 inline std::optional<qint64> parseWithLimits(QStringView text, quint64 maxPositive, quint64 maxNegative)
 {
-    int i = 0;
     const int n = text.size();
+    // Most stored numbers are a few decimal digits; nine cannot overflow.
+    if (n > 0 && n <= 9) {
+        quint64 value = 0;
+        int k = 0;
+        for (; k < n; ++k) {
+            const unsigned digit = unsigned(text[k].unicode()) - '0';
+            if (digit > 9)
+                break;
+            value = value * 10 + digit;
+        }
+        if (k == n)
+            return value <= maxPositive ? std::optional<qint64>(qint64(value)) : std::nullopt;
+    }
+    int i = 0;
     while (i < n && text.at(i) == QLatin1Char(' '))
         ++i;
     bool negative = false;

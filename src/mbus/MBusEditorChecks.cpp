@@ -205,6 +205,10 @@ std::optional<NetworkFault> Check_Network_Nodes(int productType, const MBusNetwo
 std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nameLength)
 {
     QHash<QString, ObjectPlace> seen;
+    qsizetype names = qsizetype(std::size(CommandObjectNames));
+    for (const TNodo &node : nodes)
+        names += 2 + qsizetype(node.Var_List.size());
+    seen.reserve(names);
     std::optional<NetworkFault> fault;
     // False once a name repeats; fault then names both places.
     const auto take = [&](const QString &name, const ObjectPlace &place) {

@@ -9,6 +9,7 @@
 #include <QFileDevice>
 #include <QXmlStreamAttributes>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -34,59 +35,153 @@ QStringView attributeName(const QXmlStreamAttribute &a) { return a.qualifiedName
 QString attributeText(const QXmlStreamAttribute &a) { return a.value().toString(); }
 QStringView attributeView(const QXmlStreamAttribute &a) { return a.value(); }
 
-// The attributes of one element, looked up by name. A lookup first tries the
-// attribute after the one found last: the writer writes them in the order
-// they are read, so a network of thousands of variables is read without a
-// search per value; any other order is found as well.
+// The names a reader takes from a node and from a variable; a name's place
+// in its list is its key.
+enum NodeKey : std::size_t {
+    Enable_Node, Descrizione, Node_ID_Type, ID, ID_Primary, ID_Secondary, Send_SND_NKE, Reset_App, Node_State,
+    Ident_Num, BCDtoINT_IN, Swap_IN, Var_List_Type, Cut_After, NS_VarType, MBus_Type, wMBus_ManID, wMBus_Add,
+    wMBus_Ver, wMBus_DevType, wMBus_En_Key, wMBus_Key_1, NodeKeys = wMBus_Key_1 + 16
+};
+constexpr std::array<QLatin1String, NodeKeys> NodeNames = {
+    QLatin1String("Enable_Node"), QLatin1String("Descrizione"), QLatin1String("Node_ID_Type"), QLatin1String("ID"),
+    QLatin1String("ID_Primary"), QLatin1String("ID_Secondary"), QLatin1String("Send_SND_NKE"),
+    QLatin1String("Reset_App"), QLatin1String("Node_State"), QLatin1String("Ident_Num"),
+    QLatin1String("BCDtoINT_IN"), QLatin1String("Swap_IN"), QLatin1String("Var_List_Type"),
+    QLatin1String("Cut_After"), QLatin1String("NS_VarType"), QLatin1String("MBus_Type"),
+    QLatin1String("wMBus_ManID"), QLatin1String("wMBus_Add"), QLatin1String("wMBus_Ver"),
+    QLatin1String("wMBus_DevType"), QLatin1String("wMBus_En_Key"), QLatin1String("wMBus_Key_1"),
+    QLatin1String("wMBus_Key_2"), QLatin1String("wMBus_Key_3"), QLatin1String("wMBus_Key_4"),
+    QLatin1String("wMBus_Key_5"), QLatin1String("wMBus_Key_6"), QLatin1String("wMBus_Key_7"),
+    QLatin1String("wMBus_Key_8"), QLatin1String("wMBus_Key_9"), QLatin1String("wMBus_Key_10"),
+    QLatin1String("wMBus_Key_11"), QLatin1String("wMBus_Key_12"), QLatin1String("wMBus_Key_13"),
+    QLatin1String("wMBus_Key_14"), QLatin1String("wMBus_Key_15"), QLatin1String("wMBus_Key_16")};
+
+enum VariableKey : std::size_t {
+    Enable, Desc, Type, Fun_Field, Dim, Unit, StoNumber, Tariff, VIFE, BCDtoINT, VIF_ASCII, Length, Position,
+    BACnet_EngUnits, BACnet_DataType, Post_Operation, VariableKeys
+};
+constexpr std::array<QLatin1String, VariableKeys> VariableNames = {
+    QLatin1String("Enable"), QLatin1String("Desc"), QLatin1String("Type"), QLatin1String("Fun_Field"),
+    QLatin1String("Dim"), QLatin1String("Unit"), QLatin1String("StoNumber"), QLatin1String("Tariff"),
+    QLatin1String("VIFE"), QLatin1String("BCDtoINT"), QLatin1String("VIF_ASCII"), QLatin1String("Length"),
+    QLatin1String("Position"), QLatin1String("BACnet_EngUnits"), QLatin1String("BACnet_DataType"),
+    QLatin1String("Post_Operation")};
+
+constexpr std::size_t MostKeys = std::max<std::size_t>(NodeKeys, VariableKeys);
+
+// A list of names, each with its key (its place in the list). A name is
+// looked up by a hash of its length and its first and last characters, so
+// that most lookups compare one text.
+class NameKeys
+{
+public:
+    template <std::size_t N>
+    explicit NameKeys(const std::array<QLatin1String, N> &names) : m_names(names.data())
+    {
+        static_assert(N <= MostKeys && N < Slots / 2);
+        m_slots.fill(-1);
+        for (std::size_t key = 0; key < N; ++key) {
+            std::size_t s = hash(names[key]);
+            while (m_slots[s] >= 0)
+                s = (s + 1) % Slots;
+            m_slots[s] = qint8(key);
+        }
+    }
+    // The name's key, or -1 for a name not in the list.
+    int key(QStringView name) const
+    {
+        for (std::size_t s = hash(name); m_slots[s] >= 0; s = (s + 1) % Slots) {
+            if (sameName(m_names[m_slots[s]], name))
+                return m_slots[s];
+        }
+        return -1;
+    }
+    QLatin1String name(std::size_t key) const { return m_names[key]; }
+
+private:
+    static constexpr std::size_t Slots = 128;
+    template <typename Text>
+    static std::size_t hash(const Text &name)
+    {
+        if (name.isEmpty())
+            return 0;
+        return (std::size_t(name.size()) * 31 + std::size_t(name.at(0).unicode()) * 7
+                + std::size_t(name.at(name.size() - 1).unicode()))
+               % Slots;
+    }
+
+    static bool sameName(QLatin1String known, QStringView name)
+    {
+        if (known.size() != name.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (name[i].unicode() != uchar(known[i].toLatin1()))
+                return false;
+        }
+        return true;
+    }
+
+    const QLatin1String *m_names;
+    std::array<qint8, Slots> m_slots{};
+};
+
+const NameKeys &nodeKeys()
+{
+    static const NameKeys keys(NodeNames);
+    return keys;
+}
+
+const NameKeys &variableKeys()
+{
+    static const NameKeys keys(VariableNames);
+    return keys;
+}
+
+// The attributes of one element, sorted in one pass into the places of the
+// names the reader takes, so that each value is then found by its key
+// without a search: a network of thousands of variables is read in any
+// attribute order at the cost of one walk per element. A name the reader
+// does not take is passed over.
 template <typename List>
 class Attributes
 {
 public:
-    explicit Attributes(const List &list) : m_list(list) {}
+    using Attribute = typename List::value_type;
+
+    Attributes(const List &list, const NameKeys &keys) : m_keys(keys)
+    {
+        for (const Attribute &a : list) {
+            const int key = keys.key(attributeName(a));
+            if (key >= 0 && !m_found[std::size_t(key)])
+                m_found[std::size_t(key)] = &a;
+        }
+    }
 
     // The attribute, or null when the element has none of that name.
-    template <typename Name>
-    const typename List::value_type *find(const Name &name) const
+    const Attribute *find(std::size_t key) const { return m_found[key]; }
+    QLatin1String name(std::size_t key) const { return m_keys.name(key); }
+    QString attribute(std::size_t key) const
     {
-        const qsizetype n = m_list.size();
-        for (qsizetype k = 0, i = m_next; k < n; ++k, ++i) {
-            if (i >= n)
-                i = 0;
-            if (attributeName(m_list.at(i)) == name) {
-                m_next = i + 1;
-                return &m_list.at(i);
-            }
-        }
-        return nullptr;
-    }
-    std::optional<QString> findAttribute(const QString &name) const
-    {
-        const auto *a = find(name);
-        return a ? std::optional<QString>(attributeText(*a)) : std::nullopt;
-    }
-    QString attribute(const QString &name, const QString &fallback = QString()) const
-    {
-        const auto *a = find(name);
-        return a ? QString(attributeText(*a)) : fallback;
+        const Attribute *a = find(key);
+        return a ? QString(attributeText(*a)) : QString();
     }
     // The attribute's text is exactly text; false when it is missing.
-    bool holds(const QString &name, QLatin1String text) const
+    bool holds(std::size_t key, QLatin1String text) const
     {
-        const auto *a = find(name);
+        const Attribute *a = find(key);
         return a && attributeView(*a) == text;
     }
 
 private:
-    const List &m_list;
-    mutable qsizetype m_next = 0;
+    const NameKeys &m_keys;
+    std::array<const Attribute *, MostKeys> m_found{};
 };
 
-// A whole number of the range [low, high]; missing, not a number or outside
-// the range gives the fallback.
-template <typename List>
-qint64 readNumber(const Attributes<List> &e, const QString &name, qint64 low, qint64 high, qint64 fallback)
+// A whole number of the range [low, high]; missing (null), not a number or
+// outside the range gives the fallback.
+template <typename Attribute>
+qint64 readNumber(const Attribute *a, qint64 low, qint64 high, qint64 fallback)
 {
-    const auto *a = e.find(name);
     if (!a)
         return fallback;
     const auto value = core::tryParseInt64(attributeView(*a));
@@ -95,24 +190,23 @@ qint64 readNumber(const Attributes<List> &e, const QString &name, qint64 low, qi
     return *value;
 }
 
-template <typename List>
-qint32 readInt(const Attributes<List> &e, const QString &name, qint32 fallback)
+template <typename Attribute>
+qint32 readInt(const Attribute *a, qint32 fallback)
 {
-    return qint32(readNumber(e, name, std::numeric_limits<qint32>::min(),
-                              std::numeric_limits<qint32>::max(), fallback));
+    return qint32(readNumber(a, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), fallback));
 }
 
-template <typename List>
-quint8 readByte(const Attributes<List> &e, const QString &name, quint8 fallback)
+template <typename Attribute>
+quint8 readByte(const Attribute *a, quint8 fallback)
 {
-    return quint8(readNumber(e, name, 0, 255, fallback));
+    return quint8(readNumber(a, 0, 255, fallback));
 }
 
 // A position in a list of count entries; one outside the list counts as missing.
-template <typename List>
-quint8 readPosition(const Attributes<List> &e, const QString &name, int count, quint8 fallback)
+template <typename Attribute>
+quint8 readPosition(const Attribute *a, int count, quint8 fallback)
 {
-    return quint8(readNumber(e, name, 0, count - 1, fallback));
+    return quint8(readNumber(a, 0, count - 1, fallback));
 }
 
 void writeNode(core::XmlElement &root, const TNodo &n, int productType)
@@ -164,58 +258,57 @@ void writeNode(core::XmlElement &root, const TNodo &n, int productType)
     }
 }
 
+// Reads one node into n, a node as default-constructed.
 template <typename List>
-TNodo readNode(const Attributes<List> &e, int productType)
+void readNode(const List &list, int productType, TNodo &n)
 {
-    TNodo n;
-    n.Enable = !e.holds(QStringLiteral("Enable_Node"), QLatin1String("0"));
-    n.Description = e.attribute(QStringLiteral("Descrizione"));
+    const Attributes e(list, nodeKeys());
+    n.Enable = !e.holds(Enable_Node, QLatin1String("0"));
+    n.Description = e.attribute(Descrizione);
     // Only 1 chooses the secondary address; any other number reads as primary.
-    n.Node_ID_Type = readPosition(e, QStringLiteral("Node_ID_Type"), 2, 0);
+    n.Node_ID_Type = readPosition(e.find(Node_ID_Type), 2, 0);
     // Older files carry one address, ID, whose meaning Node_ID_Type gives.
-    const auto oldId = e.findAttribute(QStringLiteral("ID"));
-    const auto oldValue = oldId ? core::tryParseInt(*oldId) : std::nullopt;
+    const auto *oldId = e.find(ID);
+    const auto oldValue = oldId ? core::tryParseInt(attributeView(*oldId)) : std::nullopt;
     if (oldValue) {
         n.Node_ID_Primary = n.Node_ID_Type == 0 ? *oldValue : 1;
         n.Node_ID_Secondary = n.Node_ID_Type == 0 ? 1 : *oldValue;
     } else {
-        n.Node_ID_Primary = readInt(e, QStringLiteral("ID_Primary"), 1);
-        n.Node_ID_Secondary = readInt(e, QStringLiteral("ID_Secondary"), 1);
+        n.Node_ID_Primary = readInt(e.find(ID_Primary), 1);
+        n.Node_ID_Secondary = readInt(e.find(ID_Secondary), 1);
     }
-    n.Send_SNK = readByte(e, QStringLiteral("Send_SND_NKE"), 0);
-    n.Reset_App = readByte(e, QStringLiteral("Reset_App"), 0);
-    n.Node_State = readByte(e, QStringLiteral("Node_State"), 0);
-    n.Ident_Num = readByte(e, QStringLiteral("Ident_Num"), 0);
-    n.BCDtoINT_IN = readByte(e, QStringLiteral("BCDtoINT_IN"), 0);
+    n.Send_SNK = readByte(e.find(Send_SND_NKE), 0);
+    n.Reset_App = readByte(e.find(Reset_App), 0);
+    n.Node_State = readByte(e.find(Node_State), 0);
+    n.Ident_Num = readByte(e.find(Ident_Num), 0);
+    n.BCDtoINT_IN = readByte(e.find(BCDtoINT_IN), 0);
     // List positions are kept as numbers of their byte, also outside their
     // lists: the editor shows such a value blank and keeps it.
-    n.Swap_Ident = readByte(e, QStringLiteral("Swap_IN"), 0);
-    n.Var_List_Type = readByte(e, QStringLiteral("Var_List_Type"), 0);
+    n.Swap_Ident = readByte(e.find(Swap_IN), 0);
+    n.Var_List_Type = readByte(e.find(Var_List_Type), 0);
     // A node without the attribute is read for every frame (250), as files
     // written before the choice existed were.
-    n.Cut_After = readPosition(e, QStringLiteral("Cut_After"), FramesCount, FramesCount - 1);
-    n.NS_VarType = readByte(e, QStringLiteral("NS_VarType"), 0);
+    n.Cut_After = readPosition(e.find(Cut_After), FramesCount, FramesCount - 1);
+    n.NS_VarType = readByte(e.find(NS_VarType), 0);
     n.IN_VarType = 0;
     n.MBus_Type = 1;
     if (productType == 21) {
-        n.MBus_Type = readPosition(e, QStringLiteral("MBus_Type"), valueListCount(ValueList::MBusType), 1);
-        n.wMBus_ManID = e.attribute(QStringLiteral("wMBus_ManID"));
-        n.wMBus_Add = e.attribute(QStringLiteral("wMBus_Add"));
-        n.wMBus_Ver = e.attribute(QStringLiteral("wMBus_Ver"));
-        n.wMBus_DevType = e.attribute(QStringLiteral("wMBus_DevType"));
-        n.wMBus_En_Key = readByte(e, QStringLiteral("wMBus_En_Key"), 0);
-        for (int i = 0; i < 16; ++i)
-            n.wMBus_Key[size_t(i)] = e.attribute(QStringLiteral("wMBus_Key_%1").arg(i + 1));
+        n.MBus_Type = readPosition(e.find(MBus_Type), valueListCount(ValueList::MBusType), 1);
+        n.wMBus_ManID = e.attribute(wMBus_ManID);
+        n.wMBus_Add = e.attribute(wMBus_Add);
+        n.wMBus_Ver = e.attribute(wMBus_Ver);
+        n.wMBus_DevType = e.attribute(wMBus_DevType);
+        n.wMBus_En_Key = readByte(e.find(wMBus_En_Key), 0);
+        for (std::size_t i = 0; i < n.wMBus_Key.size(); ++i)
+            n.wMBus_Key[i] = e.attribute(wMBus_Key_1 + i);
     }
-    return n;
 }
 
 // A stored whole number outside [low, high]: the variable page refuses it
 // (its entry), so the file is refused rather than read as the default.
-template <typename List>
-bool storedOutside(const Attributes<List> &e, const QString &name, qint64 low, qint64 high)
+template <typename Attribute>
+bool storedOutside(const Attribute *a, qint64 low, qint64 high)
 {
-    const auto *a = e.find(name);
     const auto value = a ? core::tryParseInt64(attributeView(*a)) : std::nullopt;
     return value && (*value < low || *value > high);
 }
@@ -223,44 +316,45 @@ bool storedOutside(const Attributes<List> &e, const QString &name, qint64 low, q
 // Reads one variable; false with what is at fault when a required attribute
 // is missing or not an integer, or a number lies outside the page's range.
 template <typename List>
-bool readVariable(const Attributes<List> &e, TVariabile &v, QString *fault)
+bool readVariable(const List &list, TVariabile &v, QString *fault)
 {
-    v.Enable = e.holds(QStringLiteral("Enable"), QLatin1String("1"));
-    v.Description = e.attribute(QStringLiteral("Desc"));
-    const std::pair<const char *, qint32 *> required[] = {
-        {"Type", &v.Type_Of_Data}, {"Fun_Field", &v.Function_Field}, {"Dim", &v.Dimension}};
-    for (const auto &[name, field] : required) {
-        const auto *a = e.find(QLatin1String(name));
+    const Attributes e(list, variableKeys());
+    v.Enable = e.holds(Enable, QLatin1String("1"));
+    v.Description = e.attribute(Desc);
+    const std::pair<VariableKey, qint32 *> required[] = {
+        {Type, &v.Type_Of_Data}, {Fun_Field, &v.Function_Field}, {Dim, &v.Dimension}};
+    for (const auto &[key, field] : required) {
+        const auto *a = e.find(key);
         const auto value = a ? core::tryParseInt(attributeView(*a)) : std::nullopt;
         if (!value) {
-            *fault = QStringLiteral("the attribute \"%1\" is missing or not an integer").arg(QLatin1String(name));
+            *fault = QStringLiteral("the attribute \"%1\" is missing or not an integer").arg(e.name(key));
             return false;
         }
         *field = *value;
     }
-    const std::tuple<const char *, qint64, int> ranged[] = {{"StoNumber", 0xFFFFFFFFLL, 327},
-                                                            {"BACnet_EngUnits", 0xFFFF, 331}};
-    for (const auto &[name, high, entry] : ranged) {
-        if (storedOutside(e, QLatin1String(name), 0, high)) {
-            *fault = QStringLiteral("the attribute \"%1\": ").arg(QLatin1String(name))
+    const std::tuple<VariableKey, qint64, int> ranged[] = {{StoNumber, 0xFFFFFFFFLL, 327},
+                                                           {BACnet_EngUnits, 0xFFFF, 331}};
+    for (const auto &[key, high, entry] : ranged) {
+        if (storedOutside(e.find(key), 0, high)) {
+            *fault = QStringLiteral("the attribute \"%1\": ").arg(e.name(key))
                      + core::trimText(QString::fromUtf16(core::English_Texts[entry]));
             return false;
         }
     }
     // The subunit takes one bit of each DIFE a record may carry; the VIFE
     // holds the decoder's codes beyond the editor's list as well.
-    v.Unita = qint32(readNumber(e, QStringLiteral("Unit"), 0, (1 << MaxDife) - 1, 0));
-    v.Storage_Number = quint32(readNumber(e, QStringLiteral("StoNumber"), 0, 0xFFFFFFFFLL, 0));
-    v.Tariff = readInt(e, QStringLiteral("Tariff"), 0);
-    v.VIFE = readByte(e, QStringLiteral("VIFE"), 0);
-    v.BCDtoINT = e.holds(QStringLiteral("BCDtoINT"), QLatin1String("1"));
-    v.VIF_ASCII = e.attribute(QStringLiteral("VIF_ASCII"));
-    v.Length = readInt(e, QStringLiteral("Length"), 0);
-    v.Position = readByte(e, QStringLiteral("Position"), 1);
-    v.BACnet_EngUnit = quint16(readNumber(e, QStringLiteral("BACnet_EngUnits"), 0, 0xFFFF,
+    v.Unita = qint32(readNumber(e.find(Unit), 0, (1 << MaxDife) - 1, 0));
+    v.Storage_Number = quint32(readNumber(e.find(StoNumber), 0, 0xFFFFFFFFLL, 0));
+    v.Tariff = readInt(e.find(Tariff), 0);
+    v.VIFE = readByte(e.find(VIFE), 0);
+    v.BCDtoINT = e.holds(BCDtoINT, QLatin1String("1"));
+    v.VIF_ASCII = e.attribute(VIF_ASCII);
+    v.Length = readInt(e.find(Length), 0);
+    v.Position = readByte(e.find(Position), 1);
+    v.BACnet_EngUnit = quint16(readNumber(e.find(BACnet_EngUnits), 0, 0xFFFF,
                                           core::Found_BACnet_EngUnits(v.Type_Of_Data, v.VIFE)));
-    v.BACnet_DataType = readByte(e, QStringLiteral("BACnet_DataType"), 0);
-    v.Post_Operation = readByte(e, QStringLiteral("Post_Operation"), 0);
+    v.BACnet_DataType = readByte(e.find(BACnet_DataType), 0);
+    v.Post_Operation = readByte(e.find(Post_Operation), 0);
     return true;
 }
 
@@ -319,16 +413,15 @@ void MBusNetworkReader::take(int depth, const List &attributes)
 {
     if (!m_error.isEmpty())
         return;
-    const Attributes<List> e(attributes);
     if (depth == 2) {
         ++m_nodeNumber;
         m_varNumber = 0;
-        m_nodes.push_back(readNode(e, m_productType));
+        readNode(attributes, m_productType, m_nodes.emplace_back());
     } else if (depth == 3) {
         ++m_varNumber;
         TVariabile v;
         QString fault;
-        if (!readVariable(e, v, &fault)) {
+        if (!readVariable(attributes, v, &fault)) {
             m_error = QStringLiteral("Error! M-Bus network file: node %1, variable %2: %3")
                           .arg(m_nodeNumber)
                           .arg(m_varNumber)

@@ -97,6 +97,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void wirelessOnlyForModel21();
+    void attributeOrder();
     void files();
 };
 
@@ -346,6 +347,44 @@ void tst_MBusNetwork::wirelessOnlyForModel21()
     const QByteArray back = mbus::mbusNetworkDocument(nodes, 20).toBytes();
     QVERIFY(!back.contains("MBus_Type"));
     QVERIFY(!back.contains("wMBus"));
+}
+
+// The same element with its attributes in reverse order and one the reader
+// does not take among them.
+core::XmlElement &reversedCopy(core::XmlElement &parent, const core::XmlElement &from)
+{
+    core::XmlElement &to = parent.addChild(from.name());
+    const auto &attributes = from.attributes();
+    for (auto a = attributes.crbegin(); a != attributes.crend(); ++a) {
+        to.setAttribute(a->first, a->second);
+        if (a == attributes.crbegin())
+            to.setAttribute(QStringLiteral("Unknown_Attribute"), QStringLiteral("7"));
+    }
+    for (const core::XmlElement &child : from.children())
+        reversedCopy(to, child);
+    return to;
+}
+
+void tst_MBusNetwork::attributeOrder()
+{
+    // Every attribute is found by its name, in any order, by both readers.
+    const QByteArray written = mbus::mbusNetworkDocument({sampleNode(21), sampleNode(1)}, 21).toBytes();
+    const auto doc = core::XmlDocument::parse(written);
+    QVERIFY(doc);
+    core::XmlDocument reversed(doc->root().name());
+    for (const core::XmlElement &node : doc->root().children())
+        reversedCopy(reversed.root(), node);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("M_Bus.xml"));
+    QString error;
+    QVERIFY2(reversed.save(path, &error), qPrintable(error));
+
+    MBusNetwork fromFile;
+    QCOMPARE(mbus::readMBusNetwork(path, 21, fromFile, &error), MBusReadStatus::Read);
+    MBusNetwork fromDocument;
+    QVERIFY(mbus::parseMBusNetwork(reversed, 21, fromDocument, &error));
+    QCOMPARE(mbus::mbusNetworkDocument(fromFile, 21).toBytes(), written);
+    QCOMPARE(mbus::mbusNetworkDocument(fromDocument, 21).toBytes(), written);
 }
 
 void tst_MBusNetwork::files()
