@@ -29,6 +29,7 @@ public:
     }
     const QString &cell(int row, int col) const { return m_cells[index(row, col)]; }
     void setCell(int row, int col, const QString &text) { m_cells[index(row, col)] = text; }
+    void setCell(int row, int col, QString &&text) { m_cells[index(row, col)] = std::move(text); }
 
     // Texts of columns 1..colCount()-1 of a row, in column order.
     QStringList rowTexts(int row) const;

@@ -33,6 +33,7 @@ public:
             grid.desc = &desc.grids.at(g);
             grid.table = tables.value(g);
             if (grid.table) {
+                grid.openedRows = grid.table->rowCount();
                 const int columns = qMin(int(grid.desc->columns.size()), grid.table->colCount());
                 for (int c = 1; c < columns; ++c) {
                     if (!grid.desc->columns.at(c).attribute.isEmpty())
@@ -92,6 +93,8 @@ public:
     {
         QVector<int> notLoaded;
         for (Grid &grid : m_grids) {
+            if (grid.table && grid.table->rowCount() > qMax(grid.openedRows, grid.stored))
+                grid.table->setRowCount(qMax(grid.openedRows, grid.stored));
             notLoaded.append(grid.table ? qMax(0, grid.stored - grid.table->rowCount()) : 0);
             if (grid.table && grid.found && grid.desc->afterRead)
                 grid.desc->afterRead(*grid.table);
@@ -145,6 +148,7 @@ private:
         TableData *table = nullptr; // null: passed over
         bool found = false;         // the file holds its group
         int stored = 0;             // its rows in the file so far
+        int openedRows = 0;         // its rows before the file was read
         QVector<int> columns;       // the columns that attributes fill
         QVector<qsizetype> lastAt;  // per such column: where the last row held its attribute
         QVector<RecentTexts> recent; // per such column: its last values
@@ -160,7 +164,9 @@ private:
         if (r > table.rowCount()) {
             if (m_extra == ExtraRows::NotLoaded)
                 return;
-            setOpenRows(*grid.desc, table, r);
+            // Rows open in steps that double, each once however long the
+            // file; finish() cuts those the file did not reach.
+            setOpenRows(*grid.desc, table, qMax(r, 2 * table.rowCount()));
         }
         for (qsizetype k = 0; k < grid.columns.size(); ++k) {
             const int c = grid.columns.at(k);

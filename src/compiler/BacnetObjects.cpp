@@ -18,15 +18,6 @@ namespace compiler {
 
 namespace {
 
-// A row chosen for the table, before its cells are converted.
-struct Pending
-{
-    const access::TableData *table;
-    int grid;
-    int indexInGroup; // from 1, the grid row
-    quint16 rowNumber;
-};
-
 // Binary objects address one bit; an empty Length stands for their one byte.
 bool bitRow(int type)
 {
@@ -137,49 +128,57 @@ void BacnetObjectTable::load(const core::ProjectPaths &paths, const core::ParGen
     const int mnemonic = int(desc.grids.first().columns.size()) - 1;
     const bool swap = mnemonic > Col_Swap && core::hasSwapColumn(m_productType);
 
-    // Sort the rows into their types in one pass; within a type, read rows
-    // come first and each grid keeps its order.
-    std::array<std::vector<Pending>, TypeCount> byType;
-    int total = 0;
+    // One pass finds each row's type; then each type takes its rows, read
+    // rows first and each grid in its order.
+    const access::TableData *grids[] = {&file.tables.at(Read), &file.tables.at(Write)};
+    std::array<std::vector<qint8>, 2> rowTypes;
     QHash<QString, int> typeOfText; // the rows repeat a few type texts
-    const auto collect = [&](int grid, int numberBase) {
-        const access::TableData &t = file.tables.at(grid);
+    int total = 0;
+    for (int grid : {Read, Write}) {
+        const access::TableData &t = *grids[grid];
+        std::vector<qint8> &types = rowTypes[std::size_t(grid)];
+        types.reserve(std::size_t(t.rowCount()));
         for (int r = 1; r <= t.rowCount(); ++r) {
             const QString &typeText = t.cell(r, Col_Data_Type);
             auto known = typeOfText.constFind(typeText);
             if (known == typeOfText.constEnd())
                 known = typeOfText.insert(typeText, core::bacnetObjectTypeIndex(core::upperAscii(typeText)));
-            const int type = *known;
-            if (type < 0)
+            if (*known < 0)
                 throw CompileError(QStringLiteral("%1: object type %2 has no place in the object table")
                                        .arg(describePlace({fileName, desc.grids.at(grid).group, r}),
                                             core::quotedValue(typeText)));
-            byType[std::size_t(type)].push_back({&t, grid, r, quint16(numberBase + r)});
-            ++total;
+            types.push_back(qint8(*known));
         }
-        return t.rowCount();
-    };
-    collect(Write, collect(Read, 0));
+        total += t.rowCount();
+    }
     m_table.requireRoom(m_table.count() + total, fileName);
     reserve(m_table.count() + total);
 
     // The editor's check has accepted every cell read here.
     for (int type = 0; type < TypeCount; ++type) {
-        for (const Pending &p : byType[std::size_t(type)]) {
-            const auto cell = [&p](int column) { return p.table->cell(p.indexInGroup, column); };
-            BacnetObject o;
-            o.engUnit = quint16(core::parseInt(cell(Col_Eng_Unit), 0));
-            o.position = quint32(core::parseInt(cell(Col_Position), 0));
-            // A bit row may leave Length empty: it holds the one byte of its type.
-            o.length = quint8(bitRow(type) && cell(Col_Length).isEmpty() ? 1 : core::parseInt(cell(Col_Length), 0));
-            o.bit = quint8(core::parseInt(cell(Col_Bit), 0));
-            o.row = p.rowNumber;
-            o.flags = p.grid == Write ? 1 : 0;
-            if (swap && access::boxTicked(cell(Col_Swap)))
-                o.flags |= 2;
-            CompiledObject listed;
-            listed.typeText = cell(Col_Data_Type);
-            place(type, o, cell(mnemonic), fileName, total, std::move(listed));
+        int rowNumber = 0; // read rows, then written ones, from 1
+        for (int grid : {Read, Write}) {
+            const access::TableData &t = *grids[grid];
+            const std::vector<qint8> &types = rowTypes[std::size_t(grid)];
+            for (int r = 1; r <= t.rowCount(); ++r) {
+                ++rowNumber;
+                if (types[std::size_t(r - 1)] != type)
+                    continue;
+                const auto cell = [&t, r](int column) -> const QString & { return t.cell(r, column); };
+                BacnetObject o;
+                o.engUnit = quint16(core::parseInt(cell(Col_Eng_Unit), 0));
+                o.position = quint32(core::parseInt(cell(Col_Position), 0));
+                // A bit row may leave Length empty: it holds the one byte of its type.
+                o.length = quint8(bitRow(type) && cell(Col_Length).isEmpty() ? 1 : core::parseInt(cell(Col_Length), 0));
+                o.bit = quint8(core::parseInt(cell(Col_Bit), 0));
+                o.row = quint16(rowNumber);
+                o.flags = grid == Write ? 1 : 0;
+                if (swap && access::boxTicked(cell(Col_Swap)))
+                    o.flags |= 2;
+                CompiledObject listed;
+                listed.typeText = cell(Col_Data_Type);
+                place(type, o, cell(mnemonic), fileName, total, std::move(listed));
+            }
         }
     }
 }
