@@ -70,22 +70,12 @@ RowRule oneOf(int col, const QStringList &items, int entry)
 
 void matchItemCase(TableData &table, int col, const QStringList &items)
 {
-    // Rows read from a file share the text of a value they repeat: a row
-    // holding the same text as the row before takes that row's match.
-    QString previous;
-    const QString *previousMatch = nullptr;
     for (int r = 1; r <= table.rowCount(); ++r) {
         const QString &word = table.cell(r, col);
         const QString *match = nullptr;
-        if (r > 1 && word.constData() == previous.constData() && word.size() == previous.size()) {
-            match = previousMatch;
-        } else {
-            for (const QString &item : items) {
-                if (item.size() == word.size() && core::equalUpperAscii(item, word))
-                    match = &item; // the last item that matches, as the list is walked
-            }
-            previous = word;
-            previousMatch = match;
+        for (const QString &item : items) {
+            if (item.size() == word.size() && core::equalUpperAscii(item, word))
+                match = &item; // the last item that matches, as the list is walked
         }
         if (match)
             table.setCell(r, col, *match);
