@@ -16,7 +16,6 @@ namespace parameters {
 
 namespace {
 
-// The field's value for a stored text of a key, or its default.
 // A stored choice as a position in the model's list of the key; nothing when
 // it is no number or lies outside the list.
 std::optional<int> choiceIndex(const QString &key, int model, const QString &text)
@@ -27,6 +26,7 @@ std::optional<int> choiceIndex(const QString &key, int model, const QString &tex
     return *index;
 }
 
+// The field's value for a stored text of a key, or its default.
 QString editorValue(const KeyInfo &info, int model, const std::optional<QString> &stored)
 {
     if (const auto fixed = fixedValue(info.key, model))
