@@ -284,6 +284,11 @@ int objectNameLength(bool longNames)
     return longNames ? 32 : 16;
 }
 
+int objectNameLength(const core::ParGenView &pargen)
+{
+    return objectNameLength(descLimit(pargen));
+}
+
 QByteArray storedObjectName(const QString &name, int nameLength)
 {
     return storedObjectNameText(name, nameLength).toLatin1();

@@ -22,6 +22,8 @@ constexpr int ModbusM_Area = 1439;
 // Characters of an object name in the converter: 32 with "BACnet description
 // up to 32 chars" (long names), else 16. Longer names are cut.
 int objectNameLength(bool longNames);
+// The same as a reading of ParGen.xml chooses it.
+int objectNameLength(const core::ParGenView &pargen);
 // An object name as the converter stores it: its first nameLength
 // characters, each as its low byte. Names that differ only beyond the cut or
 // above U+00FF are one name in the device.

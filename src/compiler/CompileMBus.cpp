@@ -172,8 +172,7 @@ struct MBusSources
     {
         if (rulesChecked)
             return;
-        const bool longNames = values().flag(QLatin1String(key::BACnet_Desc_Chars_Limit));
-        requireNetworkRules(network, kMBusFile, productType, access::objectNameLength(longNames));
+        requireNetworkRules(network, kMBusFile, productType, access::objectNameLength(values()));
         rulesChecked = true;
     }
 

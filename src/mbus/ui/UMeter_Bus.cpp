@@ -5,7 +5,6 @@
 #include "access/ui/UBACnet_Eng_Unit.h"
 #include "core/AppContext.h"
 #include "core/BACnetUnits.h"
-#include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 #include "mbus/MBusImport.h"
 #include "mbus/MBusLists.h"
@@ -869,8 +868,7 @@ void TFMeter_Bus::Paste_NodeClick()
 int TFMeter_Bus::nameLength() const
 {
     const core::XmlDocument parGen = parameters::shownParGen(m_ctx.paths.File_ParGen, m_model);
-    return access::objectNameLength(
-            core::ParGenView(parGen.root()).flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit)));
+    return access::objectNameLength(core::ParGenView(parGen.root()));
 }
 
 void TFMeter_Bus::Delete_ItemsClick()

@@ -959,8 +959,7 @@ void TFScanDecode::Save_Conf(int saveType)
     in.File_Name = FileName_MBus;
     in.Product_Type = m_ctx.Product_Type;
     const core::XmlDocument parGen = parameters::shownParGen(m_ctx.paths.File_ParGen, m_ctx.Product_Type);
-    in.Name_Length = access::objectNameLength(
-            core::ParGenView(parGen.root()).flag(QLatin1String(core::pargen::BACnet_Desc_Chars_Limit)));
+    in.Name_Length = access::objectNameLength(core::ParGenView(parGen.root()));
     QString error;
     bool saved;
     if (wirelessMethod()) {
