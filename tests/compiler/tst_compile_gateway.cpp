@@ -7,6 +7,7 @@
 #include "compiler/CompileBanks.h"
 #include "gateway_fixtures.h"
 #include "mbus/DeviceList.h"
+#include "mbus/GatewayConfiguration.h"
 #include "mbus/TemplateTables.h"
 #include "parameters/ParGenFile.h"
 
@@ -199,7 +200,9 @@ void TestCompileGateway::devicesOnOneTemplate()
     writeMeterTemplate(project);
     project.write(QStringLiteral("BACnet_BDT.xml"),
                   "<BDT><Row Enable=\"Y\" IP_Address=\"127.0.0.1\" SubNet_Mask=\"255.0.0.0\" Port=\"47808\"/></BDT>");
+    // Read by its secondary address: a primary address holds one byte.
     DeviceXml first;
+    first.ID_Type = QStringLiteral("1");
     first.ID_MBus = QStringLiteral("12345678");
     first.Node_State = QStringLiteral("1");
     first.MSB = QStringLiteral("5");
@@ -232,7 +235,7 @@ void TestCompileGateway::devicesOnOneTemplate()
         // nodes: one script for both at 0x510ba; each flag set where its
         // object is, the first's Node State at 0, the second's
         // Identification Number at 20
-        QStringLiteral("2048=0000004e61bc0004004410050001008a100500" "02ba100500" "0100000000" "0000000000"),
+        QStringLiteral("2048=0000014e61bc0004004410050001008a100500" "02ba100500" "0100000000" "0000000000"),
         QStringLiteral("2082=000001b17f390503006c1005000100a2100500" "02ba100500" "0000000000" "0114000000"),
         // the first device's variables, one for each object
         QStringLiteral("2116=010a0400040000000200" "010b0400080000000000" "020304000c0000000200"
@@ -268,15 +271,15 @@ void TestCompileGateway::stops_data()
     QTest::addColumn<QStringList>("mentions");
 
     QTest::newRow("device without SST")
-        << "SST" << QStringList{"M_Bus_Custom_DV.xml", "device 1 (meter.xml)", "SST"};
+        << "SST" << QStringList{"M_Bus_Custom_DV.xml", "M-Bus ID 1 (Primary, meter.xml)", "SST"};
     QTest::newRow("List_Vars shorter than the data rows")
-        << "List_Vars" << QStringList{"M_Bus_Custom_DV.xml", "device 1 (meter.xml)", "List_Vars"};
+        << "List_Vars" << QStringList{"M_Bus_Custom_DV.xml", "M-Bus ID 1 (Primary, meter.xml)", "List_Vars"};
     QTest::newRow("template row without Units")
-        << "Units" << QStringList{"meter.xml", "device 1", "Var 3", "Units"};
+        << "Units" << QStringList{"meter.xml", "M-Bus ID 1", "Error row 3", "Units"};
     // A template the template editor refuses stops the compile with the
     // editor's message, naming the template, the row and the rule.
     QTest::newRow("object type beyond a byte")
-        << "ObjectType" << QStringList{"meter.xml (device 1 (meter.xml)): [BACnet Objects] Error row 4",
+        << "ObjectType" << QStringList{"meter.xml (M-Bus ID 1 (Primary, meter.xml)): [BACnet Objects] Error row 4",
                                        "Object Type and Next Step must be between 0 and 255"};
     QTest::newRow("write frame length beyond its field")
         << "LengthWriteFrame" << QStringList{"meter.xml", "Error row 5", "Length Write Frame must be between 0 and 10"};
@@ -289,21 +292,22 @@ void TestCompileGateway::stops_data()
         << "repeat" << QStringList{"meter.xml", "Error row 4",
                                    "Frame and Position in Frame are already used by another object: row 3"};
     QTest::newRow("negative M-Bus address")
-        << "ID_MBus" << QStringList{"device 1 (meter.xml)", "ID_MBus -5"};
+        << "ID_MBus" << QStringList{"M_Bus_Custom_DV.xml: Error!! Primary ID Node M-Bus must be between 0 and 255: "
+                                    "M-Bus ID -5 (Primary, meter.xml)"};
     QTest::newRow("template not well-formed") << "malformed" << QStringList{"meter.xml", "line"};
     QTest::newRow("too many objects for bank4.bin") << "objects" << QStringList{"bank4.bin", "4194432", "4194304"};
     // What the configuration window refuses: one meter twice, one object name twice.
     QTest::newRow("two devices of one meter")
         << "meter" << QStringList{"M_Bus_Custom_DV.xml: Error!! These devices read the same meter: "
-                                  "device 1 (meter.xml); device 2 (meter.xml)"};
+                                  "M-Bus ID 1 (Primary, meter.xml); M-Bus ID 1 (Primary, meter.xml)"};
     QTest::newRow("one meter by value, as the window compares") << "meter 001" << QStringList{"same meter"};
     QTest::newRow("one object name in two devices")
         << "names" << QStringList{"M_Bus_Custom_DV.xml: Error!! These objects have the same name in the device: "
-                                  "\"Boiler00'00'000' Flow\": meter.xml (device 1 (meter.xml)), Var 3; "
-                                  "meter.xml (device 2 (meter.xml)), Var 3"};
+                                  "\"Boiler00'00'000' Flow\": meter.xml (M-Bus ID 1 (Primary, meter.xml)), Var 3; "
+                                  "meter.xml (M-Bus ID 2 (Primary, meter.xml)), Var 3"};
     QTest::newRow("status objects of one name")
-        << "status" << QStringList{"\"IN00'00'000'\": meter.xml (device 1 (meter.xml)), Var 2; "
-                                   "meter.xml (device 2 (meter.xml)), Var 2"};
+        << "status" << QStringList{"\"IN00'00'000'\": meter.xml (M-Bus ID 1 (Primary, meter.xml)), Var 2; "
+                                   "meter.xml (M-Bus ID 2 (Primary, meter.xml)), Var 2"};
 }
 
 void TestCompileGateway::stops()
@@ -554,7 +558,7 @@ void TestCompileGateway::oneCountEverywhere()
     const QString list = project.file(QStringLiteral("M_Bus_Custom_DV.xml"));
 
     const mbus::DeviceListFile window = mbus::Load_Configuration(list, project.templateDir());
-    QCOMPARE(mbus::Used_Bytes(window.devices), bytes);
+    QCOMPARE(mbus::usedBytes(mbus::devicesWithTemplate(mbus::deviceRows(window))), bytes);
     QCOMPARE(parameters::usedBytesConfiguration(list, project.templateDir()), std::optional<int>(bytes));
     const compiler::CompileResult result = compiler::Compile_Banks(1002, project.path(), project.templateDir());
     QVERIFY2(result.ok(), qPrintable(result.error));
