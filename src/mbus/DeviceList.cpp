@@ -83,6 +83,7 @@ QString deviceName(const TDevice_DV &device)
 {
     const QString type = device.ID_Type == 0 ? QStringLiteral("Primary")
                        : device.ID_Type == 1 ? QStringLiteral("Secondary")
+                       : device.ID_Type < 0  ? QStringLiteral("ID Type not a number")
                                              : QStringLiteral("ID Type %1").arg(device.ID_Type);
     return QStringLiteral("M-Bus ID %1 (%2, %3)").arg(device.ID_MBus, type, device.Template_File);
 }

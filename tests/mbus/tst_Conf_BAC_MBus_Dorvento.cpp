@@ -123,6 +123,8 @@ private slots:
     void fieldsLabelsAndNamesApart();
     void devicesWithoutValueNamed_data();
     void devicesWithoutValueNamed();
+    void statusBoxesFollowTheTemplate();
+    void typedFieldsAskBeforeClosing();
 };
 
 void TestConfDorvento::showing()
@@ -611,6 +613,60 @@ void TestConfDorvento::devicesWithoutValueNamed()
     }
     QCOMPARE(f.w.result(), int(QDialog::Accepted));
     QVERIFY(QFile::exists(f.ctx.paths.File_M_Bus_Custom_DV));
+}
+
+// Node State and Identification Number are offered only where the chosen
+// template has their status rows; the grid shows what a device gets, not a
+// stored box its template cannot serve.
+void TestConfDorvento::statusBoxesFollowTheTemplate()
+{
+    Window f;
+    const QByteArray tail = "<List_Requests/><Device_Type><Type>0</Type></Device_Type></Template>";
+    f.templates.add("First.xml", "<Template><List_Variables>" + mbus_test::varXml(0, 0, 0, "NS", "", "")
+                                         + "</List_Variables>" + tail);
+    f.templates.add("None.xml", "<Template><List_Variables/>" + tail);
+    f.writeList(listXml(deviceXml("First.xml", "one row", 0, true)));
+    f.show();
+    QCOMPARE(f.cell(f.w.deviceGrid(), 1, 3), QStringLiteral("Y"));
+    QCOMPARE(f.cell(f.w.deviceGrid(), 1, 4), QStringLiteral("N"));
+    auto *nodeState = f.get<QCheckBox>("CkB_Node_State");
+    auto *identNumber = f.get<QCheckBox>("CkB_Ide_Number");
+    QVERIFY(nodeState->isEnabled() && nodeState->isChecked());
+    QVERIFY(!identNumber->isEnabled() && !identNumber->isChecked());
+
+    auto *templates = f.get<QComboBox>("CB_Sel_Template");
+    const std::pair<const char *, bool> offered[] = {{"None.xml", false}, {"A.xml", true}};
+    for (const auto &[name, both] : offered) {
+        templates->setCurrentIndex(templates->findText(QLatin1String(name)));
+        QCOMPARE(nodeState->isEnabled(), both);
+        QCOMPARE(identNumber->isEnabled(), both);
+    }
+    // Shown unticked, the device is saved as it gets its objects.
+    templates->setCurrentIndex(templates->findText("First.xml"));
+    f.click("Btn_Modify");
+    f.click("Btn_OK");
+    QCOMPARE(f.w.result(), int(QDialog::Accepted));
+    QVERIFY(f.listFile().contains("<Identification_Number>0</Identification_Number>"));
+}
+
+// Fields typed for Add or Modify and not applied are edits: Escape asks
+// before dropping them, as every editor asks.
+void TestConfDorvento::typedFieldsAskBeforeClosing()
+{
+    Window f;
+    f.writeList(listXml(deviceXml("A.xml", "flow", 2)));
+    f.show();
+    auto *description = f.get<QLineEdit>("E_Description");
+    description->setText("typed");
+    f.dialogs.answers = {Answer::No};
+    QTest::keyClick(description, Qt::Key_Escape);
+    QVERIFY(f.w.isVisible());
+    QCOMPARE(f.dialogs.texts("confirm"), QStringList{"Do you want to exit without saving changes?"});
+    // As shown again, nothing is lost: Escape closes without a question.
+    description->setText("flow");
+    QTest::keyClick(description, Qt::Key_Escape);
+    QVERIFY(!f.w.isVisible());
+    QCOMPARE(f.dialogs.texts("confirm").size(), 1);
 }
 
 QTEST_MAIN(TestConfDorvento)

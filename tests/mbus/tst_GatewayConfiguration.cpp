@@ -79,6 +79,8 @@ private slots:
     void modifyFollowsTheTemplate();
     void refusedTemplates_data();
     void refusedTemplates();
+    void statusBoxesNeedTheirRows_data();
+    void statusBoxesNeedTheirRows();
     void oneMeterAndOneNameOnce_data();
     void oneMeterAndOneNameOnce();
     void statusObjectNamesOnce();
@@ -270,6 +272,45 @@ void TestGatewayConfiguration::refusedTemplates()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.at(0).device.Template_File, QStringLiteral("Good.xml"));
     QCOMPARE(rows.at(0).device.Vars_List.size(), 3);
+}
+
+// A ticked Node State or Identification Number whose status row the
+// template lacks would give the device nothing: Add and Modify refuse it.
+void TestGatewayConfiguration::statusBoxesNeedTheirRows_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<bool>("nodeState");
+    QTest::addColumn<bool>("identNumber");
+    QTest::addColumn<int>("entry");
+    QTest::newRow("both rows, both boxes") << "Both.xml" << true << true << 0;
+    QTest::newRow("first row, Node State") << "First.xml" << true << false << 0;
+    QTest::newRow("first row, Identification Number") << "First.xml" << false << true << 1648;
+    QTest::newRow("no rows, Node State") << "None.xml" << true << false << 1647;
+    QTest::newRow("no rows, no boxes") << "None.xml" << false << false << 0;
+}
+
+void TestGatewayConfiguration::statusBoxesNeedTheirRows()
+{
+    QFETCH(QString, templ);
+    QFETCH(bool, nodeState);
+    QFETCH(bool, identNumber);
+    QFETCH(int, entry);
+    const QByteArray tail = "<List_Requests/><Device_Type><Type>0</Type></Device_Type></Template>";
+    mbus_test::TemplateDir dir;
+    dir.add("Both.xml", mbus_test::templateXml(0, 1));
+    dir.add("First.xml", "<Template><List_Variables>" + mbus_test::varXml(0, 0, 0, "NS", "", "") + "</List_Variables>" + tail);
+    dir.add("None.xml", "<Template><List_Variables/>" + tail);
+    QVector<DeviceRow> rows;
+    QCOMPARE(entryOf(mbus::Add_Device(rows, entryFor("Both.xml"), dir.path())), 0);
+    mbus::TDevice_DV e = entryFor(templ);
+    e.Node_State = nodeState;
+    e.Ide_Number = identNumber;
+    // Another meter, other names each time.
+    e.ID_MBus = e.MSB = "2";
+    QCOMPARE(entryOf(mbus::Add_Device(rows, e, dir.path())), entry);
+    e.ID_MBus = e.MSB = "3";
+    QCOMPARE(entryOf(mbus::Modify_Device(rows, 0, e, dir.path())), entry);
+    QCOMPARE(rows.at(0).device.Template_File, entry ? QStringLiteral("Both.xml") : templ);
 }
 
 // Rows: Three.xml at primary 1 with names V05'12'007'..., then Three.xml at
