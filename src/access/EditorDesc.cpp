@@ -118,7 +118,7 @@ QString CheckError::message(const core::LanguageTable &lang) const
     QString text = lead;
     if (errorRowEntry >= 0)
         text += lang.text(errorRowEntry) + QString::number(row);
-    text += lang.text(ruleEntry) + suffix;
+    text += (ruleText.isEmpty() ? lang.text(ruleEntry) : lang.textOr(ruleEntry, ruleText)) + suffix;
     if (limitEntry >= 0)
         text += lang.text(limitEntry);
     return text;

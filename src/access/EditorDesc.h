@@ -137,13 +137,14 @@ struct CheckError
     int limitEntry = -1;    // a language entry naming the limit, appended last
     QString lead = {};      // put before the message: the file whose rows
                             // are refused, for example "Meter.xml: "
+    QString ruleText = {};  // the rule's English text while its entry is blank
 
     QString message(const core::LanguageTable &lang) const;
     // Equal when they say the same.
     bool operator==(const CheckError &o) const
     {
         return errorRowEntry == o.errorRowEntry && row == o.row && ruleEntry == o.ruleEntry
-                && suffix == o.suffix && limitEntry == o.limitEntry && lead == o.lead;
+                && suffix == o.suffix && limitEntry == o.limitEntry && lead == o.lead && ruleText == o.ruleText;
     }
 };
 

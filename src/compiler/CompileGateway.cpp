@@ -322,11 +322,11 @@ int GatewayBuild::scriptOf(const mbus::GatewayTemplate &tpl, const QString &plac
 void GatewayBuild::addDevice(const mbus::GatewayDevice &d, const QString &file)
 {
     const QString place = QStringLiteral("%1, %2").arg(file, mbus::devicePlace(d));
-    const mbus::GatewayTemplate &tpl = *d.tpl;
+    const mbus::GatewayTemplate &tpl = d.tpl();
     NodeRecord node;
     node.Dev_Type = quint16(field(tpl.Device_Type, 65535, place, "Device_Type"));
-    node.ID_Type = quint8(byteField(d.ID_Type, place, "ID_Type"));
-    node.ID_MBus = field(core::parseInt64(d.ID_MBus, 0), std::numeric_limits<quint32>::max(), place, "ID_MBus");
+    node.ID_Type = quint8(byteField(d.fields.ID_Type, place, "ID_Type"));
+    node.ID_MBus = field(core::parseInt64(d.fields.ID_MBus, 0), std::numeric_limits<quint32>::max(), place, "ID_MBus");
     node.meter = d.meter();
     node.place = mbus::devicePlace(d);
 
@@ -399,6 +399,17 @@ void requireUniqueNames(const std::vector<ObjectRecord> &objects, const QString 
         }
         seen.insert(stored, &o);
     }
+}
+
+// The devices left out because their template file is missing, named as the
+// configuration window names them.
+void noticeLeftOut(const CompileJob &job, const mbus::GatewayDeviceList &list)
+{
+    QStringList names;
+    for (const mbus::ApartDevice &apart : list.apart)
+        names << mbus::deviceName(mbus::readDevice(apart.element));
+    if (!names.isEmpty())
+        job.notice(mbus::DevicesLeftOutEntry, names.join(QStringLiteral("; ")), mbus::devicesLeftOutText());
 }
 
 // A table's records one after the other; returns the offset after them.
@@ -533,11 +544,17 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     const auto refuse = [&file](const access::CheckError &refusal) {
         throw CompileError(QStringLiteral("%1: %2").arg(file, refusal.message(access::builtInTexts())));
     };
+    // Each stored device through the window's entry check, as OK runs it.
+    for (const mbus::GatewayDevice &d : std::as_const(list.devices)) {
+        if (const auto refusal = mbus::storedDeviceError(d.fields))
+            refuse(*refusal);
+    }
     const auto heating = std::count_if(list.devices.begin(), list.devices.end(), [](const mbus::GatewayDevice &d) {
-        return mbus::isHeatingController(d.tpl->Device_Type);
+        return mbus::isHeatingController(d.tpl().Device_Type);
     });
     if (const auto refusal = mbus::converterLimitError(list.converterIndex, list.listed, heating))
         refuse(*refusal);
+    noticeLeftOut(job, list);
     GatewayBuild build(job.productType, block.readU32(generalDV::DeviceInstance));
     for (const mbus::GatewayDevice &d : std::as_const(list.devices))
         build.addDevice(d, file);

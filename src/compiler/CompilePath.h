@@ -34,10 +34,10 @@ struct CompileJob
         if (report)
             report->images.push_back({image, std::move(objects)});
     }
-    void notice(int entry, const QString &value) const
+    void notice(int entry, const QString &value, const QString &fallback = QString()) const
     {
         if (report)
-            report->notices.push_back({entry, value});
+            report->notices.push_back({entry, value, fallback});
     }
     void dataAreas(const DataAreas &areas) const
     {

@@ -4,6 +4,8 @@
 // succeeded. The compile paths fill them while they build the images, so an
 // export never derives the objects by rules of its own.
 
+#include "core/LanguageTable.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -53,6 +55,13 @@ struct CompileNotice
 {
     int entry = 0;
     QString value;
+    QString fallback = {};   // the entry's English text while the entry is blank
+
+    // The notice as shown: the entry's text, then the value.
+    QString text(const core::LanguageTable &lang) const
+    {
+        return (fallback.isEmpty() ? lang.text(entry) : lang.textOr(entry, fallback)) + value;
+    }
 };
 
 // The byte counts of the data areas the field-bus side exchanges, as the

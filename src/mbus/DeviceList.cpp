@@ -1,6 +1,7 @@
 #include "mbus/DeviceList.h"
 
 #include "core/TextRules.h"
+#include "mbus/GatewayDevices.h"
 
 #include <QFileInfo>
 
@@ -57,31 +58,55 @@ DeviceMeter deviceMeter(qint32 idType, const QString &idMBus)
     return {idType != 0, core::parseInt64(idMBus, 0)};
 }
 
-void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl)
+void applyTemplate(TDevice_DV &device, std::shared_ptr<const GatewayTemplate> tpl)
 {
-    device.Device_Type = tpl.Device_Type;
-    device.Status_Names = tpl.StatusNames;
-    device.Status_Descriptions = tpl.StatusDescriptions;
+    device.Device_Type = tpl->Device_Type;
     device.Delete_Vars_List();
-    for (const TemplateVar &t : tpl.Variables) {
+    for (const GatewayVar &t : tpl->Variables) {
+        if (t.statusRow)
+            continue;
         TVar_Dev v;
-        v.Frame_Num = t.Frame_Num;
-        v.Position = t.Position;
-        v.Object_Type = t.Object_Type;
-        v.Post_Ope = t.Post_Ope;
-        v.Frame = t.Frame;
+        v.Frame_Num = t.FrameNumber;
+        v.Position = t.PositionInFrame;
+        v.Object_Type = t.ObjectType;
+        v.Post_Ope = t.PostOperation;
+        v.Frame = frameText(t.Frame);
         v.Units = t.Units;
         v.ObjectName = composeObjectName(t.Name, device.MSB, device.SST, device.Third_Field);
         v.Description = t.Description;
         device.Vars_List.append(v);
     }
+    device.tpl = std::move(tpl);
+}
+
+QString deviceName(const TDevice_DV &device)
+{
+    const QString type = device.ID_Type == 0 ? QStringLiteral("Primary")
+                       : device.ID_Type == 1 ? QStringLiteral("Secondary")
+                       : device.ID_Type < 0  ? QStringLiteral("ID Type not a number")
+                                             : QStringLiteral("ID Type %1").arg(device.ID_Type);
+    return QStringLiteral("M-Bus ID %1 (%2, %3)").arg(device.ID_MBus, type, device.Template_File);
+}
+
+StatusObjects deviceStatus(const TDevice_DV &device)
+{
+    return statusObjects(device.tpl ? device.tpl->statusRows() : 0, device.Node_State, device.Ide_Number);
 }
 
 namespace {
 
-StatusObjects deviceStatus(const TDevice_DV &device)
+// The status rows of the device's template that give it an object, in order.
+template <class Take>
+void forServedStatusRows(const TDevice_DV &device, Take take)
 {
-    return statusObjects(device.Status_Names.size(), device.Node_State, device.Ide_Number);
+    if (!device.tpl)
+        return;
+    const StatusObjects status = deviceStatus(device);
+    qsizetype k = 0;
+    for (const GatewayVar &v : device.tpl->Variables) {
+        if (v.statusRow && servesStatusRow(status, k++))
+            take(v);
+    }
 }
 
 } // namespace
@@ -89,11 +114,9 @@ StatusObjects deviceStatus(const TDevice_DV &device)
 QStringList deviceObjectNames(const TDevice_DV &device)
 {
     QStringList names;
-    const StatusObjects status = deviceStatus(device);
-    for (qsizetype i = 0; i < device.Status_Names.size(); ++i) {
-        if (servesStatusRow(status, i))
-            names << composeObjectName(device.Status_Names.at(i), device.MSB, device.SST, device.Third_Field);
-    }
+    forServedStatusRows(device, [&](const GatewayVar &v) {
+        names << composeObjectName(v.Name, device.MSB, device.SST, device.Third_Field);
+    });
     for (const TVar_Dev &v : device.Vars_List) {
         if (v.Enable)
             names << v.ObjectName;
@@ -104,11 +127,7 @@ QStringList deviceObjectNames(const TDevice_DV &device)
 QStringList deviceObjectDescriptions(const TDevice_DV &device)
 {
     QStringList descriptions;
-    const StatusObjects status = deviceStatus(device);
-    for (qsizetype i = 0; i < device.Status_Descriptions.size(); ++i) {
-        if (servesStatusRow(status, i))
-            descriptions << device.Status_Descriptions.at(i);
-    }
+    forServedStatusRows(device, [&](const GatewayVar &v) { descriptions << v.Description; });
     for (const TVar_Dev &v : device.Vars_List) {
         if (v.Enable)
             descriptions << v.Description;
@@ -121,7 +140,7 @@ TDevice_DV readDevice(const core::XmlElement &element)
     TDevice_DV d;
     d.Template_File = element.childText(QStringLiteral("Template"));
     d.Description = element.childText(QStringLiteral("Description"));
-    d.ID_Type = core::parseInt(element.childText(QStringLiteral("ID_Type")), 0);
+    d.ID_Type = core::tryParseInt(element.childText(QStringLiteral("ID_Type"))).value_or(-1);
     d.ID_MBus = element.childText(QStringLiteral("ID_MBus"));
     d.Node_State = storedSwitch(element.childText(QStringLiteral("Node_State")));
     d.Ide_Number = storedSwitch(element.childText(QStringLiteral("Identification_Number")));
@@ -134,41 +153,23 @@ TDevice_DV readDevice(const core::XmlElement &element)
 DeviceListFile Load_Configuration(const QString &path, const QString &templateDir)
 {
     DeviceListFile result;
-    core::XmlDocument document;
-    core::XmlError xmlError;
-    switch (core::XmlDocument::load(path, document, &xmlError)) {
-    case core::XmlDocument::LoadStatus::Ok:
-        break;
-    case core::XmlDocument::LoadStatus::Missing:
-        return result;
-    default:
+    GatewayDeviceList list;
+    if (!readGatewayDevices(path, templateDir, list, &result.error, DeviceReading::Window)) {
         result.status = DeviceListStatus::Failed;
-        result.error = QFileInfo(path).fileName() + QStringLiteral(": ") + xmlError.describe();
         return result;
     }
+    if (!list.found)
+        return result;
     result.status = DeviceListStatus::Read;
-    result.converterIndex = storedConverter(document.root()).index;
-    const core::XmlElement *list = document.root().child(QStringLiteral("List_Devices"));
-    if (!list)
-        return result;
-    int position = 0;
-    for (const core::XmlElement &element : list->children()) {
-        TDevice_DV device = readDevice(element);
-        std::optional<access::CheckError> fault;
-        if (const auto tpl = loadDeviceTemplate(templateDir, device.Template_File, &fault)) {
-            applyTemplate(device, *tpl);
-            // The stored switches, as the compile takes them.
-            if (const core::XmlElement *vars = element.child(QStringLiteral("List_Vars"))) {
-                const std::vector<core::XmlElement> &stored = vars->children();
-                for (std::size_t k = 0; k < stored.size() && k < std::size_t(device.Vars_List.size()); ++k)
-                    device.Vars_List[qsizetype(k)].Enable = storedSwitch(stored[k].childText(QStringLiteral("Enable")));
-            }
-            result.devices.append(device);
-        } else {
-            result.apart.append({position, element, fault});
-        }
-        ++position;
+    result.converterIndex = list.converterIndex;
+    for (const GatewayDevice &d : std::as_const(list.devices)) {
+        TDevice_DV device = d.fields;
+        applyTemplate(device, d.fields.tpl);
+        for (qsizetype k = 0; k < device.Vars_List.size(); ++k)
+            device.Vars_List[k].Enable = d.Enabled.at(k);
+        result.devices.append(device);
     }
+    result.apart = list.apart;
     return result;
 }
 
@@ -230,20 +231,6 @@ int deviceOutputBytes(const StatusObjects &status, const QVector<qint32> &enable
     for (qint32 type : enabledTypes)
         values += int(takesOutputBytes(type));
     return values * OutputValueBytes;
-}
-
-int Used_Bytes(const QVector<TDevice_DV> &devices)
-{
-    int bytes = 0;
-    for (const TDevice_DV &device : devices) {
-        QVector<qint32> types;
-        for (const TVar_Dev &v : device.Vars_List) {
-            if (v.Enable)
-                types.append(v.Object_Type);
-        }
-        bytes += deviceOutputBytes(deviceStatus(device), types);
-    }
-    return bytes;
 }
 
 } // namespace mbus

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 
 namespace mbus {
@@ -34,7 +35,8 @@ struct TDevice_DV
 {
     QString Template_File;  // template file name with its extension
     QString Description;
-    qint32 ID_Type = 0;     // 0 primary, 1 secondary address
+    qint32 ID_Type = 0;     // 0 primary, 1 secondary address; read from the
+                            // file, a text that is no whole number is -1
     QString ID_MBus = QStringLiteral("1");
     bool Node_State = false;
     bool Ide_Number = false;
@@ -42,16 +44,23 @@ struct TDevice_DV
     QString SST = QStringLiteral("0");
     QString Third_Field = QStringLiteral("0");
     qint32 Device_Type = 0;
-    QVector<TVar_Dev> Vars_List;
-    QVector<ObjectNameParts> Status_Names; // the template's status rows
-    QStringList Status_Descriptions;       // and their descriptions
+    QVector<TVar_Dev> Vars_List;    // one per data row of the template
+    // The template as its one reader gave it (loadDeviceTemplate); null for a
+    // device whose template file is missing.
+    std::shared_ptr<const GatewayTemplate> tpl;
 
     void Delete_Vars_List() { Vars_List.clear(); }
 };
 
-// Sets the device's type and replaces its variables by the template's, with
-// object names composed from the device's MSB, SST and third field.
-void applyTemplate(TDevice_DV &device, const DeviceTemplate &tpl);
+// Sets the device's template and type and replaces its variables by the
+// template's data rows (all enabled), with object names composed from the
+// device's MSB, SST and third field.
+void applyTemplate(TDevice_DV &device, std::shared_ptr<const GatewayTemplate> tpl);
+
+// A device as the grid shows it, its M-Bus address and template, the one way
+// every question, notice and message names it: "M-Bus ID 7 (Primary,
+// meter.xml)"; the address as stored.
+QString deviceName(const TDevice_DV &device);
 
 // The names of the objects a device gives the bank, as the gateway compile
 // builds them: its status objects (statusObjects), then its enabled
@@ -65,8 +74,9 @@ QStringList deviceObjectDescriptions(const TDevice_DV &device);
 bool storedSwitch(const QString &text);
 
 // The device's fields from a Device element, without variables: texts as
-// stored, ID_Type a whole number (default 0), the two switches by
-// storedSwitch. A missing element reads as an empty text.
+// stored, ID_Type a whole number (-1 for a text that is none, which the entry
+// check refuses), the two switches by storedSwitch. A missing element reads
+// as an empty text.
 TDevice_DV readDevice(const core::XmlElement &element);
 
 // The meter a gateway device reads, its identity wherever it is asked (the
@@ -118,8 +128,9 @@ struct DeviceListFile
     QVector<ApartDevice> apart;
 };
 
-// Reads the device list and rebuilds every device's variables from its
-// template (loadDeviceTemplate); a device without a usable template is kept
+// The configuration window's reading of the device list: the compile's one
+// reader (readGatewayDevices) in its window form, every device's variables
+// rebuilt from its template; a device without a usable template is kept
 // apart. The k-th variable takes its Enable from the k-th Var of the
 // device's List_Vars (storedSwitch), as the compile does; a variable beyond
 // them is enabled. A converter index outside 0..4 reads as No_Converter.
@@ -155,6 +166,9 @@ StatusObjects statusObjects(qsizetype statusRows, bool nodeStateTicked, bool ide
 // Whether the template's status row (from 0) gives the device an object:
 // row 0 with the Node State, row 1 with the Identification Number.
 bool servesStatusRow(const StatusObjects &status, qsizetype row);
+// The status objects a device gets (statusObjects over its template's
+// status rows; none without a template).
+StatusObjects deviceStatus(const TDevice_DV &device);
 
 // Whether a data row gives an object on the model: every row on model 1001
 // (BACnet); on models 1002 and 1003 only the rows whose type takes output
@@ -166,11 +180,7 @@ constexpr int OutputValueBytes = 4;
 
 // The data area one device fills on models 1002 and 1003: a value for each
 // status object and for each enabled data row of a type that takes output
-// bytes, in the compile's order. The one count: the windows, the ParGen.xml
-// count and the compile ask it.
+// bytes, in the compile's order (mbus::usedBytes sums it over the devices).
 int deviceOutputBytes(const StatusObjects &status, const QVector<qint32> &enabledTypes);
-
-// Output bytes the devices occupy (deviceOutputBytes over each).
-int Used_Bytes(const QVector<TDevice_DV> &devices);
 
 } // namespace mbus

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace mbus {
 
@@ -25,51 +26,87 @@ std::optional<std::pair<QString, QString>> cutAt(const QString &text, const QStr
     return std::make_pair(core::trimText(text.left(at)), core::trimText(text.mid(apostrophe)));
 }
 
-qint32 number(const core::XmlElement &parent, const QString &name, qint32 fallback)
+qint32 number(const core::XmlElement &parent, const char *name, qint32 fallback)
 {
-    return core::parseInt(parent.childText(name), fallback);
+    return core::parseInt(parent.childText(QLatin1String(name)), fallback);
 }
 
-// The write frame as display text: each byte as upper-case hexadecimal of at
-// least two digits followed by a blank.
-QString frameText(const core::XmlElement *frame)
+QVector<qint32> frameValues(const core::XmlElement &row)
 {
-    QString text;
-    if (!frame)
-        return text;
-    for (const core::XmlElement &byte : frame->children()) {
-        if (byte.name() != QLatin1String("Byte_Frame"))
-            continue;
-        const qint32 value = core::parseInt(byte.text(), 0);
-        text += core::upperAscii(QString::number(value, 16)).rightJustified(2, QLatin1Char('0'))
-                + QLatin1Char(' ');
+    QVector<qint32> bytes;
+    if (const core::XmlElement *frame = row.child(QStringLiteral("Frame"))) {
+        for (const core::XmlElement &byte : frame->children())
+            bytes.append(core::parseInt(byte.text(), 0));
     }
-    return text;
+    return bytes;
+}
+
+GatewayVar readVar(const core::XmlElement &e, int row)
+{
+    GatewayVar v;
+    v.row = row;
+    const QString frameNumber = e.childText(QStringLiteral("FrameNumber"));
+    // The status rows are marked by the text "0" exactly; "00" is a variable.
+    v.statusRow = frameNumber == QLatin1String("0");
+    v.FrameNumber = core::parseInt(frameNumber, 1);
+    v.PositionInFrame = number(e, "PositionInFrame", 0);
+    v.Dimension = number(e, "Dimension", 1);
+    v.UsedInMoreVars = number(e, "UsedInMoreVars", 0);
+    v.ObjectType = number(e, "ObjectType", 0);
+    v.PostOperation = number(e, "PostOperation", 0);
+    v.LengthWriteFrame = number(e, "LengthWriteFrame", 0);
+    v.Frame = frameValues(e);
+    v.Units = number(e, "Units", Empty_Unit);
+    v.Options = number(e, "Options", 0);
+    v.Name = {e.childText(QStringLiteral("ON_Split1")), e.childText(QStringLiteral("ON_Split2")),
+              e.childText(QStringLiteral("ON_Split3")), e.childText(QStringLiteral("ON_Split4"))};
+    v.Description = e.childText(QStringLiteral("Description"));
+    return v;
+}
+
+GatewayRequest readRequest(const core::XmlElement &e, int row)
+{
+    GatewayRequest r;
+    r.row = row;
+    r.Step = number(e, "Step", 1);
+    r.FrameNumber = number(e, "FrameNumber", 0);
+    r.FrameLength = number(e, "FrameLength", 0);
+    r.Frame = frameValues(e);
+    r.ByteToChange = number(e, "ByteToChange", 0);
+    r.Reply = number(e, "Reply", 0);
+    r.NextStep = number(e, "NextStep", 0);
+    r.VariablesForFrame = number(e, "VariablesForFrame", 0);
+    return r;
+}
+
+// The template's values; the check has found every element in its place.
+std::shared_ptr<const GatewayTemplate> readTemplate(const core::XmlElement &root, const QString &name)
+{
+    auto t = std::make_shared<GatewayTemplate>();
+    t->name = name;
+    t->Device_Type = number(*root.child(QStringLiteral("Device_Type")), "Type", 0);
+    int row = 0;
+    for (const core::XmlElement &var : root.child(QStringLiteral("List_Variables"))->children())
+        t->Variables.append(readVar(var, ++row));
+    row = 0;
+    for (const core::XmlElement &request : root.child(QStringLiteral("List_Requests"))->children())
+        t->Requests.append(readRequest(request, ++row));
+    return t;
 }
 
 } // namespace
 
-TemplateVar readTemplateVar(const core::XmlElement &var)
+qsizetype GatewayTemplate::statusRows() const
 {
-    TemplateVar v;
-    v.Frame_Num = number(var, QStringLiteral("FrameNumber"), 1);
-    v.Position = number(var, QStringLiteral("PositionInFrame"), 1);
-    v.Object_Type = number(var, QStringLiteral("ObjectType"), 0);
-    v.Post_Ope = number(var, QStringLiteral("PostOperation"), 0);
-    v.Units = number(var, QStringLiteral("Units"), Empty_Unit);
-    v.Frame = frameText(var.child(QStringLiteral("Frame")));
-    v.Name.ON_Split1 = var.childText(QStringLiteral("ON_Split1"));
-    v.Name.ON_Split2 = var.childText(QStringLiteral("ON_Split2"));
-    v.Name.ON_Split3 = var.childText(QStringLiteral("ON_Split3"));
-    v.Name.ON_Split4 = var.childText(QStringLiteral("ON_Split4"));
-    v.Description = var.childText(QStringLiteral("Description"));
-    return v;
+    return std::count_if(Variables.begin(), Variables.end(), [](const GatewayVar &v) { return v.statusRow; });
 }
 
-bool isStatusRow(const core::XmlElement &var)
+QString frameText(const QVector<qint32> &bytes)
 {
-    // The status rows are marked by the text "0" exactly; "00" is a variable.
-    return var.childText(QStringLiteral("FrameNumber")) == QLatin1String("0");
+    QString text;
+    for (qint32 value : bytes)
+        text += core::upperAscii(QString::number(value, 16)).rightJustified(2, QLatin1Char('0')) + QLatin1Char(' ');
+    return text;
 }
 
 namespace {
@@ -171,41 +208,19 @@ QString templatePath(const QString &templateDir, const QString &name)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
-DeviceTemplate readDeviceTemplate(const core::XmlElement &root)
+std::shared_ptr<const GatewayTemplate> loadDeviceTemplate(const QString &templateDir, const QString &name,
+                                                          std::optional<access::CheckError> *fault)
 {
-    DeviceTemplate t;
-    if (const core::XmlElement *type = root.child(QStringLiteral("Device_Type")))
-        t.Device_Type = number(*type, QStringLiteral("Type"), 0);
-    const core::XmlElement *variables = root.child(QStringLiteral("List_Variables"));
-    if (!variables)
-        return t;
-    for (const core::XmlElement &var : variables->children()) {
-        if (var.name() != QLatin1String("Var"))
-            continue;
-        if (isStatusRow(var)) {
-            const TemplateVar status = readTemplateVar(var);
-            t.StatusNames.append(status.Name);
-            t.StatusDescriptions.append(status.Description);
-        }
-        else
-            t.Variables.append(readTemplateVar(var));
-    }
-    return t;
-}
-
-std::optional<DeviceTemplate> loadDeviceTemplate(const QString &templateDir, const QString &name,
-                                                 std::optional<access::CheckError> *fault)
-{
-    const auto refused = [fault](access::CheckError error) -> std::optional<DeviceTemplate> {
+    const auto refused = [fault](access::CheckError error) -> std::shared_ptr<const GatewayTemplate> {
         if (fault)
             *fault = std::move(error);
-        return std::nullopt;
+        return nullptr;
     };
     if (fault)
         fault->reset();
     const QString path = templatePath(templateDir, name);
     if (path.isEmpty())
-        return std::nullopt;
+        return nullptr;
     core::XmlDocument document;
     core::XmlError xmlError;
     if (core::XmlDocument::load(path, document, &xmlError) != core::XmlDocument::LoadStatus::Ok) {
@@ -213,10 +228,10 @@ std::optional<DeviceTemplate> loadDeviceTemplate(const QString &templateDir, con
         error.suffix = xmlError.describe();
         return refused(error);
     }
-    // The template editor's check, as the compile's reading runs it.
+    // What the template editor's check refuses, no reader takes.
     if (const TemplateCheck check = checkTemplateFile(document.root()); check.error)
         return refused(*check.error);
-    return readDeviceTemplate(document.root());
+    return readTemplate(document.root(), name);
 }
 
 core::XmlDocument templateDocument(const QVector<TStruct_BACnet> &objects, const QVector<TStruct_MBus> &requests)

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 
 namespace mbus {
@@ -69,54 +70,65 @@ QString templatePath(const QString &templateDir, const QString &name);
 // The unit of a template row whose Unit cell was left empty.
 constexpr qint32 Empty_Unit = 95;
 
-// One variable of every device built from a template.
-struct TemplateVar
+// One Var row of a template's List_Variables, as the template editor's check
+// accepted it.
+struct GatewayVar
 {
-    qint32 Frame_Num = 1;
-    qint32 Position = 1;
-    qint32 Object_Type = 0;
-    qint32 Post_Ope = 0;
-    qint32 Units = 0;
-    QString Frame;          // the write frame as text: "68 0B " for the bytes 104 and 11
-    ObjectNameParts Name;
-    QString Description;
+    int row = 0;                // place in List_Variables, from 1
+    bool statusRow = false;     // FrameNumber is exactly "0"
+    qint32 FrameNumber = 1;
+    qint32 PositionInFrame = 0;
+    qint32 Dimension = 1;
+    qint32 UsedInMoreVars = 0;
+    qint32 ObjectType = 0;
+    qint32 PostOperation = 0;
+    qint32 LengthWriteFrame = 0;
+    QVector<qint32> Frame;      // one value per Byte_Frame
+    qint32 Units = Empty_Unit;
+    qint32 Options = 0;
+    ObjectNameParts Name;       // the stored parts, as every reader composes names
+    QString Description;        // as stored
 };
 
-// One "Var" row of a template: elements looked up by name, a missing element
-// an empty text, a number that is empty or not a whole number its default
-// (an empty Units 95, the template editor's unit for an empty cell).
-TemplateVar readTemplateVar(const core::XmlElement &var);
-
-// A template's status rows (the node-state object, then the
-// identification-number objects) are the "Var" rows whose FrameNumber text
-// is exactly "0".
-bool isStatusRow(const core::XmlElement &var);
-
-// What a template gives a device.
-struct DeviceTemplate
+// One step of a template's request script.
+struct GatewayRequest
 {
+    int row = 0;                // place in List_Requests, from 1
+    qint32 Step = 1;
+    qint32 FrameNumber = 0;
+    qint32 FrameLength = 0;
+    QVector<qint32> Frame;
+    qint32 ByteToChange = 0;
+    qint32 Reply = 0;
+    qint32 NextStep = 0;
+    qint32 VariablesForFrame = 0;
+};
+
+// What a template gives every device built on it.
+struct GatewayTemplate
+{
+    QString name;               // the file name as the devices store it
     qint32 Device_Type = 0;
-    // The "Var" rows whose FrameNumber text is not exactly "0", in file order.
-    QVector<TemplateVar> Variables;
-    // The name patterns of the status rows, in file order, and their
-    // descriptions.
-    QVector<ObjectNameParts> StatusNames;
-    QStringList StatusDescriptions;
+    QVector<GatewayVar> Variables;   // status rows and data rows, in file order
+    QVector<GatewayRequest> Requests;
+
+    // The status rows (the Node State's, then the Identification Number's).
+    qsizetype statusRows() const;
 };
 
-// Reads a template's root. Elements are looked up by name (the first of that
-// name); a missing element reads as an empty text, a number that is empty or
-// not a whole number takes its field's default.
-DeviceTemplate readDeviceTemplate(const core::XmlElement &root);
+// The write frame as display text: each byte as upper-case hexadecimal of
+// two digits followed by a blank ("68 0B " for the bytes 104 and 11).
+QString frameText(const QVector<qint32> &bytes);
 
-// Reads a device's template by its stored name, for the configuration
-// window's list, Add and Modify. Nothing when the name names no template
-// file. Nothing, with the fault, when the file is not well-formed (the
-// parser's message as the suffix) or the template editor's check refuses it
-// (checkTemplateFile: its error, naming row and rule): a template the
-// compile refuses gives no device. The fault does not name the template.
-std::optional<DeviceTemplate> loadDeviceTemplate(const QString &templateDir, const QString &name,
-                                                 std::optional<access::CheckError> *fault = nullptr);
+// The one reader of a template file, for the configuration window, the
+// compile and through it every export and the communication editor's byte
+// count. Null when the name names no template file (templatePath). Null,
+// with the fault, when the file is not well-formed (the parser's message as
+// the suffix) or the template editor's check refuses it (checkTemplateFile:
+// the row and rule, its layout included): what the check accepts is what
+// every reader gets. The fault does not name the template.
+std::shared_ptr<const GatewayTemplate> loadDeviceTemplate(const QString &templateDir, const QString &name,
+                                                          std::optional<access::CheckError> *fault = nullptr);
 
 // One validated row of the template editor's objects table.
 struct TStruct_BACnet

@@ -27,12 +27,28 @@ const Variant Variants[Converter_Count] = {
     {"1-10", {1, 10}}, {"3-25", {3, 25}}, {"15-50", {15, 50}}, {"30-75", {30, 75}}, {"50-100", {50, 100}},
 };
 
-access::CheckError entryError(int entry, const QString &suffix = QString())
+access::CheckError entryError(int entry, const QString &suffix = QString(), const QString &english = QString())
 {
     access::CheckError e;
     e.ruleEntry = entry;
     e.suffix = suffix;
+    e.ruleText = english;
     return e;
+}
+
+// A ticked status box whose row the template lacks gives the device nothing.
+std::optional<access::CheckError> statusRowError(const TDevice_DV &device)
+{
+    const StatusObjects status = deviceStatus(device);
+    if (device.Node_State && !status.nodeState)
+        return entryError(NoNodeStateRowEntry, QString(),
+                          QStringLiteral("Error!! The template has no Node State row (its first row, Frame 0): "
+                                         "Node State would give this device nothing"));
+    if (device.Ide_Number && !status.identNumber)
+        return entryError(NoIdentNumberRowEntry, QString(),
+                          QStringLiteral("Error!! The template has no Identification Number row (its second row, "
+                                         "Frame 0): Identification Number would give this device nothing"));
+    return std::nullopt;
 }
 
 // A typed number by the program's one rule; -1 when it is none.
@@ -258,20 +274,26 @@ bool saveDeviceRows(const QString &path, int converterIndex, const QVector<Devic
         return false;
     if (!parGenPath.isEmpty()) {
         bool missing = false;
-        if (!add(numByteParGenFile(parGenPath, Used_Bytes(devices), &missing, error)) && !missing)
+        if (!add(numByteParGenFile(parGenPath, usedBytes(devicesWithTemplate(rows)), &missing, error)) && !missing)
             return false;
     }
     return core::saveFilesTogether(files, error);
 }
 
-QVector<TDevice_DV> devicesWithTemplate(const QVector<DeviceRow> &rows)
+QVector<GatewayDevice> devicesWithTemplate(const QVector<DeviceRow> &rows)
 {
-    QVector<TDevice_DV> devices;
+    QVector<GatewayDevice> devices;
     for (const DeviceRow &row : rows) {
-        if (!row.asRead)
-            devices.append(row.device);
+        if (!row.asRead && row.device.tpl)
+            devices.append(gatewayDevice(row.device));
     }
     return devices;
+}
+
+QString devicesLeftOutText()
+{
+    return QStringLiteral("These devices were left out of the converter, since their template file is missing "
+                          "from the template folder: ");
 }
 
 TDevice_DV newDeviceEntry(const QString &firstTemplate)
@@ -286,6 +308,9 @@ std::optional<access::CheckError> Controllo_dati(const TDevice_DV &e)
 {
     if (core::trimText(e.Template_File).isEmpty())
         return entryError(1215);
+    if (e.ID_Type != 0 && e.ID_Type != 1)
+        return entryError(IdTypeEntry, QString(),
+                          QStringLiteral("Error!! M-Bus ID Type must be 0 (Primary) or 1 (Secondary)"));
     if (e.ID_Type != 0 ? !inRange(e.ID_MBus, 99999999) : !inRange(e.ID_MBus, 255))
         return entryError(e.ID_Type != 0 ? 1217 : 1216);
     if (!inRange(e.MSB, 99))
@@ -297,6 +322,14 @@ std::optional<access::CheckError> Controllo_dati(const TDevice_DV &e)
     return std::nullopt;
 }
 
+std::optional<access::CheckError> storedDeviceError(const TDevice_DV &device)
+{
+    auto error = Controllo_dati(device);
+    if (error)
+        error->suffix += QStringLiteral(": ") + deviceName(device);
+    return error;
+}
+
 std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const TDevice_DV &entry,
                                              const QString &templateDir)
 {
@@ -306,10 +339,12 @@ std::optional<access::CheckError> Add_Device(QVector<DeviceRow> &rows, const TDe
     device.Device_Type = 0;
     device.Delete_Vars_List();
     std::optional<access::CheckError> fault;
-    if (const auto tpl = loadDeviceTemplate(templateDir, device.Template_File, &fault))
-        applyTemplate(device, *tpl);
+    if (auto tpl = loadDeviceTemplate(templateDir, device.Template_File, &fault))
+        applyTemplate(device, std::move(tpl));
     else if (fault)
         return templateRefusal(*fault, device.Template_File);
+    if (auto error = statusRowError(device))
+        return error;
     if (auto error = checkAgainstOtherRows(rows, -1, device))
         return error;
     rows.append({device, std::nullopt});
@@ -327,10 +362,11 @@ std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int in
     TDevice_DV modified = entry;
     modified.Device_Type = row.device.Device_Type;
     modified.Vars_List = row.device.Vars_List;
+    modified.tpl = row.device.tpl;
     std::optional<access::CheckError> fault;
-    if (const auto tpl = loadDeviceTemplate(templateDir, modified.Template_File, &fault)) {
+    if (auto tpl = loadDeviceTemplate(templateDir, modified.Template_File, &fault)) {
         TDevice_DV fresh = modified;
-        applyTemplate(fresh, *tpl);
+        applyTemplate(fresh, std::move(tpl));
         // The variables the device had keep their Enable.
         for (qsizetype k = 0; k < fresh.Vars_List.size() && k < modified.Vars_List.size(); ++k)
             fresh.Vars_List[k].Enable = modified.Vars_List.at(k).Enable;
@@ -338,6 +374,8 @@ std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int in
     } else if (fault) {
         return templateRefusal(*fault, modified.Template_File);
     }
+    if (auto error = statusRowError(modified))
+        return error;
     if (auto error = checkAgainstOtherRows(rows, index, modified))
         return error;
     row = {modified, std::nullopt};
@@ -357,10 +395,15 @@ std::optional<access::CheckError> Check_Configuration(const QVector<DeviceRow> &
 {
     const auto heating = std::count_if(rows.begin(), rows.end(),
                                        [](const DeviceRow &r) { return isHeatingController(r.device.Device_Type); });
+    // A stored row never went through the entry check.
+    for (const DeviceRow &row : rows) {
+        if (auto error = row.asRead ? std::nullopt : storedDeviceError(row.device))
+            return error;
+    }
     if (auto error = converterLimitError(converterIndex, rows.size(), heating))
         return error;
     if (productType == 1002) {
-        if (auto error = budgetError(budget, Used_Bytes(devicesWithTemplate(rows))))
+        if (auto error = budgetError(budget, usedBytes(devicesWithTemplate(rows))))
             return error;
     }
     return repeatedInRows(rows);
@@ -381,7 +424,7 @@ std::optional<access::CheckError> converterLimitError(int converterIndex, qsizet
 
 QString rowPlace(const QVector<DeviceRow> &rows, qsizetype index)
 {
-    return QStringLiteral("device %1 (%2)").arg(index + 1).arg(rows.at(index).device.Template_File);
+    return deviceName(rows.at(index).device);
 }
 
 QVector<qsizetype> devicesWithoutValue(const QVector<DeviceRow> &rows, int productType)
@@ -390,7 +433,7 @@ QVector<qsizetype> devicesWithoutValue(const QVector<DeviceRow> &rows, int produ
     if (productType != 1002 && productType != 1003)
         return without;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (!rows.at(i).asRead && Used_Bytes({rows.at(i).device}) == 0)
+        if (!rows.at(i).asRead && usedBytes(devicesWithTemplate({rows.at(i)})) == 0)
             without.append(i);
     }
     return without;

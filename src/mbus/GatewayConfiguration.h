@@ -8,6 +8,7 @@
 #include "core/ParGenView.h"
 #include "core/XmlDocument.h"
 #include "mbus/DeviceList.h"
+#include "mbus/GatewayDevices.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,27 +55,43 @@ QVector<DeviceRow> deviceRows(const DeviceListFile &file);
 // with a message naming the file when one cannot be read or written.
 bool saveDeviceRows(const QString &path, int converterIndex, const QVector<DeviceRow> &rows,
                     const QString &parGenPath = QString(), QString *error = nullptr);
-// The devices counted in the output bytes: those with a template.
-QVector<TDevice_DV> devicesWithTemplate(const QVector<DeviceRow> &rows);
+// The devices counted in the output bytes, as the compile reads them
+// (gatewayDevice): those with a template.
+QVector<GatewayDevice> devicesWithTemplate(const QVector<DeviceRow> &rows);
+
+// The language entries of this window's newer texts; their English text is
+// in the code while the entry is blank.
+constexpr int IdTypeEntry = 1646;       // a stored ID type other than 0 or 1
+constexpr int NoNodeStateRowEntry = 1647;
+constexpr int NoIdentNumberRowEntry = 1648;
+constexpr int DevicesLeftOutEntry = 1649; // the compile's notice
+QString devicesLeftOutText();             // its English text
 
 // The entry fields of a new device: the first template, ID type primary,
 // M-Bus ID, MSB, SST and third field "1", both switches off. The entry
 // fields are a TDevice_DV without type and variables.
 TDevice_DV newDeviceEntry(const QString &firstTemplate);
 
-// The entry check, first failing rule: no template (1215), the M-Bus ID
-// outside 0..255 as primary (1216) or 0..99999999 as secondary (1217), MSB
-// (1218), SST (1219) or third field (1220) outside its range. Numbers follow
-// the program's one rule; a text that is none counts as -1. Texts are not
-// changed.
+// The entry check, first failing rule: no template (1215), an ID type other
+// than 0 or 1 (IdTypeEntry; only a stored one can be), the M-Bus ID outside
+// 0..255 as primary (1216) or 0..99999999 as secondary (1217), MSB (1218),
+// SST (1219) or third field (1220) outside its range. Numbers follow the
+// program's one rule; a text that is none counts as -1. Texts are not
+// changed. Add and Modify run it on the typed fields, OK and the compile on
+// every stored device with a template, naming it (storedDeviceError).
 std::optional<access::CheckError> Controllo_dati(const TDevice_DV &entry);
+// The entry check of a stored device, followed by ": " and its name.
+std::optional<access::CheckError> storedDeviceError(const TDevice_DV &device);
 
 // Add: after the check, a device from the fields with its template's type
 // and variables (all enabled); without a template file, none and type 0.
+// A ticked Node State (Identification Number) whose template has no first
+// (second) status row is refused (NoNodeStateRowEntry,
+// NoIdentNumberRowEntry): it would give the device nothing.
 // Add and Modify refuse a template that the compile refuses
 // (loadDeviceTemplate's fault, led by the template's name: "Meter.xml: "),
 // a device that reads the meter of another row (deviceMeter: 340 followed
-// by "- device 2 (Meter.xml)", the row in conflict), whose objects take a name or
+// by "- M-Bus ID 7 (Primary, Meter.xml)", the row in conflict), whose objects take a name or
 // description from the template with a character the device does not store
 // as typed (core::ObjectNameEntry, ObjectDescriptionEntry, followed by the
 // name and the character), or whose object names repeat
@@ -101,7 +118,8 @@ struct ByteBudget
     bool Auto_Calc_Byte = false;
 };
 
-// The check at OK, which the compile runs too: the converter's limits
+// The check at OK, which the compile runs too: every row with a template
+// through the entry check (storedDeviceError), the converter's limits
 // (converterLimitError), every row counted as a device; model 1002: the
 // output bytes within the budget (budgetError); then no two rows of one
 // meter (1567), no name or description the device does not store as typed
@@ -117,8 +135,8 @@ std::optional<access::CheckError> Check_Configuration(const QVector<DeviceRow> &
 std::optional<access::CheckError> converterLimitError(int converterIndex, qsizetype devices,
                                                       qsizetype heatingControllers);
 
-// The place of a row in messages, as the compile names a device:
-// "device 2 (meter.xml)" for the row at index 1.
+// The place of a row in messages, as the grid shows it and the compile
+// names a device: deviceName ("M-Bus ID 7 (Primary, meter.xml)").
 QString rowPlace(const QVector<DeviceRow> &rows, qsizetype index);
 
 // The rows (by index) of devices that put no value on the field bus of

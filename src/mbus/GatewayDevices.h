@@ -1,13 +1,22 @@
 #pragma once
-// The gateway edition's configured devices as its bank compiler (and through
-// it every export) and the communication editor's byte count read them:
-// M_Bus_Custom_DV.xml with each device's template,
-// every element they use required. A device whose template file is missing
-// is left out; a missing element, a List_Vars shorter than the template's
-// data rows or a file that is not well-formed stops the reading with one
-// message naming the file, the device and the element; a template that the
-// template editor's check refuses (checkTemplateFile) stops it with the
-// editor's message, naming the template, the row and the rule.
+// The one reader of the gateway edition's configured devices:
+// M_Bus_Custom_DV.xml with each device's template (loadDeviceTemplate), for
+// its bank compiler (and through it every export), the communication
+// editor's byte count and the configuration window, and the one count of the
+// data area the devices fill.
+//
+// The compile's reading requires every element it uses: a missing element,
+// a List_Vars shorter than the template's data rows or a file that is not
+// well-formed stops it with one message naming the file, the device and the
+// element; a template that the template editor's check refuses stops it
+// with the check's message, naming the template, the row and the rule. A
+// device whose template file is missing is left out and named.
+//
+// The window's reading takes the same devices and templates and keeps apart
+// what the compile would leave out or refuse over a template, so that
+// nothing is lost when the file is written back; a missing element of a
+// device reads as an empty text (its entry check names the value) and a
+// variable beyond the stored List_Vars is on.
 
 #include "mbus/DeviceList.h"
 #include "mbus/DeviceTemplate.h"
@@ -18,94 +27,60 @@
 
 namespace mbus {
 
-// One Var row of a template's List_Variables. Numbers that are empty or no
-// number take the default given here.
-struct GatewayVar
-{
-    int row = 0;                // place in List_Variables, from 1
-    bool statusRow = false;     // FrameNumber is exactly "0"
-    qint32 FrameNumber = 1;
-    qint32 PositionInFrame = 0;
-    qint32 Dimension = 1;
-    qint32 UsedInMoreVars = 0;
-    qint32 ObjectType = 0;
-    qint32 PostOperation = 0;
-    qint32 LengthWriteFrame = 0;
-    QVector<qint32> Frame;      // one value per child of Frame, default 0
-    qint32 Units = Empty_Unit;
-    qint32 Options = 0;
-    QString OptionsText;
-    ObjectNameParts Name;
-    QString Description;
-};
-
-// One step of a template's request script.
-struct GatewayRequest
-{
-    int row = 0;                // place in List_Requests, from 1
-    qint32 Step = 1;
-    qint32 FrameNumber = 0;
-    qint32 FrameLength = 0;
-    QVector<qint32> Frame;
-    qint32 ByteToChange = 0;
-    qint32 Reply = 0;
-    qint32 NextStep = 0;
-    qint32 VariablesForFrame = 0;
-};
-
-struct GatewayTemplate
-{
-    QString name;               // the file name as the devices store it
-    qint32 Device_Type = 0;
-    QVector<GatewayVar> Variables;
-    QVector<GatewayRequest> Requests;
-};
-
-// One device with a template, the texts kept as stored.
+// One device with its template.
 struct GatewayDevice
 {
     int position = 0;           // place among List_Devices' children, from 1
-    QString Template;
-    qint32 ID_Type = 0;
-    QString ID_MBus;
-    // The switches (storedSwitch), as the configuration window reads them.
-    bool Node_State = false;
-    bool Identification_Number = false;
-    QString MSB;
-    QString SST;
-    QString Third_Field;
+    TDevice_DV fields;          // the stored texts and switches, its template
+                                // (fields.tpl, never null); no variables
     // Per data row of the template (FrameNumber not "0"), its List_Vars
     // entry's Enable (storedSwitch).
     QVector<bool> Enabled;
-    std::shared_ptr<const GatewayTemplate> tpl;
 
+    const GatewayTemplate &tpl() const { return *fields.tpl; }
     // The object name of a template row for this device.
-    QString objectName(const GatewayVar &var) const { return composeObjectName(var.Name, MSB, SST, Third_Field); }
+    QString objectName(const GatewayVar &var) const
+    {
+        return composeObjectName(var.Name, fields.MSB, fields.SST, fields.Third_Field);
+    }
     // The meter it reads (deviceMeter).
-    DeviceMeter meter() const { return deviceMeter(ID_Type, ID_MBus); }
-    // Its status objects (statusObjects over its template's status rows).
-    StatusObjects status() const;
+    DeviceMeter meter() const { return deviceMeter(fields.ID_Type, fields.ID_MBus); }
+    // Its status objects (deviceStatus).
+    StatusObjects status() const { return deviceStatus(fields); }
 };
 
-// The place of a device in messages: "device 2 (meter.xml)".
+// A window row's device as the compile reads it: its fields, its template and
+// its variables' Enable. Only for a device with a template.
+GatewayDevice gatewayDevice(const TDevice_DV &device);
+
+// The place of a device in messages: deviceName ("M-Bus ID 7 (Primary,
+// meter.xml)").
 QString devicePlace(const GatewayDevice &device);
 
 struct GatewayDeviceList
 {
+    bool found = false;         // the list file was there and read
     int converterIndex = 0;     // storedConverter's index: 0..4 or No_Converter
-    int listed = 0;             // the devices the list names, those whose
-                                // template is missing among them
+    int listed = 0;             // the devices the list names, those kept apart
+                                // among them
     QVector<GatewayDevice> devices;
+    // The devices without a usable template, in file order (their position
+    // from 0): the compile's reading keeps only those whose template file is
+    // missing (no fault), since another fault stops it.
+    QVector<ApartDevice> apart;
 };
 
+enum class DeviceReading { Compile, Window };
+
 // Reads the devices; a missing file gives none. False with the message when
-// the reading stops; the list is then empty.
+// the reading stops (the window's only when the list file cannot be read);
+// the list is then empty.
 bool readGatewayDevices(const QString &customPath, const QString &templateDir, GatewayDeviceList &list,
-                        QString *error);
+                        QString *error, DeviceReading reading = DeviceReading::Compile);
 
 // The data area the devices fill on models 1002 and 1003: deviceOutputBytes
-// over each device's status objects and enabled data rows. The compile's
-// count, and through readGatewayDevices the communication editor's.
+// over each device's status objects and enabled data rows. The one count:
+// the compile's, the communication editor's and the configuration window's.
 int usedBytes(const QVector<GatewayDevice> &devices);
 
 } // namespace mbus

@@ -275,6 +275,84 @@ std::optional<access::CheckError> fillTable(TableData &table, const core::XmlEle
     return std::nullopt;
 }
 
+// The elements every row holds, as the template writer writes them (the
+// stored ObjectName is not read: the parts make the names).
+const QStringList &varElements()
+{
+    static const QStringList names = {
+        QStringLiteral("FrameNumber"), QStringLiteral("PositionInFrame"), QStringLiteral("Dimension"),
+        QStringLiteral("UsedInMoreVars"), QStringLiteral("ObjectType"), QStringLiteral("PostOperation"),
+        QStringLiteral("LengthWriteFrame"), QStringLiteral("Frame"), QStringLiteral("Units"),
+        QStringLiteral("Options"), QStringLiteral("ON_Split1"), QStringLiteral("ON_Split2"),
+        QStringLiteral("ON_Split3"), QStringLiteral("ON_Split4"), QStringLiteral("Description")};
+    return names;
+}
+
+const QStringList &requestElements()
+{
+    static const QStringList names = {
+        QStringLiteral("Step"), QStringLiteral("FrameNumber"), QStringLiteral("FrameLength"), QStringLiteral("Frame"),
+        QStringLiteral("ByteToChange"), QStringLiteral("Reply"), QStringLiteral("NextStep"),
+        QStringLiteral("VariablesForFrame")};
+    return names;
+}
+
+access::CheckError layoutError(int errorRow, int row, const QString &text)
+{
+    return access::CheckError{errorRow, row, -1, text};
+}
+
+// A row as the writer lays it out: an element of the row's name holding
+// every element of its kind, its Frame only Byte_Frame elements; a request's
+// Step is its row number, as the editor shows it.
+std::optional<access::CheckError> rowLayoutError(const core::XmlElement &row, int r, const QLatin1String &rowName,
+                                                 const QStringList &elements, int errorRow)
+{
+    if (row.name() != rowName)
+        return layoutError(errorRow, r, QStringLiteral("!! The row is a %1 element, not a %2")
+                                                .arg(core::quotedValue(row.name()), rowName));
+    for (const QString &name : elements) {
+        if (!row.child(name))
+            return layoutError(errorRow, r, QStringLiteral("!! The element %1 is missing").arg(name));
+    }
+    for (const core::XmlElement &byte : row.child(QStringLiteral("Frame"))->children()) {
+        if (byte.name() != QLatin1String("Byte_Frame"))
+            return layoutError(errorRow, r, QStringLiteral("!! Frame holds a %1 element, not a Byte_Frame")
+                                                    .arg(core::quotedValue(byte.name())));
+    }
+    if (rowName == QLatin1String("Request") && core::tryParseInt(row.childText(QStringLiteral("Step"))) != r)
+        return layoutError(errorRow, r, QStringLiteral("!! Step must be the row's number"));
+    return std::nullopt;
+}
+
+// The template's layout as its writer makes it: List_Variables of Var rows,
+// List_Requests of Request rows, each row with every element of its kind,
+// and Device_Type/Type a whole number that the node record's two bytes hold.
+std::optional<access::CheckError> templateLayoutError(const core::XmlElement &root)
+{
+    for (const char *name : {"Device_Type", "List_Variables", "List_Requests"}) {
+        if (!root.child(QLatin1String(name)))
+            return layoutError(-1, 0, QStringLiteral("The template has no %1 element").arg(QLatin1String(name)));
+    }
+    const core::XmlElement *type = root.child(QStringLiteral("Device_Type"))->child(QStringLiteral("Type"));
+    const std::optional<qint32> typeValue = type ? core::tryParseInt(type->text()) : std::nullopt;
+    if (!typeValue || *typeValue < 0 || *typeValue > 65535)
+        return layoutError(-1, 0, QStringLiteral("The device type (Device_Type/Type) must be a whole number "
+                                                 "from 0 to 65535: %1")
+                                          .arg(core::quotedValue(type ? type->text() : QString())));
+    int r = 0;
+    for (const core::XmlElement &row : root.child(QStringLiteral("List_Variables"))->children()) {
+        if (auto error = rowLayoutError(row, ++r, QLatin1String("Var"), varElements(), Objects_Error_Row))
+            return error;
+    }
+    r = 0;
+    for (const core::XmlElement &row : root.child(QStringLiteral("List_Requests"))->children()) {
+        if (auto error = rowLayoutError(row, ++r, QLatin1String("Request"), requestElements(), Requests_Error_Row))
+            return error;
+    }
+    return std::nullopt;
+}
+
 int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -349,6 +427,11 @@ TemplateCheck Controllo_dati(const access::TableData &objects, const access::Tab
 TemplateCheck checkTemplateFile(const core::XmlElement &root)
 {
     using namespace ObjCol;
+    if (auto error = templateLayoutError(root)) {
+        TemplateCheck refused;
+        refused.error = error;
+        return refused;
+    }
     TableData objects;
     TableData requests;
     // The stored parts put back around their markers: the pattern the

@@ -55,7 +55,12 @@ struct TemplateCheck
 TemplateCheck Controllo_dati(const access::TableData &objects, const access::TableData &requests);
 
 // The template editor's reading of a template file, checked as the editor
-// checks typed rows: List_Variables' and List_Requests' rows in the editor's
+// checks typed rows. First its layout as the template writer makes it: the
+// root holds List_Variables, List_Requests and Device_Type/Type (a whole
+// number 0..65535), every row is a Var (a Request) holding every element of
+// its kind, a Frame only Byte_Frame elements and a request's Step its row
+// number; else the error names the row and the element (English text, no
+// rule entry). Then List_Variables' and List_Requests' rows in the editor's
 // tables (each element's text in its column, a Frame's bytes in hexadecimal,
 // the name pattern as its stored parts compose it), then Controllo_dati. A
 // row after a row without Frame (Frame Num), or beyond the tables' rows, is

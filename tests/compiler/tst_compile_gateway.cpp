@@ -7,6 +7,7 @@
 #include "compiler/CompileBanks.h"
 #include "gateway_fixtures.h"
 #include "mbus/DeviceList.h"
+#include "mbus/GatewayConfiguration.h"
 #include "mbus/TemplateTables.h"
 #include "parameters/ParGenFile.h"
 
@@ -50,7 +51,7 @@ QString checkerSummary(const QByteArray &bank3, int model)
 
 // A template of six rows (Node State, Identification Number, four data
 // rows) and a two-step script.
-void writeMeterTemplate(const GatewayProject &project)
+QVector<mbus::TStruct_BACnet> meterObjects()
 {
     mbus::TStruct_BACnet flow = templateVar(1, 10, 2, QStringLiteral("Boiler"), QStringLiteral("flow"), 62);
     flow.Split.ON_Split4 = QStringLiteral("' Flow");
@@ -58,13 +59,27 @@ void writeMeterTemplate(const GatewayProject &project)
     setpoint.LengthWriteFrame = 10;
     setpoint.WriteFrame = QByteArray::fromHex("0102030405060708090a0b0c");
     const QString longText = QStringLiteral("D").repeated(70);
-    project.writeTemplate(QStringLiteral("meter.xml"),
-                          {templateVar(0, 1, 2, QStringLiteral("NS"), QStringLiteral("state")),
-                           templateVar(0, 2, 2, QStringLiteral("IN"), QStringLiteral("ident")), flow,
-                           templateVar(1, 11, 0, QStringLiteral("Same"), QStringLiteral("again")), setpoint,
-                           templateVar(3, 1, 19, QStringLiteral("Other"), longText)},
-                          {templateStep(1, 1, QByteArray::fromHex("105bfe5916")),
-                           templateStep(2, 2, QByteArray::fromHex("107bfe7916"))});
+    return {templateVar(0, 1, 2, QStringLiteral("NS"), QStringLiteral("state")),
+            templateVar(0, 2, 2, QStringLiteral("IN"), QStringLiteral("ident")), flow,
+            templateVar(1, 11, 0, QStringLiteral("Same"), QStringLiteral("again")), setpoint,
+            templateVar(3, 1, 19, QStringLiteral("Other"), longText)};
+}
+
+QVector<mbus::TStruct_MBus> meterSteps()
+{
+    return {templateStep(1, 1, QByteArray::fromHex("105bfe5916")), templateStep(2, 2, QByteArray::fromHex("107bfe7916"))};
+}
+
+void writeMeterTemplate(const GatewayProject &project)
+{
+    project.writeTemplate(QStringLiteral("meter.xml"), meterObjects(), meterSteps());
+}
+
+// The element of that name among a parent's children.
+core::XmlElement &childNamed(core::XmlElement &parent, const char *name)
+{
+    return *std::find_if(parent.children().begin(), parent.children().end(),
+                         [name](const core::XmlElement &c) { return c.name() == QLatin1String(name); });
 }
 
 } // namespace
@@ -89,6 +104,10 @@ private slots:
     void oneCountEverywhere();
     void converterLimits_data();
     void converterLimits();
+    void threeReadingsAgree_data();
+    void threeReadingsAgree();
+    void storedRowsOutsideTheirFields_data();
+    void storedRowsOutsideTheirFields();
 };
 
 void TestCompileGateway::golden_data()
@@ -199,7 +218,9 @@ void TestCompileGateway::devicesOnOneTemplate()
     writeMeterTemplate(project);
     project.write(QStringLiteral("BACnet_BDT.xml"),
                   "<BDT><Row Enable=\"Y\" IP_Address=\"127.0.0.1\" SubNet_Mask=\"255.0.0.0\" Port=\"47808\"/></BDT>");
+    // Read by its secondary address: a primary address holds one byte.
     DeviceXml first;
+    first.ID_Type = QStringLiteral("1");
     first.ID_MBus = QStringLiteral("12345678");
     first.Node_State = QStringLiteral("1");
     first.MSB = QStringLiteral("5");
@@ -232,7 +253,7 @@ void TestCompileGateway::devicesOnOneTemplate()
         // nodes: one script for both at 0x510ba; each flag set where its
         // object is, the first's Node State at 0, the second's
         // Identification Number at 20
-        QStringLiteral("2048=0000004e61bc0004004410050001008a100500" "02ba100500" "0100000000" "0000000000"),
+        QStringLiteral("2048=0000014e61bc0004004410050001008a100500" "02ba100500" "0100000000" "0000000000"),
         QStringLiteral("2082=000001b17f390503006c1005000100a2100500" "02ba100500" "0000000000" "0114000000"),
         // the first device's variables, one for each object
         QStringLiteral("2116=010a0400040000000200" "010b0400080000000000" "020304000c0000000200"
@@ -260,6 +281,10 @@ void TestCompileGateway::devicesOnOneTemplate()
                                hexOf("IN00'00'000'") + QStringLiteral("00"),
                                hexOf("Same00'00'000'") + QStringLiteral("00")));
     QCOMPARE(checkerSummary(bank3, 1001), QStringLiteral("ok nodes=2 vars=7 writes=2 steps=2 objects=10"));
+    // The device left out is named, as Update Device and the exports tell it.
+    QCOMPARE(result.notices.size(), std::size_t(1));
+    QCOMPARE(result.notices.front().text(core::LanguageTable()),
+             mbus::devicesLeftOutText() + QStringLiteral("M-Bus ID 1 (Primary, gone.xml)"));
 }
 
 void TestCompileGateway::stops_data()
@@ -268,15 +293,15 @@ void TestCompileGateway::stops_data()
     QTest::addColumn<QStringList>("mentions");
 
     QTest::newRow("device without SST")
-        << "SST" << QStringList{"M_Bus_Custom_DV.xml", "device 1 (meter.xml)", "SST"};
+        << "SST" << QStringList{"M_Bus_Custom_DV.xml", "M-Bus ID 1 (Primary, meter.xml)", "SST"};
     QTest::newRow("List_Vars shorter than the data rows")
-        << "List_Vars" << QStringList{"M_Bus_Custom_DV.xml", "device 1 (meter.xml)", "List_Vars"};
+        << "List_Vars" << QStringList{"M_Bus_Custom_DV.xml", "M-Bus ID 1 (Primary, meter.xml)", "List_Vars"};
     QTest::newRow("template row without Units")
-        << "Units" << QStringList{"meter.xml", "device 1", "Var 3", "Units"};
+        << "Units" << QStringList{"meter.xml", "M-Bus ID 1", "Error row 3", "Units"};
     // A template the template editor refuses stops the compile with the
     // editor's message, naming the template, the row and the rule.
     QTest::newRow("object type beyond a byte")
-        << "ObjectType" << QStringList{"meter.xml (device 1 (meter.xml)): [BACnet Objects] Error row 4",
+        << "ObjectType" << QStringList{"meter.xml (M-Bus ID 1 (Primary, meter.xml)): [BACnet Objects] Error row 4",
                                        "Object Type and Next Step must be between 0 and 255"};
     QTest::newRow("write frame length beyond its field")
         << "LengthWriteFrame" << QStringList{"meter.xml", "Error row 5", "Length Write Frame must be between 0 and 10"};
@@ -289,21 +314,22 @@ void TestCompileGateway::stops_data()
         << "repeat" << QStringList{"meter.xml", "Error row 4",
                                    "Frame and Position in Frame are already used by another object: row 3"};
     QTest::newRow("negative M-Bus address")
-        << "ID_MBus" << QStringList{"device 1 (meter.xml)", "ID_MBus -5"};
+        << "ID_MBus" << QStringList{"M_Bus_Custom_DV.xml: Error!! Primary ID Node M-Bus must be between 0 and 255: "
+                                    "M-Bus ID -5 (Primary, meter.xml)"};
     QTest::newRow("template not well-formed") << "malformed" << QStringList{"meter.xml", "line"};
     QTest::newRow("too many objects for bank4.bin") << "objects" << QStringList{"bank4.bin", "4194432", "4194304"};
     // What the configuration window refuses: one meter twice, one object name twice.
     QTest::newRow("two devices of one meter")
         << "meter" << QStringList{"M_Bus_Custom_DV.xml: Error!! These devices read the same meter: "
-                                  "device 1 (meter.xml); device 2 (meter.xml)"};
+                                  "M-Bus ID 1 (Primary, meter.xml); M-Bus ID 1 (Primary, meter.xml)"};
     QTest::newRow("one meter by value, as the window compares") << "meter 001" << QStringList{"same meter"};
     QTest::newRow("one object name in two devices")
         << "names" << QStringList{"M_Bus_Custom_DV.xml: Error!! These objects have the same name in the device: "
-                                  "\"Boiler00'00'000' Flow\": meter.xml (device 1 (meter.xml)), Var 3; "
-                                  "meter.xml (device 2 (meter.xml)), Var 3"};
+                                  "\"Boiler00'00'000' Flow\": meter.xml (M-Bus ID 1 (Primary, meter.xml)), Var 3; "
+                                  "meter.xml (M-Bus ID 2 (Primary, meter.xml)), Var 3"};
     QTest::newRow("status objects of one name")
-        << "status" << QStringList{"\"IN00'00'000'\": meter.xml (device 1 (meter.xml)), Var 2; "
-                                   "meter.xml (device 2 (meter.xml)), Var 2"};
+        << "status" << QStringList{"\"IN00'00'000'\": meter.xml (M-Bus ID 1 (Primary, meter.xml)), Var 2; "
+                                   "meter.xml (M-Bus ID 2 (Primary, meter.xml)), Var 2"};
 }
 
 void TestCompileGateway::stops()
@@ -554,7 +580,7 @@ void TestCompileGateway::oneCountEverywhere()
     const QString list = project.file(QStringLiteral("M_Bus_Custom_DV.xml"));
 
     const mbus::DeviceListFile window = mbus::Load_Configuration(list, project.templateDir());
-    QCOMPARE(mbus::Used_Bytes(window.devices), bytes);
+    QCOMPARE(mbus::usedBytes(mbus::devicesWithTemplate(mbus::deviceRows(window))), bytes);
     QCOMPARE(parameters::usedBytesConfiguration(list, project.templateDir()), std::optional<int>(bytes));
     const compiler::CompileResult result = compiler::Compile_Banks(1002, project.path(), project.templateDir());
     QVERIFY2(result.ok(), qPrintable(result.error));
@@ -605,6 +631,140 @@ void TestCompileGateway::converterLimits()
     project.devices(list, converter);
     const compiler::CompileResult result = compiler::Compile_Banks(1003, project.path(), project.templateDir());
     QCOMPARE(result.error, error);
+}
+
+// A template edited by hand is read alike by the template editor's check,
+// the configuration window and the compile: all refuse it, or all count the
+// same bytes and objects.
+void TestCompileGateway::threeReadingsAgree_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("as written") << "none" << false;
+    QTest::newRow("a row of another name") << "row name" << true;
+    QTest::newRow("a Var without Description") << "no Description" << true;
+    QTest::newRow("a template without Device_Type") << "no Device_Type" << true;
+    QTest::newRow("a device type beyond the node's field") << "type 70000" << true;
+    QTest::newRow("a frame byte of another name") << "byte name" << true;
+    QTest::newRow("a request of another name") << "request name" << true;
+    QTest::newRow("a step that is not its row") << "step" << true;
+}
+
+void TestCompileGateway::threeReadingsAgree()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, refused);
+    GatewayProject project;
+    core::XmlDocument tpl = mbus::templateDocument(meterObjects(), meterSteps());
+    core::XmlElement &root = tpl.root();
+    std::vector<core::XmlElement> &vars = childNamed(root, "List_Variables").children();
+    std::vector<core::XmlElement> &requests = childNamed(root, "List_Requests").children();
+    if (edit == QLatin1String("row name")) {
+        // One more value of type 2, in a row the template writer never writes.
+        core::XmlElement extra = vars.at(2);
+        extra.setName(QStringLiteral("Row"));
+        extra.setChildText(QStringLiteral("FrameNumber"), QStringLiteral("4"));
+        extra.setChildText(QStringLiteral("ON_Split1"), QStringLiteral("Extra"));
+        vars.push_back(extra);
+    } else if (edit == QLatin1String("no Description")) {
+        std::vector<core::XmlElement> &row = vars.at(3).children();
+        row.erase(std::find_if(row.begin(), row.end(), [](const core::XmlElement &e) { return e.name() == "Description"; }));
+    } else if (edit == QLatin1String("no Device_Type")) {
+        root.children().pop_back();
+    } else if (edit == QLatin1String("type 70000")) {
+        childNamed(root, "Device_Type").setChildText(QStringLiteral("Type"), QStringLiteral("70000"));
+    } else if (edit == QLatin1String("byte name")) {
+        childNamed(vars.at(4), "Frame").children().front().setName(QStringLiteral("Byte"));
+    } else if (edit == QLatin1String("request name")) {
+        requests.front().setName(QStringLiteral("Step"));
+    } else if (edit == QLatin1String("step")) {
+        requests.back().setChildText(QStringLiteral("Step"), QStringLiteral("5"));
+    }
+    QString error;
+    QVERIFY2(tpl.save(project.templateDir() + QStringLiteral("/meter.xml"), &error), qPrintable(error));
+    DeviceXml device;
+    device.Node_State = QStringLiteral("1");
+    device.enables = QStringList(5, QStringLiteral("1"));
+    project.devices({device});
+    project.parGen(QStringLiteral("<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED>"));
+
+    const mbus::TemplateCheck check = mbus::checkTemplateFile(root);
+    const mbus::DeviceListFile window =
+            mbus::Load_Configuration(project.file(QStringLiteral("M_Bus_Custom_DV.xml")), project.templateDir());
+    const compiler::CompileResult profinet = compiler::Compile_Banks(1002, project.path(), project.templateDir());
+    const compiler::CompileResult bacnet = compiler::Compile_Banks(1001, project.path(), project.templateDir());
+    QCOMPARE(check.error.has_value(), refused);
+    QCOMPARE(window.devices.isEmpty(), refused);
+    QCOMPARE(!window.apart.isEmpty() && window.apart.front().fault.has_value(), refused);
+    QCOMPARE(!profinet.ok(), refused);
+    QCOMPARE(!bacnet.ok(), refused);
+    if (refused) {
+        // The compile tells the check's words.
+        QVERIFY2(bacnet.error.endsWith(check.error->message(access::builtInTexts())), qPrintable(bacnet.error));
+        return;
+    }
+    QCOMPARE(mbus::usedBytes(mbus::devicesWithTemplate(mbus::deviceRows(window))), profinet.areas->nbOut);
+    QCOMPARE(qsizetype(bacnet.objectsOf(compiler::ObjectImage::Main)->size()),
+             mbus::deviceObjectNames(window.devices.front()).size() + 1);   // and the reset object
+}
+
+// A stored device-list value outside its field stops OK and the compile with
+// the entry check's message, naming the device as the grid shows it.
+void TestCompileGateway::storedRowsOutsideTheirFields_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    const QString primary = QStringLiteral("Error!! Primary ID Node M-Bus must be between 0 and 255: ");
+    QTest::newRow("M-Bus ID no number") << "ID_MBus" << "abc" << primary + "M-Bus ID abc (Primary, meter.xml)";
+    QTest::newRow("primary 300") << "ID_MBus" << "300" << primary + "M-Bus ID 300 (Primary, meter.xml)";
+    QTest::newRow("secondary 100000000")
+        << "secondary" << "100000000"
+        << "Error!! Secondary ID Node M-Bus must be between 0 and 99999999: M-Bus ID 100000000 (Secondary, meter.xml)";
+    QTest::newRow("ID type 2") << "ID_Type" << "2"
+                               << "Error!! M-Bus ID Type must be 0 (Primary) or 1 (Secondary): "
+                                  "M-Bus ID 1 (ID Type 2, meter.xml)";
+    QTest::newRow("ID type no number") << "ID_Type" << "x"
+                                       << "Error!! M-Bus ID Type must be 0 (Primary) or 1 (Secondary): "
+                                          "M-Bus ID 1 (ID Type not a number, meter.xml)";
+    QTest::newRow("MSB 100") << "MSB" << "100" << "Error!! MSB must be between 0 and 99: M-Bus ID 1 (Primary, meter.xml)";
+    QTest::newRow("SST empty") << "SST" << "" << "Error!! SST must be between 0 and 99: M-Bus ID 1 (Primary, meter.xml)";
+    QTest::newRow("third field 1000")
+        << "Third_Field" << "1000" << "Error!! Third Field must be between 0 and 999: M-Bus ID 1 (Primary, meter.xml)";
+}
+
+void TestCompileGateway::storedRowsOutsideTheirFields()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    GatewayProject project;
+    writeMeterTemplate(project);
+    DeviceXml device;
+    device.enables = QStringList{"1", "1", "1", "1"};
+    if (element == QLatin1String("secondary")) {
+        device.ID_Type = QStringLiteral("1");
+        device.ID_MBus = value;
+    } else if (element == QLatin1String("ID_MBus")) {
+        device.ID_MBus = value;
+    } else if (element == QLatin1String("ID_Type")) {
+        device.ID_Type = value;
+    } else if (element == QLatin1String("MSB")) {
+        device.MSB = value;
+    } else if (element == QLatin1String("SST")) {
+        device.SST = value;
+    } else {
+        device.Third_Field = value;
+    }
+    project.devices({device});
+
+    const mbus::DeviceListFile window =
+            mbus::Load_Configuration(project.file(QStringLiteral("M_Bus_Custom_DV.xml")), project.templateDir());
+    const auto atOk = mbus::Check_Configuration(mbus::deviceRows(window), window.converterIndex, 1001, mbus::ByteBudget());
+    QVERIFY(atOk);
+    QCOMPARE(atOk->message(access::builtInTexts()), message);
+    const compiler::CompileResult result = compiler::Compile_Banks(1001, project.path(), project.templateDir());
+    QCOMPARE(result.error, QStringLiteral("M_Bus_Custom_DV.xml: ") + message);
 }
 
 QTEST_GUILESS_MAIN(TestCompileGateway)

@@ -314,7 +314,7 @@ void tst_object_names::refusedNameStopsCompile_data()
     };
     const QString status = QStringLiteral("S");
     QTest::newRow("gateway name") << 1001 << templateFile(status, QStringLiteral("Temp\u20AC"), QStringLiteral("d"))
-                                  << QStringList{QStringLiteral("meter.xml (device 1 (meter.xml))"),
+                                  << QStringList{QStringLiteral("meter.xml (M-Bus ID 7 (Primary, meter.xml))"),
                                                  QStringLiteral("Error row 3"), euro}
                                   << euro;
     QTest::newRow("gateway description") << 1001

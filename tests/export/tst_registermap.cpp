@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "export/UPROFINET_Map_File_339.h"
 #include "mbus/DeviceList.h"
+#include "mbus/GatewayConfiguration.h"
 #include "parameters/ParGenFile.h"
 
 #include <QtEndian>
@@ -62,7 +63,7 @@ QVector<DeviceXml> twoDevices()
     first.Node_State = QStringLiteral("1");
     first.Identification_Number = QStringLiteral("1");
     first.MSB = QStringLiteral("7");
-    first.SST = QStringLiteral("A");
+    first.SST = QStringLiteral("10");
     first.Third_Field = QStringLiteral("5");
     first.enables = QStringList{"1", "0", "1", "1"};
     DeviceXml gone;
@@ -70,7 +71,7 @@ QVector<DeviceXml> twoDevices()
     DeviceXml second;
     second.ID_Type = QStringLiteral("1");
     second.ID_MBus = QStringLiteral("12345678");
-    second.Third_Field = QStringLiteral("1234");
+    second.Third_Field = QStringLiteral("234");
     second.enables = QStringList{"1", "1", "1", "1"};
     return {first, gone, second};
 }
@@ -136,12 +137,12 @@ void TestRegisterMap::rows()
         "Registers; ID Type; ID; Description;ReadWrite;",
         blocks[0] + ";Primary;5;Node State;Read Only;",
         blocks[1] + ";Primary;5;Identification Number;Read Only;",
-        blocks[2] + ";Primary;5;Flow07'0A'005', flow, \u00b0C;Read Only;",
-        blocks[3] + ";Primary;5;Set07'0A'005', setpoint;Read/Write*;",
-        blocks[4] + ";Primary;5;Limit07'0A'005', limit;Read/Write*;",
-        blocks[5] + ";Secondary;12345678;Flow00'00'1234', flow, \u00b0C;Read Only;",
-        blocks[6] + ";Secondary;12345678;Set00'00'1234', setpoint;Read/Write*;",
-        blocks[7] + ";Secondary;12345678;Limit00'00'1234', limit;Read/Write*;",
+        blocks[2] + ";Primary;5;Flow07'10'005', flow, \u00b0C;Read Only;",
+        blocks[3] + ";Primary;5;Set07'10'005', setpoint;Read/Write*;",
+        blocks[4] + ";Primary;5;Limit07'10'005', limit;Read/Write*;",
+        blocks[5] + ";Secondary;12345678;Flow00'00'234', flow, \u00b0C;Read Only;",
+        blocks[6] + ";Secondary;12345678;Set00'00'234', setpoint;Read/Write*;",
+        blocks[7] + ";Secondary;12345678;Limit00'00'234', limit;Read/Write*;",
     };
     QByteArray expected;
     for (const QString &r : rows)
@@ -161,7 +162,7 @@ void TestRegisterMap::profinetBytesAreTheUsedBytes()
         mbus::Load_Configuration(project.file(QStringLiteral("M_Bus_Custom_DV.xml")), project.templateDir());
     const QList<QByteArray> lines = run.bytes.trimmed().split('\n');
     const QByteArray last = lines.last().split(';').first();
-    QCOMPARE(last.split('-').last().toInt() + 1, mbus::Used_Bytes(list.devices));
+    QCOMPARE(last.split('-').last().toInt() + 1, mbus::usedBytes(mbus::devicesWithTemplate(mbus::deviceRows(list))));
 }
 
 void TestRegisterMap::headerOnlyWithoutDevices()
@@ -182,7 +183,7 @@ void TestRegisterMap::stopsAndKeepsTheOldFile()
     project.write(QStringLiteral("map.csv"), "old map");
     const MapRun run = writeMap(1003, project);
     QVERIFY(!run.ok);
-    QVERIFY2(run.error.contains(QStringLiteral("device 3 (meter.xml)")) && run.error.contains(QStringLiteral("MSB")),
+    QVERIFY2(run.error.contains(QStringLiteral("M-Bus ID 12345678 (Secondary, meter.xml)")) && run.error.contains(QStringLiteral("MSB")),
              qPrintable(run.error));
     QCOMPARE(run.bytes, QByteArray("old map"));
 }
@@ -233,7 +234,8 @@ void TestRegisterMap::statusObjectsOneRule()
     project.parGen(QStringLiteral("<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED>"));
 
     const QString listPath = project.file(QStringLiteral("M_Bus_Custom_DV.xml"));
-    const int windowCount = mbus::Used_Bytes(mbus::Load_Configuration(listPath, project.templateDir()).devices);
+    const int windowCount =
+            mbus::usedBytes(mbus::devicesWithTemplate(mbus::deviceRows(mbus::Load_Configuration(listPath, project.templateDir()))));
     QCOMPARE(parameters::usedBytesConfiguration(listPath, project.templateDir()), std::optional<int>(windowCount));
 
     for (int model : {1001, 1002, 1003}) {

@@ -123,6 +123,8 @@ private slots:
     void fieldsLabelsAndNamesApart();
     void devicesWithoutValueNamed_data();
     void devicesWithoutValueNamed();
+    void statusBoxesFollowTheTemplate();
+    void typedFieldsAskBeforeClosing();
 };
 
 void TestConfDorvento::showing()
@@ -178,7 +180,10 @@ void TestConfDorvento::emptyTemplateDirectory()
     QCOMPARE(f.deviceRows(), 1);
     QCOMPARE(f.cell(f.w.deviceGrid(), 1, 3), QStringLiteral("N"));
     f.click("Btn_Add");
-    QCOMPARE(f.dialogs.texts("error"), QStringList{"Error!! Select a Template"});
+    // Without any template the message says where one is made.
+    QCOMPARE(f.dialogs.texts("error"),
+             QStringList{"Error!! Select a Template\nNo template exists yet: the Template button opens the template "
+                         "editor, where Create Template makes one; it is then offered here."});
     QVERIFY(f.w.devices().isEmpty());
 }
 
@@ -210,9 +215,12 @@ void TestConfDorvento::missingTemplates()
     const QStringList asked = f.dialogs.texts("confirm");
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first(),
-             QStringLiteral("The templates of these devices are missing or cannot be used:\nGone.xml - old meter\n"
-                            "Bad.xml - bad one: Premature end of document. (line 1, column 26)\n../A.xml - outside\n"
-                            "Twice.xml - refused: [BACnet Objects] Error row 4!! Frame and Position in Frame are "
+             QStringLiteral("The templates of these devices are missing or cannot be used:\n"
+                            "M-Bus ID 008 (Primary, Gone.xml) - old meter\n"
+                            "M-Bus ID 009 (Primary, Bad.xml) - bad one: Premature end of document. (line 1, column 26)\n"
+                            "M-Bus ID 010 (Primary, ../A.xml) - outside\n"
+                            "M-Bus ID 012 (Primary, Twice.xml) - refused: [BACnet Objects] Error row 4!! Frame and "
+                            "Position in Frame are "
                             "already used by another object: row 3\n"
                             "Remove these devices from the configuration?"));
     const bool kept = answer == Answer::No;
@@ -458,12 +466,12 @@ void TestConfDorvento::okChecksTheListAsRead_data()
     QTest::addColumn<QString>("error");
     const QByteArray a = deviceXml("A.xml", "flow", 2);
     QTest::newRow("one meter") << a + deviceXml("B.xml", "boiler", 3, false, 8) + deviceXml("B.xml", "same", 3)
-                               << "Error!! These devices read the same meter: device 1 (A.xml); device 3 (B.xml)";
+                               << "Error!! These devices read the same meter: M-Bus ID 007 (Primary, A.xml); M-Bus ID 007 (Primary, B.xml)";
     QByteArray sameNames = deviceXml("B.xml", "boiler", 3, false, 8);
     sameNames.replace("<MSB>2</MSB>", "<MSB>1</MSB>");
     QTest::newRow("one name") << a + sameNames
                               << "Error!! These objects have the same name in the device: \"V01'02'003'\": "
-                                 "device 1 (A.xml); device 2 (B.xml)";
+                                 "M-Bus ID 007 (Primary, A.xml); M-Bus ID 008 (Primary, B.xml)";
 }
 
 void TestConfDorvento::okChecksTheListAsRead()
@@ -588,7 +596,7 @@ void TestConfDorvento::devicesWithoutValueNamed()
     auto *templates = f.get<QComboBox>("CB_Sel_Template");
     templates->setCurrentIndex(templates->findText("None.xml"));
     f.click("Btn_Add");
-    const QString place = QStringLiteral("device 1 (None.xml)");
+    const QString place = QStringLiteral("M-Bus ID 1 (Primary, None.xml)");
     QCOMPARE(f.dialogs.texts("information"), named ? QStringList{f.ctx.lang(1585) + place} : QStringList());
 
     f.dialogs.messages.clear();
@@ -605,6 +613,60 @@ void TestConfDorvento::devicesWithoutValueNamed()
     }
     QCOMPARE(f.w.result(), int(QDialog::Accepted));
     QVERIFY(QFile::exists(f.ctx.paths.File_M_Bus_Custom_DV));
+}
+
+// Node State and Identification Number are offered only where the chosen
+// template has their status rows; the grid shows what a device gets, not a
+// stored box its template cannot serve.
+void TestConfDorvento::statusBoxesFollowTheTemplate()
+{
+    Window f;
+    const QByteArray tail = "<List_Requests/><Device_Type><Type>0</Type></Device_Type></Template>";
+    f.templates.add("First.xml", "<Template><List_Variables>" + mbus_test::varXml(0, 0, 0, "NS", "", "")
+                                         + "</List_Variables>" + tail);
+    f.templates.add("None.xml", "<Template><List_Variables/>" + tail);
+    f.writeList(listXml(deviceXml("First.xml", "one row", 0, true)));
+    f.show();
+    QCOMPARE(f.cell(f.w.deviceGrid(), 1, 3), QStringLiteral("Y"));
+    QCOMPARE(f.cell(f.w.deviceGrid(), 1, 4), QStringLiteral("N"));
+    auto *nodeState = f.get<QCheckBox>("CkB_Node_State");
+    auto *identNumber = f.get<QCheckBox>("CkB_Ide_Number");
+    QVERIFY(nodeState->isEnabled() && nodeState->isChecked());
+    QVERIFY(!identNumber->isEnabled() && !identNumber->isChecked());
+
+    auto *templates = f.get<QComboBox>("CB_Sel_Template");
+    const std::pair<const char *, bool> offered[] = {{"None.xml", false}, {"A.xml", true}};
+    for (const auto &[name, both] : offered) {
+        templates->setCurrentIndex(templates->findText(QLatin1String(name)));
+        QCOMPARE(nodeState->isEnabled(), both);
+        QCOMPARE(identNumber->isEnabled(), both);
+    }
+    // Shown unticked, the device is saved as it gets its objects.
+    templates->setCurrentIndex(templates->findText("First.xml"));
+    f.click("Btn_Modify");
+    f.click("Btn_OK");
+    QCOMPARE(f.w.result(), int(QDialog::Accepted));
+    QVERIFY(f.listFile().contains("<Identification_Number>0</Identification_Number>"));
+}
+
+// Fields typed for Add or Modify and not applied are edits: Escape asks
+// before dropping them, as every editor asks.
+void TestConfDorvento::typedFieldsAskBeforeClosing()
+{
+    Window f;
+    f.writeList(listXml(deviceXml("A.xml", "flow", 2)));
+    f.show();
+    auto *description = f.get<QLineEdit>("E_Description");
+    description->setText("typed");
+    f.dialogs.answers = {Answer::No};
+    QTest::keyClick(description, Qt::Key_Escape);
+    QVERIFY(f.w.isVisible());
+    QCOMPARE(f.dialogs.texts("confirm"), QStringList{"Do you want to exit without saving changes?"});
+    // As shown again, nothing is lost: Escape closes without a question.
+    description->setText("flow");
+    QTest::keyClick(description, Qt::Key_Escape);
+    QVERIFY(!f.w.isVisible());
+    QCOMPARE(f.dialogs.texts("confirm").size(), 1);
 }
 
 QTEST_MAIN(TestConfDorvento)

@@ -3,6 +3,7 @@
 // apart, saving, and the output byte count.
 
 #include "mbus/DeviceList.h"
+#include "mbus/GatewayDevices.h"
 #include "parameters/ParGenFile.h"
 #include "xmllint_check.h"
 
@@ -40,6 +41,15 @@ struct Project
 
     QTemporaryDir dir;
 };
+
+// The window's devices counted by the one count.
+int windowCount(const QVector<TDevice_DV> &devices)
+{
+    QVector<mbus::GatewayDevice> read;
+    for (const TDevice_DV &d : devices)
+        read.append(mbus::gatewayDevice(d));
+    return mbus::usedBytes(read);
+}
 
 QByteArray deviceXml(const QByteArray &templ, const QByteArray &rest = QByteArray())
 {
@@ -86,7 +96,7 @@ void TestDeviceList::roundTrip()
     second.Ide_Number = true;
     const auto five = mbus::loadDeviceTemplate(p.templateDir(), "Five.xml");
     QVERIFY(five);
-    mbus::applyTemplate(d, *five);
+    mbus::applyTemplate(d, five);
 
     QString error;
     QVERIFY2(mbus::Save_Configuration(p.listPath(), 3, {d, second}, {}, &error), qPrintable(error));
@@ -139,11 +149,12 @@ void TestDeviceList::reading_data()
     QTest::newRow("index not a number") << listXml("x", one) << 0 << true << 1;
     QTest::newRow("no converter element")
         << QByteArray("<C><List_Devices>" + one + "</List_Devices></C>") << 0 << true << 1;
+    // An ID type that is no number is no type (the entry check refuses it).
     QTest::newRow("yes is not 1, bad ID_Type")
         << listXml("0", deviceXml("One.xml", "<Node_State>yes</Node_State><ID_Type>1 </ID_Type>")) << 0 << false
-        << 0;
+        << -1;
     QTest::newRow("any element name, missing elements")
-        << listXml("0", "<Other><Template>One.xml</Template></Other>") << 0 << false << 0;
+        << listXml("0", "<Other><Template>One.xml</Template></Other>") << 0 << false << -1;
 }
 
 void TestDeviceList::reading()
@@ -179,7 +190,7 @@ void TestDeviceList::variablesFollowTheTemplate()
         enabled << v.Enable;
     QCOMPARE(enabled, (QList<bool>{true, false, false, true, true}));
     // The Node State and the three values switched on.
-    QCOMPARE(mbus::Used_Bytes(read.devices), 16);
+    QCOMPARE(windowCount(read.devices), 16);
 
     // Written back as read: no switch turned on unasked.
     QVERIFY(mbus::Save_Configuration(p.listPath(), read.converterIndex, read.devices, read.apart));
@@ -289,22 +300,35 @@ void TestDeviceList::byteCount()
     const mbus::DeviceListFile read = mbus::Load_Configuration(dir + "/M_Bus_Custom_DV.xml", dir + "/TEMPLATE");
     QCOMPARE(read.devices.size(), 2);
     QCOMPARE(read.apart.size(), 2);
-    QCOMPARE(mbus::Used_Bytes(read.devices), 20);
+    QCOMPARE(windowCount(read.devices), 20);
     QCOMPARE(parameters::usedBytesConfiguration(dir + "/M_Bus_Custom_DV.xml", dir + "/TEMPLATE"),
              std::optional<int>(20));
 
+    // Data rows of types that take bytes (2, 13, 23) and of types that do not.
+    const auto withStatusRows = [](int statusRows) {
+        auto t = std::make_shared<mbus::GatewayTemplate>();
+        for (int i = 0; i < statusRows; ++i) {
+            mbus::GatewayVar v;
+            v.statusRow = true;
+            t->Variables.append(v);
+        }
+        for (int type : {0, 2, 3, 13, 23, 19}) {
+            mbus::GatewayVar v;
+            v.ObjectType = type;
+            t->Variables.append(v);
+        }
+        return t;
+    };
     TDevice_DV d;
     d.Node_State = true;
     d.Ide_Number = true;
-    for (int type : {0, 2, 3, 13, 23, 24})
-        d.Vars_List.append(mbus::TVar_Dev{true, 1, 1, type, 0, {}, 0, {}, {}});
-    d.Status_Names = {{"NS", "'", "'", "'"}, {"IN", "'", "'", "'"}};
-    QCOMPARE(mbus::Used_Bytes({d}), 4 + 4 + 3 * 4);
+    mbus::applyTemplate(d, withStatusRows(2));
+    QCOMPARE(windowCount({d}), 4 + 4 + 3 * 4);
     // A box ticked for a status row the template lacks gives no object, and no bytes.
-    d.Status_Names.removeLast();
-    QCOMPARE(mbus::Used_Bytes({d}), 4 + 3 * 4);
-    d.Status_Names.clear();
-    QCOMPARE(mbus::Used_Bytes({d}), 3 * 4);
+    mbus::applyTemplate(d, withStatusRows(1));
+    QCOMPARE(windowCount({d}), 4 + 3 * 4);
+    mbus::applyTemplate(d, withStatusRows(0));
+    QCOMPARE(windowCount({d}), 3 * 4);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceList)

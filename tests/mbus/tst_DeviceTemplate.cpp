@@ -20,17 +20,6 @@ using mbus_test::writeFile;
 
 namespace {
 
-// A Var row; optional elements are left out when their text is null.
-QByteArray var(const char *frame, const char *position, const char *extra = "")
-{
-    QByteArray v = "<Var>";
-    if (frame)
-        v += QByteArray("<FrameNumber>") + frame + "</FrameNumber>";
-    if (position)
-        v += QByteArray("<PositionInFrame>") + position + "</PositionInFrame>";
-    return v + extra + "</Var>";
-}
-
 // A whole Var row as the template editor writes it, of object type 2.
 QByteArray row(const char *frame, const char *position, const char *name)
 {
@@ -104,55 +93,51 @@ void TestDeviceTemplate::objectNames()
     QCOMPARE(mbus::splitObjectName(mbus::objectNamePattern(p)).parts, p);
 }
 
+// The one reader, on a file written by hand: a declaration and a comment
+// before the root, the root's children out of order, a data row whose
+// FrameNumber is "00", a write frame and a description kept as stored.
 void TestDeviceTemplate::reading()
 {
-    // A declaration and a comment before the root, children out of order,
-    // no Device_Type.
-    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- by hand -->\n<Template>"
-                           "<List_Requests/><List_Variables>"
-                           + var("0", "1") + var("0", "2")
-                           + var("00", nullptr,
-                                 "<Units>29</Units><ObjectType>2</ObjectType><PostOperation>3</PostOperation>"
-                                 "<Frame><Byte_Frame>104</Byte_Frame><Byte_Frame>11</Byte_Frame></Frame>"
-                                 "<ON_Split4>' Flow</ON_Split4><ON_Split1>Boiler</ON_Split1>"
-                                 "<ON_Split2>'</ON_Split2><ON_Split3>'</ON_Split3>"
-                                 "<ObjectName>not used</ObjectName><Description> d </Description>")
-                           + var("x", "$10", "<Units></Units><Frame/>") + var(nullptr, "0x20")
-                           + "<Other><FrameNumber>1</FrameNumber></Other></List_Variables></Template>";
-    const auto doc = core::XmlDocument::parse(xml);
-    QVERIFY(doc);
-    const mbus::DeviceTemplate t = mbus::readDeviceTemplate(doc->root());
-    QCOMPARE(t.Device_Type, 0);
-    QCOMPARE(t.Variables.size(), 3);
-
-    const mbus::TemplateVar &v = t.Variables.at(0);
-    QCOMPARE(v.Frame_Num, 0);
-    QCOMPARE(v.Position, 1);
-    QCOMPARE(v.Object_Type, 2);
-    QCOMPARE(v.Post_Ope, 3);
+    QByteArray flow = row("00", "1", "Boiler");
+    flow.replace("<PostOperation>0<", "<PostOperation>3<")
+            .replace("<Frame/>", "<Frame><Byte_Frame>104</Byte_Frame><Byte_Frame>11</Byte_Frame></Frame>")
+            .replace("<Units>95<", "<Units>29<")
+            .replace("<ON_Split4>'<", "<ON_Split4>' Flow<")
+            .replace("<Description/>", "<Description> d </Description>");
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("T.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- by hand -->\n"
+                                             "<Template><Device_Type><Type>7</Type></Device_Type><List_Requests/>"
+                                             "<List_Variables>" + row("0", "0", "NS") + row("0", "1", "IN") + flow
+                                             + "</List_Variables></Template>"));
+    std::optional<access::CheckError> fault;
+    const auto t = mbus::loadDeviceTemplate(dir.path(), "T.xml", &fault);
+    QVERIFY2(t, qPrintable(fault ? fault->message(core::LanguageTable()) : QString()));
+    QCOMPARE(t->name, QString("T.xml"));
+    QCOMPARE(t->Device_Type, 7);
+    QCOMPARE(t->statusRows(), qsizetype(2));
+    QCOMPARE(t->Variables.size(), 3);
+    const mbus::GatewayVar &v = t->Variables.at(2);
+    QVERIFY(!v.statusRow);
+    QCOMPARE(v.FrameNumber, 0);
+    QCOMPARE(v.PositionInFrame, 1);
+    QCOMPARE(v.ObjectType, 2);
+    QCOMPARE(v.PostOperation, 3);
     QCOMPARE(v.Units, 29);
-    QCOMPARE(v.Frame, QString("68 0B "));
+    QCOMPARE(mbus::frameText(v.Frame), QString("68 0B "));
     QCOMPARE(v.Description, QString(" d "));
     QCOMPARE(mbus::composeObjectName(v.Name, "1", "2", "3"), QString("Boiler01'02'003' Flow"));
-
-    // Defaults for invalid and missing numbers; the whole-number rule.
-    QCOMPARE(t.Variables.at(1).Frame_Num, 1);
-    QCOMPARE(t.Variables.at(1).Position, 16);
-    QCOMPARE(t.Variables.at(1).Units, 95); // an empty cell's unit in the template editor
-    QCOMPARE(t.Variables.at(1).Frame, QString());
-    QCOMPARE(t.Variables.at(2).Frame_Num, 1);
-    QCOMPARE(t.Variables.at(2).Position, 32);
 }
 
 void TestDeviceTemplate::readingStatusRowsOnly()
 {
-    const auto doc = core::XmlDocument::parse("<Template><List_Variables>" + var("0", "1") + var("0", "2")
-                                              + "</List_Variables><Device_Type><Type>7</Type></Device_Type>"
-                                                "</Template>");
-    QVERIFY(doc);
-    const mbus::DeviceTemplate t = mbus::readDeviceTemplate(doc->root());
-    QCOMPARE(t.Device_Type, 7);
-    QVERIFY(t.Variables.isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("T.xml"), "<Template><List_Variables>" + row("0", "0", "NS") + row("0", "1", "IN")
+                                             + "</List_Variables><List_Requests/><Device_Type><Type>7</Type>"
+                                               "</Device_Type></Template>"));
+    const auto t = mbus::loadDeviceTemplate(dir.path(), "T.xml");
+    QVERIFY(t);
+    QCOMPARE(t->Device_Type, 7);
+    QCOMPARE(t->statusRows(), t->Variables.size());
 }
 
 void TestDeviceTemplate::templatePaths_data()
@@ -175,15 +160,17 @@ void TestDeviceTemplate::templatePaths()
     QTemporaryDir root;
     const QString dir = root.filePath("TEMPLATE");
     QVERIFY(QDir().mkpath(dir + "/d.xml"));
-    QVERIFY(writeFile(dir + "/Heat meter.xml", "<Template/>"));
-    QVERIFY(writeFile(dir + "/a\\b.xml", "<Template/>"));
-    QVERIFY(writeFile(root.filePath("Outside.xml"), "<Template/>"));
+    const QByteArray empty = "<Template><List_Variables/><List_Requests/><Device_Type><Type>0</Type></Device_Type>"
+                             "</Template>";
+    QVERIFY(writeFile(dir + "/Heat meter.xml", empty));
+    QVERIFY(writeFile(dir + "/a\\b.xml", empty));
+    QVERIFY(writeFile(root.filePath("Outside.xml"), empty));
     if (name == "ABSOLUTE")
         name = root.filePath("Outside.xml");
 
     const QString path = mbus::templatePath(dir, name);
     QCOMPARE(path, found ? dir + "/" + name : QString());
-    QCOMPARE(mbus::loadDeviceTemplate(dir, name).has_value(), found);
+    QCOMPARE(mbus::loadDeviceTemplate(dir, name) != nullptr, found);
     QVERIFY(mbus::templatePath(QString(), "Heat meter.xml").isEmpty());
 }
 
@@ -220,7 +207,7 @@ void TestDeviceTemplate::unusableTemplates()
         QVERIFY(writeFile(dir.filePath("T.xml"), xml));
     std::optional<access::CheckError> fault;
     const auto t = mbus::loadDeviceTemplate(dir.path(), "T.xml", &fault);
-    QCOMPARE(t.has_value(), row == 0 && rule == 0);
+    QCOMPARE(t != nullptr, row == 0 && rule == 0);
     QCOMPARE(fault.has_value(), row > 0 || (row == 0 && rule == -1));
     if (!fault)
         return;
@@ -332,9 +319,10 @@ void TestDeviceTemplate::writing()
     std::optional<access::CheckError> fault;
     const auto t = mbus::loadDeviceTemplate(dir.path(), "T.xml", &fault);
     QVERIFY2(t, qPrintable(fault ? fault->message(core::LanguageTable()) : QString()));
-    QCOMPARE(t->Variables.size(), 1);
-    QCOMPARE(t->Variables.at(0).Frame, QString("68 FF "));
-    QCOMPARE(mbus::composeObjectName(t->Variables.at(0).Name, "1", "2", "3"), QString("T01'02'003'"));
+    QCOMPARE(t->Variables.size(), 3);
+    QCOMPARE(t->statusRows(), qsizetype(2));
+    QCOMPARE(mbus::frameText(t->Variables.at(2).Frame), QString("68 FF "));
+    QCOMPARE(mbus::composeObjectName(t->Variables.at(2).Name, "1", "2", "3"), QString("T01'02'003'"));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceTemplate)

@@ -24,20 +24,38 @@ mbus::TDevice_DV entryFor(const QString &templ)
     return mbus::newDeviceEntry(templ);
 }
 
-// n rows of one device type at primary addresses from `first` on; the first
-// `flagged` with Node State and Identification Number on.
+// A template T.xml of no data rows and the given status rows, named "NS"
+// and "IN".
+std::shared_ptr<const mbus::GatewayTemplate> statusTemplate(int statusRows = 2)
+{
+    auto t = std::make_shared<mbus::GatewayTemplate>();
+    t->name = "T.xml";
+    for (const char *name : {"NS", "IN"}) {
+        if (t->Variables.size() >= statusRows)
+            break;
+        mbus::GatewayVar v;
+        v.statusRow = true;
+        v.FrameNumber = 0;
+        v.Name = {name, "'", "'", "'"};
+        t->Variables.append(v);
+    }
+    return t;
+}
+
+// n rows of T.xml of one device type at primary addresses from `first` on;
+// the first `flagged` with Node State and Identification Number on, named
+// apart.
 QVector<DeviceRow> rowsOf(int n, qint32 type = 0, int flagged = 0, int first = 1)
 {
     QVector<DeviceRow> rows(n);
     for (int i = 0; i < n; ++i) {
+        rows[i].device.Template_File = "T.xml";
+        rows[i].device.tpl = statusTemplate();
         rows[i].device.ID_MBus = QString::number(first + i);
         rows[i].device.Device_Type = type;
         rows[i].device.Node_State = rows[i].device.Ide_Number = i < flagged;
-        // Flagged devices have the status rows their flags serve, named apart.
-        if (i < flagged) {
+        if (i < flagged)
             rows[i].device.MSB = rows[i].device.ID_MBus;
-            rows[i].device.Status_Names = {{"NS", "'", "'", "'"}, {"IN", "'", "'", "'"}};
-        }
     }
     return rows;
 }
@@ -61,6 +79,8 @@ private slots:
     void modifyFollowsTheTemplate();
     void refusedTemplates_data();
     void refusedTemplates();
+    void statusBoxesNeedTheirRows_data();
+    void statusBoxesNeedTheirRows();
     void oneMeterAndOneNameOnce_data();
     void oneMeterAndOneNameOnce();
     void statusObjectNamesOnce();
@@ -254,6 +274,45 @@ void TestGatewayConfiguration::refusedTemplates()
     QCOMPARE(rows.at(0).device.Vars_List.size(), 3);
 }
 
+// A ticked Node State or Identification Number whose status row the
+// template lacks would give the device nothing: Add and Modify refuse it.
+void TestGatewayConfiguration::statusBoxesNeedTheirRows_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<bool>("nodeState");
+    QTest::addColumn<bool>("identNumber");
+    QTest::addColumn<int>("entry");
+    QTest::newRow("both rows, both boxes") << "Both.xml" << true << true << 0;
+    QTest::newRow("first row, Node State") << "First.xml" << true << false << 0;
+    QTest::newRow("first row, Identification Number") << "First.xml" << false << true << 1648;
+    QTest::newRow("no rows, Node State") << "None.xml" << true << false << 1647;
+    QTest::newRow("no rows, no boxes") << "None.xml" << false << false << 0;
+}
+
+void TestGatewayConfiguration::statusBoxesNeedTheirRows()
+{
+    QFETCH(QString, templ);
+    QFETCH(bool, nodeState);
+    QFETCH(bool, identNumber);
+    QFETCH(int, entry);
+    const QByteArray tail = "<List_Requests/><Device_Type><Type>0</Type></Device_Type></Template>";
+    mbus_test::TemplateDir dir;
+    dir.add("Both.xml", mbus_test::templateXml(0, 1));
+    dir.add("First.xml", "<Template><List_Variables>" + mbus_test::varXml(0, 0, 0, "NS", "", "") + "</List_Variables>" + tail);
+    dir.add("None.xml", "<Template><List_Variables/>" + tail);
+    QVector<DeviceRow> rows;
+    QCOMPARE(entryOf(mbus::Add_Device(rows, entryFor("Both.xml"), dir.path())), 0);
+    mbus::TDevice_DV e = entryFor(templ);
+    e.Node_State = nodeState;
+    e.Ide_Number = identNumber;
+    // Another meter, other names each time.
+    e.ID_MBus = e.MSB = "2";
+    QCOMPARE(entryOf(mbus::Add_Device(rows, e, dir.path())), entry);
+    e.ID_MBus = e.MSB = "3";
+    QCOMPARE(entryOf(mbus::Modify_Device(rows, 0, e, dir.path())), entry);
+    QCOMPARE(rows.at(0).device.Template_File, entry ? QStringLiteral("Both.xml") : templ);
+}
+
 // Rows: Three.xml at primary 1 with names V05'12'007'..., then Three.xml at
 // primary 2 with names V06'12'007'..., then Long.xml at primary 9 with names of
 // 1 MiB. A device that reads a row's meter or repeats its object names is
@@ -267,16 +326,17 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce_data()
     QTest::addColumn<int>("modifyRow"); // -1: Add
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("same address") << "Three.xml" << 0 << "1" << "7" << -1 << 340 << "- device 1 (Three.xml)";
-    QTest::newRow("same address by value") << "Three.xml" << 0 << "001" << "7" << -1 << 340 << "- device 1 (Three.xml)";
+    QTest::newRow("same address") << "Three.xml" << 0 << "1" << "7" << -1 << 340 << "- M-Bus ID 1 (Primary, Three.xml)";
+    QTest::newRow("same address by value") << "Three.xml" << 0 << "001" << "7" << -1 << 340
+                                           << "- M-Bus ID 1 (Primary, Three.xml)";
     QTest::newRow("no template, same address") << "Gone.xml" << 0 << "2" << "7" << -1 << 340
-                                               << "- device 2 (Three.xml)";
+                                               << "- M-Bus ID 2 (Primary, Three.xml)";
     QTest::newRow("secondary 1") << "Three.xml" << 1 << "1" << "7" << -1 << 0 << "";
     QTest::newRow("same names") << "Three.xml" << 0 << "3" << "5" << -1 << 1517 << "V05'12'007'";
     QTest::newRow("same names, other template") << "One.xml" << 0 << "3" << "6" << -1 << 1517 << "V06'12'007'";
     QTest::newRow("modify: its own address and names") << "Three.xml" << 0 << "2" << "6" << 1 << 0 << "";
     QTest::newRow("modify: the other's address") << "Three.xml" << 0 << "1" << "6" << 1 << 340
-                                                  << "- device 1 (Three.xml)";
+                                                  << "- M-Bus ID 1 (Primary, Three.xml)";
     QTest::newRow("modify: the other's names") << "Three.xml" << 0 << "2" << "5" << 1 << 1517 << "V05'12'007'";
     // A template that gives two rows one name, or names the device does not
     // store as typed, is refused as the template editor refuses it.
@@ -405,7 +465,7 @@ void TestGatewayConfiguration::checkConfiguration_data()
     QTest::newRow("1001: no budget") << rowsOf(1, 0, 1) << 0 << 1001 << 8 << 0 << "";
     // Boxes ticked on a template without status rows give no objects, and no bytes.
     QVector<DeviceRow> noStatusRows = rowsOf(1, 0, 1);
-    noStatusRows[0].device.Status_Names.clear();
+    noStatusRows[0].device.tpl = statusTemplate(0);
     QTest::newRow("1002: boxes without status rows") << noStatusRows << 0 << 1002 << 7 << 0 << "";
     QVector<DeviceRow> keptFlags = rowsOf(1, 0, 1);
     keptFlags[0].asRead = core::XmlElement("Device");
@@ -417,7 +477,7 @@ void TestGatewayConfiguration::checkConfiguration_data()
     oneMeter[2].device.ID_MBus = "$02";
     oneMeter[1].device.Template_File = "Heat.xml";
     QTest::newRow("read: two rows of one meter") << oneMeter << 0 << 1001 << 1439 << 1567
-                                                 << "device 2 (Heat.xml); device 3 ()";
+                                                 << "M-Bus ID 2 (Primary, Heat.xml); M-Bus ID $02 (Primary, T.xml)";
     QVector<DeviceRow> secondary = rowsOf(2);
     secondary[1].device.ID_Type = 1;
     secondary[1].device.ID_MBus = "1";
@@ -438,13 +498,13 @@ void TestGatewayConfiguration::checkConfiguration_data()
     names[1].device.Vars_List = named({"-A", "B"});
     names[2].device.Vars_List = named({cut64 + "2"});
     QTest::newRow("read: one name as stored in two devices") << names << 0 << 1001 << 1439 << 1561
-        << core::quotedValue(cut64 + "2") + ": device 1 (); device 3 ()";
+        << core::quotedValue(cut64 + "2") + ": M-Bus ID 1 (Primary, T.xml); M-Bus ID 3 (Primary, T.xml)";
     names[2].device.Vars_List = named({"C", "B"});
     QTest::newRow("read: one name in one device") << names << 0 << 1001 << 1439 << 1561
-                                                  << "\"B\": device 2 (); device 3 ()";
+                                                  << "\"B\": M-Bus ID 2 (Primary, T.xml); M-Bus ID 3 (Primary, T.xml)";
     names[2].device.Vars_List = named({"C", "C"});
     QTest::newRow("read: one name twice in a device") << names << 0 << 1001 << 1439 << 1561
-                                                      << "\"C\": device 3 (); device 3 ()";
+                                                      << "\"C\": M-Bus ID 3 (Primary, T.xml); M-Bus ID 3 (Primary, T.xml)";
     names[2].device.Vars_List = named({"C", "-B"});
     QTest::newRow("read: disabled names give no object") << names << 0 << 1001 << 1439 << 0 << "";
 }

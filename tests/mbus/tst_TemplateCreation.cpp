@@ -175,11 +175,13 @@ void TestTemplateCreation::createFromImportedFiles()
     QCOMPARE(requests.at(1).childText("Step"), QString("2"));
     QCOMPARE(requests.at(1).child("Frame")->children().size(), size_t(5));
 
-    // Read for a device: the two data rows with their frames as text.
+    // Read for a device: the two status rows and the two data rows, the
+    // first with its frame as text.
     const auto tpl = mbus::loadDeviceTemplate(f.ctx.paths.Template_Dir, "Heat meter.xml");
     QVERIFY(tpl);
-    QCOMPARE(tpl->Variables.size(), 2);
-    QCOMPARE(tpl->Variables.at(0).Frame, QString("68 0B "));
+    QCOMPARE(tpl->Variables.size(), 4);
+    QCOMPARE(tpl->statusRows(), qsizetype(2));
+    QCOMPARE(mbus::frameText(tpl->Variables.at(2).Frame), QString("68 0B "));
 
     QString error;
     QCOMPARE(mbus_test::xmllintXPath(file, "count(/Template/List_Variables/Var)", &error), QString("4"));
@@ -248,7 +250,7 @@ void TestTemplateCreation::frameZeroRowsKeptOnYes()
     QCOMPARE(f.templateFiles(), QStringList{"Zero.xml"});
     const auto tpl = mbus::loadDeviceTemplate(f.ctx.paths.Template_Dir, "Zero.xml");
     QVERIFY(tpl);
-    QCOMPARE(tpl->Variables.size(), 1);
+    QCOMPARE(tpl->Variables.size() - tpl->statusRows(), 1);
 }
 
 void TestTemplateCreation::rowsWithoutValueAsked_data()

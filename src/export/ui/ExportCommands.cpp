@@ -132,7 +132,7 @@ void ExportCommands::runWriter(QWidget *parent, ExportKind kind, const QString &
     }
     // What the compile told, as "Update Device" tells it.
     for (const compiler::CompileNotice &notice : prepared.compiled.notices)
-        dialogs().information(parent, m_ctx.lang(notice.entry) + notice.value);
+        dialogs().information(parent, notice.text(m_ctx.Language_Table));
 }
 
 void ExportCommands::csvExport(QWidget *parent, ExportKind kind)

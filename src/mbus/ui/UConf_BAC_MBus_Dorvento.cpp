@@ -71,10 +71,22 @@ access::GridDesc variableGridDesc()
     return desc;
 }
 
+// The status columns show the objects the device gets, not a box ticked
+// for a row its template lacks.
 QStringList deviceCells(const TDevice_DV &d)
 {
-    return {d.Template_File, d.ID_Type == 0 ? QStringLiteral("Primary") : QStringLiteral("Secondary"), d.ID_MBus,
-            yesNo(d.Node_State), yesNo(d.Ide_Number), d.MSB, d.SST, d.Third_Field, d.Description};
+    const StatusObjects status = deviceStatus(d);
+    const QString type = d.ID_Type == 0 ? QStringLiteral("Primary")
+                       : d.ID_Type == 1 ? QStringLiteral("Secondary") : QString::number(d.ID_Type);
+    return {d.Template_File, type, d.ID_MBus, yesNo(status.nodeState), yesNo(status.identNumber), d.MSB, d.SST,
+            d.Third_Field, d.Description};
+}
+
+bool sameEntry(const TDevice_DV &a, const TDevice_DV &b)
+{
+    return a.Template_File == b.Template_File && a.Description == b.Description && a.ID_Type == b.ID_Type
+            && a.ID_MBus == b.ID_MBus && a.Node_State == b.Node_State && a.Ide_Number == b.Ide_Number
+            && a.MSB == b.MSB && a.SST == b.SST && a.Third_Field == b.Third_Field;
 }
 
 QStringList variableCells(int number, const TVar_Dev &v)
@@ -276,6 +288,8 @@ void TFConf_BAC_MBus_Dorvento::buildControls()
         });
     };
     connect(ACG1, &QAbstractItemView::clicked, this, showDevice);
+    connect(CB_Sel_Template, &QComboBox::currentIndexChanged, this,
+            [this] { platform::guarded(this, [this] { Update_Status_Boxes(); }); });
     connect(ACG1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, showDevice);
     Set_Lang();
 }
@@ -351,8 +365,10 @@ void TFConf_BAC_MBus_Dorvento::FormShow()
 
 bool TFConf_BAC_MBus_Dorvento::hasUnsavedEdits() const
 {
-    // A converter picked and picked back is no change.
-    return isBuilt() && (m_changed || CB_Select_Conv->currentIndex() != m_loadedConverter);
+    // A converter picked and picked back is no change; fields typed for Add
+    // or Modify and not yet applied are.
+    return isBuilt()
+            && (m_changed || CB_Select_Conv->currentIndex() != m_loadedConverter || !sameEntry(entry(), m_shownEntry));
 }
 
 QString TFConf_BAC_MBus_Dorvento::discardQuestion() const
@@ -395,7 +411,7 @@ void TFConf_BAC_MBus_Dorvento::askAboutKeptDevices(const QVector<ApartDevice> &a
     QStringList lines;
     for (const ApartDevice &kept : apart) {
         const TDevice_DV device = readDevice(kept.element);
-        QString line = device.Template_File + QStringLiteral(" - ") + device.Description;
+        QString line = deviceName(device) + QStringLiteral(" - ") + device.Description;
         // A template that is there says why it gives no device, as the compile would.
         if (kept.fault)
             line += QStringLiteral(": ") + kept.fault->message(lang);
@@ -448,14 +464,28 @@ void TFConf_BAC_MBus_Dorvento::Update_Data_Node()
 void TFConf_BAC_MBus_Dorvento::showEntry(const TDevice_DV &e)
 {
     CB_Sel_Template->setCurrentIndex(int(List_Template.indexOf(e.Template_File)));
+    Update_Status_Boxes();
     E_Description->setText(e.Description);
     CB_ID_Type->setCurrentIndex(e.ID_Type == 0 ? 0 : 1);
     E_ID_MBus->setText(e.ID_MBus);
-    CkB_Node_State->setChecked(e.Node_State);
-    CkB_Ide_Number->setChecked(e.Ide_Number);
+    CkB_Node_State->setChecked(e.Node_State && CkB_Node_State->isEnabled());
+    CkB_Ide_Number->setChecked(e.Ide_Number && CkB_Ide_Number->isEnabled());
     E_MSB->setText(e.MSB);
     E_SST->setText(e.SST);
     E_Third_Field->setText(e.Third_Field);
+    m_shownEntry = entry();
+}
+
+void TFConf_BAC_MBus_Dorvento::Update_Status_Boxes()
+{
+    // A box whose status row the chosen template lacks would give nothing.
+    const auto tpl = loadDeviceTemplate(m_ctx.paths.Template_Dir, CB_Sel_Template->currentText());
+    const qsizetype rows = tpl ? tpl->statusRows() : 0;
+    for (auto [box, row] : {std::pair{CkB_Node_State, 1}, std::pair{CkB_Ide_Number, 2}}) {
+        box->setEnabled(rows >= row);
+        if (rows < row)
+            box->setChecked(false);
+    }
 }
 
 TDevice_DV TFConf_BAC_MBus_Dorvento::entry() const
@@ -493,14 +523,21 @@ void TFConf_BAC_MBus_Dorvento::Update_Vars_List()
 void TFConf_BAC_MBus_Dorvento::Update_NumBytes_Used()
 {
     platform::setLabelText(L_Bytes_Used,
-                           QStringLiteral("Bytes Used : ") + QString::number(Used_Bytes(devicesWithTemplate(Devices_List))));
+                           QStringLiteral("Bytes Used : ") + QString::number(usedBytes(devicesWithTemplate(Devices_List))));
 }
 
-bool TFConf_BAC_MBus_Dorvento::report(const std::optional<access::CheckError> &error)
+bool TFConf_BAC_MBus_Dorvento::report(std::optional<access::CheckError> error)
 {
-    if (error)
-        platform::DialogService::instance().error(this, error->message(m_ctx.Language_Table));
-    return !error;
+    if (!error)
+        return true;
+    // Without any template the user is told where templates are made.
+    if (error->ruleEntry == 1215 && List_Template.isEmpty())
+        error->suffix += QLatin1Char('\n')
+                + m_ctx.Language_Table.textOr(1656, QStringLiteral("No template exists yet: the Template button "
+                                                                   "opens the template editor, where Create Template "
+                                                                   "makes one; it is then offered here."));
+    platform::DialogService::instance().error(this, error->message(m_ctx.Language_Table));
+    return false;
 }
 
 void TFConf_BAC_MBus_Dorvento::afterChange()
@@ -521,6 +558,7 @@ void TFConf_BAC_MBus_Dorvento::Add_Device()
     ensureBuilt();
     if (!report(mbus::Add_Device(Devices_List, entry(), m_ctx.paths.Template_Dir)))
         return;
+    m_shownEntry = entry();
     Update_List_Devices();
     afterChange();
     warnWithoutValue(Devices_List.size() - 1);
@@ -532,6 +570,7 @@ void TFConf_BAC_MBus_Dorvento::Modify_Device()
     const int index = selectedDevice();
     if (index < 0 || !report(mbus::Modify_Device(Devices_List, index, entry(), m_ctx.paths.Template_Dir)))
         return;
+    m_shownEntry = entry();
     Update_List_Devices();
     Update_Vars_List();
     afterChange();
@@ -586,10 +625,18 @@ void TFConf_BAC_MBus_Dorvento::Btn_TemplateClick()
     // chosen, and so does none for a device whose template is not listed.
     const QString chosen = CB_Sel_Template->currentText();
     const bool noneChosen = CB_Sel_Template->currentIndex() < 0 && !List_Template.isEmpty();
+    const bool nodeState = CkB_Node_State->isChecked();
+    const bool identNumber = CkB_Ide_Number->isChecked();
     List_Template = Load_Template(m_ctx.paths.Template_Dir);
     Update_List_Template();
     if (noneChosen || List_Template.contains(chosen))
         CB_Sel_Template->setCurrentIndex(int(List_Template.indexOf(chosen)));
+    // Refilling the list typed nothing: the boxes keep their ticks, and a
+    // first template offered to an empty form is what the form shows.
+    CkB_Node_State->setChecked(nodeState && CkB_Node_State->isEnabled());
+    CkB_Ide_Number->setChecked(identNumber && CkB_Ide_Number->isEnabled());
+    if (m_shownEntry.Template_File == chosen)
+        m_shownEntry.Template_File = CB_Sel_Template->currentText();
 }
 
 QWidget *TFConf_BAC_MBus_Dorvento::control(const QString &name)

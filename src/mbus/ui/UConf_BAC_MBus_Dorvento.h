@@ -72,13 +72,16 @@ private:
     void Update_Data_Node();
     void Update_Vars_List();
     void Update_NumBytes_Used();
+    // Node State and Identification Number only where the chosen template
+    // has their status rows.
+    void Update_Status_Boxes();
     void showEntry(const TDevice_DV &entry);
     TDevice_DV entry() const;
     void afterChange();
     // Models 1002 and 1003: says so when the row's device puts no value on
     // the field bus.
     void warnWithoutValue(qsizetype index);
-    bool report(const std::optional<access::CheckError> &error);
+    bool report(std::optional<access::CheckError> error);
 
     core::AppContext &m_ctx;
     const int m_model;
@@ -91,6 +94,7 @@ private:
     bool m_filling = false;         // the grids are being refilled by the program
     bool m_changed = false;         // the user changed the list since the opening
     int m_loadedConverter = -1;     // the converter as the opening read it
+    TDevice_DV m_shownEntry;        // the entry fields as last shown or applied
     TFTemplate_Creation *m_templateEditor = nullptr;
 
     platform::TitlePanel *P_Title = nullptr;

@@ -358,7 +358,7 @@ void TFMelvastrineFirmWare::Update_Device()
         dialogs.information(this, m_ctx.lang(1535));
     // What the device gets differs from the project in ways the user must know.
     for (const compiler::CompileNotice &notice : compiled.notices)
-        dialogs.information(this, m_ctx.lang(notice.entry) + notice.value);
+        dialogs.information(this, notice.text(m_ctx.Language_Table));
     // The BACnet type of the banks just built, from the compile's own
     // reading of ParGen.xml; every model that asks it has a compile path.
     const UpdateChoice choice = chooseUpdateDialog(m_ctx.Product_Type, [&] {
