@@ -75,25 +75,27 @@ TMBusVariable readVariable(const QString &line)
 QVector<TDevice_MBus> Import_Devices_Template(const QStringList &lines)
 {
     QVector<TDevice_MBus> devices;
-    std::optional<TDevice_MBus> open;
+    TDevice_MBus open;
+    bool isOpen = false;
     auto close = [&] {
-        if (open && !open->MBusVars.isEmpty())
-            devices.append(*open);
-        open.reset();
+        if (isOpen && !open.MBusVars.isEmpty())
+            devices.append(open);
+        open = TDevice_MBus();
+        isOpen = false;
     };
     for (const QString &raw : lines) {
         const QString line = core::trimText(raw);
-        if (open && (line.startsWith(Device_End) || opensDevice(line)))
+        if (isOpen && (line.startsWith(Device_End) || opensDevice(line)))
             close();
-        if (!open) {
+        if (!isOpen) {
             if (opensDevice(line)) {
-                open = TDevice_MBus();
+                isOpen = true;
                 const QString name = core::trimText(line.mid(Device_Start.size()));
-                open->Description = core::trimText(name.section(QLatin1Char(';'), 0, 0));
+                open.Description = core::trimText(name.section(QLatin1Char(';'), 0, 0));
             }
             continue;
         }
-        open->MBusVars.append(readVariable(line));
+        open.MBusVars.append(readVariable(line));
     }
     close();
     return devices;

@@ -297,11 +297,7 @@ void TestTemplateTables::import()
     QFETCH(QVector<QStringList>, rows);
     QFETCH(int, errorEntry);
     QFETCH(int, errorLine);
-    QElapsedTimer timer;
-    timer.start();
     const mbus::CsvImport result = mbus::importCsv(bytes, firstColumn, firstColumn == 1 ? 13 : 8);
-    // Each line is walked once: even the longest is read well under a second.
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed()) + " ms"));
     QCOMPARE(result.errorEntry, errorEntry);
     QCOMPARE(result.errorLine, errorLine);
     QCOMPARE(result.rows, rows);

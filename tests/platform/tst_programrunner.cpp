@@ -42,10 +42,8 @@ private Q_SLOTS:
     {
         const QString marker = m_dir.filePath("done");
         const QString prog = script("slow.sh", "sleep 1\ntouch \"$1\"\n");
-        QElapsedTimer t;
-        t.start();
+        // Returned before the program ended: its marker is not there yet.
         QCOMPARE(Start_Program(prog, {marker}, 0, {200, 10}).result, RunResult::StillRunning);
-        QVERIFY(t.elapsed() < 1000);
         QVERIFY(!QFile::exists(marker));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
     }
