@@ -15,20 +15,15 @@
 
 namespace parameters {
 
-namespace {
-
-// The models whose object areas come from ParGen.xml.
-bool areasFromParameters(int model)
-{
-    return model == 6 || model == 11 || model == 12 || model == 18;
-}
-
-} // namespace
-
 std::optional<QString> firstObjectOutside(const core::ProjectPaths &paths, int model, const ParGenValues &fields,
                                           const core::LanguageTable &lang)
 {
-    if (!areasFromParameters(model))
+    // Only an area made smaller can leave out an object that fits today.
+    const core::XmlDocument stored = shownParGen(paths.File_ParGen, model);
+    const core::XmlDocument next = buildParGen(fields, model);
+    const access::ObjectAreas before = access::BACnet_Object_Areas(core::ParGenView(stored.root()), model);
+    const access::ObjectAreas after = access::BACnet_Object_Areas(core::ParGenView(next.root()), model);
+    if (after.read >= before.read && after.write >= before.write)
         return std::nullopt;
     const access::EditorDesc desc = access::BACnet_SetAccess_ModSlave_Desc(model);
     const QString path = desc.path(paths);
@@ -38,14 +33,11 @@ std::optional<QString> firstObjectOutside(const core::ProjectPaths &paths, int m
         return std::nullopt;
     const QString fileName = QFileInfo(path).fileName();
     // The table as its editor opens it with the file on disk.
-    const core::XmlDocument stored = shownParGen(paths.File_ParGen, model);
     access::OpenSetup setup = access::openSetup(desc, core::ParGenView(stored.root()), model);
     if (!access::checkedTables(desc, *doc, fileName, setup, model, lang, &error))
         return std::nullopt;
-    const core::XmlDocument next = buildParGen(fields, model);
-    const access::ObjectAreas areas = access::BACnet_Object_Areas(core::ParGenView(next.root()), model);
-    setup.limits.NByte_IN = areas.read;
-    setup.limits.NByte_OUT = areas.write;
+    setup.limits.NByte_IN = after.read;
+    setup.limits.NByte_OUT = after.write;
     if (access::checkedTables(desc, *doc, fileName, setup, model, lang, &error))
         return std::nullopt;
     return error;

@@ -539,6 +539,8 @@ private slots:
         QTest::newRow("6 without ParGen") << 6 << QByteArray() << 244 << 244 << 2000 << false;
         QTest::newRow("6 from ParGen") << 6 << parGen("<PROFIBUS_SLAVE_NB_IN>10</PROFIBUS_SLAVE_NB_IN><PROFIBUS_SLAVE_NB_OUT>20</PROFIBUS_SLAVE_NB_OUT>") << 10 << 20 << 2000 << false;
         QTest::newRow("18 channels under 24: default") << 18 << parGen("<DMX_Num_Channels>23</DMX_Num_Channels>") << 512 << 512 << 2000 << true;
+        QTest::newRow("9 from ParGen") << 9 << parGen("<PROFINET_NB_IN>10</PROFINET_NB_IN><PROFINET_NB_OUT>20</PROFINET_NB_OUT>") << 10 << 20 << 2000 << false;
+        QTest::newRow("9 refused size: default") << 9 << parGen("<PROFINET_NB_IN>0</PROFINET_NB_IN><PROFINET_NB_OUT>1440</PROFINET_NB_OUT>") << 1439 << 1439 << 2000 << false;
         QTest::newRow("11 from ParGen") << 11 << parGen("<DNETS_NB_IN>0x10</DNETS_NB_IN>") << 16 << 455 << 2000 << false;
         QTest::newRow("17") << 17 << QByteArray() << 1024 << 1024 << 2000 << false;
         QTest::newRow("18 channels") << 18 << parGen("<DMX_Num_Channels>30</DMX_Num_Channels>") << 30 << 30 << 2000 << true;

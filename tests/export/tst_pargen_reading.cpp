@@ -82,6 +82,7 @@ private slots:
     void gsdmlStatesWhatTheCompileWrites();
     void exportShowsTheCompilesNotices();
     void dmxCountLoweredInTheEditor();
+    void areaLoweredInTheEditor_data();
     void areaLoweredInTheEditor();
 };
 
@@ -272,30 +273,78 @@ void tst_pargen_reading::dmxCountLoweredInTheEditor()
 }
 
 // Lowering a data area below an object: OK names the object and asks; No
-// keeps the old file.
+// keeps the old file, Yes saves it and the compile then stops at the object,
+// naming its row and the area's limit. Each model whose objects lie in data
+// areas sized in ParGen.xml, in each direction it sizes.
+void tst_pargen_reading::areaLoweredInTheEditor_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("write");      // the object lies in the written area
+    QTest::addColumn<QString>("object");  // Position and Length of the object
+    QTest::addColumn<QString>("lowered");
+    QTest::addColumn<QStringList>("names"); // row and attribute (also in the question), limit
+
+    const QString far = QStringLiteral("Position=\"400\" Bit=\"0\" Length=\"2\"");
+    const QString across = QStringLiteral("Position=\"8\" Bit=\"0\" Length=\"4\"");
+    const QString position = QStringLiteral("row 1, attribute Position");
+    const QStringList length{QStringLiteral("row 1, attribute Length"), QStringLiteral("(bytes 0 to 9)")};
+    QTest::newRow("12 input") << 12 << "E_B_IN_EtherNetIP" << "EtherNetIP_NB_IN" << false << far << "1"
+                              << QStringList{position, QStringLiteral("between 0 and 0")};
+    QTest::newRow("6 input") << 6 << "E_B_IN_PROFI_Slave" << "PROFIBUS_SLAVE_NB_IN" << false << across << "10" << length;
+    QTest::newRow("9 input") << 9 << "E_B_IN_PROFINET" << "PROFINET_NB_IN" << false << far << "10"
+                             << QStringList{position, QStringLiteral("between 0 and 9")};
+    QTest::newRow("9 output") << 9 << "E_B_OUT_PROFINET" << "PROFINET_NB_OUT" << true << across << "10" << length;
+}
+
 void tst_pargen_reading::areaLoweredInTheEditor()
 {
-    ExportProject p(12);
-    writeParGen(p, QStringLiteral("<EtherNetIP_NB_IN>496</EtherNetIP_NB_IN>"));
-    const QByteArray before = ExportProject::read(p.ctx.paths.File_ParGen);
-    ExportProject::write(p.path(core::ProjectPaths::bacnetSetAccessFileName(12)),
-                         "<Access><BACnet_in_Read><Row Data_Type=\"ANALOG INPUT\" Eng_Unit=\"62\" Position=\"400\" "
-                         "Bit=\"0\" Length=\"2\" Mnemonic=\"Far\"/></BACnet_in_Read><BACnet_in_Write/></Access>");
-    QVERIFY(compiler::Compile_Banks(12, p.dir.path(), QString()).ok());
+    QFETCH(int, model);
+    QFETCH(QString, field);
+    QFETCH(QString, key);
+    QFETCH(bool, write);
+    QFETCH(QString, object);
+    QFETCH(QString, lowered);
+    QFETCH(QStringList, names);
 
-    platform::ScriptedDialogs dialogs;
-    dialogs.answers.push_back(platform::DialogService::Answer::No);
-    parameters::TFParGen editor(p.ctx);
-    editor.FormShow();
-    auto *area = qobject_cast<QLineEdit *>(editor.control(QStringLiteral("E_B_IN_EtherNetIP")));
-    QVERIFY(area);
-    area->setText(QStringLiteral("1"));
-    editor.Btn_OK_Click();
-    const QStringList asked = dialogs.texts(QStringLiteral("confirm"));
-    QCOMPARE(asked.size(), 1);
-    QVERIFY2(asked.front().startsWith(p.ctx.lang(1608)), qPrintable(asked.front()));
-    QVERIFY2(asked.front().contains(QStringLiteral("row 1, attribute Position")), qPrintable(asked.front()));
-    QCOMPARE(ExportProject::read(p.ctx.paths.File_ParGen), before);
+    ExportProject p(model);
+    writeParGen(p, QString());
+    const QByteArray before = ExportProject::read(p.ctx.paths.File_ParGen);
+    const QString fileName = core::ProjectPaths::bacnetSetAccessFileName(model);
+    const QString group = write ? QStringLiteral("BACnet_in_Write") : QStringLiteral("BACnet_in_Read");
+    const QString row = QStringLiteral("<Row Data_Type=\"%1\" Eng_Unit=\"62\" %2 Mnemonic=\"Far\"/>")
+                                .arg(write ? QStringLiteral("ANALOG VALUE") : QStringLiteral("ANALOG INPUT"), object);
+    ExportProject::write(p.path(fileName), QStringLiteral("<Access><%1>%2</%1><%3/></Access>")
+                                                   .arg(group, row, write ? QStringLiteral("BACnet_in_Read")
+                                                                          : QStringLiteral("BACnet_in_Write"))
+                                                   .toUtf8());
+    const compiler::CompileResult fits = compiler::Compile_Banks(model, p.dir.path(), QString());
+    QVERIFY2(fits.ok(), qPrintable(fits.error));
+
+    for (const bool yes : {false, true}) {
+        platform::ScriptedDialogs dialogs;
+        dialogs.answers.push_back(yes ? platform::DialogService::Answer::Yes : platform::DialogService::Answer::No);
+        parameters::TFParGen editor(p.ctx);
+        editor.FormShow();
+        auto *area = qobject_cast<QLineEdit *>(editor.control(field));
+        QVERIFY(area);
+        area->setText(lowered);
+        editor.Btn_OK_Click();
+        QVERIFY2(dialogs.texts(QStringLiteral("error")).isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('\n'))));
+        const QStringList asked = dialogs.texts(QStringLiteral("confirm"));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.front().startsWith(p.ctx.lang(1608)), qPrintable(asked.front()));
+        for (const QString &name : QStringList{fileName, group} + names.mid(0, 1))
+            QVERIFY2(asked.front().contains(name), qPrintable(asked.front()));
+        if (!yes)
+            QCOMPARE(ExportProject::read(p.ctx.paths.File_ParGen), before);
+    }
+    QVERIFY(ExportProject::read(p.ctx.paths.File_ParGen).contains(QStringLiteral("<%1>%2</%1>").arg(key, lowered).toUtf8()));
+    const compiler::CompileResult stopped = compiler::Compile_Banks(model, p.dir.path(), QString());
+    QVERIFY(!stopped.ok());
+    for (const QString &name : QStringList{fileName, group} + names)
+        QVERIFY2(stopped.error.contains(name), qPrintable(stopped.error));
 }
 
 QTEST_MAIN(tst_pargen_reading)
