@@ -1,5 +1,6 @@
 #include "compiler/GeneralBlockDV.h"
 
+#include "compiler/SentIdentity.h"
 #include "core/ParGenKeyNames.h"
 #include "core/UComon.h"
 
@@ -7,7 +8,6 @@ namespace compiler {
 
 using namespace rule;
 namespace key = core::pargen;
-namespace group = core::pargen::address;
 
 void GeneralBlockDV::setObjectCounts(const core::Object_Type_Counters &counters)
 {
@@ -45,9 +45,11 @@ Rules initialValues()
     };
 }
 
-// The Ethernet interface of an address group with its gateway switch.
-Rules interfaceRules(const char *prefix, quint8 ip4)
+// The Ethernet interface the model answers at (its answering side's address
+// group) with its gateway switch.
+Rules interfaceRules(int productType, quint8 ip4)
 {
+    const char *prefix = answeringSide(productType).addressGroup;
     return {
         address(AnyType, groupKey(prefix, "IP"), 40, 192, 168, 0, ip4),
         address(AnyType, groupKey(prefix, "SM"), 44, 255, 255, 255, 0),
@@ -77,7 +79,7 @@ Rules operator+(Rules a, const Rules &b)
 ParamReader bacnetReader()
 {
     return {initialValues(),
-            interfaceRules(group::BACnet, 5) + Rules{
+            interfaceRules(1001, 5) + Rules{
                 text(AnyType, key::BACnet_NAME_STA, 80, 16, QStringLiteral("devicename1")),
                 number(AnyType, key::BACnet_PORT, 104, 2, 47808),
                 number(AnyType, key::BACnet_DEV_IDE, generalDV::DeviceInstance, 4, core::IpDeviceInstanceDefault),
@@ -89,7 +91,7 @@ ParamReader bacnetReader()
 ParamReader profinetReader()
 {
     return {initialValues(),
-            interfaceRules(group::PROFINET, 10) + Rules{
+            interfaceRules(1002, 10) + Rules{
                 text(AnyType, key::PROFINET_NAME_STA, 80, 16, QStringLiteral("devicename1")),
                 // The edition has one data size for both directions.
                 number(AnyType, key::PROFINET_NB_OUT, generalDV::ProfinetLength, 4, 1439),
@@ -100,7 +102,7 @@ ParamReader profinetReader()
 ParamReader modbusTcpReader()
 {
     return {initialValues(),
-            interfaceRules(group::Modbus_TCP_Slave, 10) + Rules{
+            interfaceRules(1003, 10) + Rules{
                 number(AnyType, key::ModbusTCPS_PORT, 54, 2, 502),
                 copy(AnyType, 54, 56, 2),
             } + meterRules()};

@@ -3,7 +3,7 @@
 
 #include "core/TextRules.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <initializer_list>
 
 namespace exports {
@@ -64,9 +64,9 @@ QString gsdExportFileName(const QString &chosen)
     return chosen + QLatin1String(".gsd");
 }
 
-QString gsdmlExportPath(const QString &chosen, const QString &bareName)
+QString gsdmlExportPath(const QString &folder, const QString &bareName)
 {
-    return QFileInfo(chosen).absolutePath() + QLatin1Char('/') + bareName;
+    return QDir(folder).filePath(bareName);
 }
 
 QString csvFilter()
@@ -87,11 +87,6 @@ QString mibFilter()
 QString gsdFilter()
 {
     return QStringLiteral("Generic Station Description (*.gsd)");
-}
-
-QString gsdmlFilter(const QString &bareName)
-{
-    return QStringLiteral("PROFINET XML (%1)").arg(bareName);
 }
 
 } // namespace exports

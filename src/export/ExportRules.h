@@ -29,14 +29,14 @@ QString csvExportFileName(const QString &chosen);
 // GSD export: ".gsd" is appended unless the name ends in ".gsd" in any mix
 // of cases.
 QString gsdExportFileName(const QString &chosen);
-// GSDML export: the preset bare name in the directory of the chosen file.
-QString gsdmlExportPath(const QString &chosen, const QString &bareName);
+// GSDML export: the name follows the format's naming rule and is set before
+// the folder is chosen; the file is that name in the chosen folder.
+QString gsdmlExportPath(const QString &folder, const QString &bareName);
 
 // Filters of the save dialogs, in the dialog service's form.
 QString csvFilter();
 QString edsFilter();
 QString mibFilter();
 QString gsdFilter();
-QString gsdmlFilter(const QString &bareName);
 
 } // namespace exports

@@ -1,11 +1,12 @@
 #include "shell/StepCommands.h"
+#include "compiler/SentIdentity.h"
+#include "core/LanguageTable.h"
 #include "core/OneOf.h"
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
-#include "parameters/ParGenFile.h"
 
 #include <QHash>
 
@@ -104,14 +105,21 @@ int Get_Type_BACnet(const core::XmlDocument &compiledParGen)
     return core::ParGenView(compiledParGen.root()).number(QLatin1String(core::pargen::BACnet_Type), 0);
 }
 
-QString defaultSettingsSent(int productType)
+QString defaultSettingsSent(int productType, const QString &parGenPath, const core::LanguageTable &lang)
 {
-    const core::XmlDocument document = parameters::buildParGen(parameters::editorDefaults(productType), productType);
-    const core::ParGenView view(document.root());
-    QStringList address;
-    for (int i = 1; i <= 4; ++i)
-        address << view.text(QLatin1String(core::pargen::address::BACnet) + QStringLiteral("IP%1").arg(i), QString());
-    return address.join(QLatin1Char('.')) + QStringLiteral(", ") + QString::number(core::compiledDeviceInstance(view, false));
+    const std::optional<compiler::SentIdentity> sent = compiler::sentIdentity(productType, parGenPath);
+    if (!sent)
+        return QString();
+    switch (sent->kind) {
+    case compiler::IdentityKind::DeviceInstance:
+        return lang.text(1622) + sent->address + QStringLiteral(", ") + sent->identity;
+    case compiler::IdentityKind::StationName:
+        return lang.textOr(1650, QStringLiteral("Address and PROFINET station name sent: ")) + sent->address
+                + QStringLiteral(", ") + sent->identity;
+    case compiler::IdentityKind::None:
+        break;
+    }
+    return lang.textOr(1651, QStringLiteral("Address sent (the converter has no BACnet device): ")) + sent->address;
 }
 
 } // namespace shell

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-namespace core { class XmlDocument; }
+namespace core { class LanguageTable; class XmlDocument; }
 
 namespace shell {
 
@@ -46,9 +46,11 @@ UpdateChoice chooseUpdateDialog(int productType, const std::function<int()> &typ
 // built for.
 int Get_Type_BACnet(const core::XmlDocument &compiledParGen);
 
-// What "Update Device" sends for a configuration without ParGen.xml, which
-// reads as the communication editor's defaults: the BACnet/IP address and
-// the device instance, as "192.168.0.5, 1".
-QString defaultSettingsSent(int productType);
+// What "Update Device" sends for the answering side of the model
+// (compiler::sentIdentity over ParGen.xml at that path, as the compile reads
+// it): a lead naming what follows, then the address and the identity, as
+// "Address and BACnet device instance sent: 192.168.0.5, 1". Empty when the
+// compile's reading refuses the file (the compile then says why).
+QString defaultSettingsSent(int productType, const QString &parGenPath, const core::LanguageTable &lang);
 
 } // namespace shell

@@ -114,8 +114,10 @@ void tst_exportcommands::gsdName()
 
 void tst_exportcommands::gsdmlPath()
 {
-    QCOMPARE(exports::gsdmlExportPath(QStringLiteral("/other/typed.xml"), QStringLiteral("GSDML-V2.3-x.xml")),
+    QCOMPARE(exports::gsdmlExportPath(QStringLiteral("/other"), QStringLiteral("GSDML-V2.3-x.xml")),
              QStringLiteral("/other/GSDML-V2.3-x.xml"));
+    QCOMPARE(exports::gsdmlExportPath(QStringLiteral("/"), QStringLiteral("GSDML-V2.3-x.xml")),
+             QStringLiteral("/GSDML-V2.3-x.xml"));
 }
 
 void tst_exportcommands::csvAnswers_data()
@@ -298,15 +300,26 @@ void tst_exportcommands::gsdml()
     commands.PROFINET_XML(nullptr); // file-name dialog cancelled
     QVERIFY(w.calls.isEmpty());
 
+    // The name follows the format's rule: only the folder is asked, and the
+    // dialog shows the name the file gets there.
     asked = QStringLiteral("GSDML-V2.3-Plant.xml");
-    dialogs.fileNames.push_back(p.path(QStringLiteral("other/typed.xml")));
+    p.ctx.Language_Table.setText(1652, QStringLiteral("Ordner fuer "));
+    dialogs.fileNames.push_back(p.path(QStringLiteral("other")));
     commands.PROFINET_XML(nullptr);
+    QCOMPARE(dialogs.folderCaptions, QStringList{QStringLiteral("Ordner fuer GSDML-V2.3-Plant.xml")});
     QCOMPARE(w.calls, QStringList{p.path(QStringLiteral("other/GSDML-V2.3-Plant.xml"))});
+    QVERIFY(QFileInfo::exists(p.path(QStringLiteral("other/GSDML-V2.3-Plant.xml"))));
+
+    // Folder dialog cancelled: nothing written.
+    commands.PROFINET_XML(nullptr);
+    QCOMPARE(dialogs.folderCaptions.size(), 2);
+    QCOMPARE(w.calls.size(), 1);
 
     asked = QStringLiteral("GSDML-V2.3-../../x.xml");
-    dialogs.fileNames.push_back(p.path(QStringLiteral("other/typed.xml")));
+    dialogs.fileNames.push_back(p.path(QStringLiteral("other")));
     commands.PROFINET_XML(nullptr);
     QCOMPARE(w.calls.size(), 1);
+    QCOMPARE(dialogs.folderCaptions.size(), 2);
     QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
 }
 

@@ -180,7 +180,8 @@ void tst_pargen_reading::missingFileIsTheEditorsDefaults()
     QVERIFY(!withFile.files.empty());
     QCOMPARE(banks(withoutFile), banks(withFile));
 
-    QCOMPARE(shell::defaultSettingsSent(model), QStringLiteral("192.168.0.5, 1"));
+    QCOMPARE(shell::defaultSettingsSent(model, never.ctx.paths.File_ParGen, never.ctx.Language_Table),
+             QStringLiteral("Address and BACnet device instance sent: 192.168.0.5, 1"));
 }
 
 void tst_pargen_reading::gsdmlStatesWhatTheCompileWrites_data()

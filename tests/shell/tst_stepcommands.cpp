@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -77,6 +78,8 @@ private slots:
     void wiredNodesLeftOutAreSaid();
     void compileThatStopsOpensNoDialog();
     void neverSetParametersAreConfirmed();
+    void neverSetQuestionNamesWhatTheBankHolds_data();
+    void neverSetQuestionNamesWhatTheBankHolds();
     void unwritableBankOpensNoDialog();
     void runningUpdaterStopsUpdateDevice();
     void scanCommand_data();
@@ -210,8 +213,8 @@ void TestStepCommands::buttonsOpenTheirWindows()
 }
 
 // The PROFINET button end to end: the name composed in the file-name dialog
-// is the file written into the folder chosen in the save dialog, whatever
-// name was typed there; an existing file is replaced only after Yes.
+// is the file written into the folder then chosen, whose dialog shows that
+// name; an existing file is replaced only after Yes.
 void TestStepCommands::profinetExportWritesTheNamedFile()
 {
     platform::ScriptedDialogs dialogs;
@@ -228,12 +231,14 @@ void TestStepCommands::profinetExportWritesTheNamedFile()
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    dialogs.fileNames = {folder + "/typed.xml"};
+    dialogs.fileNames = {folder};
     program.main->button("Btn_PROFINET_XML")->click();
     const QStringList written = gsdmlFiles();
     QCOMPARE(written.size(), 1);
     QVERIFY2(QRegularExpression("^GSDML-V2\\.31-Kavrel-QH52339_plant-\\d{8}\\.xml$").match(written[0]).hasMatch(),
              qPrintable(written[0]));
+    // The folder dialog named the file it then wrote.
+    QCOMPARE(dialogs.folderCaptions, QStringList{"Choose the folder for " + written[0]});
     const QString file = folder + '/' + written[0];
     QVERIFY(readAll(file).startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n"));
 
@@ -242,7 +247,7 @@ void TestStepCommands::profinetExportWritesTheNamedFile()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old");
         old.close();
-        dialogs.fileNames = {folder + "/typed.xml"};
+        dialogs.fileNames = {folder};
         dialogs.answers = {answer};
         program.main->button("Btn_PROFINET_XML")->click();
         QCOMPARE(readAll(file) == "old", answer == platform::DialogService::Answer::No);
@@ -420,7 +425,8 @@ void TestStepCommands::updateDeviceOrder()
     if (compiler::hasNoCompilePath(model))
         said << w.context().lang(1535);
     else if (parGen.isEmpty())
-        said << w.context().lang(1577) + QLatin1Char('\n') + w.context().lang(1622) + shell::defaultSettingsSent(model);
+        said << w.context().lang(1577) + QLatin1Char('\n')
+                    + shell::defaultSettingsSent(model, w.context().paths.File_ParGen, w.context().Language_Table);
     QCOMPARE(dialogs.texts(), said);
 
     // Each press compiles and writes again.
@@ -511,6 +517,97 @@ void TestStepCommands::neverSetParametersAreConfirmed()
     QCOMPARE(compiled, 0);
     QCOMPARE(shown, 0);
     QVERIFY(QDir(program.path("PROJECTS/P/bin")).entryList(QDir::Files).isEmpty());
+}
+
+void TestStepCommands::neverSetQuestionNamesWhatTheBankHolds_data()
+{
+    // Where the bank the compile writes holds the converter's address (four
+    // bytes in text order at block + 40) and its identity: a u32 device
+    // instance or a 16-byte station name at block + identity; lead is the
+    // entry that names what follows. No bank: the model compiles nothing and
+    // asks nothing.
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("identity"); // -1: the converter has none
+    QTest::addColumn<bool>("stationName");
+    QTest::addColumn<int>("lead");
+    struct Place
+    {
+        const char *bank;
+        int block, identity;
+        bool stationName;
+        int lead;
+    };
+    const Place blockA{"bank1.bin", 0x18800, 168, false, 1622};
+    const Place classicA{"bank1.bin", 0, 168, false, 1622};
+    const Place blockB{"bank1.bin", 0x13000, 308, false, 1622};
+    const Place blockC{"bank1.bin", 0x10800, 352, false, 1622};
+    const QHash<int, Place> places = {
+        {0, blockA}, {2, blockA}, {3, blockA}, {4, blockA}, {6, blockA}, {7, blockA}, {8, blockA},
+        {9, blockA}, {12, blockA}, {1, classicA}, {20, classicA},
+        {21, {"bank1.bin", 0x18800, 636, false, 1622}},
+        {16, blockB}, {2016, blockB}, {18, {"bank1.bin", 0x10800, 308, false, 1622}},
+        {17, blockC}, {19, blockC},
+        {1001, {"bank3.bin", 0, 192, false, 1622}},
+        {1002, {"bank3.bin", 0, 80, true, 1650}},
+        {1003, {"bank3.bin", 0, -1, false, 1651}},
+    };
+    for (const core::ModelInfo &m : core::modelTable()) {
+        const Place none{"", 0, -1, false, 0};
+        const Place place = places.value(m.productType, none);
+        QTest::addRow("model %d", m.productType) << m.productType << QString::fromLatin1(place.bank) << place.block
+                                                 << place.identity << place.stationName << place.lead;
+    }
+}
+
+// A configuration whose parameters were never set: the question names the
+// address the converter will answer at and its identity, as the bank that
+// Yes then writes holds them.
+void TestStepCommands::neverSetQuestionNamesWhatTheBankHolds()
+{
+    QFETCH(int, model);
+    QFETCH(QString, bank);
+    QFETCH(int, block);
+    QFETCH(int, identity);
+    QFETCH(bool, stationName);
+    QFETCH(int, lead);
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(model);
+    core::LanguageTable &lang = program.main->context().Language_Table;
+    for (int entry : {1622, 1650, 1651})
+        lang.setText(entry, QStringLiteral("[%1] ").arg(entry));
+    program.main->button("Btn_CreateBin")->click();
+    const QStringList asked = dialogs.texts("confirm");
+    if (bank.isEmpty()) {
+        QVERIFY(asked.isEmpty());
+        return;
+    }
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(dialogs.texts("error").isEmpty(), qPrintable(dialogs.texts("error").join('\n')));
+    const QString named = asked[0].section(QLatin1Char('\n'), -1);
+    const QString prefix = QStringLiteral("[%1] ").arg(lead);
+    QVERIFY2(named.startsWith(prefix), qPrintable(named));
+    const QStringList values = named.mid(prefix.size()).split(QStringLiteral(", "));
+    QCOMPARE(values.size(), identity < 0 ? 1 : 2);
+
+    QFile file(program.path("PROJECTS/P/bin/" + bank));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.size() >= block + 2048);
+    QStringList octets;
+    for (int i = 0; i < 4; ++i)
+        octets << QString::number(quint8(bytes[block + 40 + i]));
+    QCOMPARE(values[0], octets.join('.'));
+    if (identity < 0)
+        return;
+    if (stationName) {
+        QByteArray name = values[1].toLatin1();
+        name.append(QByteArray(16 - name.size(), '\0'));
+        QCOMPARE(bytes.mid(block + identity, 16), name);
+    } else {
+        QCOMPARE(values[1], QString::number(qFromLittleEndian<quint32>(bytes.constData() + block + identity)));
+    }
 }
 
 void TestStepCommands::unwritableBankOpensNoDialog()

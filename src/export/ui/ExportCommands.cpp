@@ -219,12 +219,14 @@ void ExportCommands::Build_GSDML_File(QWidget *parent, const QString &Name_File_
         dialogs().error(parent, QStringLiteral("Error! File name not valid: %1").arg(Name_File_XML));
         return;
     }
-    const QString chosen = dialogs().saveFileName(parent, QString(),
-                                                  m_ctx.paths.Project_Dir + QLatin1Char('/') + Name_File_XML,
-                                                  gsdmlFilter(Name_File_XML));
-    if (chosen.isEmpty())
+    // The name follows the format's naming rule: only the folder is asked,
+    // and the dialog shows the name written there.
+    const QString folder = dialogs().folderName(
+            parent, m_ctx.Language_Table.textOr(1652, QStringLiteral("Choose the folder for ")) + Name_File_XML,
+            m_ctx.paths.Project_Dir);
+    if (folder.isEmpty())
         return;
-    const QString fileName = gsdmlExportPath(chosen, Name_File_XML);
+    const QString fileName = gsdmlExportPath(folder, Name_File_XML);
     if (mayWrite(parent, fileName, 790))
         runWriter(parent, ExportKind::GSDML_File, fileName, prepared);
 }

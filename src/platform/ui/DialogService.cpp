@@ -96,6 +96,11 @@ QString WidgetDialogService::openFileName(QWidget *parent, const QString &captio
     return QFileDialog::getOpenFileName(ownerWindow(parent), caption, directory, filter);
 }
 
+QString WidgetDialogService::folderName(QWidget *parent, const QString &caption, const QString &directory)
+{
+    return QFileDialog::getExistingDirectory(ownerWindow(parent), caption, directory);
+}
+
 int WidgetDialogService::exec(QDialog *dialog)
 {
     return dialog->exec();
@@ -166,6 +171,12 @@ QString ScriptedDialogs::openFileName(QWidget *parent, const QString &caption, c
                                       const QString &filter)
 {
     return saveFileName(parent, caption, directory, filter, QString());
+}
+
+QString ScriptedDialogs::folderName(QWidget *parent, const QString &caption, const QString &directory)
+{
+    folderCaptions << caption;
+    return saveFileName(parent, caption, directory, QString(), QString());
 }
 
 int ScriptedDialogs::exec(QDialog *dialog)

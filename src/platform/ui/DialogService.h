@@ -33,6 +33,9 @@ public:
                                  const QString &filter, const QString &defaultSuffix = QString()) = 0;
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                                  const QString &filter) = 0;
+    // Folder dialog for a file whose name is fixed: the caption names it. An
+    // empty text when the user cancels.
+    virtual QString folderName(QWidget *parent, const QString &caption, const QString &directory) = 0;
     // Shows a dialog modally and returns its result code.
     virtual int exec(QDialog *dialog) = 0;
 
@@ -54,6 +57,7 @@ public:
                          const QString &filter, const QString &defaultSuffix) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
+    QString folderName(QWidget *parent, const QString &caption, const QString &directory) override;
     int exec(QDialog *dialog) override;
 };
 
@@ -87,6 +91,9 @@ public:
                          const QString &filter, const QString &defaultSuffix) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
+    // Answers from fileNames, as the file dialogs; records its caption.
+    QString folderName(QWidget *parent, const QString &caption, const QString &directory) override;
+    QStringList folderCaptions;
     int exec(QDialog *dialog) override;
 
 private:

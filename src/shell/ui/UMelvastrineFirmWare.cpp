@@ -338,8 +338,9 @@ void TFMelvastrineFirmWare::Update_Device()
     // Communication parameters never set: the banks carry the communication
     // editor's defaults, which the user confirms first, told what is sent.
     if (!compiler::hasNoCompilePath(m_ctx.Product_Type) && !QFileInfo::exists(m_ctx.paths.File_ParGen)
-        && !dialogs.confirm(this, m_ctx.lang(1577) + QLatin1Char('\n') + m_ctx.lang(1622)
-                                          + shell::defaultSettingsSent(m_ctx.Product_Type)))
+        && !dialogs.confirm(this, m_ctx.lang(1577) + QLatin1Char('\n')
+                                          + shell::defaultSettingsSent(m_ctx.Product_Type, m_ctx.paths.File_ParGen,
+                                                                       m_ctx.Language_Table)))
         return;
     const compiler::CompileResult compiled = bankSteps.compile(m_ctx.Product_Type, m_ctx.paths.Project_Dir,
                                                                 m_ctx.paths.Template_Dir);

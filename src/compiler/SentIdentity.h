@@ -1,0 +1,39 @@
+#pragma once
+// The side on which a converter answers on Ethernet and what names it there,
+// and what a compile sends for it: the address and the identity (a BACnet
+// device instance, a PROFINET station name, or nothing), read from the
+// compile's own reading of ParGen.xml.
+
+#include <QString>
+#include <optional>
+
+namespace compiler {
+
+enum class IdentityKind { DeviceInstance, StationName, None };
+
+// The model's answering side: the ParGen.xml address group of the interface
+// (core::pargen::address) and the kind of identity it carries; the gateway
+// edition's general block reads its interface from the same group.
+struct AnsweringSide
+{
+    const char *addressGroup;
+    IdentityKind identity;
+};
+AnsweringSide answeringSide(int productType);
+
+struct SentIdentity
+{
+    QString address;            // dotted, as the bank holds it
+    IdentityKind kind = IdentityKind::None;
+    QString identity;           // instance number or station name; empty for None
+};
+
+// What the compile writes for the answering side, from ParGen.xml at that
+// path as the compile reads it (checkedParGen: a missing file or key is the
+// communication editor's default). The side is the BACnet/IP one, which is
+// every model's type without ParGen.xml; on MS/TP some models answer on
+// another interface, which this does not name. Nothing, with the compile's
+// message, when that reading refuses the file.
+std::optional<SentIdentity> sentIdentity(int productType, const QString &parGenPath, QString *error = nullptr);
+
+} // namespace compiler
