@@ -6,6 +6,7 @@
 // error that stopped it. Nothing survives from one compile to the next.
 // Writing is a separate step.
 
+#include "access/CheckedTables.h"
 #include "compiler/CompiledObjects.h"
 #include "core/XmlDocument.h"
 
@@ -41,6 +42,18 @@ struct CompileResult
     const std::vector<CompiledObject> *objectsOf(ObjectImage image) const;
 };
 
+// Project files read before a compile and handed to it, so that a caller
+// that reads them itself (an export checks them in the user's language)
+// and the compile share one reading.
+struct ReadFiles
+{
+    // ParGen.xml as checkedParGen reads it; nothing: the compile reads it.
+    std::optional<core::XmlDocument> parGen;
+    // Access files as readCheckedTables reads them without ParGen.xml, by path
+    // (the CANopen tables, the SNMP agent's); the compile reads any other.
+    access::TableReadings tables;
+};
+
 // Capacities of the bank images.
 constexpr int Bank1Capacity = 0x30001;
 constexpr int Bank2Capacity = 0x30001;
@@ -53,6 +66,9 @@ constexpr int Bank3Capacity = 0x300001;
 // that must be an integer and is not (or lies outside its field), or a table
 // that does not fit its bank stops the compile with a message.
 CompileResult Compile_Banks(int productType, const QString &projectDir, const QString &templateDir);
+// The same compile on files read already: what read holds is not read again.
+CompileResult compileWithReadFiles(int productType, const QString &projectDir, const QString &templateDir,
+                                   const ReadFiles &read);
 
 // Writes the files into projectDir/bin, creating the directory when it is
 // missing. The set is replaced whole or not at all: every file is written

@@ -8,6 +8,7 @@
 #include "compiler/CompileBanks.h"
 #include "compiler/CompiledObjects.h"
 #include "core/AppContext.h"
+#include "core/ParGenView.h"
 #include "export/ExportRegistry.h"
 
 #include <QByteArray>
@@ -52,6 +53,8 @@ QString EDE_Node_Key(const compiler::ObjectOrigin &origin);
 // read as the communication editor reads and checks it (a missing file gives
 // the editor's defaults); false with the message when the editor refuses it.
 bool Read_EDE_Parameters(const core::AppContext &ctx, EdeParameters &params, QString *error = nullptr);
+// The same from a checked reading of ParGen.xml.
+EdeParameters edeParameters(const core::ParGenView &pargen, int productType);
 
 // The objects of the compile the file lists, in the image's order.
 const std::vector<compiler::CompiledObject> &EDE_Objects(const compiler::CompileResult &compiled, int productType);

@@ -99,8 +99,8 @@ std::optional<ExportCommands::Prepared> ExportCommands::compileFirst(QWidget *pa
     Prepared prepared;
     prepared.now = clock();
     QString error;
-    if ((entry.readsInputs && !entry.readsInputs(m_ctx, &error))
-        || !compileProject(m_ctx, prepared.compiled, &error)) {
+    if ((entry.readsInputs && !entry.readsInputs(m_ctx, prepared.inputs, &error))
+        || !compileProject(m_ctx, prepared.inputs, prepared.compiled, &error)) {
         dialogs().error(parent, error);
         return std::nullopt;
     }
@@ -111,7 +111,8 @@ std::optional<ExportCommands::Prepared> ExportCommands::compileFirst(QWidget *pa
     // Every other input the file needs refuses it now too, not after the name.
     if (entry.content) {
         std::optional<QByteArray> content =
-                entry.content(ExportJob{m_ctx, prepared.now, QString(), &prepared.compiled}, &error);
+                entry.content(ExportJob{m_ctx, prepared.now, QString(), &prepared.compiled, nullptr, &prepared.inputs},
+                              &error);
         if (!content) {
             dialogs().error(parent, error);
             return std::nullopt;
@@ -126,7 +127,8 @@ void ExportCommands::runWriter(QWidget *parent, ExportKind kind, const QString &
 {
     QString error;
     const QByteArray *content = exportEntry(kind).content ? &prepared.content : nullptr;
-    if (!writers.at(kind)(ExportJob{m_ctx, prepared.now, fileName, &prepared.compiled, content}, &error)) {
+    if (!writers.at(kind)(ExportJob{m_ctx, prepared.now, fileName, &prepared.compiled, content, &prepared.inputs},
+                          &error)) {
         dialogs().error(parent, error);
         return;
     }

@@ -56,10 +56,11 @@ private:
     bool hasWriter(ExportKind kind) const;
     // The project is open and the export's writer (and hook) are there; says why not.
     bool canExport(QWidget *parent, ExportKind kind, bool hookPresent = true) const;
-    // What an export has before its name is asked: the compile, the file's
-    // bytes and the time they carry.
+    // What an export has before its name is asked: its inputs as read once,
+    // the compile on them, the file's bytes and the time they carry.
     struct Prepared
     {
+        compiler::ReadFiles inputs;
         compiler::CompileResult compiled;
         QByteArray content;
         QDateTime now;
