@@ -7,6 +7,7 @@
 #include "compiler/CompileMBus.h"
 #include "compiler/CompileError.h"
 #include "compiler/CompileGateway.h"
+#include "compiler/ReadFiles.h"
 #include "core/SaveFile.h"
 
 #include <QDir>

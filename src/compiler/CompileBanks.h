@@ -6,7 +6,6 @@
 // error that stopped it. Nothing survives from one compile to the next.
 // Writing is a separate step.
 
-#include "access/CheckedTables.h"
 #include "compiler/CompiledObjects.h"
 #include "core/XmlDocument.h"
 
@@ -42,17 +41,8 @@ struct CompileResult
     const std::vector<CompiledObject> *objectsOf(ObjectImage image) const;
 };
 
-// Project files read before a compile and handed to it, so that a caller
-// that reads them itself (an export checks them in the user's language)
-// and the compile share one reading.
-struct ReadFiles
-{
-    // ParGen.xml as checkedParGen reads it; nothing: the compile reads it.
-    std::optional<core::XmlDocument> parGen;
-    // Access files as readCheckedTables reads them without ParGen.xml, by path
-    // (the CANopen tables, the SNMP agent's); the compile reads any other.
-    access::TableReadings tables;
-};
+// Project files read before a compile (compiler/ReadFiles.h).
+struct ReadFiles;
 
 // Capacities of the bank images.
 constexpr int Bank1Capacity = 0x30001;

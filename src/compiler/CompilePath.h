@@ -4,6 +4,7 @@
 
 #include "compiler/ByteImage.h"
 #include "compiler/CompileBanks.h"
+#include "compiler/ReadFiles.h"
 #include "compiler/CompiledObjects.h"
 #include "compiler/ProjectValues.h"
 #include "core/ProjectPaths.h"

@@ -3,6 +3,7 @@
 // description file lists exactly the objects of the images the device gets.
 
 #include "compiler/CompileBanks.h"
+#include "compiler/ReadFiles.h"
 #include "core/AppContext.h"
 #include "export/ExportRegistry.h"
 

@@ -5,6 +5,7 @@
 #include "access/CANopenAccess.h"
 #include "access/CheckedTables.h"
 #include "compiler/CompileBanks.h"
+#include "compiler/ReadFiles.h"
 #include "access/SNMPTrap.h"
 #include "export/UBACnet_EDE_File.h"
 #include "export/UBACnet_Objects_Map.h"

@@ -472,7 +472,7 @@ void tst_exportcommands::inputsReadOnce_data()
                                         << QByteArray("<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" "
                                                       "Community_Name=\"c1\" Type=\"Int\" On_Timer=\"N\" "
                                                       "Position=\"0\" Bit=\"0\" NumBits=\"8\" "
-                                                      "Description=\"Temp1\" IP_Address=\"127.0.0.1\"/>"
+                                                      "Description=\"temp1\" IP_Address=\"127.0.0.1\"/>"
                                                       "</SNMP_Trap_Read></SNMP_Trap>");
 }
 
@@ -495,7 +495,8 @@ void tst_exportcommands::inputsReadOnce()
     QVERIFY(readings.watching());
     int namesAsked = 0;
     runKind(commands, exports::ExportKind(kind), &namesAsked);
-    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList());
+    const QStringList errors = dialogs.texts(QStringLiteral("error"));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
     QCOMPARE(dialogs.fileNames.size(), size_t(0)); // the file was written
     const QMap<QString, int> opened = readings.take();
     QCOMPARE(opened.value(input), 1);

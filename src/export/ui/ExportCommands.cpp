@@ -1,5 +1,6 @@
 #include "export/ui/ExportCommands.h"
 
+#include "compiler/ReadFiles.h"
 #include "core/TextRules.h"
 #include "export/CompiledProject.h"
 #include "export/ExportRules.h"
@@ -10,6 +11,14 @@
 #include <map>
 
 namespace exports {
+
+struct ExportCommands::Prepared
+{
+    compiler::ReadFiles inputs;
+    compiler::CompileResult compiled;
+    QByteArray content;
+    QDateTime now;
+};
 
 namespace {
 

@@ -58,13 +58,7 @@ private:
     bool canExport(QWidget *parent, ExportKind kind, bool hookPresent = true) const;
     // What an export has before its name is asked: its inputs as read once,
     // the compile on them, the file's bytes and the time they carry.
-    struct Prepared
-    {
-        compiler::ReadFiles inputs;
-        compiler::CompileResult compiled;
-        QByteArray content;
-        QDateTime now;
-    };
+    struct Prepared;
     // Reads the writer's own inputs, compiles the project as "Update
     // Device" does and makes the file's bytes; nothing, after saying why,
     // when an input or the compile refuses the project or the file would
