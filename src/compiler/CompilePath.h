@@ -51,9 +51,10 @@ struct CompileJob
     }
 
     // ParGen.xml as the communication editor reads and checks it
-    // (checkedParGen): the caller's reading, else read at the first call and shared by every reader of
-    // this compile: the parameter block, the object table's sizes, the DMX
-    // channel count. A file the editor refuses throws CompileError.
+    // (checkedParGen): the caller's reading, else read at the first call;
+    // shared by every reader of this compile: the parameter block, the
+    // object table's sizes, the DMX channel count. A file the editor
+    // refuses throws CompileError.
     const core::XmlDocument &parGen() const;
     ProjectValues parGenValues() const { return ProjectValues(parGen().root()); }
 

@@ -81,17 +81,6 @@ EdeParameters edeParameters(const core::ParGenView &pargen, int productType)
     return params;
 }
 
-bool Read_EDE_Parameters(const core::AppContext &ctx, EdeParameters &params, QString *error)
-{
-    params = EdeParameters();
-    core::XmlDocument doc;
-    const std::optional<core::ParGenView> pargen = loadExportParGen(ctx, doc, error);
-    if (!pargen)
-        return false;
-    params = edeParameters(*pargen, ctx.Product_Type);
-    return true;
-}
-
 const std::vector<compiler::CompiledObject> &EDE_Objects(const compiler::CompileResult &compiled, int productType)
 {
     return objectsOf(compiled, describedImage(edeVariant(productType)));
