@@ -1,94 +1,111 @@
-// Start-up time: from process start until the main window is shown with all
-// windows created, beside a bare Qt program that shows one empty window and
-// one that shows a window with a line of text (which sets up the system's
-// fonts, as any window with text must). All run as child processes of this
-// program in the same run; each is started several times and the median is
-// printed.
+// Start-up: from process start until the first window's first paint is on
+// screen, for the configurator and for two plain Qt programs built apart
+// from it (bench_startup_bare: an empty window; bench_startup_label: a
+// window with one label, which also sets up the system's fonts). The three
+// are started in turn, each at least 21 times; the medians, their ranges and
+// the ratios are printed. Where valgrind is at hand, each is also run once
+// under callgrind and its instruction count to that paint is printed: a
+// figure that the machine's load does not move.
 //
 //   bench_startup [runs] [model]
-//   bench_startup --smoke      one start of each, model 12
+//   bench_startup --smoke      one start of each, model 12, no callgrind
 
-#include "core/AppContext.h"
+#include "FirstPaint.h"
 #include "../BenchTools.h"
+#include "core/AppContext.h"
 #include "core/ModelTable.h"
 #include "shell/ui/Program.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QFile>
-#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace {
 
 using bench::median;
 
-// Child: shows its window, prints once the window is on screen, and quits.
-int runChild(int argc, char *argv[], const QByteArray &kind, int model, const QString &exeDir)
+constexpr int MinRuns = 21;
+
+// Child: the configurator's start, as the program's main does it.
+int runChild(int argc, char *argv[], int model, const QString &exeDir)
 {
     QApplication app(argc, argv);
-    std::unique_ptr<QWidget> window;
     core::AppContext ctx(model);
-    if (kind == "full") {
-        window = shell::ui::startProgram(ctx, exeDir);
-    } else {
-        window = std::make_unique<QWidget>();
-        window->resize(694, 440);
-        if (kind == "text") {
-            auto *label = new QLabel(QStringLiteral("Begin"), window.get());
-            label->adjustSize();
-        }
-    }
+    auto window = shell::ui::startProgram(ctx, exeDir);
+    FirstPaint paint(window.get());
     window->show();
-    QTimer::singleShot(0, &app, [&app] {
-        std::puts("shown");
-        std::fflush(stdout);
-        app.quit();
-    });
     return app.exec();
 }
 
+struct Program
+{
+    const char *name;
+    QString path;
+    QStringList args;
+    std::vector<double> ms;
+    qint64 instructions = 0;
+};
 
-// Milliseconds until the child said its window is shown; -1 when it never
-// did or did not end well.
-double timeChild(const QString &program, const QStringList &args)
+// Milliseconds until the child said its window is painted; -1 when it
+// never did or did not end well.
+double timeChild(const Program &program)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
     t.start();
-    p.start(program, args);
+    p.start(program.path, program.args);
     if (!p.waitForStarted(10000))
         return -1;
     bool shown = false;
+    double ms = -1;
     while (!shown && p.state() != QProcess::NotRunning) {
-        p.waitForReadyRead(10);
+        p.waitForReadyRead(5);
         shown = p.readAll().contains("shown");
+        ms = t.nsecsElapsed() / 1e6;
     }
-    const double ms = t.nsecsElapsed() / 1e6;
     if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return -1;
     return shown ? ms : -1;
+}
+
+// Instructions the child runs until its first paint, as callgrind counts
+// them; 0 when the run fails.
+qint64 countInstructions(const QString &valgrind, const Program &program)
+{
+    QProcess p;
+    p.start(valgrind, QStringList{"--tool=callgrind", "--callgrind-out-file=/dev/null", program.path} + program.args);
+    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        return 0;
+    const QRegularExpression collected(QStringLiteral("Collected : (\\d+)"));
+    const QRegularExpressionMatch m = collected.match(QString::fromLocal8Bit(p.readAllStandardError()));
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+void printTimes(const Program &p)
+{
+    const auto [low, high] = std::minmax_element(p.ms.begin(), p.ms.end());
+    std::printf("  %-34s %8.1f ms  (%.1f .. %.1f)\n", p.name, median(p.ms), *low, *high);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc >= 5 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv, argv[2], atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (argc >= 4 && qstrcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv, atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
 
     QCoreApplication app(argc, argv);
     const bool smoke = bench::smokeRun(argc, argv);
-    const int runs = smoke ? 1 : argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int runs = smoke ? 1 : argc > 1 ? std::max(MinRuns, atoi(argv[1])) : MinRuns;
     const int model = !smoke && argc > 2 ? atoi(argv[2]) : 12;
     if (!core::findModel(model)) {
         std::fprintf(stderr, "model %d is not in the model table\n", model);
@@ -101,32 +118,52 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> bare, text, full;
-    for (int i = 0; i < runs; ++i) {
-        bare.push_back(timeChild(self, {"--child", "bare", QString::number(model), dir.path()}));
-        text.push_back(timeChild(self, {"--child", "text", QString::number(model), dir.path()}));
-        full.push_back(timeChild(self, {"--child", "full", QString::number(model), dir.path()}));
-    }
-    // A start that failed fails the run: its time is no figure.
-    const auto failed = [](const std::vector<double> &v) {
-        return std::any_of(v.begin(), v.end(), [](double ms) { return ms < 0; });
+    const QString here = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    std::vector<Program> programs = {
+        {"bare Qt window", here + QStringLiteral("bench_startup_bare"), {}, {}},
+        {"Qt window with one label", here + QStringLiteral("bench_startup_label"), {}, {}},
+        {"configurator, first window", QCoreApplication::applicationFilePath(),
+         {QStringLiteral("--child"), QString::number(model), dir.path()}, {}},
     };
-    if (failed(bare) || failed(text) || failed(full)) {
-        std::fprintf(stderr, "a start did not show its window or did not end well\n");
-        return 1;
+    // In turn, so that a change of the machine's load falls on all three alike.
+    for (int i = 0; i < runs; ++i) {
+        for (Program &p : programs)
+            p.ms.push_back(timeChild(p));
     }
-    const double b = median(bare);
-    const double t = median(text);
-    const double f = median(full);
-    if (!bench::figuresPresent({{"bare Qt window", b}, {"Qt window with text", t}, {"configurator", f}}))
+    for (const Program &p : programs) {
+        if (std::any_of(p.ms.begin(), p.ms.end(), [](double ms) { return ms < 0; })) {
+            std::fprintf(stderr, "%s: a start did not paint its window or did not end well\n", p.name);
+            return 1;
+        }
+    }
+    const double bare = median(programs[0].ms);
+    const double label = median(programs[1].ms);
+    const double full = median(programs[2].ms);
+    if (!bench::figuresPresent({{"bare Qt window", bare}, {"Qt window with one label", label}, {"configurator", full}}))
         return 1;
-    std::printf("start-up, model %d, median of %d runs (platform %s)\n", model, runs,
+    std::printf("start-up to the first paint, model %d, median of %d interleaved starts (range) (platform %s)\n",
+                model, runs,
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("  bare Qt window:                  %8.1f ms\n", b);
-    std::printf("  Qt window with a line of text:   %8.1f ms\n", t);
-    std::printf("  configurator, 41 windows shown:  %8.1f ms\n", f);
-    std::printf("  ratio:                           %8.2f (aim: at most 1.5)\n", b > 0 ? f / b : 0.0);
-    std::printf("  ratio to the window with text:   %8.2f (the font set-up taken out)\n", t > 0 ? f / t : 0.0);
+    for (const Program &p : programs)
+        printTimes(p);
+    std::printf("  ratio to the window with one label: %6.2f (aim: at most 1.3)\n", full / label);
+    std::printf("  ratio to the bare window:           %6.2f\n", full / bare);
+
+    const QString valgrind = smoke ? QString() : QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty()) {
+        std::printf("  instructions: not counted (%s)\n", smoke ? "smoke run" : "no valgrind");
+        return 0;
+    }
+    for (Program &p : programs)
+        p.instructions = countInstructions(valgrind, p);
+    if (!bench::figuresPresent({{"bare instructions", double(programs[0].instructions)},
+                                {"label instructions", double(programs[1].instructions)},
+                                {"configurator instructions", double(programs[2].instructions)}}))
+        return 1;
+    std::printf("instructions to the first paint (callgrind)\n");
+    for (const Program &p : programs)
+        std::printf("  %-34s %12lld\n", p.name, static_cast<long long>(p.instructions));
+    std::printf("  ratio to the window with one label: %6.2f (aim: at most 1.3)\n",
+                double(programs[2].instructions) / double(programs[1].instructions));
     return 0;
 }

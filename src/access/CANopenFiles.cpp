@@ -51,12 +51,13 @@ private:
 
 template <typename Row, typename ReadRow>
 bool readGroups(CANopen::Table table, const core::ProjectPaths &paths, int productType,
-                const core::LanguageTable &lang, CANopenGroups<Row> &out, QString *error, ReadRow readRow)
+                const core::LanguageTable &lang, CANopenGroups<Row> &out, QString *error, const TableReadings *readings,
+                ReadRow readRow)
 {
     out = CANopenGroups<Row>();
     const EditorDesc &desc = CANopen_Desc(table);
     // The CANopen tables open at their own sizes: nothing from ParGen.xml.
-    const std::optional<CheckedTables> file = readCheckedTables(desc, paths, core::ParGenView(), productType, lang, error);
+    const std::optional<CheckedTables> file = readCheckedTables(desc, paths, core::ParGenView(), productType, lang, error, readings);
     if (!file)
         return false;
     for (int g = 0; g < 2; ++g) {
@@ -78,10 +79,10 @@ bool CANopen::addressUsed(bool pdo, int k, qint64 byteCount)
 }
 
 bool readSdoFile(const core::ProjectPaths &paths, int productType, bool client, const core::LanguageTable &lang,
-                 CANopenGroups<SdoRow> &out, QString *error)
+                 CANopenGroups<SdoRow> &out, QString *error, const TableReadings *readings)
 {
     const CANopen::Table table = client ? CANopen::Table::SdoClient : CANopen::Table::SdoServer;
-    return readGroups(table, paths, productType, lang, out, error, [client](const RowCells &r, bool write) {
+    return readGroups(table, paths, productType, lang, out, error, readings, [client](const RowCells &r, bool write) {
         SdoRow row;
         row.index = r.number("Index");
         row.subIndex = r.number("SubIndex");
@@ -97,9 +98,9 @@ bool readSdoFile(const core::ProjectPaths &paths, int productType, bool client, 
 }
 
 bool readPdoFile(const core::ProjectPaths &paths, int productType, const core::LanguageTable &lang,
-                 CANopenGroups<PdoRow> &out, QString *error)
+                 CANopenGroups<PdoRow> &out, QString *error, const TableReadings *readings)
 {
-    return readGroups(CANopen::Table::Pdo, paths, productType, lang, out, error, [](const RowCells &r, bool transmit) {
+    return readGroups(CANopen::Table::Pdo, paths, productType, lang, out, error, readings, [](const RowCells &r, bool transmit) {
         PdoRow row;
         row.cobId = r.number("COB-ID");
         row.time = r.number(transmit ? "Send_Time" : "TimeOut");

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVector>
+#include <map>
 
 namespace core {
 class LanguageTable;
@@ -14,6 +15,9 @@ struct ProjectPaths;
 }
 
 namespace access {
+
+struct CheckedTables;
+using TableReadings = std::map<QString, CheckedTables>;
 
 namespace CANopen {
 // True when address k (from 1) of a row with that byte count is in use: an SDO
@@ -49,10 +53,10 @@ struct CANopenGroups
 // in lang) when the file cannot be read or its editor would not save it as
 // it stands. The second group of an SDO client file reads On_Change; so does
 // the second group of the PDO file (its time attribute is Send_Time, the
-// first group's TimeOut).
+// first group's TimeOut). A file that readings holds is not read again.
 bool readSdoFile(const core::ProjectPaths &paths, int productType, bool client, const core::LanguageTable &lang,
-                 CANopenGroups<SdoRow> &out, QString *error);
+                 CANopenGroups<SdoRow> &out, QString *error, const TableReadings *readings = nullptr);
 bool readPdoFile(const core::ProjectPaths &paths, int productType, const core::LanguageTable &lang,
-                 CANopenGroups<PdoRow> &out, QString *error);
+                 CANopenGroups<PdoRow> &out, QString *error, const TableReadings *readings = nullptr);
 
 } // namespace access

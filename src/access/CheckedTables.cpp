@@ -158,9 +158,14 @@ std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::X
 
 std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const core::ProjectPaths &paths,
                                                const core::ParGenView &parGen, int productType,
-                                               const core::LanguageTable &lang, QString *error)
+                                               const core::LanguageTable &lang, QString *error,
+                                               const TableReadings *readings)
 {
     const QString path = desc.path ? desc.path(paths) : QString();
+    if (readings && !path.isEmpty()) {
+        if (const auto read = readings->find(path); read != readings->end())
+            return read->second;
+    }
     const auto none = [&desc] {
         CheckedTables none;
         for (const GridDesc &grid : desc.grids)

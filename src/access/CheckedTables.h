@@ -9,6 +9,7 @@
 #include "access/EditorDesc.h"
 #include "access/TableData.h"
 
+#include <map>
 #include <optional>
 
 namespace core {
@@ -27,6 +28,10 @@ struct CheckedTables
                                // no rows for a grid the model does not show
 };
 
+// Files already read by readCheckedTables, by path, each as a call for the
+// same model and reading of ParGen.xml would read it now.
+using TableReadings = std::map<QString, CheckedTables>;
+
 // Reads the editor's file (desc.path), opened as the editor opens it for the
 // model with parGen (see PrepareFn: the compile's and the exports' checked
 // reading of ParGen.xml; a view without a file for an editor whose opening
@@ -36,9 +41,11 @@ struct CheckedTables
 // after asking), or when the editor's check refuses a row. The message names
 // the file, group, row and attribute, then gives the check's text in lang.
 // A grid whose tab the model does not show is neither checked nor taken.
+// A file that readings holds is taken from there, not read again.
 std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const core::ProjectPaths &paths,
                                                const core::ParGenView &parGen, int productType,
-                                               const core::LanguageTable &lang, QString *error);
+                                               const core::LanguageTable &lang, QString *error,
+                                               const TableReadings *readings = nullptr);
 
 // The same over a document already read; fileName names it in messages.
 std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::XmlDocument &doc,

@@ -7,6 +7,7 @@
 #include "compiler/CompileMBus.h"
 #include "compiler/CompileError.h"
 #include "compiler/CompileGateway.h"
+#include "compiler/ReadFiles.h"
 #include "core/SaveFile.h"
 
 #include <QDir>
@@ -72,6 +73,12 @@ bool hasNoCompilePath(int productType)
 
 CompileResult Compile_Banks(int productType, const QString &projectDir, const QString &templateDir)
 {
+    return compileWithReadFiles(productType, projectDir, templateDir, ReadFiles());
+}
+
+CompileResult compileWithReadFiles(int productType, const QString &projectDir, const QString &templateDir,
+                                   const ReadFiles &read)
+{
     CompileResult result;
     const RegistryRow *row = findRow(productType);
     if (row && !row->path)
@@ -84,6 +91,7 @@ CompileResult Compile_Banks(int productType, const QString &projectDir, const QS
         CompileReport report;
         CompileJob job(productType, projectDir, templateDir);
         job.report = &report;
+        job.read = &read;
         result.files = row->path(job);
         result.objects = std::move(report.images);
         result.notices = std::move(report.notices);

@@ -41,6 +41,9 @@ struct CompileResult
     const std::vector<CompiledObject> *objectsOf(ObjectImage image) const;
 };
 
+// Project files read before a compile (compiler/ReadFiles.h).
+struct ReadFiles;
+
 // Capacities of the bank images.
 constexpr int Bank1Capacity = 0x30001;
 constexpr int Bank2Capacity = 0x30001;
@@ -53,6 +56,9 @@ constexpr int Bank3Capacity = 0x300001;
 // that must be an integer and is not (or lies outside its field), or a table
 // that does not fit its bank stops the compile with a message.
 CompileResult Compile_Banks(int productType, const QString &projectDir, const QString &templateDir);
+// The same compile on files read already: what read holds is not read again.
+CompileResult compileWithReadFiles(int productType, const QString &projectDir, const QString &templateDir,
+                                   const ReadFiles &read);
 
 // Writes the files into projectDir/bin, creating the directory when it is
 // missing. The set is replaced whole or not at all: every file is written

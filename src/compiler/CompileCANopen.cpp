@@ -119,7 +119,8 @@ void loadSdoTables(const CompileJob &job, bool client, RecordTable<SdoRecord> &r
 {
     access::CANopenGroups<access::SdoRow> groups;
     QString error;
-    if (!access::readSdoFile(job.paths, job.productType, client, access::builtInTexts(), groups, &error))
+    if (!access::readSdoFile(job.paths, job.productType, client, access::builtInTexts(), groups, &error,
+                             job.tableReadings()))
         throw CompileError(error);
     const QString source = QFileInfo(client ? job.paths.File_SDO_Client : job.paths.File_SDO_Server).fileName();
     fill(read, groups.first, source, [](const access::SdoRow &row) { return sdoRecord(row, 0); });
@@ -132,7 +133,7 @@ void loadPdoTables(const CompileJob &job, RecordTable<PdoRecord> &receive, Recor
 {
     access::CANopenGroups<access::PdoRow> groups;
     QString error;
-    if (!access::readPdoFile(job.paths, job.productType, access::builtInTexts(), groups, &error))
+    if (!access::readPdoFile(job.paths, job.productType, access::builtInTexts(), groups, &error, job.tableReadings()))
         throw CompileError(error);
     const QString source = QFileInfo(job.paths.File_PDO).fileName();
     fill(receive, groups.first, source, [](const access::PdoRow &row) { return pdoRecord(row, 0); });

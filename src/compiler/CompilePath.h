@@ -4,6 +4,7 @@
 
 #include "compiler/ByteImage.h"
 #include "compiler/CompileBanks.h"
+#include "compiler/ReadFiles.h"
 #include "compiler/CompiledObjects.h"
 #include "compiler/ProjectValues.h"
 #include "core/ProjectPaths.h"
@@ -28,6 +29,10 @@ struct CompileJob
     // Where the path reports the objects of its images and its notices;
     // none: nobody asks.
     CompileReport *report = nullptr;
+    // Files the caller read already; none: every file is read here.
+    const ReadFiles *read = nullptr;
+    // The access files read already, for readCheckedTables; none.
+    const access::TableReadings *tableReadings() const { return read ? &read->tables : nullptr; }
 
     void describe(ObjectImage image, std::vector<CompiledObject> objects) const
     {
@@ -46,9 +51,10 @@ struct CompileJob
     }
 
     // ParGen.xml as the communication editor reads and checks it
-    // (checkedParGen), read at the first call and shared by every reader of
-    // this compile: the parameter block, the object table's sizes, the DMX
-    // channel count. A file the editor refuses throws CompileError.
+    // (checkedParGen): the caller's reading, else read at the first call;
+    // shared by every reader of this compile: the parameter block, the
+    // object table's sizes, the DMX channel count. A file the editor
+    // refuses throws CompileError.
     const core::XmlDocument &parGen() const;
     ProjectValues parGenValues() const { return ProjectValues(parGen().root()); }
 

@@ -107,7 +107,7 @@ void loadTraps(const CompileJob &job, RecordTable<TrapRecord> *tables[2], ParamB
     block.u32(blockC::ReadTrapTable, 0x68800);
     block.u32(blockC::WriteTrapTable, 0x6B800);
     const std::optional<core::XmlDocument> doc =
-            checkedAccessDocument(access::SNMP_Trap_Desc({}), job.paths, job.productType);
+            checkedAccessDocument(access::SNMP_Trap_Desc({}), job.paths, job.productType, job.tableReadings());
     if (!doc)
         return;
     const QString file = QFileInfo(job.paths.File_SNMP_Trap).fileName();

@@ -30,32 +30,46 @@ core::XmlDocument checkedParGen(const QString &path, int productType)
 
 const core::XmlDocument &CompileJob::parGen() const
 {
+    if (read && read->parGen)
+        return *read->parGen;
     if (!m_parGen)
         m_parGen = checkedParGen(paths.File_ParGen, productType);
     return *m_parGen;
 }
 
-access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
-                                          const core::ParGenView &parGen, int productType)
+namespace {
+
+access::CheckedTables tablesOrThrow(const access::EditorDesc &desc, const core::ProjectPaths &paths,
+                                    const core::ParGenView &parGen, int productType,
+                                    const access::TableReadings *readings)
 {
     QString error;
     std::optional<access::CheckedTables> tables =
-            access::readCheckedTables(desc, paths, parGen, productType, access::builtInTexts(), &error);
+            access::readCheckedTables(desc, paths, parGen, productType, access::builtInTexts(), &error, readings);
     if (!tables)
         throw CompileError(error);
     return std::move(*tables);
 }
 
+} // namespace
+
 access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
-                                          int productType)
+                                          const core::ParGenView &parGen, int productType)
 {
-    return checkedAccessTables(desc, paths, core::ParGenView(), productType);
+    return tablesOrThrow(desc, paths, parGen, productType, nullptr);
+}
+
+access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
+                                          int productType, const access::TableReadings *readings)
+{
+    return tablesOrThrow(desc, paths, core::ParGenView(), productType, readings);
 }
 
 std::optional<core::XmlDocument> checkedAccessDocument(const access::EditorDesc &desc,
-                                                       const core::ProjectPaths &paths, int productType)
+                                                       const core::ProjectPaths &paths, int productType,
+                                                       const access::TableReadings *readings)
 {
-    const access::CheckedTables file = checkedAccessTables(desc, paths, productType);
+    const access::CheckedTables file = checkedAccessTables(desc, paths, productType, readings);
     if (!file.exists)
         return std::nullopt;
     QVector<const access::TableData *> tables;

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace core {
@@ -20,6 +21,7 @@ struct ProjectPaths;
 namespace access {
 struct CheckedTables;
 struct EditorDesc;
+using TableReadings = std::map<QString, CheckedTables>;
 }
 
 namespace compiler {
@@ -36,17 +38,19 @@ std::optional<core::XmlDocument> loadProjectFile(const QString &path,
 // message naming file, group, row and attribute. parGen: the compile's
 // reading of ParGen.xml (checkedParGen), for the editors whose opening takes
 // sizes from it (the object tables, the DMX defaults); the overload without
-// it serves the editors whose opening takes nothing from that file.
+// it serves the editors whose opening takes nothing from that file, and
+// takes a file that readings holds from there.
 access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
                                           const core::ParGenView &parGen, int productType);
 access::CheckedTables checkedAccessTables(const access::EditorDesc &desc, const core::ProjectPaths &paths,
-                                          int productType);
+                                          int productType, const access::TableReadings *readings = nullptr);
 
 // The same rows as the document that the editor writes over them, for the
 // compile paths that build their records from row elements; nothing when
 // there is no file.
 std::optional<core::XmlDocument> checkedAccessDocument(const access::EditorDesc &desc,
-                                                       const core::ProjectPaths &paths, int productType);
+                                                       const core::ProjectPaths &paths, int productType,
+                                                       const access::TableReadings *readings = nullptr);
 
 // The parameters of ParGen.xml, read through the one view of that file.
 using ProjectValues = core::ParGenView;

@@ -2,9 +2,10 @@
 
 namespace exports {
 
-bool compileProject(const core::AppContext &ctx, compiler::CompileResult &result, QString *error)
+bool compileProject(const core::AppContext &ctx, const compiler::ReadFiles &inputs,
+                    compiler::CompileResult &result, QString *error)
 {
-    result = compiler::Compile_Banks(ctx.Product_Type, ctx.paths.Project_Dir, ctx.paths.Template_Dir);
+    result = compiler::compileWithReadFiles(ctx.Product_Type, ctx.paths.Project_Dir, ctx.paths.Template_Dir, inputs);
     if (result.ok())
         return true;
     if (error)
@@ -12,10 +13,11 @@ bool compileProject(const core::AppContext &ctx, compiler::CompileResult &result
     return false;
 }
 
-bool compileProject(const ExportJob &job, compiler::CompileResult &result, QString *error)
+bool compileProject(const ExportJob &job, const compiler::ReadFiles &inputs, compiler::CompileResult &result,
+                    QString *error)
 {
     if (!job.compiled)
-        return compileProject(job.ctx, result, error);
+        return compileProject(job.ctx, inputs, result, error);
     result = *job.compiled;
     return true;
 }

@@ -2,7 +2,10 @@
 
 #include "core/ParGenView.h"
 #include "core/SaveFile.h"
+#include "access/CANopenAccess.h"
 #include "access/CheckedTables.h"
+#include "compiler/CompileBanks.h"
+#include "compiler/ReadFiles.h"
 #include "access/SNMPTrap.h"
 #include "export/UBACnet_EDE_File.h"
 #include "export/UBACnet_Objects_Map.h"
@@ -17,43 +20,53 @@ namespace exports {
 namespace {
 
 // The writers' own inputs: ParGen.xml, the CANopen tables, the SNMP agent's
-// tables, each read as its writer reads it (in the user's language).
-bool edeInputs(const core::AppContext &ctx, QString *error)
-{
-    EdeParameters params;
-    return Read_EDE_Parameters(ctx, params, error);
-}
-
-bool parGenInputs(const core::AppContext &ctx, QString *error)
+// tables, each read and checked as its writer reads it (in the user's
+// language) and kept for the compile and the writer.
+bool parGenInputs(const core::AppContext &ctx, compiler::ReadFiles &inputs, QString *error)
 {
     core::XmlDocument doc;
-    return loadExportParGen(ctx, doc, error).has_value();
+    if (!loadExportParGen(ctx, doc, error))
+        return false;
+    inputs.parGen = std::move(doc);
+    return true;
 }
 
-bool gsdmlInputs(const core::AppContext &ctx, QString *error)
+bool gsdmlInputs(const core::AppContext &ctx, compiler::ReadFiles &inputs, QString *error)
 {
-    core::XmlDocument doc;
-    const std::optional<core::ParGenView> view = loadExportParGen(ctx, doc, error);
-    return view && readGsdmlParameters(*view, ctx.Product_Type, error);
+    return parGenInputs(ctx, inputs, error)
+           && readGsdmlParameters(core::ParGenView(inputs.parGen->root()), ctx.Product_Type, error);
 }
 
-bool edsInputs(const core::AppContext &ctx, QString *error)
+// An access file whose opening takes nothing from ParGen.xml, kept by its path.
+bool keepTables(const access::EditorDesc &desc, const core::AppContext &ctx, compiler::ReadFiles &inputs,
+                QString *error)
+{
+    std::optional<access::CheckedTables> read = access::readCheckedTables(
+            desc, ctx.paths, core::ParGenView(), ctx.Product_Type, ctx.Language_Table, error, &inputs.tables);
+    if (!read)
+        return false;
+    if (const QString path = desc.path ? desc.path(ctx.paths) : QString(); !path.isEmpty())
+        inputs.tables[path] = std::move(*read);
+    return true;
+}
+
+bool edsInputs(const core::AppContext &ctx, compiler::ReadFiles &inputs, QString *error)
 {
     EdsContent content;
-    return readEdsContent(ctx.paths, ctx.Product_Type, ctx.Language_Table, content, error);
+    return keepTables(access::CANopen_Desc(access::CANopen::Table::Pdo), ctx, inputs, error)
+           && keepTables(access::CANopen_Desc(access::CANopen::Table::SdoServer), ctx, inputs, error)
+           && readEdsContent(ctx.paths, ctx.Product_Type, ctx.Language_Table, content, error, &inputs.tables);
 }
 
-bool mibInputs(const core::AppContext &ctx, QString *error)
+bool mibInputs(const core::AppContext &ctx, compiler::ReadFiles &inputs, QString *error)
 {
-    return access::readCheckedTables(access::SNMP_Trap_Desc({}), ctx.paths, core::ParGenView(), ctx.Product_Type,
-                                     ctx.Language_Table, error)
-            .has_value();
+    return keepTables(access::SNMP_Trap_Desc({}), ctx, inputs, error);
 }
 
 // One row per kind, in the order of ExportKind.
 const std::vector<ExportEntry> kExports = {
     {ExportKind::Objects_Map, "BACnet_Objects_Map", Build_Objects_Map, Objects_Map_Content, Objects_Map_Count, nullptr},
-    {ExportKind::EDE_File, "BACnet_EDE_File", Build_EDE_File, EDE_File_Content, EDE_Object_Count, edeInputs},
+    {ExportKind::EDE_File, "BACnet_EDE_File", Build_EDE_File, EDE_File_Content, EDE_Object_Count, parGenInputs},
     {ExportKind::Register_Map, "PROFINET_Map_339", Write_Register_Map, Register_Map_Content, Register_Map_Count,
      nullptr},
     {ExportKind::EDS_File, "Build_EDS_File", Write_EDS_File, EDS_File_Content, nullptr, edsInputs},
@@ -85,6 +98,16 @@ bool writeExport(const ExportJob &job, ContentMaker make, QString *error)
         return core::saveFileAtomically(job.fileName, *job.content, error);
     const std::optional<QByteArray> bytes = make(job, error);
     return bytes && core::saveFileAtomically(job.fileName, *bytes, error);
+}
+
+const compiler::ReadFiles *jobInputs(const ExportJob &job, ExportKind kind, compiler::ReadFiles &own,
+                                     QString *error)
+{
+    if (job.inputs)
+        return job.inputs;
+    const auto read = exportEntry(kind).readsInputs;
+    own = compiler::ReadFiles();
+    return !read || read(job.ctx, own, error) ? &own : nullptr;
 }
 
 FileWriter registeredWriter(ExportKind kind)

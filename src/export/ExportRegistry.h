@@ -17,6 +17,7 @@
 
 namespace compiler {
 struct CompileResult;
+struct ReadFiles;
 }
 
 namespace exports {
@@ -44,6 +45,9 @@ struct ExportJob
     // The file's bytes the command made before asking for the name; null:
     // the writer makes them.
     const QByteArray *content = nullptr;
+    // The writer's inputs as the command read them (readsInputs), which the
+    // compile shared; null: the writer reads them.
+    const compiler::ReadFiles *inputs = nullptr;
 };
 
 // Writes one output file whole; false with a message when it cannot.
@@ -69,13 +73,18 @@ struct ExportEntry
     // lists no objects. A project with none is not exported.
     std::size_t (*describedObjects)(const compiler::CompileResult &, int productType);
     // Reads what the writer reads besides the compile, as the writer reads
-    // it; false with the writer's message. Null when it reads nothing else.
-    bool (*readsInputs)(const core::AppContext &, QString *error);
+    // it, into the files the compile then takes; false with the writer's
+    // message. Null when it reads nothing else.
+    bool (*readsInputs)(const core::AppContext &, compiler::ReadFiles &inputs, QString *error);
 };
 
 // Every kind once, in the order of the enumeration.
 const std::vector<ExportEntry> &exportEntries();
 const ExportEntry &exportEntry(ExportKind kind);
+// The inputs of the job's writer of that kind: those the job carries, else
+// read now into own; null, with the message, when they cannot be read.
+const compiler::ReadFiles *jobInputs(const ExportJob &job, ExportKind kind, compiler::ReadFiles &own,
+                                     QString *error);
 // The writer of a kind; empty while it is not built.
 FileWriter registeredWriter(ExportKind kind);
 

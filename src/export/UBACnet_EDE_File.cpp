@@ -73,17 +73,12 @@ QString EDE_Node_Key(const compiler::ObjectOrigin &origin)
     return QString();
 }
 
-bool Read_EDE_Parameters(const core::AppContext &ctx, EdeParameters &params, QString *error)
+EdeParameters edeParameters(const core::ParGenView &pargen, int productType)
 {
-    params = EdeParameters();
-    const int productType = ctx.Product_Type;
-    core::XmlDocument doc;
-    const std::optional<core::ParGenView> pargen = loadExportParGen(ctx, doc, error);
-    if (!pargen)
-        return false;
-    const int bacnetType = pargen->number(QLatin1String(core::pargen::BACnet_Type), 0);
-    params.deviceInstance = QString::number(core::compiledDeviceInstance(*pargen, mstpSide(productType, bacnetType)));
-    return true;
+    EdeParameters params;
+    const int bacnetType = pargen.number(QLatin1String(core::pargen::BACnet_Type), 0);
+    params.deviceInstance = QString::number(core::compiledDeviceInstance(pargen, mstpSide(productType, bacnetType)));
+    return params;
 }
 
 const std::vector<compiler::CompiledObject> &EDE_Objects(const compiler::CompileResult &compiled, int productType)
@@ -141,11 +136,12 @@ std::optional<QByteArray> EDE_File_Content(const ExportJob &job, QString *error)
 {
     const core::AppContext &ctx = job.ctx;
     const EdeVariant variant = edeVariant(ctx.Product_Type);
-    EdeParameters params;
+    compiler::ReadFiles own;
+    const compiler::ReadFiles *inputs = jobInputs(job, ExportKind::EDE_File, own, error);
     compiler::CompileResult compiled;
-    if (!Read_EDE_Parameters(ctx, params, error)
-        || !compileProject(job, compiled, error))
+    if (!inputs || !compileProject(job, *inputs, compiled, error))
         return std::nullopt;
+    const EdeParameters params = edeParameters(core::ParGenView(inputs->parGen->root()), ctx.Product_Type);
     const auto rows = Make_EDE_Objects(EDE_Objects(compiled, ctx.Product_Type), params, variant);
     return Write_EDE_File(ctx.Product_Type, ctx.settings.Project_Name, job.now, rows);
 }

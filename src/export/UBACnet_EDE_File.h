@@ -8,6 +8,7 @@
 #include "compiler/CompileBanks.h"
 #include "compiler/CompiledObjects.h"
 #include "core/AppContext.h"
+#include "core/ParGenView.h"
 #include "export/ExportRegistry.h"
 
 #include <QByteArray>
@@ -32,7 +33,7 @@ struct TBACnet_EDE_Obj
 enum class EdeVariant { MBus, Edition, Access };
 EdeVariant edeVariant(int productType);
 
-// The device parameters read anew by each export from ParGen.xml.
+// The device parameters each export takes from ParGen.xml.
 struct EdeParameters
 {
     QString deviceInstance;   // copied into every line: the instance the compile writes
@@ -46,12 +47,12 @@ QString EDE_Timestamp(const QDateTime &now);
 // secondary or "P-" and the primary address; empty for an object of no meter.
 QString EDE_Node_Key(const compiler::ObjectOrigin &origin);
 
-// Reads the device instance as the compile writes it for the model: the
-// MS/TP instance (BACnet_Ser_DEV_IDE) when the model's BACnet side is MS/TP,
-// else BACnet_DEV_IDE; the gateway edition always the latter. ParGen.xml is
-// read as the communication editor reads and checks it (a missing file gives
-// the editor's defaults); false with the message when the editor refuses it.
-bool Read_EDE_Parameters(const core::AppContext &ctx, EdeParameters &params, QString *error = nullptr);
+// The device instance as the compile writes it for the model, from
+// ParGen.xml as the communication editor reads and checks it (the export's
+// one reading, which the compile shares): the MS/TP instance
+// (BACnet_Ser_DEV_IDE) when the model's BACnet side is MS/TP, else
+// BACnet_DEV_IDE; the gateway edition always the latter.
+EdeParameters edeParameters(const core::ParGenView &pargen, int productType);
 
 // The objects of the compile the file lists, in the image's order.
 const std::vector<compiler::CompiledObject> &EDE_Objects(const compiler::CompileResult &compiled, int productType);

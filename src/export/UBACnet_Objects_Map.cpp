@@ -179,8 +179,10 @@ std::optional<QByteArray> Objects_Map_Content(const ExportJob &job, QString *err
     const ObjectsMapVariant variant = objectsMapVariant(job.ctx.Product_Type);
     if (variant == ObjectsMapVariant::None)
         return QByteArray();
+    compiler::ReadFiles own;
+    const compiler::ReadFiles *inputs = jobInputs(job, ExportKind::Objects_Map, own, error);
     compiler::CompileResult compiled;
-    if (!compileProject(job, compiled, error))
+    if (!inputs || !compileProject(job, *inputs, compiled, error))
         return std::nullopt;
     const std::vector<compiler::CompiledObject> &objects = Objects_Map_Objects(compiled, job.ctx.Product_Type);
     return variant == ObjectsMapVariant::MBus ? Write_MBus_Objects_Map(Make_MBus_Objects(objects))

@@ -189,10 +189,10 @@ void addSdoRow(QVector<SDO_Index> &table, const access::SdoRow &row, bool write)
 }
 
 bool readPdos(const core::ProjectPaths &paths, int productType, const core::LanguageTable &lang, EdsContent &content,
-              QString *error)
+              QString *error, const access::TableReadings *readings)
 {
     access::CANopenGroups<access::PdoRow> pdos;
-    if (!access::readPdoFile(paths, productType, lang, pdos, error))
+    if (!access::readPdoFile(paths, productType, lang, pdos, error, readings))
         return false;
     const QString fileName = QFileInfo(paths.File_PDO).fileName();
     const std::pair<const QVector<access::PdoRow> *, const char *> directions[] = {{&pdos.first, "receive"},
@@ -212,10 +212,10 @@ bool readPdos(const core::ProjectPaths &paths, int productType, const core::Lang
 }
 
 bool readSdos(const core::ProjectPaths &paths, int productType, const core::LanguageTable &lang, EdsContent &content,
-              QString *error)
+              QString *error, const access::TableReadings *readings)
 {
     access::CANopenGroups<access::SdoRow> sdos;
-    if (!access::readSdoFile(paths, productType, false, lang, sdos, error))
+    if (!access::readSdoFile(paths, productType, false, lang, sdos, error, readings))
         return false;
     for (const access::SdoRow &row : sdos.first)
         addSdoRow(content.sdo, row, false);
@@ -247,10 +247,11 @@ QString edsDate(const QDate &date)
 }
 
 bool readEdsContent(const core::ProjectPaths &paths, int productType, const core::LanguageTable &lang,
-                    EdsContent &content, QString *error)
+                    EdsContent &content, QString *error, const access::TableReadings *readings)
 {
     content = EdsContent();
-    return readPdos(paths, productType, lang, content, error) && readSdos(paths, productType, lang, content, error);
+    return readPdos(paths, productType, lang, content, error, readings)
+           && readSdos(paths, productType, lang, content, error, readings);
 }
 
 QStringList edsLines(const EdsContent &c, const QDateTime &now)
@@ -327,11 +328,15 @@ std::optional<QByteArray> EDS_File_Content(const ExportJob &job, QString *error)
 {
     // The tables as their editors check them (in the user's language), then
     // the compile: a project it refuses is not described.
+    compiler::ReadFiles own;
+    const compiler::ReadFiles *inputs = jobInputs(job, ExportKind::EDS_File, own, error);
     EdsContent content;
-    if (!readEdsContent(job.ctx.paths, job.ctx.Product_Type, job.ctx.Language_Table, content, error))
+    if (!inputs
+        || !readEdsContent(job.ctx.paths, job.ctx.Product_Type, job.ctx.Language_Table, content, error,
+                           &inputs->tables))
         return std::nullopt;
     compiler::CompileResult compiled;
-    if (!compileProject(job, compiled, error))
+    if (!compileProject(job, *inputs, compiled, error))
         return std::nullopt;
     CsvText text;
     for (const QString &line : edsLines(content, job.now))

@@ -4,6 +4,7 @@
 // with the variables they map, and the application variables of the SDO
 // server table (SDO_Server_CANopen.xml).
 
+#include "access/CheckedTables.h"
 #include "export/ExportRegistry.h"
 
 #include <QDateTime>
@@ -45,9 +46,10 @@ QString edsDate(const QDate &date);
 
 // Reads the PDO and SDO server files as their editors save them; false with
 // a message naming file, group, row and attribute (the editor's check, in
-// lang) or count and limit when the file cannot be written from them.
+// lang) or count and limit when the file cannot be written from them. A
+// file that readings holds is not read again.
 bool readEdsContent(const core::ProjectPaths &paths, int productType, const core::LanguageTable &lang,
-                    EdsContent &content, QString *error);
+                    EdsContent &content, QString *error, const access::TableReadings *readings = nullptr);
 
 // The file's lines.
 QStringList edsLines(const EdsContent &content, const QDateTime &now);

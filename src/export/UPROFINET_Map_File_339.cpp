@@ -60,8 +60,10 @@ bool Register_Map_Text(const core::AppContext &ctx, QByteArray &text, QString *e
 bool Register_Map_Text(const ExportJob &job, QByteArray &text, QString *error)
 {
     const core::AppContext &ctx = job.ctx;
+    compiler::ReadFiles own;
+    const compiler::ReadFiles *inputs = jobInputs(job, ExportKind::Register_Map, own, error);
     compiler::CompileResult compiled;
-    if (!compileProject(job, compiled, error))
+    if (!inputs || !compileProject(job, *inputs, compiled, error))
         return false;
     CsvText csv;
     csv.addLine(QStringLiteral("Registers; ID Type; ID; Description;ReadWrite;"));

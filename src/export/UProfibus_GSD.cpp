@@ -354,8 +354,10 @@ std::optional<QByteArray> GSD_File_Content(const ExportJob &job, QString *error)
 {
     // The byte counts the device gets: the compile's, which also refuses a
     // project it cannot build before anything is written.
+    compiler::ReadFiles own;
+    const compiler::ReadFiles *inputs = jobInputs(job, ExportKind::GSD_File, own, error);
     compiler::CompileResult compiled;
-    if (!compileProject(job, compiled, error))
+    if (!inputs || !compileProject(job, *inputs, compiled, error))
         return std::nullopt;
     const compiler::DataAreas areas = compiled.areas.value_or(compiler::DataAreas{});
     const GsdCounts counts{areas.nbIn, areas.nbOut};

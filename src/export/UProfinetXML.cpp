@@ -361,17 +361,18 @@ std::optional<QStringList> gsdmlLines(const GsdmlParameters &parameters, int pro
 
 std::optional<QByteArray> GSDML_File_Content(const ExportJob &job, QString *error)
 {
-    core::XmlDocument pargen;
-    const std::optional<core::ParGenView> view = loadExportParGen(job.ctx, pargen, error);
-    if (!view)
+    compiler::ReadFiles own;
+    const compiler::ReadFiles *inputs = jobInputs(job, ExportKind::GSDML_File, own, error);
+    if (!inputs)
         return std::nullopt;
-    std::optional<GsdmlParameters> parameters = readGsdmlParameters(*view, job.ctx.Product_Type, error);
+    std::optional<GsdmlParameters> parameters =
+            readGsdmlParameters(core::ParGenView(inputs->parGen->root()), job.ctx.Product_Type, error);
     if (!parameters)
         return std::nullopt;
     // The lengths the device gets: the compile's, which also refuses a
     // project it cannot build before anything is written.
     compiler::CompileResult compiled;
-    if (!compileProject(job, compiled, error))
+    if (!compileProject(job, *inputs, compiled, error))
         return std::nullopt;
     if (compiled.areas) {
         parameters->NB_IN = compiled.areas->nbIn;

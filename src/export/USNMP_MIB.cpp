@@ -129,17 +129,21 @@ std::optional<QByteArray> MIB_File_Content(const ExportJob &job, QString *error)
     // The agent's tables as its editor saves them, after its check (in the
     // user's language), then the compile: a project it refuses is not described.
     const access::EditorDesc desc = access::SNMP_Trap_Desc({});
+    compiler::ReadFiles own;
+    const compiler::ReadFiles *inputs = jobInputs(job, ExportKind::MIB_File, own, error);
+    if (!inputs)
+        return std::nullopt;
     QString readError;
     const std::optional<access::CheckedTables> file =
             access::readCheckedTables(desc, job.ctx.paths, core::ParGenView(), job.ctx.Product_Type,
-                                      job.ctx.Language_Table, &readError);
+                                      job.ctx.Language_Table, &readError, &inputs->tables);
     if (!file) {
         if (error)
             *error = readError;
         return std::nullopt;
     }
     compiler::CompileResult compiled;
-    if (!compileProject(job, compiled, error))
+    if (!compileProject(job, *inputs, compiled, error))
         return std::nullopt;
     MibVariables variables;
     if (file->exists) {

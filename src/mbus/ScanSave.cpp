@@ -151,6 +151,21 @@ QString fittedName(const QString &quantity, const QString &part, const QString &
     return shortened + part + mark;
 }
 
+// M_Bus.xml as a tree; nothing, with the message, when it cannot be read.
+std::optional<core::XmlDocument> loadNetworkDocument(const QString &path, QString *error)
+{
+    core::XmlDocument doc;
+    core::XmlError xmlError;
+    const auto status = core::XmlDocument::load(path, doc, &xmlError, MBusNetworkContent);
+    if (status == core::XmlDocument::LoadStatus::Ok)
+        return doc;
+    const QString why = status == core::XmlDocument::LoadStatus::Missing ? QStringLiteral("the file is missing")
+                        : xmlError.message.isEmpty() ? QStringLiteral("not a readable file")
+                                                     : xmlError.describe();
+    *error = QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2").arg(path, why);
+    return std::nullopt;
+}
+
 class Writer {
 public:
     explicit Writer(const TSaveConfXML &in) : m_in(in), m_d(dialectOf(in.XML_Code_Dev)), m_counter(in.Mod_Start)
@@ -167,24 +182,23 @@ public:
             m_doc = core::XmlDocument(QStringLiteral("M-Bus_Network"));
             return true;
         }
-        core::XmlError xmlError;
-        const auto status = core::XmlDocument::load(m_in.File_Name, m_doc, &xmlError, MBusNetworkContent);
-        if (status == core::XmlDocument::LoadStatus::Ok) {
-            // The file's nodes keep their names; scanned names give way to them.
-            for (const core::XmlElement &node : m_doc.root().children()) {
-                reserveNodeNames(node);
-                for (const core::XmlElement &var : node.children())
-                    reserveName(var.attribute(QStringLiteral("Desc")));
-            }
-            return true;
+        NetworkFile own;
+        if (!m_in.Read)
+            own.document = loadNetworkDocument(m_in.File_Name, &own.error);
+        const NetworkFile &file = m_in.Read ? *m_in.Read : own;
+        if (!file.document) {
+            if (error)
+                *error = file.error;
+            return false;
         }
-        if (error) {
-            const QString why = status == core::XmlDocument::LoadStatus::Missing ? QStringLiteral("the file is missing")
-                                : xmlError.message.isEmpty() ? QStringLiteral("not a readable file")
-                                                             : xmlError.describe();
-            *error = QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2").arg(m_in.File_Name, why);
+        m_doc = *file.document;
+        // The file's nodes keep their names; scanned names give way to them.
+        for (const core::XmlElement &node : m_doc.root().children()) {
+            reserveNodeNames(node);
+            for (const core::XmlElement &var : node.children())
+                reserveName(var.attribute(QStringLiteral("Desc")));
         }
-        return false;
+        return true;
     }
 
     core::XmlElement &parent(bool wired)
@@ -401,6 +415,16 @@ bool saveNodes(const List &slaves, const TSaveConfXML &in, QString *error, Write
 }
 
 } // namespace
+
+NetworkFile readNetworkFile(const QString &path, int productType)
+{
+    NetworkFile file;
+    file.document = loadNetworkDocument(path, &file.error);
+    MBusNetwork network;
+    if (file.document && parseMBusNetwork(*file.document, productType, network, &file.error))
+        file.network = std::move(network);
+    return file;
+}
 
 std::optional<qint32> secondaryAddressOf(const TSlave_MBus &slave)
 {

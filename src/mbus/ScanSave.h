@@ -6,6 +6,7 @@
 
 #include "mbus/MBusNetwork.h"
 #include "mbus/ScanResults.h"
+#include "core/XmlDocument.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,16 @@
 #include <optional>
 
 namespace mbus {
+
+// M_Bus.xml read once for a save that may add to it: the document the
+// writer adds to and the network its nodes give (the question's node count,
+// the slaves left out).
+struct NetworkFile {
+    std::optional<core::XmlDocument> document; // nothing: the file cannot be read
+    std::optional<MBusNetwork> network;        // nothing: its nodes cannot be read
+    QString error;                             // why either is missing
+};
+NetworkFile readNetworkFile(const QString &path, int productType);
 
 struct TSaveConfXML {
     qint32 Append = 0;        // 1: add to the file's nodes; else a new file
@@ -32,6 +43,7 @@ struct TSaveConfXML {
     QVector<int> Skip;        // positions of slaves left out (their meter is already in the file)
     int Name_Length = 16;     // characters of an object name in the device
     int Product_Type = 0;     // the model reading the file, for its check; 0: the dialect's
+    const NetworkFile *Read = nullptr; // File_Name as read already, for Append; null: the writer reads it
 };
 
 // The frame counts the scan window's Cut After takes.

@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 
 #include "export_fixtures.h"
+#include "../core/file_readings.h"
 
 #include <QDir>
 
@@ -73,6 +74,8 @@ private slots:
     void noObjectsNothingWritten();
     void fileInputRefusedBeforeName();
     void inputRefusedBeforeName();
+    void inputsReadOnce_data();
+    void inputsReadOnce();
 };
 
 void tst_exportcommands::csvName_data()
@@ -462,6 +465,56 @@ void tst_exportcommands::inputRefusedBeforeName()
              QStringList{"SNMP_Trap.xml, group SNMP_Trap_Read, row 1, attribute Description: Fehler Zeile 1: Leerzeichen"});
     QCOMPARE(dialogs.fileNames.size(), size_t(1));
     QVERIFY(!QFileInfo::exists(p.path(QStringLiteral("agent.mib"))));
+}
+
+void tst_exportcommands::inputsReadOnce_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray parGen("<Par_Gen></Par_Gen>");
+    QTest::newRow("EDE, ParGen.xml") << 12 << int(exports::ExportKind::EDE_File) << "ParGen.xml" << parGen;
+    QTest::newRow("GSD, ParGen.xml") << 6 << int(exports::ExportKind::GSD_File) << "ParGen.xml" << parGen;
+    QTest::newRow("GSDML, ParGen.xml") << 9 << int(exports::ExportKind::GSDML_File) << "ParGen.xml" << parGen;
+    QTest::newRow("EDS, PDO file") << 8 << int(exports::ExportKind::EDS_File) << "PDO_CANopen.xml"
+                                   << QByteArray("<PDO><Receive_PDO><row COB-ID=\"513\" Dimension=\"2\" "
+                                                 "Address_B1=\"0\" Address_B2=\"1\" TimeOut=\"0\"/>"
+                                                 "</Receive_PDO><Transmit_PDO/></PDO>");
+    QTest::newRow("MIB, SNMP_Trap.xml") << 17 << int(exports::ExportKind::MIB_File) << "SNMP_Trap.xml"
+                                        << QByteArray("<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\" "
+                                                      "Community_Name=\"c1\" Type=\"Int\" On_Timer=\"N\" "
+                                                      "Position=\"0\" Bit=\"0\" NumBits=\"8\" "
+                                                      "Description=\"temp1\" IP_Address=\"127.0.0.1\"/>"
+                                                      "</SNMP_Trap_Read></SNMP_Trap>");
+}
+
+void tst_exportcommands::inputsReadOnce()
+{
+    // Each input an export takes is opened once: the command's check, the
+    // compile and the file's bytes share one reading.
+    QFETCH(int, model);
+    QFETCH(int, kind);
+    QFETCH(QString, input);
+    QFETCH(QByteArray, content);
+    ExportProject p(model);
+    ExportProject::write(p.path(input), content);
+    if (model == 12)
+        oneObject(p);
+    platform::ScriptedDialogs dialogs;
+    dialogs.fileNames.push_back(p.path(QStringLiteral("out")));
+    exports::ExportCommands commands(p.ctx);
+    FileReadings readings(p.dir.path());
+    QVERIFY(readings.watching());
+    int namesAsked = 0;
+    runKind(commands, exports::ExportKind(kind), &namesAsked);
+    const QStringList errors = dialogs.texts(QStringLiteral("error"));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    QCOMPARE(dialogs.fileNames.size(), size_t(0)); // the file was written
+    const QMap<QString, int> opened = readings.take();
+    QCOMPARE(opened.value(input), 1);
+    for (auto it = opened.begin(); it != opened.end(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(it.key() + QStringLiteral(" opened %1 times").arg(it.value())));
 }
 
 QTEST_MAIN(tst_exportcommands)

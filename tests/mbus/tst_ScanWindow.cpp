@@ -1,6 +1,7 @@
 // The scan window offscreen against the fake gateway on 127.0.0.1: starts,
 // the device list, the result trees and grid, the saves and their
 // questions, and closing during a run.
+#include "../core/file_readings.h"
 #include "decoder_fixtures.h"
 #include "file_fixtures.h"
 #include "mbus/MBusFrames.h"
@@ -269,7 +270,11 @@ void TestScanWindow::secondaryScanAndSaves()
         d->findChild<QPushButton *>("Btn_OK")->click();
         return d->result();
     };
+    // The question, the slaves left out and the writer share one reading of the file.
+    FileReadings readings(t.dir.path());
+    QVERIFY(readings.watching());
     t.click("Btn_Save");
+    QCOMPARE(readings.take().value(QStringLiteral("M_Bus.xml")), 1);
     QCOMPARE(shown, QStringList{"mbus::TFScanModbusStart"});
     QCOMPARE(readMBusNetwork(file, 20, read), MBusReadStatus::Read);
     QCOMPARE(read.size(), size_t(2));

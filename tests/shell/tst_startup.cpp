@@ -50,6 +50,8 @@ private slots:
     void uncreatableFoldersReportedOnce();
     void changeLanguageRelabels();
     void windowsCheapToCreate();
+    void windowsAfterFirstPaint();
+    void windowsOnNeed();
     void externalFieldsDeclared();
 };
 
@@ -149,6 +151,47 @@ void TestStartup::windowsCheapToCreate()
     stub->show();
     QVERIFY(stub->findChild<QWidget *>(QStringLiteral("Btn_Cancel"))->isVisible());
     stub->hide();
+}
+
+void TestStartup::windowsAfterFirstPaint()
+{
+    // The first frame shows the main window alone; the header's icons and
+    // the other windows follow it.
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    QVERIFY(!w.windowsCreated());
+    QVERIFY(w.button(QStringLiteral("Btn_Info"))->icon().isNull());
+    QVERIFY(w.findChildren<QDialog *>().isEmpty());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.windowsCreated());
+    for (const char *name : {"Btn_Info", "Btn_Opz", "Btn_Close"})
+        QVERIFY2(!w.button(QLatin1String(name))->icon().isNull(), name);
+    QCOMPARE(int(w.findChildren<QDialog *>(Qt::FindDirectChildrenOnly).size()), 40);
+    // Made once: a later need finds the same windows.
+    QDialog *about = w.windows().dialog(QStringLiteral("TFAbout"));
+    QCOMPARE(w.windows().dialog(QStringLiteral("TFAbout")), about);
+    QCOMPARE(int(w.findChildren<QDialog *>(Qt::FindDirectChildrenOnly).size()), 40);
+    QVERIFY(dialogs.messages.empty());
+}
+
+void TestStartup::windowsOnNeed()
+{
+    // A command that needs a window before the first paint makes them then.
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    QVERIFY(!w.windowsCreated());
+    QStringList shown;
+    dialogs.onExec = [&](QDialog *d) {
+        shown << d->objectName();
+        return int(QDialog::Rejected);
+    };
+    w.button(QStringLiteral("Btn_Info"))->click();
+    QCOMPARE(shown, QStringList{QStringLiteral("FAbout")});
+    QVERIFY(w.windowsCreated());
+    QCOMPARE(int(w.windows().entries().size()), 40);
 }
 
 void TestStartup::externalFieldsDeclared()

@@ -1,5 +1,6 @@
 #include "export/ui/ExportCommands.h"
 
+#include "compiler/ReadFiles.h"
 #include "core/TextRules.h"
 #include "export/CompiledProject.h"
 #include "export/ExportRules.h"
@@ -10,6 +11,14 @@
 #include <map>
 
 namespace exports {
+
+struct ExportCommands::Prepared
+{
+    compiler::ReadFiles inputs;
+    compiler::CompileResult compiled;
+    QByteArray content;
+    QDateTime now;
+};
 
 namespace {
 
@@ -99,8 +108,8 @@ std::optional<ExportCommands::Prepared> ExportCommands::compileFirst(QWidget *pa
     Prepared prepared;
     prepared.now = clock();
     QString error;
-    if ((entry.readsInputs && !entry.readsInputs(m_ctx, &error))
-        || !compileProject(m_ctx, prepared.compiled, &error)) {
+    if ((entry.readsInputs && !entry.readsInputs(m_ctx, prepared.inputs, &error))
+        || !compileProject(m_ctx, prepared.inputs, prepared.compiled, &error)) {
         dialogs().error(parent, error);
         return std::nullopt;
     }
@@ -111,7 +120,8 @@ std::optional<ExportCommands::Prepared> ExportCommands::compileFirst(QWidget *pa
     // Every other input the file needs refuses it now too, not after the name.
     if (entry.content) {
         std::optional<QByteArray> content =
-                entry.content(ExportJob{m_ctx, prepared.now, QString(), &prepared.compiled}, &error);
+                entry.content(ExportJob{m_ctx, prepared.now, QString(), &prepared.compiled, nullptr, &prepared.inputs},
+                              &error);
         if (!content) {
             dialogs().error(parent, error);
             return std::nullopt;
@@ -126,7 +136,8 @@ void ExportCommands::runWriter(QWidget *parent, ExportKind kind, const QString &
 {
     QString error;
     const QByteArray *content = exportEntry(kind).content ? &prepared.content : nullptr;
-    if (!writers.at(kind)(ExportJob{m_ctx, prepared.now, fileName, &prepared.compiled, content}, &error)) {
+    if (!writers.at(kind)(ExportJob{m_ctx, prepared.now, fileName, &prepared.compiled, content, &prepared.inputs},
+                          &error)) {
         dialogs().error(parent, error);
         return;
     }

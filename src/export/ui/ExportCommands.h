@@ -56,14 +56,9 @@ private:
     bool hasWriter(ExportKind kind) const;
     // The project is open and the export's writer (and hook) are there; says why not.
     bool canExport(QWidget *parent, ExportKind kind, bool hookPresent = true) const;
-    // What an export has before its name is asked: the compile, the file's
-    // bytes and the time they carry.
-    struct Prepared
-    {
-        compiler::CompileResult compiled;
-        QByteArray content;
-        QDateTime now;
-    };
+    // What an export has before its name is asked: its inputs as read once,
+    // the compile on them, the file's bytes and the time they carry.
+    struct Prepared;
     // Reads the writer's own inputs, compiles the project as "Update
     // Device" does and makes the file's bytes; nothing, after saying why,
     // when an input or the compile refuses the project or the file would

@@ -861,9 +861,9 @@ QStringList TFScanDecode::startAddressIds() const
 
 bool TFScanDecode::leaveOutKnownSlaves(const TSlaveList &wired, const TSlaveWList &wireless, TSaveConfXML &in)
 {
-    MBusNetwork network;
     // A file that cannot be read stops the save itself, with its message.
-    if (in.Append == 1 && readMBusNetwork(FileName_MBus, m_ctx.Product_Type, network) == MBusReadStatus::Read) {
+    if (in.Append == 1 && in.Read && in.Read->network) {
+        const MBusNetwork &network = *in.Read->network;
         in.Skip = wirelessMethod() ? slavesInNetwork(wireless, network)
                                    : slavesInNetwork(wired, in.Node_ID_Type, network, m_ctx.Product_Type);
     }
@@ -885,12 +885,9 @@ bool TFScanDecode::leaveOutKnownSlaves(const TSlaveList &wired, const TSlaveWLis
     return true;
 }
 
-QString TFScanDecode::addOrReplaceQuestion() const
+QString TFScanDecode::addOrReplaceQuestion(const NetworkFile &file) const
 {
-    MBusNetwork network;
-    QString why;
-    const bool read = readMBusNetwork(FileName_MBus, m_ctx.Product_Type, network, &why) == MBusReadStatus::Read;
-    return m_ctx.lang(1562) + (read ? QString::number(network.size()) : why);
+    return m_ctx.lang(1562) + (file.network ? QString::number(file.network->size()) : file.error);
 }
 
 bool TFScanDecode::storableRecords(const TSlaveList &wired, const TSlaveWList &wireless, const TSaveConfXML &in)
@@ -924,11 +921,16 @@ void TFScanDecode::Save_Conf(int saveType)
     auto &dialogs = platform::DialogService::instance();
     TSaveConfXML in;
     in.Mod_Start = 1;
+    // One reading of the file serves the question, the slaves left out and the writer.
+    std::optional<NetworkFile> existing;
     if (QFileInfo::exists(FileName_MBus)) {
-        const auto answer = dialogs.confirmYesNoCancel(this, addOrReplaceQuestion());
+        existing = readNetworkFile(FileName_MBus, m_ctx.Product_Type);
+        const auto answer = dialogs.confirmYesNoCancel(this, addOrReplaceQuestion(*existing));
         if (answer == platform::DialogService::Answer::Cancel)
             return;
         in.Append = answer == platform::DialogService::Answer::Yes ? 1 : 0;
+        if (in.Append == 1)
+            in.Read = &*existing;
     }
     const TSlaveList wired = wirelessMethod() ? TSlaveList() : m_results->wiredCopy();
     const TSlaveWList wireless = wirelessMethod() ? m_results->wirelessCopy() : TSlaveWList();

@@ -33,6 +33,7 @@ class TitlePanel;
 namespace mbus {
 
 struct TSaveConfXML;
+struct NetworkFile;
 
 class TFInsertKeyWireless;
 class TFModbusStartAdd_SD;
@@ -104,15 +105,15 @@ private:
     QStringList startAddressIds() const;
     // Before saving: the slaves left out are named. Adding to M_Bus.xml
     // leaves out those whose meter a node of the file already reads
-    // (in.Skip), since a second node of one meter is refused by the editor's
+    // (in.Skip, from the file as in.Read holds it), since a second node of one meter is refused by the editor's
     // OK and the compile; a listen leaves out each entry that a later one
     // shows to be the same meter. Nothing left to save saves nothing
     // (false) and says so.
     bool leaveOutKnownSlaves(const TSlaveList &wired, const TSlaveWList &wireless, TSaveConfXML &in);
     // The question before writing into an existing M_Bus.xml: what Yes, No
-    // and Cancel do, and how many nodes the network holds (or why it cannot
-    // be read).
-    QString addOrReplaceQuestion() const;
+    // and Cancel do, and how many nodes the network file holds (or why it
+    // cannot be read).
+    QString addOrReplaceQuestion(const NetworkFile &file) const;
     // The Cut After frames, 1..250; anything else is refused with a message.
     std::optional<int> cutAfter();
     // False, with a message naming them, when records cannot be stored.

@@ -10,9 +10,8 @@ std::unique_ptr<TFMelvastrineFirmWare> startProgram(core::AppContext &ctx, const
     // says so, instead of the signal ending the program with the work of
     // every open window.
     std::signal(SIGXFSZ, SIG_IGN);
-    auto main = std::make_unique<TFMelvastrineFirmWare>(ctx, exeDir);
-    main->createWindows();
-    return main;
+    // Windows 2 to 41 follow the main window's first paint (or a first need).
+    return std::make_unique<TFMelvastrineFirmWare>(ctx, exeDir);
 }
 
 } // namespace shell::ui

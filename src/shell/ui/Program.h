@@ -1,5 +1,5 @@
 #pragma once
-// Program start: the main window first, then every other window.
+// Program start: the main window first, then, once it is on screen, every other window.
 
 #include "core/AppContext.h"
 #include "shell/ui/UMelvastrineFirmWare.h"
@@ -10,7 +10,8 @@ namespace shell::ui {
 
 // Ignores the file-size limit's signal (a write past the limit fails with
 // its error), then creates the main window for the directory of the program
-// file and windows 2 to 41. The caller shows the main window.
+// file. The caller shows the main window; once it is painted, it gets its
+// header's icons and creates windows 2 to 41 (or earlier, on a first need).
 std::unique_ptr<TFMelvastrineFirmWare> startProgram(core::AppContext &ctx, const QString &exeDir);
 
 } // namespace shell::ui

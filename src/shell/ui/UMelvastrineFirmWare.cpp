@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 namespace shell::ui {
 
@@ -82,6 +83,13 @@ TFMelvastrineFirmWare::TFMelvastrineFirmWare(core::AppContext &ctx, const QStrin
 
     showConfigurationLabels();
     Set_Lang();
+
+    m_exports.Ask_GSDML_File_Name = [this](QWidget *) -> std::optional<QString> {
+        QDialog *names = windows().dialog(QStringLiteral("TFProfinetFileName"));
+        if (!names || platform::DialogService::instance().exec(names) != QDialog::Accepted)
+            return std::nullopt;
+        return profinetFileName(names);
+    };
 }
 
 QPushButton *TFMelvastrineFirmWare::addButton(const char *name, int left, int top, int width, int height)
@@ -113,15 +121,10 @@ void TFMelvastrineFirmWare::buildCommonLayout()
     L_Name_Conf = makeLabel(this, "L_Name_Conf", 87, 75);
     L_Name_Conf_L2 = makeLabel(this, "L_Name_Conf_L2", 87, 88);
 
-    QPushButton *info = addButton("Btn_Info", 516, 8, 50, 50);
-    info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-    info->setIconSize(QSize(32, 32));
-    QPushButton *opz = addButton("Btn_Opz", 574, 8, 50, 50);
-    opz->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    opz->setIconSize(QSize(32, 32));
-    QPushButton *close = addButton("Btn_Close", 632, 8, 50, 50);
-    close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    close->setIconSize(QSize(32, 32));
+    // Their icons come after the first paint (setHeaderIcons).
+    addButton("Btn_Info", 516, 8, 50, 50);
+    addButton("Btn_Opz", 574, 8, 50, 50);
+    addButton("Btn_Close", 632, 8, 50, 50);
 
     LL_Update = makeLabel(this, "LL_Update", 208, 19);
     LL_Update->hide();
@@ -189,6 +192,35 @@ void TFMelvastrineFirmWare::applyModelLayout()
     setFixedSize(ClientWidth, layout.clientHeight);
 }
 
+void TFMelvastrineFirmWare::setHeaderIcons()
+{
+    const std::pair<const char *, QStyle::StandardPixmap> icons[] = {
+        {"Btn_Info", QStyle::SP_MessageBoxInformation},
+        {"Btn_Opz", QStyle::SP_FileDialogDetailedView},
+        {"Btn_Close", QStyle::SP_DialogCloseButton},
+    };
+    for (const auto &[name, pixmap] : icons) {
+        QPushButton *b = m_buttons.value(QLatin1String(name));
+        b->setIcon(style()->standardIcon(pixmap));
+        b->setIconSize(QSize(32, 32));
+    }
+}
+
+Windows &TFMelvastrineFirmWare::windows()
+{
+    if (!m_windowsCreated) {
+        m_windowsCreated = true;
+        createWindows();
+    }
+    return m_windows;
+}
+
+void TFMelvastrineFirmWare::finishStart()
+{
+    setHeaderIcons();
+    windows();
+}
+
 void TFMelvastrineFirmWare::createWindows()
 {
     m_windows.createAll(m_ctx, this);
@@ -198,12 +230,6 @@ void TFMelvastrineFirmWare::createWindows()
         options->setChangeLanguage([this] { Change_Language(); });
         options->setTimerUpdate(Timer_Update);
     }
-    m_exports.Ask_GSDML_File_Name = [this](QWidget *) -> std::optional<QString> {
-        QDialog *names = m_windows.dialog(QStringLiteral("TFProfinetFileName"));
-        if (!names || platform::DialogService::instance().exec(names) != QDialog::Accepted)
-            return std::nullopt;
-        return profinetFileName(names);
-    };
 }
 
 void TFMelvastrineFirmWare::showConfigurationLabels()
@@ -234,7 +260,7 @@ void TFMelvastrineFirmWare::Set_Lang()
 void TFMelvastrineFirmWare::Change_Language()
 {
     Set_Lang();
-    m_windows.relabel();
+    windows().relabel();
 }
 
 void TFMelvastrineFirmWare::Set_Files()
@@ -244,7 +270,7 @@ void TFMelvastrineFirmWare::Set_Files()
 
 void TFMelvastrineFirmWare::Create_New_Project()
 {
-    auto *dialog = m_windows.get<TFNew_Project>(QStringLiteral("TFNew_Project"));
+    auto *dialog = windows().get<TFNew_Project>(QStringLiteral("TFNew_Project"));
     if (!dialog)
         return;
     dialog->Type_Form = 0;
@@ -255,7 +281,7 @@ void TFMelvastrineFirmWare::Create_New_Project()
 
 void TFMelvastrineFirmWare::Open_Project()
 {
-    auto *dialog = m_windows.get<TFOpenConf>(QStringLiteral("TFOpenConf"));
+    auto *dialog = windows().get<TFOpenConf>(QStringLiteral("TFOpenConf"));
     if (!dialog)
         return;
     if (platform::DialogService::instance().exec(dialog) != QDialog::Accepted)
@@ -296,10 +322,10 @@ void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
     } else if (name == QLatin1String("Btn_Close")) {
         close();
     } else if (name == QLatin1String("Btn_Info")) {
-        if (QDialog *about = m_windows.dialog(QStringLiteral("TFAbout")))
+        if (QDialog *about = windows().dialog(QStringLiteral("TFAbout")))
             dialogs.exec(about);
     } else if (name == QLatin1String("Btn_Opz")) {
-        QDialog *options = m_windows.dialog(QStringLiteral("TFSoftOptions"));
+        QDialog *options = windows().dialog(QStringLiteral("TFSoftOptions"));
         if (options && dialogs.exec(options) == QDialog::Accepted) {
             Save_Setting();
             Apply_Update_Timer();
@@ -310,7 +336,7 @@ void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
         const StepCommand command = stepCommand(name, m_ctx.Product_Type);
         switch (command.kind) {
         case StepCommand::ShowWindow:
-            if (QDialog *window = m_windows.dialog(command.target))
+            if (QDialog *window = windows().dialog(command.target))
                 dialogs.exec(window);
             break;
         case StepCommand::Export:
@@ -366,11 +392,11 @@ void TFMelvastrineFirmWare::Update_Device()
         return compiled.parGen ? Get_Type_BACnet(*compiled.parGen) : 0;
     });
     if (choice.serial) {
-        if (QDialog *bootSer = m_windows.dialog(QStringLiteral("TFBootSer")))
+        if (QDialog *bootSer = windows().dialog(QStringLiteral("TFBootSer")))
             dialogs.exec(bootSer);
         return;
     }
-    if (QDialog *bootTcp = m_windows.dialog(QStringLiteral("TFBootTCP"))) {
+    if (QDialog *bootTcp = windows().dialog(QStringLiteral("TFBootTCP"))) {
         if (choice.bacnetType)
             setBootTcpBACnetType(bootTcp, *choice.bacnetType);
         dialogs.exec(bootTcp);
@@ -383,7 +409,7 @@ void TFMelvastrineFirmWare::Scan_Decode()
     if (!m_ctx.paths.File_M_Bus.isEmpty() && QFileInfo::exists(m_ctx.paths.File_M_Bus)
         && !dialogs.confirm(this, m_ctx.lang(1278)))
         return;
-    QDialog *scan = m_windows.dialog(QStringLiteral("TFScanDecode"));
+    QDialog *scan = windows().dialog(QStringLiteral("TFScanDecode"));
     if (!scan)
         return;
     setScanDecodeFields(scan, {core::Get_XML_Code_Dev(m_ctx.Product_Type), m_ctx.paths.File_M_Bus,
@@ -408,6 +434,16 @@ void TFMelvastrineFirmWare::closeEvent(QCloseEvent *event)
     if (!m_settingsAsRead || !m_settingsAsRead->sameValues(m_ctx.settings))
         Save_Setting();
     event->accept();
+}
+
+void TFMelvastrineFirmWare::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    // Once the first frame is on screen, the rest of the start.
+    QTimer::singleShot(0, this, [this] { finishStart(); });
 }
 
 void TFMelvastrineFirmWare::showEvent(QShowEvent *event)

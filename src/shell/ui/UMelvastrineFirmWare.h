@@ -35,13 +35,11 @@ public:
     // exeDir, settings, language, the last configuration, the file paths.
     TFMelvastrineFirmWare(core::AppContext &ctx, const QString &exeDir, QWidget *parent = nullptr);
 
-    // Creates windows 2 to 41, in order; called once, right after the main
-    // window's creation.
-    void createWindows();
-
     core::AppContext &context() { return m_ctx; }
-    const Windows &windows() const { return m_windows; }
-    Windows &windows() { return m_windows; }
+    // Windows 2 to 41, created in order at the first call: right after the
+    // main window's first paint, or earlier when something needs one.
+    Windows &windows();
+    bool windowsCreated() const { return m_windowsCreated; }
     QPushButton *button(const QString &name) const { return m_buttons.value(name); }
 
     void Set_Lang();
@@ -83,9 +81,14 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildCommonLayout();
+    void createWindows();
+    // What the first frame does without: the header's icons and the other windows.
+    void finishStart();
+    void setHeaderIcons();
     void applyModelLayout();
     void showConfigurationLabels();
     QPushButton *addButton(const char *name, int left, int top, int width, int height);
@@ -106,6 +109,8 @@ private:
     QLabel *I_Pralvo;
     QFrame *Shape1;
     bool m_centred = false;
+    bool m_painted = false;
+    bool m_windowsCreated = false;
     // The values taken at start when the settings file could not be read.
     std::optional<core::Settings> m_settingsAsRead;
 };
