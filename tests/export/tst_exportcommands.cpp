@@ -501,6 +501,9 @@ void tst_exportcommands::inputsReadOnce()
     ExportProject::write(p.path(input), content);
     if (model == 12)
         oneObject(p);
+    // The GSDML export asks for a folder, the others for a file.
+    if (kind == int(exports::ExportKind::GSDML_File))
+        QVERIFY(QDir(p.dir.path()).mkdir(QStringLiteral("out")));
     platform::ScriptedDialogs dialogs;
     dialogs.fileNames.push_back(p.path(QStringLiteral("out")));
     exports::ExportCommands commands(p.ctx);
