@@ -205,6 +205,35 @@ inline std::optional<ProcessFigures> freshProcess(const QStringList &childArgume
     return f;
 }
 
+// A child's figures in any number: one line "figures a b c ...".
+inline QByteArray numbersLine(const std::vector<double> &numbers)
+{
+    QByteArray line = "figures";
+    for (double n : numbers)
+        line += ' ' + QByteArray::number(n, 'g', 9);
+    return line + '\n';
+}
+
+// Runs this program as a child once: the count figures of its line, or
+// nothing when it failed or printed no such line.
+inline std::optional<std::vector<double>> freshNumbers(const QStringList &childArguments, int count)
+{
+    const std::optional<QByteArray> out = runChild(QCoreApplication::applicationFilePath(), childArguments);
+    if (!out)
+        return std::nullopt;
+    for (const QByteArray &l : out->split('\n')) {
+        const QList<QByteArray> p = l.trimmed().split(' ');
+        if (p.size() == count + 1 && p[0] == "figures") {
+            std::vector<double> numbers;
+            for (int i = 1; i <= count; ++i)
+                numbers.push_back(p[i].toDouble());
+            return numbers;
+        }
+    }
+    std::fprintf(stderr, "child printed no figures: %s\n", out->constData());
+    return std::nullopt;
+}
+
 // Instructions of a batch of steps over those of a batch of baselines,
 // counted by running this program under callgrind with childArguments (a
 // child that calls countBatches); nothing when valgrind is missing or the run
