@@ -62,7 +62,8 @@ bool plainWrite(const QString &path, const std::vector<Row> &rows)
 
 // One fresh process: runs rounds of create, show and save beside a plain
 // write; prints the medians of create, show, save and plain write and of the
-// rounds' ratios save / plain and (create + show + save) / plain.
+// rounds' ratios save / plain and (create + show + save) / plain, and the
+// page faults per save and per plain write.
 int child(int argc, char **argv)
 {
     const bool smoke = bench::smokeRun(argc, argv);
@@ -82,14 +83,17 @@ int child(int argc, char **argv)
 
     const int runs = smoke ? 1 : 5;
     std::vector<double> create, show, save, plain, ratio, totalRatio;
+    long saveFaults = 0, plainFaults = 0;
     bench::ThreadTimer timer;
     for (int run = 0; run < runs; ++run) {
+        long faults = bench::minorFaults();
         timer.start();
         if (!plainWrite(plainOut, data)) {
             std::fprintf(stderr, "plain write failed\n");
             return 1;
         }
         plain.push_back(timer.msecsElapsed());
+        plainFaults += bench::minorFaults() - faults;
 
         timer.start();
         access::TFBACnetSetAccess_ModSlave editor(ctx);
@@ -98,9 +102,11 @@ int child(int argc, char **argv)
         editor.show(); // the show event loads the file, as every opening does
         QApplication::processEvents();
         show.push_back(timer.msecsElapsed());
+        faults = bench::minorFaults();
         timer.start();
         editor.Btn_OKClick();
         save.push_back(timer.msecsElapsed());
+        saveFaults += bench::minorFaults() - faults;
         ratio.push_back(save.back() / plain.back());
         totalRatio.push_back((create.back() + show.back() + save.back()) / plain.back());
 
@@ -114,7 +120,8 @@ int child(int argc, char **argv)
     }
     using bench::median;
     std::fputs(bench::numbersLine({median(create), median(show), median(save), median(plain), median(ratio),
-                                   median(totalRatio)})
+                                   median(totalRatio),
+                                   double(saveFaults) / runs, double(plainFaults) / runs})
                    .constData(),
                stdout);
     return 0;
@@ -135,7 +142,7 @@ int main(int argc, char **argv)
     if (smoke)
         arguments << QStringLiteral("--smoke");
 
-    enum { Create, Show, Save, Plain, Ratio, TotalRatio, Count };
+    enum { Create, Show, Save, Plain, Ratio, TotalRatio, SaveFaults, PlainFaults, Count };
     std::array<std::vector<double>, Count> figures;
     for (int p = 0; p < processes; ++p) {
         const std::optional<std::vector<double>> f = bench::freshNumbers(arguments, Count);
@@ -152,6 +159,7 @@ int main(int argc, char **argv)
     std::printf("  show (load, paint)       %8.2f ms\n", m(Show).median);
     std::printf("  save (check + write)     %8.2f ms\n", m(Save).median);
     std::printf("plain write of the rows    %8.2f ms\n", m(Plain).median);
+    std::printf("page faults per save / plain write: %.1f / %.1f\n", m(SaveFaults).median, m(PlainFaults).median);
     std::printf("ratio save / plain: %.2f (lowest %.2f, highest %.2f; aim: at most 1.3)\n", m(Ratio).median,
                 m(Ratio).low, m(Ratio).high);
     std::printf("ratio (create + show + save) / plain: %.2f (lowest %.2f, highest %.2f)\n", m(TotalRatio).median,
