@@ -1,14 +1,16 @@
 // Compiles a model-12 project with 2000 BACnet objects (16-character names)
-// and, in the same run, reads the same access file with the stream reader
-// alone; prints both times and their ratio. The same for 125 and 500
-// objects (1/16 and 1/4 of the table), so that the fixed cost of a small
-// project shows, and the time per object at each size, which stays flat
-// while the compile grows linearly. Every row is one the object editor
-// accepts: its group's type, inside its group's byte area, a name of its
-// own. "--smoke": each size once.
+// against a plain read of the same access file with the stream reader alone;
+// the same for 125 and 500 objects (1/16 and 1/4 of the table), so that the
+// fixed cost of a small project shows, and the time per object, which stays
+// flat while the compile grows linearly. Every row is one the object editor
+// accepts: its group's type, inside its group's byte area, a name of its own.
+// Each size runs in several fresh processes (BenchRuns.h); printed are the
+// median of their medians with its range, the page faults per compile and,
+// with "--callgrind", the instructions of a compile over those of a read.
+// "--smoke": each size once, in one process.
 
 #include "compiler/CompileBanks.h"
-#include "../BenchTools.h"
+#include "../BenchRuns.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,7 +24,6 @@
 
 namespace {
 
-using bench::median;
 using bench::plainRead;
 
 // Types of each group as the editor lists them; the binary ones address a bit.
@@ -73,89 +74,124 @@ QByteArray accessFile(int objects)
         + "  </BACnet_in_Write>\n</EtherNetIP_BACnet>\n<!--SW_VERSION = 1.004-->\n";
 }
 
-struct Figures
+// A project of that many objects in dir; false when it cannot be written.
+bool writeProject(const QTemporaryDir &dir, int objects)
 {
-    double compileMs = 0;
-    double readMs = 0;
-    double ratio = 0;
-};
+    QFile f(dir.filePath(QStringLiteral("EtherNetIP_BACnet_SetAccess.xml")));
+    QFile p(dir.filePath(QStringLiteral("ParGen.xml")));
+    return f.open(QIODevice::WriteOnly) && f.write(accessFile(objects)) > 0 && p.open(QIODevice::WriteOnly)
+        && p.write("<Par_Gen><BACnet_Type>0</BACnet_Type><BACnet_Desc_Chars_Limit>0</BACnet_Desc_Chars_Limit>"
+                   "</Par_Gen>\n") > 0;
+}
 
-// Median times of runs compiles of a project of that many objects, each
-// beside a plain read of its access file; nothing when a step fails.
-std::optional<Figures> measure(int objects, int runs, QTextStream &out)
+// One fresh process: "--child objects" with "--runs" and "--batch" prints
+// its figures; with "--count" instead, under callgrind, it counts one batch.
+int child(int argc, char **argv)
 {
+    const int objects = bench::argumentValue(argc, argv, "--child", 0);
+    const int batch = bench::argumentValue(argc, argv, "--batch", 1);
     QTemporaryDir dir;
-    {
-        QFile f(dir.filePath(QStringLiteral("EtherNetIP_BACnet_SetAccess.xml")));
-        if (!f.open(QIODevice::WriteOnly))
-            return std::nullopt;
-        f.write(accessFile(objects));
-        QFile p(dir.filePath(QStringLiteral("ParGen.xml")));
-        if (!p.open(QIODevice::WriteOnly))
-            return std::nullopt;
-        p.write("<Par_Gen><BACnet_Type>0</BACnet_Type><BACnet_Desc_Chars_Limit>0</BACnet_Desc_Chars_Limit></Par_Gen>\n");
+    if (objects <= 0 || !writeProject(dir, objects)) {
+        std::fprintf(stderr, "cannot write a project of %d objects\n", objects);
+        return 1;
     }
     const QString accessPath = dir.filePath(QStringLiteral("EtherNetIP_BACnet_SetAccess.xml"));
-
-    std::vector<double> compileMs, readMs, ratios;
-    bench::ThreadTimer t;
-    for (int i = 0; i < runs; ++i) {
-        t.start();
+    const auto compile = [&] {
         const compiler::CompileResult r = compiler::Compile_Banks(12, dir.path(), QString());
-        compileMs.push_back(t.msecsElapsed());
-        if (!r.ok() || r.files.empty() || r.objects.empty() || r.objects.front().objects.size() != std::size_t(objects)) {
-            out << "compile of " << objects << " objects failed: " << r.error << "\n";
-            return std::nullopt;
-        }
-        t.start();
-        if (plainRead(accessPath) <= 0) {
-            out << "cannot read " << accessPath << "\n";
-            return std::nullopt;
-        }
-        readMs.push_back(t.msecsElapsed());
-        ratios.push_back(compileMs.back() / readMs.back());
-    }
-    // Each compile beside the read that follows it, so that a change in the
-    // machine's speed during the run touches both alike.
-    return Figures{median(compileMs), median(readMs), median(ratios)};
+        if (r.ok() && !r.files.empty() && !r.objects.empty() && r.objects.front().objects.size() == std::size_t(objects))
+            return true;
+        std::fprintf(stderr, "compile of %d objects failed: %s\n", objects, qPrintable(r.error));
+        return false;
+    };
+    const auto read = [&] { return plainRead(accessPath) > 0; };
+    if (bench::hasArgument(argc, argv, "--count"))
+        return bench::countBatches(batch, compile, read) ? 0 : 1;
+    const std::optional<bench::ProcessFigures> f =
+        bench::timeBatches(bench::argumentValue(argc, argv, "--runs", 1), batch, compile, read);
+    if (!f)
+        return 1;
+    std::fputs(f->line().constData(), stdout);
+    return 0;
 }
+
+struct Size
+{
+    int objects;
+    double aim; // at most this ratio; 0: none
+    std::vector<bench::ProcessFigures> processes = {};
+    std::optional<double> instructions = {};
+
+    // Small projects compile in a fraction of a millisecond: each timing
+    // takes a batch of about 2000 objects' worth, so that the clock's grain
+    // and a single page fault do not make the figure.
+    int batch(bool smoke) const { return smoke ? 1 : qMax(1, 2000 / objects); }
+    QStringList childArguments(bool smoke) const
+    {
+        return {QStringLiteral("--child"), QString::number(objects), QStringLiteral("--batch"),
+                QString::number(batch(smoke))};
+    }
+    bench::Spread spread(double bench::ProcessFigures::*figure) const
+    {
+        std::vector<double> v;
+        for (const bench::ProcessFigures &p : processes)
+            v.push_back(p.*figure);
+        return bench::spreadOf(v);
+    }
+};
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (bench::hasArgument(argc, argv, "--child"))
+        return child(argc, argv);
     QTextStream out(stdout);
     const bool smoke = bench::smokeRun(argc, argv);
-    const int runs = smoke ? 1 : 21;
-    struct Size
-    {
-        int objects;
-        double aim; // at most this ratio; 0: none
-    };
-    const Size sizes[] = {{125, 2}, {500, 0}, {2000, 1.5}};
+    const int processes = smoke ? 1 : bench::argumentValue(argc, argv, "--processes", 9);
+    const int runs = smoke ? 1 : 15;
+    std::vector<Size> sizes = {{125, 2}, {500, 0}, {2000, 1.5}};
 
-    std::vector<Figures> figures;
-    for (const Size &size : sizes) {
-        const std::optional<Figures> f = measure(size.objects, runs, out);
-        if (!f || !bench::figuresPresent({{"compile", f->compileMs}, {"read", f->readMs}, {"ratio", f->ratio}}))
-            return 1;
-        figures.push_back(*f);
+    // Process by process, each size in turn, so that a change in the
+    // machine's load touches every size alike.
+    for (int p = 0; p < processes; ++p) {
+        for (Size &size : sizes) {
+            const std::optional<bench::ProcessFigures> f =
+                bench::freshProcess(size.childArguments(smoke) << QStringLiteral("--runs") << QString::number(runs));
+            if (!f || !bench::figuresPresent({{"compile", f->stepMs}, {"read", f->baseMs}, {"ratio", f->ratio}}))
+                return 1;
+            size.processes.push_back(*f);
+        }
     }
-    out << "model 12, runs: " << runs << " per size (medians of the thread's processor time)\n";
-    out << "  objects  compile ms  read ms  ratio compile / read\n";
-    for (std::size_t i = 0; i < figures.size(); ++i) {
-        const Figures &f = figures[i];
-        out << QStringLiteral("  %1  %2  %3  %4").arg(sizes[i].objects, 7).arg(f.compileMs, 10, 'f', 3).arg(f.readMs, 7, 'f', 3)
-                   .arg(f.ratio, 6, 'f', 2);
-        if (sizes[i].aim > 0)
-            out << " (aim: at most " << sizes[i].aim << ")";
+    const bool count = bench::hasArgument(argc, argv, "--callgrind");
+    if (count) {
+        for (Size &size : sizes)
+            size.instructions = bench::instructionRatio(size.childArguments(smoke) << QStringLiteral("--count"));
+    }
+
+    using F = bench::ProcessFigures;
+    out << "model 12: " << processes << " fresh processes per size, " << runs
+        << " timed batches in each (thread processor time); load average " << bench::loadAverage() << "\n";
+    out << "  objects  batch  compile ms  read ms  ratio compile / read (lowest-highest)  faults per compile / read"
+           "  instructions compile / read\n";
+    for (const Size &size : sizes) {
+        const bench::Spread ratio = size.spread(&F::ratio);
+        out << QStringLiteral("  %1  %2  %3  %4  %5 (%6-%7)").arg(size.objects, 7).arg(size.batch(smoke), 5)
+                   .arg(size.spread(&F::stepMs).median, 10, 'f', 3).arg(size.spread(&F::baseMs).median, 7, 'f', 3)
+                   .arg(ratio.median, 6, 'f', 2).arg(ratio.low, 0, 'f', 2).arg(ratio.high, 0, 'f', 2);
+        out << QStringLiteral("  %1 / %2").arg(size.spread(&F::stepFaults).median, 0, 'f', 1)
+                   .arg(size.spread(&F::baseFaults).median, 0, 'f', 1);
+        out << "  " << (size.instructions ? QString::number(*size.instructions, 'f', 2)
+                                         : count ? QStringLiteral("failed") : QStringLiteral("n/a (--callgrind)"));
+        if (size.aim > 0)
+            out << "  (aim: at most " << size.aim << ")";
         out << "\n";
     }
     // Linear: 16 times the objects take at most 16 times as long; a fixed
     // cost makes the small project dearer per object, never the large one.
-    const double perObjectGrowth = (figures.back().compileMs / sizes[2].objects) / (figures.front().compileMs / sizes[0].objects);
+    const double perObjectGrowth = (sizes.back().spread(&F::stepMs).median / sizes.back().objects)
+        / (sizes.front().spread(&F::stepMs).median / sizes.front().objects);
     out << "compile time per object, 2000 objects against 125: " << QString::number(perObjectGrowth, 'f', 2)
         << " (aim: at most 1, linear)\n";
-    return 0;
+    return count && !(sizes.front().instructions && sizes.back().instructions) ? 1 : 0;
 }

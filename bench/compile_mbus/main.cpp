@@ -1,10 +1,12 @@
 // Compiles a model-1 project with an M-Bus network of 250 nodes and 2000
-// variables (2029 objects) and, in the same run, reads the same M_Bus.xml with the stream
-// reader alone; prints both times and their ratio. "--smoke": 10 nodes,
-// 40 variables, one run.
+// variables (2029 objects) against a plain read of the same M_Bus.xml with
+// the stream reader alone. It runs in several fresh processes (BenchRuns.h);
+// printed are the median of their medians with its range, the page faults
+// per compile and, with "--callgrind", the instructions of a compile over
+// those of a read. "--smoke": 10 nodes, 40 variables, one run in one process.
 
 #include "compiler/CompileBanks.h"
-#include "../BenchTools.h"
+#include "../BenchRuns.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,7 +19,6 @@
 
 namespace {
 
-using bench::median;
 using bench::plainRead;
 
 QByteArray network(int nodes, int variables)
@@ -44,60 +45,91 @@ QByteArray network(int nodes, int variables)
     return xml + "</M_Bus>\n<!--SW_VERSION = 1.004-->\n";
 }
 
-
+// One fresh process: "--child nodes" with "--variables", "--runs" and
+// "--batch" prints its figures; with "--count" instead, under callgrind, it
+// counts one batch.
+int child(int argc, char **argv)
+{
+    const int nodes = bench::argumentValue(argc, argv, "--child", 0);
+    const int variables = bench::argumentValue(argc, argv, "--variables", 0);
+    const int batch = bench::argumentValue(argc, argv, "--batch", 1);
+    QTemporaryDir dir;
+    const QString mbusPath = dir.filePath(QStringLiteral("M_Bus.xml"));
+    QFile f(mbusPath);
+    QFile p(dir.filePath(QStringLiteral("ParGen.xml")));
+    if (nodes <= 0 || !f.open(QIODevice::WriteOnly) || f.write(network(nodes, variables)) <= 0
+        || !p.open(QIODevice::WriteOnly)
+        || p.write("<Par_Gen><BACnet_Type>0</BACnet_Type><Meter_Baud>3</Meter_Baud></Par_Gen>\n") <= 0) {
+        std::fprintf(stderr, "cannot write the project\n");
+        return 1;
+    }
+    f.close();
+    p.close();
+    const auto compile = [&] {
+        const compiler::CompileResult r = compiler::Compile_Banks(1, dir.path(), QString());
+        if (r.ok() && !r.files.empty())
+            return true;
+        std::fprintf(stderr, "compile failed: %s\n", qPrintable(r.error));
+        return false;
+    };
+    const auto read = [&] { return plainRead(mbusPath) > 0; };
+    if (bench::hasArgument(argc, argv, "--count"))
+        return bench::countBatches(batch, compile, read) ? 0 : 1;
+    const std::optional<bench::ProcessFigures> figures =
+        bench::timeBatches(bench::argumentValue(argc, argv, "--runs", 1), batch, compile, read);
+    if (!figures)
+        return 1;
+    std::fputs(figures->line().constData(), stdout);
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (bench::hasArgument(argc, argv, "--child"))
+        return child(argc, argv);
     QTextStream out(stdout);
     const bool smoke = bench::smokeRun(argc, argv);
     const int nodes = smoke ? 10 : 250;
     const int variables = smoke ? 40 : 2000;
-    const int runs = smoke ? 1 : 21;
+    const int processes = smoke ? 1 : bench::argumentValue(argc, argv, "--processes", 9);
+    const int runs = smoke ? 1 : 15;
+    const QStringList arguments = {QStringLiteral("--child"), QString::number(nodes), QStringLiteral("--variables"),
+                                   QString::number(variables), QStringLiteral("--batch"), QStringLiteral("1")};
 
-    QTemporaryDir dir;
-    const QString mbusPath = dir.filePath(QStringLiteral("M_Bus.xml"));
-    {
-        QFile f(mbusPath);
-        if (!f.open(QIODevice::WriteOnly))
+    std::vector<double> compileMs, readMs, ratios, compileFaults, readFaults;
+    for (int i = 0; i < processes; ++i) {
+        const std::optional<bench::ProcessFigures> f =
+            bench::freshProcess(QStringList(arguments) << QStringLiteral("--runs") << QString::number(runs));
+        if (!f || !bench::figuresPresent({{"compile", f->stepMs}, {"read", f->baseMs}, {"ratio", f->ratio}}))
             return 1;
-        f.write(network(nodes, variables));
-        QFile p(dir.filePath(QStringLiteral("ParGen.xml")));
-        if (!p.open(QIODevice::WriteOnly))
-            return 1;
-        p.write("<Par_Gen><BACnet_Type>0</BACnet_Type><Meter_Baud>3</Meter_Baud></Par_Gen>\n");
+        compileMs.push_back(f->stepMs);
+        readMs.push_back(f->baseMs);
+        ratios.push_back(f->ratio);
+        compileFaults.push_back(f->stepFaults);
+        readFaults.push_back(f->baseFaults);
     }
+    const bool count = bench::hasArgument(argc, argv, "--callgrind");
+    const std::optional<double> instructions =
+        count ? bench::instructionRatio(QStringList(arguments) << QStringLiteral("--count")) : std::nullopt;
 
-    std::vector<double> compileMs, readMs, ratios;
-    bench::ThreadTimer t;
-    for (int i = 0; i < runs; ++i) {
-        t.start();
-        const compiler::CompileResult r = compiler::Compile_Banks(1, dir.path(), QString());
-        compileMs.push_back(t.msecsElapsed());
-        if (!r.ok() || r.files.empty()) {
-            out << "compile failed: " << r.error << "\n";
-            return 1;
-        }
-        t.start();
-        if (plainRead(mbusPath) <= 0) {
-            out << "cannot read " << mbusPath << "\n";
-            return 1;
-        }
-        readMs.push_back(t.msecsElapsed());
-        ratios.push_back(compileMs.back() / readMs.back());
-    }
-    const double c = median(compileMs);
-    const double r = median(readMs);
-    // Each compile beside the read that follows it, so that a change in the
-    // machine's speed during the run touches both alike.
-    const double ratio = median(ratios);
-    if (!bench::figuresPresent({{"compile", c}, {"read", r}, {"ratio", ratio}}))
-        return 1;
-    out << "nodes: " << nodes << ", variables: " << variables << ", runs: " << runs << " (medians of the thread's processor time)\n";
-    out << "compile model 1 (combined and classic): " << QString::number(c, 'f', 3) << " ms\n";
-    out << "stream read of M_Bus.xml:               " << QString::number(r, 'f', 3) << " ms\n";
-    out << "ratio compile / read:                   " << QString::number(ratio, 'f', 2) << " (median of the runs' ratios; aim: at most 1.3)\n";
-    return 0;
+    const bench::Spread ratio = bench::spreadOf(ratios);
+    out << "nodes: " << nodes << ", variables: " << variables << "; " << processes << " fresh processes, " << runs
+        << " timed runs in each (thread processor time); load average " << bench::loadAverage() << "\n";
+    out << "compile model 1 (combined and classic): " << QString::number(bench::spreadOf(compileMs).median, 'f', 3)
+        << " ms\n";
+    out << "stream read of M_Bus.xml:               " << QString::number(bench::spreadOf(readMs).median, 'f', 3)
+        << " ms\n";
+    out << "ratio compile / read:                   " << QString::number(ratio.median, 'f', 2) << " (lowest "
+        << QString::number(ratio.low, 'f', 2) << ", highest " << QString::number(ratio.high, 'f', 2)
+        << "; aim: at most 1.3)\n";
+    out << "page faults per compile / read:         " << QString::number(bench::spreadOf(compileFaults).median, 'f', 1)
+        << " / " << QString::number(bench::spreadOf(readFaults).median, 'f', 1) << "\n";
+    out << "instructions compile / read:            "
+        << (instructions ? QString::number(*instructions, 'f', 2)
+                         : count ? QStringLiteral("failed") : QStringLiteral("n/a (--callgrind)"))
+        << "\n";
+    return count && !instructions ? 1 : 0;
 }

@@ -1,17 +1,24 @@
 // Shows the M-Bus network editor on a network of 250 nodes with 40 variables
-// each and presses OK, beside readMBusNetwork plus writeMBusNetwork of the
-// same file, in the same run. "--smoke": 5 nodes of 4 variables, one run.
+// each and presses OK, beside a plain read and write of the same file with
+// Qt's XML stream classes alone: every element and attribute read into
+// memory, then written back into Qt's safe file. It runs in several fresh
+// processes (BenchRuns.h) and prints the median of their medians with its
+// range. "--smoke": 5 nodes of 4 variables, one run in one process.
 
-#include "../BenchTools.h"
+#include "../BenchRuns.h"
 #include "core/AppContext.h"
 #include "mbus/MBusNetwork.h"
 #include "mbus/ui/UMeter_Bus.h"
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -48,27 +55,67 @@ mbus::MBusNetwork network()
     return nodes;
 }
 
-// Milliseconds, or -1 when the file cannot be read or written.
-double readAndWrite(const QString &path)
+// One item of a file as the stream reader gives it: an element's start with
+// its attributes, an element's end, or a comment.
+struct Token
 {
-    QElapsedTimer timer;
-    timer.start();
-    mbus::MBusNetwork nodes;
-    if (mbus::readMBusNetwork(path, Model, nodes) != mbus::MBusReadStatus::Read
-        || !mbus::writeMBusNetwork(path, nodes, Model))
-        return -1;
-    return timer.nsecsElapsed() / 1e6;
+    QXmlStreamReader::TokenType type;
+    QString name; // or the comment's text
+    QXmlStreamAttributes attributes;
+};
+
+// The plain way: the whole file read into memory, then written back as it
+// came into a file that replaces the old one whole. False when it failed.
+bool plainReadAndWrite(const QString &path)
+{
+    std::vector<Token> tokens;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader reader(&in);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            tokens.push_back({QXmlStreamReader::StartElement, reader.name().toString(), reader.attributes()});
+            break;
+        case QXmlStreamReader::EndElement:
+            tokens.push_back({QXmlStreamReader::EndElement, {}, {}});
+            break;
+        case QXmlStreamReader::Comment:
+            tokens.push_back({QXmlStreamReader::Comment, reader.text().toString(), {}});
+            break;
+        default:
+            break;
+        }
+    }
+    in.close();
+    if (reader.hasError() || tokens.empty())
+        return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QXmlStreamWriter writer(&out);
+    writer.setAutoFormatting(true);
+    for (const Token &t : tokens) {
+        if (t.type == QXmlStreamReader::StartElement) {
+            writer.writeStartElement(t.name);
+            writer.writeAttributes(t.attributes);
+        } else if (t.type == QXmlStreamReader::EndElement) {
+            writer.writeEndElement();
+        } else {
+            writer.writeComment(t.name);
+        }
+    }
+    return !writer.hasError() && out.commit();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// One fresh process: runs rounds of a plain read and write, then two shows
+// with OK of one editor (the first builds its controls); prints the medians
+// of the three and of the rounds' ratios to the plain read and write, and
+// the nodes shown.
+int child(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const bool smoke = bench::smokeRun(argc, argv);
-    if (smoke) {
+    if (bench::smokeRun(argc, argv)) {
         nodeCount = 5;
         variableCount = 4;
     }
@@ -82,43 +129,83 @@ int main(int argc, char **argv)
     }
     platform::ScriptedDialogs dialogs;
 
-    // The machine may be shared: each figure is the best of a few runs. The
-    // first show of each run builds the window's controls.
-    const int runs = smoke ? 1 : 5;
-    double plain = 1e9, editor = 1e9, firstShow = 1e9;
+    const int runs = bench::smokeRun(argc, argv) ? 1 : 5;
+    std::vector<double> plain, firstShow, laterShow, firstRatio, laterRatio;
     int items = 0;
+    bench::ThreadTimer timer;
     for (int run = 0; run < runs; ++run) {
-        const double readWrite = readAndWrite(ctx.paths.File_M_Bus);
-        if (readWrite < 0) {
+        timer.start();
+        if (!plainReadAndWrite(ctx.paths.File_M_Bus)) {
             std::fprintf(stderr, "cannot read or write %s\n", qPrintable(ctx.paths.File_M_Bus));
             return 1;
         }
-        plain = qMin(plain, readWrite);
+        plain.push_back(timer.msecsElapsed());
 
         mbus::TFMeter_Bus w(ctx);
         for (int show = 0; show < 2; ++show) {
-            QElapsedTimer timer;
             timer.start();
             w.show();
             QApplication::processEvents();
             items = w.tree()->topLevelItem(0)->childCount();
             w.Btn_OKClick();
-            double &best = show == 0 ? firstShow : editor;
-            best = qMin(best, timer.nsecsElapsed() / 1e6);
+            (show == 0 ? firstShow : laterShow).push_back(timer.msecsElapsed());
         }
+        firstRatio.push_back(firstShow.back() / plain.back());
+        laterRatio.push_back(laterShow.back() / plain.back());
     }
-
-    if (!bench::figuresPresent({{"first show + OK", firstShow}, {"later show + OK", editor}, {"read + write", plain}}))
-        return 1;
-    std::printf("M-Bus network editor, %d nodes x %d variables, best of %d\n", nodeCount, variableCount, runs);
-    std::printf("  first show + OK (controls built)  %8.2f ms\n", firstShow);
-    std::printf("  later show + OK                   %8.2f ms\n", editor);
-    std::printf("readMBusNetwork + writeMBusNetwork  %8.2f ms\n", plain);
-    std::printf("ratio (first show + OK) / (read + write): %.2f (aim: at most 3)\n", firstShow / plain);
-    std::printf("ratio (later show + OK) / (read + write): %.2f\n", editor / plain);
-    std::printf("nodes shown: %d, messages: %d\n", items, int(dialogs.messages.size()));
     for (const auto &message : dialogs.messages)
         std::fprintf(stderr, "%s: %s\n", qPrintable(message.kind), qPrintable(message.text));
     // A message means the editor refused the network: the figures are not those of a save.
-    return items == nodeCount && dialogs.messages.empty() ? 0 : 1;
+    if (items != nodeCount || !dialogs.messages.empty()) {
+        std::fprintf(stderr, "nodes shown: %d of %d, messages: %d\n", items, nodeCount, int(dialogs.messages.size()));
+        return 1;
+    }
+    using bench::median;
+    std::fputs(bench::numbersLine({median(firstShow), median(laterShow), median(plain), median(firstRatio),
+                                   median(laterRatio)})
+                   .constData(),
+               stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (bench::hasArgument(argc, argv, "--child"))
+        return child(argc, argv);
+    const bool smoke = bench::smokeRun(argc, argv);
+    const int processes = smoke ? 1 : bench::argumentValue(argc, argv, "--processes", 7);
+    QStringList arguments = {QStringLiteral("--child")};
+    if (smoke)
+        arguments << QStringLiteral("--smoke");
+
+    enum { FirstShow, LaterShow, Plain, FirstRatio, LaterRatio, Count };
+    std::array<std::vector<double>, Count> figures;
+    for (int p = 0; p < processes; ++p) {
+        const std::optional<std::vector<double>> f = bench::freshNumbers(arguments, Count);
+        if (!f
+            || !bench::figuresPresent({{"first show + OK", (*f)[FirstShow]},
+                                       {"later show + OK", (*f)[LaterShow]},
+                                       {"read + write", (*f)[Plain]}}))
+            return 1;
+        for (int i = 0; i < Count; ++i)
+            figures[std::size_t(i)].push_back((*f)[std::size_t(i)]);
+    }
+    const auto m = [&figures](int i) { return bench::spreadOf(figures[std::size_t(i)]); };
+    std::printf("M-Bus network editor, %d nodes x %d variables; %d fresh processes of %d runs "
+                "(medians of the thread's processor time); load average %s\n",
+                smoke ? 5 : nodeCount, smoke ? 4 : variableCount, processes, smoke ? 1 : 5,
+                qPrintable(bench::loadAverage()));
+    std::printf("  first show + OK (controls built)  %8.2f ms\n", m(FirstShow).median);
+    std::printf("  later show + OK                   %8.2f ms\n", m(LaterShow).median);
+    std::printf("plain read + write of M_Bus.xml     %8.2f ms\n", m(Plain).median);
+    std::printf("ratio (first show + OK) / (read + write): %.2f (lowest %.2f, highest %.2f; aim: at most 3)\n",
+                m(FirstRatio).median, m(FirstRatio).low, m(FirstRatio).high);
+    std::printf("ratio (later show + OK) / (read + write): %.2f (lowest %.2f, highest %.2f)\n", m(LaterRatio).median,
+                m(LaterRatio).low, m(LaterRatio).high);
+    return 0;
 }

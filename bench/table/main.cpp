@@ -1,82 +1,130 @@
 // Opens the BACnet object table editor (2000 rows, 8 columns) on a file of
 // 2000 objects, shows it and saves it, and times each step beside a plain
-// parse and write of the same file with Qt's XML stream classes, in the same run.
-// "--smoke": 40 rows, one run.
+// write of the same rows, held in memory, with Qt's XML stream writer into
+// Qt's safe file (written whole or not at all), as any Qt program saves. It
+// runs in several fresh processes (BenchRuns.h) and prints the median of
+// their medians with its range. "--smoke": 40 rows, one run in one process.
 
-#include "../BenchTools.h"
+#include "../BenchRuns.h"
 #include "access/ui/AccessGrid.h"
 #include "access/ui/UBACnetSetAccess_ModSlave.h"
 #include "core/AppContext.h"
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <array>
 #include <cstdio>
 
 namespace {
 
-void writeInput(const QString &path, int rows)
+const char *const kAttributes[] = {"Data_Type", "Eng_Unit", "Position", "Bit", "Length", "Swap", "Mnemonic"};
+using Row = std::array<QString, 7>;
+
+std::vector<Row> makeRows(int count)
 {
-    QFile f(path);
+    std::vector<Row> rows;
+    rows.reserve(std::size_t(count));
+    for (int r = 0; r < count; ++r) {
+        rows.push_back({QStringLiteral("Analog Value"), QString::number(r % 237), QString::number((r * 4) % 240),
+                        QStringLiteral("0"), QStringLiteral("4"), r % 2 ? QStringLiteral("Y") : QStringLiteral("N"),
+                        QStringLiteral("Object_%1 <&>").arg(r)});
+    }
+    return rows;
+}
+
+// The plain way: the rows as they are, one element each, into a file that
+// replaces the old one whole. False when it was not written.
+bool plainWrite(const QString &path, const std::vector<Row> &rows)
+{
+    QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return;
+        return false;
     QXmlStreamWriter w(&f);
     w.setAutoFormatting(true);
     w.writeStartElement(QStringLiteral("BACnet_to_Modbus"));
     w.writeStartElement(QStringLiteral("BACnet_in_Read"));
-    for (int r = 0; r < rows; ++r) {
+    for (const Row &row : rows) {
         w.writeStartElement(QStringLiteral("row"));
-        w.writeAttribute(QStringLiteral("Data_Type"), QStringLiteral("Analog Value"));
-        w.writeAttribute(QStringLiteral("Eng_Unit"), QString::number(r % 237));
-        w.writeAttribute(QStringLiteral("Position"), QString::number((r * 4) % 240));
-        w.writeAttribute(QStringLiteral("Bit"), QStringLiteral("0"));
-        w.writeAttribute(QStringLiteral("Length"), QStringLiteral("4"));
-        w.writeAttribute(QStringLiteral("Swap"), r % 2 ? QStringLiteral("Y") : QStringLiteral("N"));
-        w.writeAttribute(QStringLiteral("Mnemonic"), QStringLiteral("Object_%1 <&>").arg(r));
+        for (std::size_t a = 0; a < row.size(); ++a)
+            w.writeAttribute(QLatin1String(kAttributes[a]), row[a]);
         w.writeEndElement();
     }
     w.writeEndElement();
     w.writeEmptyElement(QStringLiteral("BACnet_in_Write"));
     w.writeEndElement();
     w.writeComment(QStringLiteral("SW_VERSION = 1.202"));
+    return !w.hasError() && f.commit();
 }
 
-// The plain way: read every row's attributes into memory and write them back.
-// Milliseconds, or -1 when the file was not read or written whole.
-double plainParseAndWrite(const QString &in, const QString &out, int expectedRows)
+// One fresh process: runs rounds of create, show and save beside a plain
+// write; prints the medians of create, show, save and plain write and of the
+// rounds' ratios save / plain and (create + show + save) / plain, and the
+// page faults per save and per plain write.
+int child(int argc, char **argv)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QVector<QXmlStreamAttributes> rows;
-    QFile f(in);
-    if (f.open(QIODevice::ReadOnly)) {
-        QXmlStreamReader r(&f);
-        while (!r.atEnd()) {
-            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("row"))
-                rows.append(r.attributes());
+    const bool smoke = bench::smokeRun(argc, argv);
+    QTemporaryDir dir;
+    core::AppContext ctx(6); // PROFIBUS slave: the Swap column is shown
+    ctx.paths.Project_Dir = dir.path();
+    ctx.paths.Set_Files(ctx.Product_Type);
+    const QString file = ctx.paths.File_BACnet_SetAccess_2;
+    const QString plainOut = dir.path() + QStringLiteral("/Plain.xml");
+    const int rows = smoke ? 40 : 2000;
+    const std::vector<Row> data = makeRows(rows);
+    if (!plainWrite(file, data)) {
+        std::fprintf(stderr, "cannot write the input file\n");
+        return 1;
+    }
+    platform::ScriptedDialogs dialogs;
+
+    const int runs = smoke ? 1 : 5;
+    std::vector<double> create, show, save, plain, ratio, totalRatio;
+    long saveFaults = 0, plainFaults = 0;
+    bench::ThreadTimer timer;
+    for (int run = 0; run < runs; ++run) {
+        long faults = bench::minorFaults();
+        timer.start();
+        if (!plainWrite(plainOut, data)) {
+            std::fprintf(stderr, "plain write failed\n");
+            return 1;
+        }
+        plain.push_back(timer.msecsElapsed());
+        plainFaults += bench::minorFaults() - faults;
+
+        timer.start();
+        access::TFBACnetSetAccess_ModSlave editor(ctx);
+        create.push_back(timer.msecsElapsed());
+        timer.start();
+        editor.show(); // the show event loads the file, as every opening does
+        QApplication::processEvents();
+        show.push_back(timer.msecsElapsed());
+        faults = bench::minorFaults();
+        timer.start();
+        editor.Btn_OKClick();
+        save.push_back(timer.msecsElapsed());
+        saveFaults += bench::minorFaults() - faults;
+        ratio.push_back(save.back() / plain.back());
+        totalRatio.push_back((create.back() + show.back() + save.back()) / plain.back());
+
+        // Every row saved and no message: otherwise the save refused the
+        // table and the figures are not those of a save.
+        const int saved = editor.grid(0)->table().rowsToFirstEmptyKey(1);
+        if (saved != rows || !dialogs.messages.empty()) {
+            std::fprintf(stderr, "rows written: %d of %d, messages: %d\n", saved, rows, int(dialogs.messages.size()));
+            return 1;
         }
     }
-    QFile o(out);
-    if (rows.size() != expectedRows || !o.open(QIODevice::WriteOnly))
-        return -1;
-    QXmlStreamWriter w(&o);
-    w.setAutoFormatting(true);
-    w.writeStartElement(QStringLiteral("BACnet_to_Modbus"));
-    w.writeStartElement(QStringLiteral("BACnet_in_Read"));
-    for (const QXmlStreamAttributes &a : rows) {
-        w.writeStartElement(QStringLiteral("row"));
-        w.writeAttributes(a);
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeEmptyElement(QStringLiteral("BACnet_in_Write"));
-    w.writeEndElement();
-    w.writeComment(QStringLiteral("SW_VERSION = 1.202"));
-    return w.hasError() ? -1 : timer.nsecsElapsed() / 1e6;
+    using bench::median;
+    std::fputs(bench::numbersLine({median(create), median(show), median(save), median(plain), median(ratio),
+                                   median(totalRatio),
+                                   double(saveFaults) / runs, double(plainFaults) / runs})
+                   .constData(),
+               stdout);
+    return 0;
 }
 
 } // namespace
@@ -86,65 +134,35 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    core::AppContext ctx(6); // PROFIBUS slave: the Swap column is shown
-    ctx.paths.Project_Dir = dir.path();
-    ctx.paths.Set_Files(ctx.Product_Type);
-    const QString file = ctx.paths.File_BACnet_SetAccess_2;
-    const QString plainOut = dir.path() + QStringLiteral("/Plain.xml");
+    if (bench::hasArgument(argc, argv, "--child"))
+        return child(argc, argv);
     const bool smoke = bench::smokeRun(argc, argv);
-    const int rows = smoke ? 40 : 2000;
-    writeInput(file, rows);
+    const int processes = smoke ? 1 : bench::argumentValue(argc, argv, "--processes", 7);
+    QStringList arguments = {QStringLiteral("--child")};
+    if (smoke)
+        arguments << QStringLiteral("--smoke");
 
-    platform::ScriptedDialogs dialogs;
-
-    // The machine may be shared: each figure is the best of a few runs.
-    const int runs = smoke ? 1 : 5;
-    double plain = 1e9, open = 1e9, show = 1e9, save = 1e9, total = 1e9;
-    int saved = 0, columns = 0, gridRows = 0;
-    for (int run = 0; run < runs; ++run) {
-        const double p = plainParseAndWrite(file, plainOut, rows);
-        if (p < 0) {
-            std::fprintf(stderr, "plain parse and write failed\n");
+    enum { Create, Show, Save, Plain, Ratio, TotalRatio, SaveFaults, PlainFaults, Count };
+    std::array<std::vector<double>, Count> figures;
+    for (int p = 0; p < processes; ++p) {
+        const std::optional<std::vector<double>> f = bench::freshNumbers(arguments, Count);
+        if (!f || !bench::figuresPresent({{"save", (*f)[Save]}, {"plain", (*f)[Plain]}, {"ratio", (*f)[Ratio]}}))
             return 1;
-        }
-        plain = qMin(plain, p);
-
-        QElapsedTimer timer;
-        timer.start();
-        access::TFBACnetSetAccess_ModSlave editor(ctx);
-        const double o = timer.nsecsElapsed() / 1e6;
-
-        timer.restart();
-        editor.show(); // the show event loads the file, as every opening does
-        QApplication::processEvents();
-        const double sh = timer.nsecsElapsed() / 1e6;
-
-        timer.restart();
-        editor.Btn_OKClick();
-        const double sa = timer.nsecsElapsed() / 1e6;
-
-        open = qMin(open, o);
-        show = qMin(show, sh);
-        save = qMin(save, sa);
-        total = qMin(total, o + sh + sa);
-        saved = editor.grid(0)->table().rowsToFirstEmptyKey(1);
-        columns = editor.grid(0)->ColCount();
-        gridRows = editor.grid(0)->tableModel()->gridRowCount();
+        for (int i = 0; i < Count; ++i)
+            figures[std::size_t(i)].push_back((*f)[std::size_t(i)]);
     }
-
-    if (!bench::figuresPresent({{"create", open}, {"show", show}, {"save", save}, {"plain", plain}}))
-        return 1;
-    std::printf("BACnet object table editor, %d rows x %d columns (file: %d objects), best of %d\n",
-                gridRows, columns, rows, runs);
-    std::printf("  create                   %8.2f ms\n", open);
-    std::printf("  show (load, paint)       %8.2f ms\n", show);
-    std::printf("  save (check + write)     %8.2f ms\n", save);
-    std::printf("plain stream parse + write %8.2f ms\n", plain);
-    std::printf("ratio save / plain: %.2f (aim: at most 1.3)\n", save / plain);
-    std::printf("ratio (create + show + save) / plain: %.2f (aim: at most 3)\n", total / plain);
-    std::printf("rows written: %d, messages: %d\n", saved, int(dialogs.messages.size()));
-    // Every row saved and no message: otherwise the save refused the table
-    // and the figures are not those of a save.
-    return saved == rows && dialogs.messages.empty() ? 0 : 1;
+    const auto m = [&figures](int i) { return bench::spreadOf(figures[std::size_t(i)]); };
+    std::printf("BACnet object table editor, %d rows x 8 columns; %d fresh processes of %d runs "
+                "(medians of the thread's processor time); load average %s\n",
+                smoke ? 40 : 2000, processes, smoke ? 1 : 5, qPrintable(bench::loadAverage()));
+    std::printf("  create                   %8.2f ms\n", m(Create).median);
+    std::printf("  show (load, paint)       %8.2f ms\n", m(Show).median);
+    std::printf("  save (check + write)     %8.2f ms\n", m(Save).median);
+    std::printf("plain write of the rows    %8.2f ms\n", m(Plain).median);
+    std::printf("page faults per save / plain write: %.1f / %.1f\n", m(SaveFaults).median, m(PlainFaults).median);
+    std::printf("ratio save / plain: %.2f (lowest %.2f, highest %.2f; aim: at most 1.3)\n", m(Ratio).median,
+                m(Ratio).low, m(Ratio).high);
+    std::printf("ratio (create + show + save) / plain: %.2f (lowest %.2f, highest %.2f)\n", m(TotalRatio).median,
+                m(TotalRatio).low, m(TotalRatio).high);
+    return 0;
 }

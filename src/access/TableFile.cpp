@@ -247,33 +247,110 @@ TableReadResult readTableFile(const EditorDesc &desc, const QString &path, const
     return result;
 }
 
-core::XmlDocument buildTableDocument(const EditorDesc &desc, int productType,
-                                     const QVector<const TableData *> &tables)
+namespace {
+
+// Lays the tables out as the file holds them, for out to build or write:
+// the empty groups, then each grid's group (none: the rows sit in the root)
+// with its rows from row 1 up to the first row whose key is empty.
+template <typename Out>
+void layOutTables(const EditorDesc &desc, const QVector<const TableData *> &tables, Out &out)
 {
-    core::XmlDocument doc(desc.root);
-    const QString version = desc.versionFor(productType);
-    if (!version.isEmpty())
-        doc.setVersionComment(version);
     for (const QString &name : desc.emptyGroups)
-        doc.root().addChild(name);
+        out.emptyGroup(name);
     for (int g = 0; g < desc.grids.size() && g < tables.size(); ++g) {
         const GridDesc &grid = desc.grids.at(g);
         const TableData &table = *tables.at(g);
-        core::XmlElement &group = grid.group.isEmpty() ? doc.root() : doc.root().addChild(grid.group);
         const int rows = tableRows(grid, table);
         const int columns = qMin(int(grid.columns.size()), table.colCount());
-        group.children().reserve(group.children().size() + size_t(rows));
+        out.openGroup(grid.group, rows);
         for (int r = 1; r <= rows; ++r) {
-            core::XmlElement &row = group.addChild(desc.rowName);
+            core::XmlElement row(desc.rowName);
             row.reserveAttributes(columns - 1);
             for (int c = 1; c < columns; ++c) {
                 const QString &attribute = grid.columns.at(c).attribute;
                 if (!attribute.isEmpty())
                     row.setAttribute(attribute, table.cell(r, c));
             }
+            out.row(std::move(row));
         }
+        out.closeGroup(grid.group);
     }
+}
+
+// Builds the tree.
+struct TreeOut
+{
+    core::XmlDocument &doc;
+    core::XmlElement *group = nullptr;
+
+    void emptyGroup(const QString &name) { doc.root().addChild(name); }
+    void openGroup(const QString &name, int rows)
+    {
+        group = name.isEmpty() ? &doc.root() : &doc.root().addChild(name);
+        group->children().reserve(group->children().size() + std::size_t(rows));
+    }
+    void row(core::XmlElement &&row) { group->children().push_back(std::move(row)); }
+    void closeGroup(const QString &) {}
+};
+
+// Writes each row as it comes.
+struct BytesOut
+{
+    core::XmlBytesWriter &writer;
+
+    void emptyGroup(const QString &name)
+    {
+        writer.startElement(name);
+        writer.endElement();
+    }
+    void openGroup(const QString &name, int)
+    {
+        if (!name.isEmpty())
+            writer.startElement(name);
+    }
+    void row(const core::XmlElement &row) { writer.element(row); }
+    void closeGroup(const QString &name)
+    {
+        if (!name.isEmpty())
+            writer.endElement();
+    }
+};
+
+std::optional<QString> versionComment(const EditorDesc &desc, int productType)
+{
+    const QString version = desc.versionFor(productType);
+    if (version.isEmpty())
+        return std::nullopt;
+    core::XmlDocument doc;
+    doc.setVersionComment(version);
+    return doc.trailingComment();
+}
+
+} // namespace
+
+core::XmlDocument buildTableDocument(const EditorDesc &desc, int productType,
+                                     const QVector<const TableData *> &tables)
+{
+    core::XmlDocument doc(desc.root);
+    if (const std::optional<QString> comment = versionComment(desc, productType))
+        doc.setTrailingComment(*comment);
+    TreeOut out{doc};
+    layOutTables(desc, tables, out);
     return doc;
+}
+
+QByteArray tableFileBytes(const EditorDesc &desc, int productType, const QVector<const TableData *> &tables,
+                          bool *whole)
+{
+    // About a hundred bytes a row: built in one block for most tables.
+    qsizetype rows = 0;
+    for (const TableData *t : tables)
+        rows += t ? t->rowCount() : 0;
+    core::XmlBytesWriter writer(64 + 128 * rows);
+    writer.startElement(desc.root);
+    BytesOut out{writer};
+    layOutTables(desc, tables, out);
+    return writer.finish(versionComment(desc, productType), whole);
 }
 
 bool writeTableFile(const EditorDesc &desc, int productType, const QString &path,
@@ -282,7 +359,15 @@ bool writeTableFile(const EditorDesc &desc, int productType, const QString &path
     std::optional<QFileDevice::Permissions> mode;
     if (desc.ownerOnly)
         mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    return buildTableDocument(desc, productType, tables).save(path, error, mode);
+    // The rows go to the file's bytes one by one, with no tree between.
+    bool whole = false;
+    QByteArray bytes = tableFileBytes(desc, productType, tables, &whole);
+    if (!whole) {
+        if (error)
+            *error = core::XmlDocument::unwritableMessage(path);
+        return false;
+    }
+    return core::saveFilesTogether({core::FileToSave{path, std::move(bytes), mode}}, error);
 }
 
 } // namespace access

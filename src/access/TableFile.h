@@ -48,6 +48,10 @@ QString columnValue(const ColumnDesc &column, const core::XmlElement &row);
 // the first row whose key is empty after trimming.
 core::XmlDocument buildTableDocument(const EditorDesc &desc, int productType,
                                      const QVector<const TableData *> &tables);
+// The bytes of that document, written row by row without building it; whole
+// as XmlDocument::toBytes gives ok.
+QByteArray tableFileBytes(const EditorDesc &desc, int productType, const QVector<const TableData *> &tables,
+                          bool *whole = nullptr);
 bool writeTableFile(const EditorDesc &desc, int productType, const QString &path,
                     const QVector<const TableData *> &tables, QString *error = nullptr);
 

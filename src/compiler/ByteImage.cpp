@@ -19,13 +19,26 @@ void ByteImage::grow(int offset, int count)
     const int end = offset + count;
     if (end <= m_bytes.size())
         return;
+
     // Doubling keeps the writes of a growing table linear in its bytes.
     const qint64 doubled = qMax<qint64>(4096, 2 * qint64(m_bytes.size()));
     m_bytes.resize(qMax(end, int(qMin<qint64>(doubled, m_capacity))), '\0');
 }
 
+void ByteImage::reserve(int bytes)
+{
+    check(0, bytes);
+    if (bytes <= m_bytes.size())
+        return;
+    m_bytes.reserve(bytes); // exactly, where a resize would round up
+    m_bytes.resize(bytes, '\0');
+}
+
 QByteArray ByteImage::padded(int n) const
 {
+    if (n == m_bytes.size())
+        return m_bytes; // shared, no copy
+
     QByteArray out = m_bytes.left(n);
     if (out.size() < n)
         out.resize(n, '\0');

@@ -4,7 +4,8 @@
 // The image's length is the highest offset written so far (or set by the
 // layout); only that many bytes leave the image. Memory is taken as the
 // writes reach it: a bank of megabytes whose tables fill a few kilobytes
-// costs a few kilobytes.
+// costs a few kilobytes. The result shares the image's memory when the image
+// holds exactly its length.
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +36,10 @@ public:
     int length() const { return m_length; }
     // Sets the length; bytes beyond it are not part of the result.
     void setLength(int length);
+    // Takes memory for the first bytes bytes at once (0, within the
+    // capacity): a layout that knows its length builds in one block, which
+    // the result then shares, instead of growing block after block.
+    void reserve(int bytes);
 
     // Little-endian fields; inline, since tables write them by the thousand.
     void u8(int offset, quint32 value)

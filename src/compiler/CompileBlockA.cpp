@@ -80,6 +80,7 @@ std::vector<BankFile> compileFamily(const CompileJob &job, const FamilyParts &pa
     }
 
     ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
+    bank1.reserve(BlockAEnd + (parts.broadcastTable ? BroadcastTable::Size : 0));
     const BroadcastTable *bdtIfAny = parts.broadcastTable ? &bdt : nullptr;
     if (parts.canFrames)
         writeLayout(bank1, objects, frames, block, bdtIfAny);

@@ -234,6 +234,8 @@ QByteArray compileMstp(const CompileJob &job, const MBusSources &sources, const 
                  QStringLiteral("The MS/TP bank"));
 
     ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
+    bank1.reserve(objectsAt + objectCount * BacnetObject::Size + BacnetObjectTable::PoolSize
+                  + (values.exists() ? 66 : 0));
     bank1.u32(0, MstpRecords);
     writeNodeRecords(bank1, MstpRecords, 0, tables.wired);
     bank1.fill(textsEnd, objectsAt - textsEnd, 0);
@@ -329,12 +331,14 @@ std::vector<BankFile> compileClassic(const CompileJob &job, const MBusSources &s
     Build_MBus_Objects(objects, lists, MBusReaderKind::Classic);
     job.describe(ObjectImage::Classic, objects.takeObjects());
     ByteImage bank2(Bank2Capacity, QStringLiteral("bank2.bin"));
+    bank2.reserve(records * BacnetObject::Size + BacnetObjectTable::PoolSize);
     bank2.setLength(objects.writeRecordsAndPool(bank2, 0, records));
 
     block.setObjectCounts(objects.counts());
     const int blockEnd = ClassicBlockOffset + 9 + recordsLength(tables.wired) + (values.exists() ? WiredTrailerSize : 0);
     requireBytes(blockEnd, Bank1Capacity, QStringLiteral("Bank 1"));
     ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
+    bank1.reserve(blockEnd);
     block.writeInto(bank1, 0);
     bank1.setLength(writeWiredBlock(bank1, ClassicBlockOffset, 0, false, tables.wired, values));
 
@@ -377,6 +381,7 @@ CombinedImage compileCombined(const CompileJob &job, const MBusSources &sources)
     block.u8(blockD::WirelessDevices, quint32(tables.devices.count()));
 
     ByteImage image(Bank3Capacity, QStringLiteral("combined image"));
+    image.reserve(WiredBlockOffset + wired.length());
     objects.write(image, 0);
     image.put(WirelessBlockOffset, wireless.result());
     image.fill(WirelessBlockOffset + wireless.length(), WirelessBlockSize - wireless.length(), 0);

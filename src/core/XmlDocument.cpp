@@ -241,6 +241,21 @@ void writeElement(QXmlStreamWriter &writer, const XmlElement &element)
     writer.writeEndElement();
 }
 
+// About the bytes writeElement gives the element at that depth (an
+// indentation of 2), a little more where characters are escaped: the text
+// is then built in one block instead of a chain of ever larger ones.
+qsizetype writtenSize(const XmlElement &element, int depth)
+{
+    const qsizetype name = element.name().size();
+    qsizetype size = 2 * depth + 2 * name + 8; // indentation, the tags, the line end
+    for (const auto &a : element.attributes())
+        size += a.first.size() + a.second.size() + a.second.size() / 8 + 4;
+    size += element.text().size() + element.text().size() / 8;
+    for (const XmlElement &c : element.children())
+        size += writtenSize(c, depth + 1);
+    return size;
+}
+
 } // namespace
 
 std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError *error, XmlContent content)
@@ -351,27 +366,66 @@ XmlDocument::LoadStatus XmlDocument::scanElements(const QString &path, const Ele
     return readElements(reader, scanner, content, error) ? LoadStatus::Ok : LoadStatus::Malformed;
 }
 
-QByteArray XmlDocument::toBytes(bool *ok) const
+struct XmlBytesWriter::Private
 {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter writer(&buffer);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(2);
-    if (m_hasRoot)
-        writeElement(writer, m_root);
-    if (m_comment)
-        writer.writeComment(*m_comment);
-    buffer.write("\n");
+    QBuffer buffer{&bytes};
+    QXmlStreamWriter writer{&buffer};
+    int open = 0; // elements started and not yet ended
+};
+
+XmlBytesWriter::XmlBytesWriter(qsizetype expectedSize) : d(std::make_unique<Private>())
+{
+    if (expectedSize > 0)
+        d->bytes.reserve(expectedSize);
+    d->buffer.open(QIODevice::WriteOnly);
+    d->writer.setAutoFormatting(true);
+    d->writer.setAutoFormattingIndent(2);
+}
+
+XmlBytesWriter::~XmlBytesWriter() = default;
+
+void XmlBytesWriter::startElement(const QString &name)
+{
+    d->writer.writeStartElement(name);
+    ++d->open;
+}
+
+void XmlBytesWriter::endElement()
+{
+    if (d->open == 0)
+        return;
+    d->writer.writeEndElement();
+    --d->open;
+}
+
+void XmlBytesWriter::element(const XmlElement &element) { writeElement(d->writer, element); }
+
+QByteArray XmlBytesWriter::finish(const std::optional<QString> &comment, bool *ok)
+{
+    while (d->open > 0)
+        endElement();
+    if (comment)
+        d->writer.writeComment(*comment);
+    d->buffer.write("\n");
     // The writer drops a character that XML cannot hold and may drop what
     // follows it; such bytes must not replace a good file.
     if (ok)
-        *ok = !writer.hasError();
+        *ok = !d->writer.hasError();
+    d->buffer.close();
+    QByteArray bytes = std::move(d->bytes);
     // Auto-formatting opens with a line break; nothing may precede the root.
     if (bytes.startsWith('\n'))
         bytes.remove(0, 1);
     return bytes;
+}
+
+QByteArray XmlDocument::toBytes(bool *ok) const
+{
+    XmlBytesWriter out(m_hasRoot ? writtenSize(m_root, 0) + (m_comment ? m_comment->size() : 0) + 16 : 0);
+    if (m_hasRoot)
+        out.element(m_root);
+    return out.finish(m_comment, ok);
 }
 
 bool XmlDocument::save(const QString &path, QString *error,
@@ -381,6 +435,11 @@ bool XmlDocument::save(const QString &path, QString *error,
     return file && saveFilesTogether({*file}, error);
 }
 
+QString XmlDocument::unwritableMessage(const QString &path)
+{
+    return QStringLiteral("%1: the data holds a character that cannot be stored in an XML file").arg(path);
+}
+
 std::optional<FileToSave> XmlDocument::fileToSave(const QString &path, QString *error,
                                                   std::optional<QFileDevice::Permissions> permissions) const
 {
@@ -388,7 +447,7 @@ std::optional<FileToSave> XmlDocument::fileToSave(const QString &path, QString *
     QByteArray bytes = toBytes(&whole);
     if (!whole) {
         if (error)
-            *error = QStringLiteral("%1: the data holds a character that cannot be stored in an XML file").arg(path);
+            *error = unwritableMessage(path);
         return std::nullopt;
     }
     return FileToSave{path, std::move(bytes), permissions};

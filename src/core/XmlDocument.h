@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -85,6 +86,31 @@ struct XmlError
     QString describe() const;
 };
 
+// Writes a document element by element, in the form XmlDocument::toBytes
+// gives, into bytes held in memory: for a long list of rows that need not be
+// built as a tree first.
+class XmlBytesWriter
+{
+public:
+    // expectedSize: about the bytes to come, so that they are built in one block.
+    explicit XmlBytesWriter(qsizetype expectedSize = 0);
+    ~XmlBytesWriter();
+    XmlBytesWriter(const XmlBytesWriter &) = delete;
+    XmlBytesWriter &operator=(const XmlBytesWriter &) = delete;
+
+    void startElement(const QString &name);
+    void endElement();
+    // The element with its attributes, text and children.
+    void element(const XmlElement &element);
+    // Closes what is open, then writes the comment at document level when
+    // given. ok as toBytes gives it. The writer takes no more after this.
+    QByteArray finish(const std::optional<QString> &comment, bool *ok = nullptr);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
 class XmlDocument
 {
 public:
@@ -144,6 +170,8 @@ public:
               std::optional<QFileDevice::Permissions> permissions = std::nullopt) const;
     // The document as one file of a set for saveFilesTogether; nothing, with
     // save's message, when it cannot be written whole.
+    // save's message for a document that cannot be written whole.
+    static QString unwritableMessage(const QString &path);
     std::optional<FileToSave> fileToSave(const QString &path, QString *error = nullptr,
                                          std::optional<QFileDevice::Permissions> permissions = std::nullopt) const;
 

@@ -146,6 +146,48 @@ private slots:
         QCOMPARE(cells(tables[0]), before);
         QCOMPARE(f.afterReads, (QVector<int>{0, 0}));
     }
+
+    void writtenRowByRowAsItsDocument_data()
+    {
+        QTest::addColumn<bool>("rowsInRoot");
+        QTest::addColumn<QString>("key"); // of the first row
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("groups, escaped text, version") << false << QStringLiteral("a <&> \"b\"") << true;
+        QTest::newRow("empty group first, rows in the root") << true << QStringLiteral("x") << true;
+        QTest::newRow("a character XML cannot hold") << false << QStringLiteral("bad\x01") << false;
+    }
+
+    void writtenRowByRowAsItsDocument()
+    {
+        // The save writes its rows one by one without building the document;
+        // the bytes are those of the document, and both refuse alike.
+        QFETCH(bool, rowsInRoot);
+        QFETCH(QString, key);
+        QFETCH(bool, whole);
+        Fixture f;
+        f.desc.otherVersion = QStringLiteral("1.5");
+        if (rowsInRoot) {
+            f.desc.emptyGroups = {QStringLiteral("Empty")};
+            f.desc.grids[0].group.clear();
+        }
+        QVector<TableData> tables = {openTable(f.desc.grids.at(0), 3), openTable(f.desc.grids.at(1), 3)};
+        tables[0].setCell(1, 1, key);
+        tables[0].setCell(1, 2, QStringLiteral("v"));
+        tables[0].setCell(2, 1, QStringLiteral("second"));
+        const QVector<const TableData *> all = {&tables[0], &tables[1]};
+        bool documentWhole = !whole, streamWhole = !whole;
+        const QByteArray expected = buildTableDocument(f.desc, 0, all).toBytes(&documentWhole);
+        QCOMPARE(tableFileBytes(f.desc, 0, all, &streamWhole), expected);
+        QCOMPARE(documentWhole, whole);
+        QCOMPARE(streamWhole, whole);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("table.xml"));
+        QString error;
+        QCOMPARE(writeTableFile(f.desc, 0, path, all, &error), whole);
+        QCOMPARE(QFile::exists(path), whole);
+        QCOMPARE(error.isEmpty(), whole);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTableFile)
