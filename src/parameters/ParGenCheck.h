@@ -13,6 +13,11 @@ namespace core { class LanguageTable; }
 
 namespace parameters {
 
+// The entries of this check's newer rules: an SNMP text holding a character
+// above U+00FF, and the PROFINET gateway's data size outside its area.
+constexpr int SnmpTextEntry = 1630;
+constexpr int GatewaySizeEntry = 1631;
+
 struct CheckFailure
 {
     QString key;        // the field whose value is refused

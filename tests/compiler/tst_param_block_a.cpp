@@ -124,7 +124,7 @@ void TestParamBlockA::readerOfAnotherLayout()
         {longNames(), address(compiler::AnyType, QStringLiteral("BACnet_IP"), 40, 192, 168, 0, 5),
          rate(compiler::Type1, QStringLiteral("BACnet_Ser_Baudrate"), 12, compiler::RateMap::Mstp, 0),
          copy(compiler::Type1, 12, 400, 4),
-         custom(compiler::AnyType, [](const compiler::ProjectValues &v, compiler::ParamBlock &b, compiler::ReaderState &) {
+         custom(compiler::AnyType, {storesText("KNX_ID_DEV")}, [](const compiler::ProjectValues &v, compiler::ParamBlock &b, compiler::ReaderState &) {
              b.u16(462, quint32(v.text(QStringLiteral("KNX_ID_DEV"), QString()).size()));
          })}};
     const auto read = [&](const QString &parGen, bool *longNames = nullptr) {
