@@ -1,5 +1,6 @@
 #include "compiler/StoredParGen.h"
 
+#include "compiler/CompileMBus.h"
 #include "compiler/GeneralBlockDV.h"
 #include "compiler/ParamBlockA.h"
 #include "compiler/ParamBlockB.h"
@@ -16,13 +17,23 @@ std::vector<StoredField> storedParGenFields(int productType, int bacnetType)
         fields.insert(fields.end(), more.begin(), more.end());
     };
     switch (productType) {
-    case 1: case 20:
-        // The combined image always; the classic one on BACnet/IP.
+    case 1: case 20: {
+        // The combined image with its wired block always; the classic image
+        // on BACnet/IP, the MS/TP bank's line parameters otherwise.
         add(blockDReader(productType));
-        if (bacnetType == 0)
-            add(*blockAReader(productType));
+        const std::vector<StoredField> more = bacnetType == 0 ? storedFields(*blockAReader(productType), 0)
+                                                              : mstpLineFields();
+        fields.insert(fields.end(), more.begin(), more.end());
+        const std::vector<StoredField> trailer = wiredTrailerFields();
+        fields.insert(fields.end(), trailer.begin(), trailer.end());
         break;
-    case 21: add(blockDReader(productType)); break;
+    }
+    case 21: {
+        add(blockDReader(productType));
+        const std::vector<StoredField> trailer = wiredTrailerFields();
+        fields.insert(fields.end(), trailer.begin(), trailer.end());
+        break;
+    }
     case 16: case 2016: add(knxBlockBReader()); break;
     case 18: add(dmxBlockBReader()); break;
     case 17: add(snmpAgentReader()); break;

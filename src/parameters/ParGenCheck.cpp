@@ -82,9 +82,9 @@ private:
 QString entryText(const core::LanguageTable &texts, int entry)
 {
     switch (entry) {
-    case SnmpTextEntry:
-        return texts.textOr(entry, QStringLiteral("Error SNMP!! The device stores one byte a character and cannot "
-                                                  "hold a character of "));
+    case OneByteTextEntry:
+        return texts.textOr(entry, QStringLiteral("Error!! The device stores this text one byte a character "
+                                                  "and cannot hold a character of "));
     case GatewaySizeEntry:
         return texts.textOr(entry, QStringLiteral("Error PROFINET!! Number Byte Output must be between 0 and 1439"));
     default:
@@ -142,6 +142,23 @@ bool mbusTime(Rules &r, const QString &enable, const QString &key, double least,
     // The lowest whole number accepted, so that the bound shown is itself accepted.
     const long shown = std::lround(std::ceil(least));
     return r.fail(key, entry, QString::number(shown), trailing);
+}
+
+// The meter line: the cyclic delay, the node state of an absent meter, and
+// on the gateways the answer and idle times.
+bool meterLine(Rules &r, int model)
+{
+    if (r.range(QStringLiteral("Meter_Req_Delay"), 0, 65535, 241))
+        return true;
+    if (model != 1001 && r.range(QStringLiteral("Meter_NS_Error_Code"), 0, 255, 242))
+        return true;
+    if (model < 1001)
+        return false;
+    const int baud = r.number(QStringLiteral("Meter_Baud"));
+    return mbusTime(r, QStringLiteral("Enable_Wait_Answer"), QStringLiteral("Wait_Answer"), leastTime(baud, 330, 50),
+                    1282, 1283)
+        || mbusTime(r, QStringLiteral("Enable_Idle_Time"), QStringLiteral("Idle_Time"), leastTime(baud, 33, 0), 1284,
+                    1285);
 }
 
 // An SNMPv3 text by the rule of the SNMP manager's table
@@ -255,24 +272,13 @@ void run(Rules &r, int model)
         break;
     }
     case 1: case 20: case 1001: case 1002: {
-        if (r.range(QStringLiteral("Meter_Req_Delay"), 0, 65535, 241))
+        if (meterLine(r, model))
             return;
-        if (model != 1001 && r.range(QStringLiteral("Meter_NS_Error_Code"), 0, 255, 242))
-            return;
-        if (model == 1001 || model == 1002) {
-            const int baud = r.number(QStringLiteral("Meter_Baud"));
-            if (mbusTime(r, QStringLiteral("Enable_Wait_Answer"), QStringLiteral("Wait_Answer"),
-                         leastTime(baud, 330, 50), 1282, 1283)
-                || mbusTime(r, QStringLiteral("Enable_Idle_Time"), QStringLiteral("Idle_Time"),
-                            leastTime(baud, 33, 0), 1284, 1285))
-                return;
-        }
         // The PROFINET gateway's interface, name and data size (both
         // directions; the converter's area, as the gateway window counts it).
         if (model == 1002
             && (r.addressBlock(QStringLiteral("PROFINET_"), 1904)
-                || (Check_Device_Name(r.text(QStringLiteral("PROFINET_NAME_STA")))
-                    && r.fail(QStringLiteral("PROFINET_NAME_STA"), 236))
+                || r.oneByteText(QStringLiteral("PROFINET_NAME_STA"), OneByteTextEntry)
                 || r.range(QStringLiteral("PROFINET_NB_OUT"), 0, mbus::Default_Byte_Max, GatewaySizeEntry)))
             return;
         break;
@@ -294,6 +300,7 @@ void run(Rules &r, int model)
         if (r.addressBlock(QStringLiteral("Modbus_TCP_Slave_"), 1968)
             || r.otherPort(QStringLiteral("ModbusTCPS_PORT"), 247, bacnetPort))
             return;
+        meterLine(r, model);
         break;
     case 6:
         if (r.range(QStringLiteral("PROFIBUS_SLAVE_ID_DEV"), 1, 125, 248)
@@ -353,13 +360,16 @@ void run(Rules &r, int model)
         r.addressBlock(QStringLiteral("SNMP_Agent_"), 1081);
         break;
     case 17:
-        if (r.oneByteText(QStringLiteral("SNMP_Name_of_Station"), SnmpTextEntry)
-            || r.oneByteText(QStringLiteral("SNMP_Contact"), SnmpTextEntry)
-            || r.oneByteText(QStringLiteral("SNMP_Location"), SnmpTextEntry))
+        if (r.oneByteText(QStringLiteral("SNMP_Name_of_Station"), OneByteTextEntry)
+            || r.oneByteText(QStringLiteral("SNMP_Contact"), OneByteTextEntry)
+            || r.oneByteText(QStringLiteral("SNMP_Location"), OneByteTextEntry))
             return;
         snmpAgent(r);
         break;
-    default: // 7, 21: nothing beyond the BACnet part
+    case 21:
+        meterLine(r, model);
+        break;
+    default: // 7: nothing beyond the BACnet part
         break;
     }
 }

@@ -13,9 +13,10 @@ namespace core { class LanguageTable; }
 
 namespace parameters {
 
-// The entries of this check's newer rules: an SNMP text holding a character
-// above U+00FF, and the PROFINET gateway's data size outside its area.
-constexpr int SnmpTextEntry = 1630;
+// The entries of this check's newer rules: a text the device stores one byte
+// a character holding a character above U+00FF (the key and the character
+// follow), and the PROFINET gateway's data size outside its area.
+constexpr int OneByteTextEntry = 1630;
 constexpr int GatewaySizeEntry = 1631;
 
 struct CheckFailure

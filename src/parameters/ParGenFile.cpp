@@ -26,15 +26,6 @@ std::optional<int> choiceIndex(const QString &key, int model, const QString &tex
     return *index;
 }
 
-// A stored text as its edit field holds it: cut to the field's limit, and
-// in lower case where the field turns typed letters to lower case.
-QString fieldText(const QString &key, const QString &stored)
-{
-    const QString text = stored.left(EditTextLimit);
-    const int control = controlForKey(key);
-    return control >= 0 && controlTable().at(control).lowerCase ? text.toLower() : text;
-}
-
 // The field's value for a stored text of a key, or its default.
 QString editorValue(const KeyInfo &info, int model, const std::optional<QString> &stored)
 {
@@ -44,7 +35,7 @@ QString editorValue(const KeyInfo &info, int model, const std::optional<QString>
         return info.defaultValue;
     switch (info.kind) {
     case Kind::Text:
-        return fieldText(info.key, *stored);
+        return stored->left(EditTextLimit);
     case Kind::Switch:
         return *stored == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
     case Kind::Choice: {

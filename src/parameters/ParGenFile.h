@@ -17,8 +17,7 @@ namespace parameters {
 constexpr int EditTextLimit = 32767;
 
 // The editor's fields for every key the model reads, from a document: the
-// stored text of a text key (cut to EditTextLimit, in lower case for a field
-// that turns typed letters to lower case); a choice index inside its list; "1" only for a
+// stored text of a text key (cut to EditTextLimit, as its field shows it); a choice index inside its list; "1" only for a
 // switch stored exactly as "1"; the entry chosen by an SNMPv3 mode word; and
 // the fixed values. A missing or unusable value takes its default. The
 // description-limit key also fills the MS/TP field on models with a BACnet

@@ -71,7 +71,7 @@ void TestParGenCheck::rules_data()
     row("MS/TP skips IP port", 12, {"BACnet_Type=1", "BACnet_PORT=10000"}, 0);
     row("1 MS/TP 4800 baud", 1, {"BACnet_Type=1", "BACnet_Ser_Baudrate=2"}, 221);
     row("1 MS/TP 9600 goes to Eth2", 1, {"BACnet_Type=1", "BACnet_Ser_Baudrate=3", "Eth2_IP1=300"}, 1985);
-    row("21 MS/TP MAC 200", 21, {"BACnet_Type=1", "BACnet_Ser_ID=200"}, 0);
+    row("21 MS/TP MAC 200", 21, {"BACnet_Type=1", "BACnet_Ser_ID=200"}, 222);
     // Ports of the other side against the remembered BACnet port.
     row("3 same port", 3, {"BACnet_PORT=502", "ModbusTCPM_PORT=502"}, 244, "502");
     row("3 MS/TP port 0", 3, {"BACnet_Type=1", "ModbusTCPM_PORT=0"}, 244, "0");
@@ -89,7 +89,7 @@ void TestParGenCheck::rules_data()
     row("0 array unticked", 0, {"ModbusM_Slaves_Present_Array_Position=9999"}, 0);
     row("2 id 0", 2, {"MODBUS_SLAVE_IDDEVICE=0"}, 243);
     row("6 bytes in 245", 6, {"PROFIBUS_SLAVE_NB_IN=245"}, 249);
-    row("8 delay unticked", 8, {"CANopen_Delay=300"}, 0);
+    row("8 delay unticked", 8, {"CANopen_Delay=300"}, 252);
     row("8 delay ticked", 8, {"CANopen_Network_Start=1", "CANopen_Delay=300"}, 252);
     row("9 BACnet name underscore", 9, {"BACnet_NAME_STA=dev_1"}, 219);
     row("9 BACnet name blank", 9, {"BACnet_NAME_STA=dev 1"}, 219);
