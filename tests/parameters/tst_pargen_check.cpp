@@ -107,7 +107,7 @@ void TestParGenCheck::rules_data()
     row("20 delay", 20, {"Meter_Req_Delay=65536"}, 241);
     row("1002 hidden node state", 1002, {"Meter_NS_Error_Code=256"}, 242);
     row("1001 node state untested", 1001, {"Meter_NS_Error_Code=256"}, 0);
-    row("1003 M-Bus untested", 1003, {"Meter_Req_Delay=-5"}, 0);
+    row("1003 M-Bus cyclic delay", 1003, {"Meter_Req_Delay=-5"}, 241);
     // The remaining entries, each rule's own number, and the order inside a model.
     row("route B mask", 11, {"BACnet_SM1=256"}, 227);
     row("route B gateway", 13, {"BACnet_EN_GAT=1", "BACnet_GAT1=256"}, 231);
