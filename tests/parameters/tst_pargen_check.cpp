@@ -1,6 +1,7 @@
 // The check of the communication fields before ParGen.xml is written.
 
 #include "core/LanguageTable.h"
+#include "core/TextRules.h"
 #include "parameters/ParGenCheck.h"
 #include "parameters/ParGenFile.h"
 
@@ -72,6 +73,18 @@ void TestParGenCheck::rules_data()
     row("1 MS/TP 4800 baud", 1, {"BACnet_Type=1", "BACnet_Ser_Baudrate=2"}, 221);
     row("1 MS/TP 9600 goes to Eth2", 1, {"BACnet_Type=1", "BACnet_Ser_Baudrate=3", "Eth2_IP1=300"}, 1985);
     row("21 MS/TP MAC 200", 21, {"BACnet_Type=1", "BACnet_Ser_ID=200"}, 222);
+    // The BACnet interface the device keeps on MS/TP for the Ethernet update,
+    // refused with the BACnet/IP route's entries.
+    row("MS/TP Ethernet update address", 0, {"BACnet_Type=1", "BACnet_IP1=300", "BACnet_IP4=256"}, 206);
+    row("MS/TP Ethernet update mask", 16, {"BACnet_Type=1", "BACnet_SM4=1000"}, 213);
+    row("MS/TP Ethernet update gateway", 9, {"BACnet_Type=1", "BACnet_EN_GAT=1", "BACnet_GAT1=999"}, 214);
+    row("21 MS/TP name", 21, {"BACnet_Type=1", "BACnet_Ser_NAME_STA=Dev\u20ACx"}, core::ObjectNameEntry,
+        QStringLiteral("\"Dev\u20ACx\": \"\u20AC\" U+20AC"));
+    row("17 contact beyond one byte", 17, {"SNMP_Contact=\u0141ukasz"}, OneByteTextEntry,
+        QStringLiteral("SNMP_Contact \"\u0141ukasz\": \"\u0141\" U+0141"));
+    row("17 station one byte", 17, {"SNMP_Name_of_Station=H\u00E9le7"}, 0);
+    row("1002 data size 1440", 1002, {"PROFINET_NB_OUT=1440"}, GatewaySizeEntry);
+    row("1002 data size 0", 1002, {"PROFINET_NB_OUT=0"}, 0);
     // Ports of the other side against the remembered BACnet port.
     row("3 same port", 3, {"BACnet_PORT=502", "ModbusTCPM_PORT=502"}, 244, "502");
     row("3 MS/TP port 0", 3, {"BACnet_Type=1", "ModbusTCPM_PORT=0"}, 244, "0");
