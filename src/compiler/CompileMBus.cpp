@@ -394,6 +394,18 @@ CombinedImage compileCombined(const CompileJob &job, const MBusSources &sources)
 
 } // namespace
 
+std::vector<StoredField> mstpLineFields()
+{
+    using rule::storesNumber;
+    std::vector<StoredField> fields{storesNumber(key::BACnet_Ser_Baudrate, 0, 255),
+                                    storesNumber(key::BACnet_Ser_Parity, 0, 255),
+                                    storesNumber(key::BACnet_Ser_ID, 0, 255)};
+    const std::vector<StoredField> trailer = wiredTrailerFields();
+    fields.insert(fields.end(), trailer.begin(), trailer.end());
+    fields.push_back(rule::storesText(key::BACnet_Ser_NAME_STA));
+    return fields;
+}
+
 std::vector<BankFile> Compile_MBus_Classic(const CompileJob &job) { return compileClassic(job, MBusSources(job)); }
 
 CombinedImage Compile_wMBus(const CompileJob &job) { return compileCombined(job, MBusSources(job)); }

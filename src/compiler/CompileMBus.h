@@ -22,6 +22,10 @@ void Build_MBus_Objects(BacnetObjectTable &objects, const std::vector<const MBus
 // lists, not held to any limit.
 int Count_MBus_Objects(const std::vector<const MBusNodeList *> &lists, MBusReaderKind kind);
 
+// The ParGen.xml values the MS/TP bank's line parameters store (models 1 and
+// 20 on MS/TP), with what their fields hold.
+std::vector<StoredField> mstpLineFields();
+
 // Compile_MBus_Classic: bank1.bin (classic bank 1 or the MS/TP bank), for
 // BACnet/IP bank2.bin (the object bank) and for model 20 bank3.bin (the
 // merged bank).

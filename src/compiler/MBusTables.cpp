@@ -273,6 +273,13 @@ int writeNodeRecords(ByteImage &image, int offset, quint32 addressBase, const MB
     return textAt;
 }
 
+std::vector<StoredField> wiredTrailerFields()
+{
+    namespace key = core::pargen;
+    return {rule::storesNumber(key::Meter_Baud, 0, 255), rule::storesNumber(key::Meter_Par, 0, 255),
+            rule::storesNumber(key::Meter_Req_Delay, 0, 65535), rule::storesNumber(key::Meter_NS_Error_Code, 0, 255)};
+}
+
 int writeWiredBlock(ByteImage &image, int offset, quint32 addressBase, bool combined, const MBusNodeList &list,
                     const ProjectValues &parGen)
 {

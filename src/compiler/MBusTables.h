@@ -4,6 +4,7 @@
 // values and the binary node tables. One reader serves the three paths; its
 // kind says where they differ.
 
+#include "compiler/ParamRules.h"
 #include "compiler/ByteImage.h"
 #include "compiler/RecordTable.h"
 #include "compiler/ProjectValues.h"
@@ -100,6 +101,8 @@ int writeNodeRecords(ByteImage &image, int offset, quint32 addressBase, const MB
 
 // The trailer of the wired block, read from ParGen.xml.
 constexpr int WiredTrailerSize = 6;
+// The ParGen.xml values the trailer stores, with what their fields hold.
+std::vector<StoredField> wiredTrailerFields();
 
 // The wired table block from offset: header (9 bytes, 13 when combined),
 // records, then the trailer when ParGen.xml exists. Returns the end.

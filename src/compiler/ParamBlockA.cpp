@@ -1,5 +1,6 @@
 #include "compiler/ParamBlockA.h"
 
+#include "compiler/CompileError.h"
 #include "core/ParGenKeyNames.h"
 
 #include <map>
@@ -95,6 +96,20 @@ Rules mstpLine(unsigned type, int rateOffset, int parityOffset)
             text(type, key::BACnet_Ser_NAME_STA, blockA::DeviceName, 16, "devicename1")};
 }
 
+// The CANopen start delay, entered in seconds, as the milliseconds the
+// 32-bit field holds; a delay the field cannot hold stops the compile.
+constexpr qint64 CANopenDelayMax = 0xFFFFFFFFLL / 1000;
+quint32 canopenDelayMs(const ProjectValues &values)
+{
+    const qint64 seconds = values.number(QLatin1String(key::CANopen_Delay), 10);
+    if (seconds < 0 || seconds > CANopenDelayMax)
+        throw CompileError(QStringLiteral("ParGen.xml: %1 holds %2 s, outside 0 to %3 s that the device's field holds")
+                               .arg(QLatin1String(key::CANopen_Delay))
+                               .arg(seconds)
+                               .arg(CANopenDelayMax));
+    return quint32(seconds * 1000);
+}
+
 Rules modelFixed(int code)
 {
     return {set(58, 2, 0), set(blockA::ModelCode, 1, code)};
@@ -180,11 +195,11 @@ std::map<int, BlockAReader> makeReaders()
                           set(blockA::CANopenFlags, 4, 0),
                           flagBit(AnyType, key::CANopen_Set_Operational, blockA::CANopenFlags, 0),
                           flagBit(AnyType, key::CANopen_Network_Start, blockA::CANopenFlags, 1),
-                          custom(AnyType, [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
-                              // Stored in milliseconds, entered in seconds.
-                              block.u32(blockA::CANopenDelay,
-                                        quint32(values.number(QLatin1String(key::CANopen_Delay), 10)) * 1000u);
-                          }),
+                          custom(AnyType, {storesNumber(key::CANopen_Delay, 0, CANopenDelayMax)},
+                                 [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+                                     // Stored in milliseconds, entered in seconds.
+                                     block.u32(blockA::CANopenDelay, canopenDelayMs(values));
+                                 }),
                           number(AnyType, key::CANopen_SDO_TimeOut, blockA::SdoTimeOut, 4, 10000),
                       }};
 
@@ -217,7 +232,8 @@ std::map<int, BlockAReader> makeReaders()
               set(blockA::SecondPort, 2, 10001)},
         Rules{longNames()} + bacnetInterface(AnyType) + ipStationRules()
             + Rules{rate(AnyType, key::Meter_Baud, blockA::Serial2Rate, RateMap::MBus, 0),
-                    custom(AnyType, [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+                    custom(AnyType, {storesNumber(key::Meter_Par, 0, 2)},
+                           [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
                         const qint32 parity = values.number(QLatin1String(key::Meter_Par), 2);
                         block.u16(blockA::Serial2Parity, parity == 0 ? 0 : parity == 1 ? 3 : 2);
                     })}};

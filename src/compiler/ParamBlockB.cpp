@@ -86,7 +86,8 @@ ParamReader makeKnx()
 {
     return {Rules{set(248, 4, 0x55000), set(444, 4, 0x65800), set(448, 4, 0x65800)},
             bacnetSection(5, 0) + mstpStation()
-                + Rules{custom(AnyType, [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+                + Rules{custom(AnyType, {storesText(key::KNX_ID_DEV)},
+                               [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
                       const auto text = values.find(QLatin1String(key::KNX_ID_DEV));
                       block.u16(blockB::KnxDeviceAddress, text ? Str_To_KNX_Device_Address(*text) : 4552);
                   })}};
@@ -100,7 +101,8 @@ ParamReader makeDmx()
                         number(Type1, key::BACnet_Ser_Max_Info_Frames, 258, 1, 1)}
                 + mstpStation()
                 + Rules{number(Type1, key::BACnet_Ser_Network, 270, 2, 1),
-                        custom(AnyType, [](const ProjectValues &values, ParamBlock &block, ReaderState &state) {
+                        custom(AnyType, {storesNumber(key::DMX_DMX, 0, 1), storesNumber(key::DMX_Num_Channels, 0, 65535)},
+                               [](const ProjectValues &values, ParamBlock &block, ReaderState &state) {
                             state.dmxDirection = values.number(QLatin1String(key::DMX_DMX), 1);
                             const quint32 channels = quint32(values.number(QLatin1String(key::DMX_Num_Channels), 512));
                             block.u16(476, state.dmxDirection == 0 ? channels : 0);

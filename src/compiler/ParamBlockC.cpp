@@ -107,7 +107,10 @@ ParamReader makeAgentReader()
                         flagBit(AnyType, key::SNMP_VERSION1, blockC::AgentFlags, 0),
                         flagBit(AnyType, key::SNMP_VERSION2, blockC::AgentFlags, 1),
                         flagBit(AnyType, key::SNMP_VERSION3, blockC::AgentFlags, 2),
-                        custom(AnyType, readVersion3)}};
+                        // The pass phrases are stored only under a security level that uses them.
+                        custom(AnyType, {StoredField{QLatin1String(key::SNMP_VER3_USER), StoredField::Holds::Text, 0, 0,
+                                                     QLatin1String(key::SNMP_VERSION3)}},
+                               readVersion3)}};
 }
 
 ParamReader makeManagerReader()

@@ -54,8 +54,10 @@ quint32 wirelessModeCode(qint32 position)
 ParamReader blockDReader(int productType)
 {
     const bool model21 = productType == 21;
+    // On MS/TP the Ethernet update's interface of models 1 and 20 takes the BACnet interface's place.
+    const unsigned bacnetInterface = model21 ? AnyType : unsigned(Type0 | TypeOther);
     Rules fromFile = Rules{longNames()}
-        + interfaceRules(AnyType, QLatin1String(group::BACnet), 40, 192, 168, 0, 5)
+        + interfaceRules(bacnetInterface, QLatin1String(group::BACnet), 40, 192, 168, 0, 5)
         + Rules{
             number(Type0, key::BACnet_PORT, 76, 2, 47808),
             text(Type0, key::BACnet_NAME_STA, 344, 16, "devicename1"),
@@ -84,7 +86,8 @@ ParamReader blockDReader(int productType)
         set(535, 1, 8),
         // The request's C field: bit 7 when the fixed value is used, then
         // 0x5B or 0x7B (the two states of the frame count bit).
-        custom(AnyType, [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+        // Every stored value gives one of the two C fields.
+        custom(AnyType, {}, [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
             const bool fixed = values.flag(QLatin1String(key::Enable_Use_Fix_C_Field));
             const QString v = values.text(QLatin1String(key::Use_Fix_C_Field_Value), QStringLiteral("0"));
             block.u32(728, (fixed ? 0x80u : 0u) | (v == QLatin1String("0") ? 0x5Bu : 0x7Bu));
@@ -92,7 +95,8 @@ ParamReader blockDReader(int productType)
     };
     if (model21) {
         fromFile = fromFile + Rules{
-            custom(AnyType, [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+            custom(AnyType, {storesNumber(key::wMBus_Mode, 0, 4)},
+                   [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
                 block.u8(568, wirelessModeCode(values.number(QLatin1String(key::wMBus_Mode), 0)));
             }),
             number(AnyType, key::wMBus_Radio_Channel, 582, 1, 0),

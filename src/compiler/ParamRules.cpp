@@ -13,7 +13,7 @@ namespace {
 ParamRule make(unsigned types, ParamRule::Op op, const QString &key, int offset, int width, qint64 value,
                const QString &text = QString(), const QString &key2 = QString(), qint64 arg = 0)
 {
-    return ParamRule{types, op, key, offset, width, value, text, key2, arg, {}};
+    return ParamRule{types, op, key, offset, width, value, text, key2, arg, {}, {}};
 }
 } // namespace
 
@@ -88,11 +88,23 @@ ParamRule longNames()
 }
 
 
-ParamRule custom(unsigned types, std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> read)
+ParamRule custom(unsigned types, std::vector<StoredField> stores,
+                 std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> read)
 {
     ParamRule r = make(types, ParamRule::Op::Custom, QString(), 0, 0, 0);
     r.custom = std::move(read);
+    r.declared = std::move(stores);
     return r;
+}
+
+StoredField storesNumber(const char *key, qint64 low, qint64 high)
+{
+    return StoredField{QLatin1String(key), StoredField::Holds::Number, low, high, {}};
+}
+
+StoredField storesText(const char *key)
+{
+    return StoredField{QLatin1String(key), StoredField::Holds::Text, 0, 0, {}};
 }
 
 } // namespace rule
@@ -221,6 +233,75 @@ void applyRules(const std::vector<ParamRule> &rules, const ProjectValues *values
             break;
         }
     }
+}
+
+namespace {
+
+// The values a field of width bytes holds.
+qint64 widthHigh(int width)
+{
+    return (qint64(1) << (8 * width)) - 1;
+}
+
+StoredField numberField(const QString &key, qint64 high, const QString &enabledBy = QString())
+{
+    return StoredField{key, StoredField::Holds::Number, 0, high, enabledBy};
+}
+
+// The switch that replaces an address's bytes unless ticked (a gateway), or nothing.
+QString addressSwitch(const std::vector<ParamRule> &rules, const ParamRule &address, unsigned type)
+{
+    for (const ParamRule &r : rules) {
+        if (r.op == ParamRule::Op::Gateway && (r.types & type) && r.offset == address.offset)
+            return r.key;
+    }
+    return QString();
+}
+
+} // namespace
+
+std::vector<StoredField> storedFields(const ParamReader &reader, int bacnetType)
+{
+    using Op = ParamRule::Op;
+    const unsigned type = maskOf(bacnetType);
+    std::vector<StoredField> fields;
+    for (const ParamRule &r : reader.fromFile) {
+        if (!(r.types & type))
+            continue;
+        switch (r.op) {
+        case Op::Number:
+        case Op::OneAsTwo:
+        case Op::ParityCode:
+            fields.push_back(numberField(r.key, widthHigh(r.width)));
+            break;
+        case Op::Rate:
+            fields.push_back(numberField(r.key, widthHigh(4)));
+            break;
+        case Op::Text:
+            fields.push_back(StoredField{r.key, StoredField::Holds::Text, 0, 0, {}});
+            break;
+        case Op::Address: {
+            const QString enabledBy = addressSwitch(reader.fromFile, r, type);
+            for (int i = 1; i <= 4; ++i)
+                fields.push_back(numberField(r.key + QString::number(i), 255, enabledBy));
+            break;
+        }
+        case Op::FlagNumber:
+            fields.push_back(numberField(r.key2, widthHigh(4), r.key));
+            break;
+        case Op::Custom:
+            fields.insert(fields.end(), r.declared.begin(), r.declared.end());
+            break;
+        case Op::Set:
+        case Op::Gateway:
+        case Op::FlagBit:
+        case Op::FlagChoice:
+        case Op::Copy:
+        case Op::LongNames:
+            break;
+        }
+    }
+    return fields;
 }
 
 ReaderState readParGen(const ParamReader &reader, const ProjectValues &values, ParamBlock &block)

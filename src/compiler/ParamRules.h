@@ -37,6 +37,21 @@ enum TypeMask : unsigned {
 // CANopen: the CANopen converter's nine bus rates.
 enum class RateMap { Mstp, Modbus, Can, MstpModel1, MBus, CANopen };
 
+// A ParGen.xml value that a reader stores, with what its field in the block
+// holds: the communication editor's check must refuse any other value.
+struct StoredField
+{
+    enum class Holds {
+        Number, // a whole number from low to high
+        Text,   // one byte a character: U+0000..U+00FF
+    };
+    QString key;
+    Holds holds = Holds::Number;
+    qint64 low = 0;
+    qint64 high = 0;
+    QString enabledBy; // a switch that must be "1" for the value to be stored; empty: always stored
+};
+
 struct ParamRule
 {
     enum class Op {
@@ -66,6 +81,7 @@ struct ParamRule
     QString key2;
     qint64 arg;
     std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> custom;
+    std::vector<StoredField> declared; // what a custom rule stores
 };
 
 // Rule makers, so that the tables read as one line per value.
@@ -91,9 +107,13 @@ std::vector<ParamRule> interfaceRules(unsigned types, const QString &prefix, int
                                       quint8 c, quint8 d);
 ParamRule longNames();
 // A rule of the model's own for what the other rules cannot say; it runs in
-// its place in the table, only when the file exists.
-ParamRule custom(unsigned types,
+// its place in the table, only when the file exists. stores names the keys
+// it stores and what their fields hold.
+ParamRule custom(unsigned types, std::vector<StoredField> stores,
                  std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> read);
+// What a custom rule stores: a number from low to high, a one-byte text.
+StoredField storesNumber(const char *key, qint64 low, qint64 high);
+StoredField storesText(const char *key);
 } // namespace rule
 
 // The value of a rate map for a list index.
@@ -111,6 +131,10 @@ struct ParamReader
     std::vector<ParamRule> fixed;
     std::vector<ParamRule> fromFile;
 };
+
+// The values a reader stores for a BACnet type, each with what its field
+// holds, in rule order (a key stored twice appears twice).
+std::vector<StoredField> storedFields(const ParamReader &reader, int bacnetType);
 
 // Runs a reader on ParGen.xml as the communication editor reads and checks
 // it for the model (checkedParGen: a missing file or key gives the editor's

@@ -205,16 +205,37 @@ std::optional<char32_t> unstorableNameCharacter(const QString &name)
     return std::nullopt;
 }
 
+namespace {
+
+// The text quoted and one of its characters with its code.
+QString characterDetail(const QString &name, char32_t c)
+{
+    const QString code = QStringLiteral("U+") + upperAscii(QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')));
+    // A character a message box cannot show (a control, a lone surrogate) is named by its code only.
+    const QString shown = QChar::isPrint(c) ? QLatin1Char('"') + QString::fromUcs4(&c, 1) + QStringLiteral("\" ") + code
+                                            : code;
+    return quotedValue(name) + QStringLiteral(": ") + shown;
+}
+
+} // namespace
+
 std::optional<QString> unstorableNameDetail(const QString &name)
 {
     const std::optional<char32_t> c = unstorableNameCharacter(name);
     if (!c)
         return std::nullopt;
-    const QString code = QStringLiteral("U+") + upperAscii(QStringLiteral("%1").arg(uint(*c), 4, 16, QLatin1Char('0')));
-    // A character a message box cannot show (a control, a lone surrogate) is named by its code only.
-    const QString shown = QChar::isPrint(*c) ? QLatin1Char('"') + QString::fromUcs4(&*c, 1) + QStringLiteral("\" ") + code
-                                             : code;
-    return quotedValue(name) + QStringLiteral(": ") + shown;
+    return characterDetail(name, *c);
+}
+
+std::optional<QString> wideCharacterDetail(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [c, length] = codePointAt(text, i);
+        if (c > 0xFF)
+            return characterDetail(text, c);
+        i += length;
+    }
+    return std::nullopt;
 }
 
 QString storableNameText(const QString &text)

@@ -56,6 +56,10 @@ std::optional<char32_t> unstorableNameCharacter(const QString &name);
 // a control character by its code only. Nothing when the name passes.
 std::optional<QString> unstorableNameDetail(const QString &name);
 
+// The same detail for the first character above U+00FF, which a text the
+// device stores one byte a character cannot hold; nothing when there is none.
+std::optional<QString> wideCharacterDetail(const QString &text);
+
 // The language entries of those refusals, each followed by the detail: a
 // table row's name and description (after "Error row " and the row), a
 // page's or a file's name and description.

@@ -3,6 +3,7 @@
 #include "core/LanguageTable.h"
 #include "core/TextRules.h"
 #include "core/UComon.h"
+#include "mbus/GatewayConfiguration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,12 @@ public:
         const std::optional<QString> detail = core::unstorableNameDetail(text(key));
         return detail && fail(key, core::ObjectNameEntry, *detail);
     }
+    // A text the device stores one byte a character: nothing above U+00FF.
+    bool oneByteText(const QString &key, int entry)
+    {
+        const std::optional<QString> detail = core::wideCharacterDetail(text(key));
+        return detail && fail(key, entry, key + QLatin1Char(' ') + *detail);
+    }
     // A port of the other side: 0 to 65535, not 10000, not the BACnet port.
     bool otherPort(const QString &key, int entry, int bacnetPort)
     {
@@ -70,6 +77,40 @@ private:
     const ParGenValues &m_fields;
     bool m_all;
 };
+
+// The new entries' English texts, shown while the language file leaves them blank.
+QString entryText(const core::LanguageTable &texts, int entry)
+{
+    switch (entry) {
+    case OneByteTextEntry:
+        return texts.textOr(entry, QStringLiteral("Error!! The device stores this text one byte a character "
+                                                  "and cannot hold a character of "));
+    case GatewaySizeEntry:
+        return texts.textOr(entry, QStringLiteral("Error PROFINET!! Number Byte Output must be between 0 and 1439"));
+    default:
+        return texts.text(entry);
+    }
+}
+
+// The MS/TP station: its MAC, master settings, instance, network and name,
+// each held to what its field in the device holds.
+bool mstpStation(Rules &r)
+{
+    return r.range(QStringLiteral("BACnet_Ser_ID"), 0, 127, 222)
+        || r.range(QStringLiteral("BACnet_Ser_Max_Master"), 1, 127, 1053)
+        || r.range(QStringLiteral("BACnet_Ser_Max_Info_Frames"), 1, 100, 1054)
+        || r.range(QStringLiteral("BACnet_Ser_DEV_IDE"), 0, 4194303, 1050)
+        || r.range(QStringLiteral("BACnet_Ser_Network"), 1, 65534, 1056)
+        || r.unstorableName(QStringLiteral("BACnet_Ser_NAME_STA"));
+}
+
+// Models whose device keeps the BACnet/IP interface's address, mask and
+// gateway on MS/TP as well (shown under "Ethernet Update"); models 1 and 20
+// keep the Eth2 group there, models 12 and 19 their field bus's interface.
+bool mstpKeepsBacnetInterface(int model)
+{
+    return model != 1 && model != 20 && model != 12 && model != 19;
+}
 
 bool routeA(int model)
 {
@@ -101,6 +142,23 @@ bool mbusTime(Rules &r, const QString &enable, const QString &key, double least,
     // The lowest whole number accepted, so that the bound shown is itself accepted.
     const long shown = std::lround(std::ceil(least));
     return r.fail(key, entry, QString::number(shown), trailing);
+}
+
+// The meter line: the cyclic delay, the node state of an absent meter, and
+// on the gateways the answer and idle times.
+bool meterLine(Rules &r, int model)
+{
+    if (r.range(QStringLiteral("Meter_Req_Delay"), 0, 65535, 241))
+        return true;
+    if (model != 1001 && r.range(QStringLiteral("Meter_NS_Error_Code"), 0, 255, 242))
+        return true;
+    if (model < 1001)
+        return false;
+    const int baud = r.number(QStringLiteral("Meter_Baud"));
+    return mbusTime(r, QStringLiteral("Enable_Wait_Answer"), QStringLiteral("Wait_Answer"), leastTime(baud, 330, 50),
+                    1282, 1283)
+        || mbusTime(r, QStringLiteral("Enable_Idle_Time"), QStringLiteral("Idle_Time"), leastTime(baud, 33, 0), 1284,
+                    1285);
 }
 
 // An SNMPv3 text by the rule of the SNMP manager's table
@@ -166,6 +224,8 @@ void run(Rules &r, int model)
             if (r.range(QStringLiteral("BACnet_DEV_IDE"), 0, 4194303, 220))
                 return;
         } else {
+            if (mstpKeepsBacnetInterface(model) && r.addressBlock(QStringLiteral("BACnet_"), 206))
+                return;
             if (model == 1 || model == 20) {
                 const int baud = r.number(QStringLiteral("BACnet_Ser_Baudrate"));
                 if (baud >= 0 && baud <= 2 && r.fail(QStringLiteral("BACnet_Ser_Baudrate"), 221))
@@ -173,12 +233,7 @@ void run(Rules &r, int model)
                 if (r.addressBlock(QStringLiteral("Eth2_"), 1985))
                     return;
             }
-            if (r.range(QStringLiteral("BACnet_Ser_ID"), 0, 127, 222)
-                || r.range(QStringLiteral("BACnet_Ser_Max_Master"), 1, 127, 1053)
-                || r.range(QStringLiteral("BACnet_Ser_Max_Info_Frames"), 1, 100, 1054)
-                || r.range(QStringLiteral("BACnet_Ser_DEV_IDE"), 0, 4194303, 1050)
-                || r.range(QStringLiteral("BACnet_Ser_Network"), 1, 65534, 1056)
-                || r.unstorableName(QStringLiteral("BACnet_Ser_NAME_STA")))
+            if (mstpStation(r))
                 return;
         }
     } else {
@@ -192,6 +247,9 @@ void run(Rules &r, int model)
             bacnetPort = port;
         }
         if (r.range(QStringLiteral("BACnet_DEV_IDE"), 0, 65536, 237) || r.unstorableName(QStringLiteral("BACnet_NAME_STA")))
+            return;
+        // Model 21's MS/TP station.
+        if (hasBACnetType(model) && r.number(QStringLiteral("BACnet_Type")) != 0 && mstpStation(r))
             return;
     }
 
@@ -214,18 +272,15 @@ void run(Rules &r, int model)
         break;
     }
     case 1: case 20: case 1001: case 1002: {
-        if (r.range(QStringLiteral("Meter_Req_Delay"), 0, 65535, 241))
+        if (meterLine(r, model))
             return;
-        if (model != 1001 && r.range(QStringLiteral("Meter_NS_Error_Code"), 0, 255, 242))
+        // The PROFINET gateway's interface, name and data size (both
+        // directions; the converter's area, as the gateway window counts it).
+        if (model == 1002
+            && (r.addressBlock(QStringLiteral("PROFINET_"), 1904)
+                || r.oneByteText(QStringLiteral("PROFINET_NAME_STA"), OneByteTextEntry)
+                || r.range(QStringLiteral("PROFINET_NB_OUT"), 0, mbus::Default_Byte_Max, GatewaySizeEntry)))
             return;
-        if (model == 1001 || model == 1002) {
-            const int baud = r.number(QStringLiteral("Meter_Baud"));
-            if (mbusTime(r, QStringLiteral("Enable_Wait_Answer"), QStringLiteral("Wait_Answer"),
-                         leastTime(baud, 330, 50), 1282, 1283)
-                || mbusTime(r, QStringLiteral("Enable_Idle_Time"), QStringLiteral("Idle_Time"),
-                            leastTime(baud, 33, 0), 1284, 1285))
-                return;
-        }
         break;
     }
     case 2:
@@ -245,6 +300,7 @@ void run(Rules &r, int model)
         if (r.addressBlock(QStringLiteral("Modbus_TCP_Slave_"), 1968)
             || r.otherPort(QStringLiteral("ModbusTCPS_PORT"), 247, bacnetPort))
             return;
+        meterLine(r, model);
         break;
     case 6:
         if (r.range(QStringLiteral("PROFIBUS_SLAVE_ID_DEV"), 1, 125, 248)
@@ -255,7 +311,8 @@ void run(Rules &r, int model)
     case 8:
         if (r.range(QStringLiteral("CANopen_IDDev"), 1, 127, 251))
             return;
-        if (r.ticked(QStringLiteral("CANopen_Network_Start")) && r.range(QStringLiteral("CANopen_Delay"), 0, 255, 252))
+        // The delay is stored whether or not the network is started.
+        if (r.range(QStringLiteral("CANopen_Delay"), 0, 255, 252))
             return;
         r.range(QStringLiteral("CANopen_SDO_TimeOut"), 0, 100000, 253);
         break;
@@ -303,9 +360,16 @@ void run(Rules &r, int model)
         r.addressBlock(QStringLiteral("SNMP_Agent_"), 1081);
         break;
     case 17:
+        if (r.oneByteText(QStringLiteral("SNMP_Name_of_Station"), OneByteTextEntry)
+            || r.oneByteText(QStringLiteral("SNMP_Contact"), OneByteTextEntry)
+            || r.oneByteText(QStringLiteral("SNMP_Location"), OneByteTextEntry))
+            return;
         snmpAgent(r);
         break;
-    default: // 7, 21: nothing beyond the BACnet part
+    case 21:
+        meterLine(r, model);
+        break;
+    default: // 7: nothing beyond the BACnet part
         break;
     }
 }
@@ -314,7 +378,7 @@ void run(Rules &r, int model)
 
 QString CheckFailure::message(const core::LanguageTable &texts) const
 {
-    QString text = texts.text(entry) + number;
+    QString text = entryText(texts, entry) + number;
     if (trailingEntry >= 0)
         text += texts.text(trailingEntry);
     if (limitEntry >= 0)

@@ -13,6 +13,12 @@ namespace core { class LanguageTable; }
 
 namespace parameters {
 
+// The entries of this check's newer rules: a text the device stores one byte
+// a character holding a character above U+00FF (the key and the character
+// follow), and the PROFINET gateway's data size outside its area.
+constexpr int OneByteTextEntry = 1630;
+constexpr int GatewaySizeEntry = 1631;
+
 struct CheckFailure
 {
     QString key;        // the field whose value is refused

@@ -1,6 +1,7 @@
 // The parameter readers of every model that writes block A, on worked
 // examples: fixed values, the shared BACnet section and each model's keys.
 
+#include "compiler/CompileError.h"
 #include "compiler/ParamBlockA.h"
 #include "compiler_fixtures.h"
 #include "raw_pargen.h"
@@ -18,6 +19,8 @@ private slots:
     void readers();
     void everyReaderModel();
     void readerOfAnotherLayout();
+    void canopenDelayNeverWraps_data();
+    void canopenDelayNeverWraps();
 };
 
 void TestParamBlockA::readers_data()
@@ -124,7 +127,7 @@ void TestParamBlockA::readerOfAnotherLayout()
         {longNames(), address(compiler::AnyType, QStringLiteral("BACnet_IP"), 40, 192, 168, 0, 5),
          rate(compiler::Type1, QStringLiteral("BACnet_Ser_Baudrate"), 12, compiler::RateMap::Mstp, 0),
          copy(compiler::Type1, 12, 400, 4),
-         custom(compiler::AnyType, [](const compiler::ProjectValues &v, compiler::ParamBlock &b, compiler::ReaderState &) {
+         custom(compiler::AnyType, {storesText("KNX_ID_DEV")}, [](const compiler::ProjectValues &v, compiler::ParamBlock &b, compiler::ReaderState &) {
              b.u16(462, quint32(v.text(QStringLiteral("KNX_ID_DEV"), QString()).size()));
          })}};
     const auto read = [&](const QString &parGen, bool *longNames = nullptr) {
@@ -143,6 +146,33 @@ void TestParamBlockA::readerOfAnotherLayout()
                     &longNames),
                QStringLiteral("248=00500500 40=c0a80005 12=00c20100 400=00c20100 462=0600"));
     QVERIFY(longNames);
+}
+
+void TestParamBlockA::canopenDelayNeverWraps_data()
+{
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<qint64>("stored"); // -1: the compile stops
+    QTest::newRow("most the field holds") << QStringLiteral("4294967") << qint64(4294967000);
+    QTest::newRow("one second more") << QStringLiteral("4294968") << qint64(-1);
+    QTest::newRow("negative") << QStringLiteral("-1") << qint64(-1);
+}
+
+// The delay is entered in seconds and stored in milliseconds in 32 bits: a
+// delay the field cannot hold stops the compile instead of wrapping.
+void TestParamBlockA::canopenDelayNeverWraps()
+{
+    QFETCH(QString, seconds);
+    QFETCH(qint64, stored);
+    TempProject project;
+    project.parGen(QStringLiteral("<CANopen_Delay>%1</CANopen_Delay>").arg(seconds));
+    compiler::ParamBlockA block(8);
+    const QString path = project.file(QStringLiteral("ParGen.xml"));
+    if (stored < 0) {
+        QVERIFY_THROWS_EXCEPTION(compiler::CompileError, readRawParGen(*compiler::blockAReader(8), path, block));
+        return;
+    }
+    readRawParGen(*compiler::blockAReader(8), path, block);
+    QCOMPARE(qint64(block.readU32(compiler::blockA::CANopenDelay)), stored);
 }
 
 QTEST_GUILESS_MAIN(TestParamBlockA)

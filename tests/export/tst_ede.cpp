@@ -436,10 +436,9 @@ void tst_ede::deviceInstance_data()
     const QByteArray mstp = "<BACnet_Type>1</BACnet_Type><BACnet_DEV_IDE>66</BACnet_DEV_IDE>";
     for (const auto &[model, name] : {variants[0], variants[2]}) {
         QTest::addRow("%s, MS/TP key missing", name) << model << parGen(mstp) << "1";
-        // The M-Bus converter's editor leaves the MS/TP instance unchecked: the
-        // device gets 0, and the file says so; the access converter's refuses it.
+        // Both editors refuse an MS/TP instance that is no number.
         QTest::addRow("%s, MS/TP no number", name)
-            << model << parGen(mstp + "<BACnet_Ser_DEV_IDE>x</BACnet_Ser_DEV_IDE>") << (model == 21 ? "0" : "");
+            << model << parGen(mstp + "<BACnet_Ser_DEV_IDE>x</BACnet_Ser_DEV_IDE>") << "";
     }
     // The MS/TP side of model 1's R508 hardware takes the serial instance too.
     const QByteArray r508 = "<BACnet_Type>2</BACnet_Type><BACnet_DEV_IDE>66</BACnet_DEV_IDE>"

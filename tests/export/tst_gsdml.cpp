@@ -214,6 +214,11 @@ void tst_gsdml::parGenStops_data()
                                   << QStringLiteral("PROFINET_NAME_STA");
     QTest::newRow("1002 OUT 1441") << 1002 << parGen("<PROFINET_NB_OUT>1441</PROFINET_NB_OUT>")
                                    << QStringLiteral("PROFINET_NB_OUT");
+    // The gateway's data area is the converter's: the editor refuses what the device cannot take.
+    QTest::newRow("1002 OUT 1440") << 1002 << parGen("<PROFINET_NB_OUT>1440</PROFINET_NB_OUT>")
+                                   << QStringLiteral("PROFINET_NB_OUT: Error PROFINET!! Number Byte Output must be between 0 and 1439");
+    QTest::newRow("1002 OUT -1") << 1002 << parGen("<PROFINET_NB_OUT>-1</PROFINET_NB_OUT>")
+                                 << QStringLiteral("PROFINET_NB_OUT: Error PROFINET!! Number Byte Output must be between 0 and 1439");
     const QByteArray whole = parGen("<PROFINET_NB_IN>100</PROFINET_NB_IN><PROFINET_NAME_STA>st</PROFINET_NAME_STA>");
     QTest::newRow("9 truncated") << 9 << whole.left(40) << QStringLiteral("line 1");
     QTest::newRow("1002 truncated") << 1002 << whole.left(60) << QStringLiteral("ParGen.xml");

@@ -573,7 +573,9 @@ void TestGatewayConfiguration::budget()
     // The compile's: the same budget from its checked reading, or a stop.
     QString error;
     const auto checked = parameters::readCheckedParGen(path, 1002, access::builtInTexts(), &error);
-    QCOMPARE(!checked, QByteArray(QTest::currentDataTag()) == "malformed");
+    // A size that is no number: the window keeps the area, the editor's check refuses it.
+    const QByteArray tag(QTest::currentDataTag());
+    QCOMPARE(!checked, tag == "malformed" || tag == "no number");
     if (checked) {
         const mbus::ByteBudget compiled = mbus::byteBudget(core::ParGenView(checked->document.root()));
         QCOMPARE(compiled.Num_Byte_Max, max);

@@ -1,6 +1,7 @@
 // The check of the communication fields before ParGen.xml is written.
 
 #include "core/LanguageTable.h"
+#include "core/TextRules.h"
 #include "parameters/ParGenCheck.h"
 #include "parameters/ParGenFile.h"
 
@@ -71,7 +72,19 @@ void TestParGenCheck::rules_data()
     row("MS/TP skips IP port", 12, {"BACnet_Type=1", "BACnet_PORT=10000"}, 0);
     row("1 MS/TP 4800 baud", 1, {"BACnet_Type=1", "BACnet_Ser_Baudrate=2"}, 221);
     row("1 MS/TP 9600 goes to Eth2", 1, {"BACnet_Type=1", "BACnet_Ser_Baudrate=3", "Eth2_IP1=300"}, 1985);
-    row("21 MS/TP MAC 200", 21, {"BACnet_Type=1", "BACnet_Ser_ID=200"}, 0);
+    row("21 MS/TP MAC 200", 21, {"BACnet_Type=1", "BACnet_Ser_ID=200"}, 222);
+    // The BACnet interface the device keeps on MS/TP for the Ethernet update,
+    // refused with the BACnet/IP route's entries.
+    row("MS/TP Ethernet update address", 0, {"BACnet_Type=1", "BACnet_IP1=300", "BACnet_IP4=256"}, 206);
+    row("MS/TP Ethernet update mask", 16, {"BACnet_Type=1", "BACnet_SM4=1000"}, 213);
+    row("MS/TP Ethernet update gateway", 9, {"BACnet_Type=1", "BACnet_EN_GAT=1", "BACnet_GAT1=999"}, 214);
+    row("21 MS/TP name", 21, {"BACnet_Type=1", "BACnet_Ser_NAME_STA=Dev\u20ACx"}, core::ObjectNameEntry,
+        QStringLiteral("\"Dev\u20ACx\": \"\u20AC\" U+20AC"));
+    row("17 contact beyond one byte", 17, {"SNMP_Contact=\u0141ukasz"}, OneByteTextEntry,
+        QStringLiteral("SNMP_Contact \"\u0141ukasz\": \"\u0141\" U+0141"));
+    row("17 station one byte", 17, {"SNMP_Name_of_Station=H\u00E9le7"}, 0);
+    row("1002 data size 1440", 1002, {"PROFINET_NB_OUT=1440"}, GatewaySizeEntry);
+    row("1002 data size 0", 1002, {"PROFINET_NB_OUT=0"}, 0);
     // Ports of the other side against the remembered BACnet port.
     row("3 same port", 3, {"BACnet_PORT=502", "ModbusTCPM_PORT=502"}, 244, "502");
     row("3 MS/TP port 0", 3, {"BACnet_Type=1", "ModbusTCPM_PORT=0"}, 244, "0");
@@ -89,7 +102,7 @@ void TestParGenCheck::rules_data()
     row("0 array unticked", 0, {"ModbusM_Slaves_Present_Array_Position=9999"}, 0);
     row("2 id 0", 2, {"MODBUS_SLAVE_IDDEVICE=0"}, 243);
     row("6 bytes in 245", 6, {"PROFIBUS_SLAVE_NB_IN=245"}, 249);
-    row("8 delay unticked", 8, {"CANopen_Delay=300"}, 0);
+    row("8 delay unticked", 8, {"CANopen_Delay=300"}, 252);
     row("8 delay ticked", 8, {"CANopen_Network_Start=1", "CANopen_Delay=300"}, 252);
     row("9 BACnet name underscore", 9, {"BACnet_NAME_STA=dev_1"}, 219);
     row("9 BACnet name blank", 9, {"BACnet_NAME_STA=dev 1"}, 219);
@@ -107,7 +120,7 @@ void TestParGenCheck::rules_data()
     row("20 delay", 20, {"Meter_Req_Delay=65536"}, 241);
     row("1002 hidden node state", 1002, {"Meter_NS_Error_Code=256"}, 242);
     row("1001 node state untested", 1001, {"Meter_NS_Error_Code=256"}, 0);
-    row("1003 M-Bus untested", 1003, {"Meter_Req_Delay=-5"}, 0);
+    row("1003 M-Bus cyclic delay", 1003, {"Meter_Req_Delay=-5"}, 241);
     // The remaining entries, each rule's own number, and the order inside a model.
     row("route B mask", 11, {"BACnet_SM1=256"}, 227);
     row("route B gateway", 13, {"BACnet_EN_GAT=1", "BACnet_GAT1=256"}, 231);

@@ -82,6 +82,9 @@ private slots:
     void closeBoxAndEscapeAskLikeCancel();
     void okChecksThenWrites();
     void model1TypeChoiceAndOk();
+    void storedStationNameKeepsItsCase_data();
+    void storedStationNameKeepsItsCase();
+    void longStoredTextReadOnce();
     void autoByteCount();
     void autoByteCountFailure();
 };
@@ -406,6 +409,65 @@ void TestParGenEditor::model1TypeChoiceAndOk()
     QCOMPARE(core::XmlDocument::load(ctx20->paths.File_ParGen, doc), core::XmlDocument::LoadStatus::Ok);
     QCOMPARE(doc.root().childText("BACnet_Type"), QString("0"));
     QVERIFY(!doc.root().child("Eth2_IP1"));
+}
+
+void TestParGenEditor::storedStationNameKeepsItsCase_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::newRow("PROFINET converter") << 9;
+    QTest::newRow("PROFINET gateway") << 1002;
+}
+
+// A stored name is shown, checked and saved as the compile and the GSDML
+// read it; only typed letters turn to lower case.
+void TestParGenEditor::storedStationNameKeepsItsCase()
+{
+    QFETCH(int, model);
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(model, dir.path());
+    writeFile(ctx->paths.File_ParGen, "<Par_Gen><PROFINET_NAME_STA>DEV</PROFINET_NAME_STA></Par_Gen>");
+    QString error;
+    const auto checked = readCheckedParGen(ctx->paths.File_ParGen, model, ctx->Language_Table, &error);
+    QVERIFY2(checked, qPrintable(error));
+    QCOMPARE(checked->document.root().childText("PROFINET_NAME_STA"), QString("DEV"));
+
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    w.FormShow();
+    QLineEdit *name = edit(w, "E_PROFINET_Name");
+    QCOMPARE(name->text(), QString("DEV"));
+    w.Btn_OK_Click();
+    QVERIFY2(dialogs.messages.empty(), qPrintable(dialogs.texts().join(',')));
+    core::XmlDocument doc;
+    QCOMPARE(core::XmlDocument::load(ctx->paths.File_ParGen, doc), core::XmlDocument::LoadStatus::Ok);
+    QCOMPARE(doc.root().childText("PROFINET_NAME_STA"), QString("DEV"));
+
+    name->setCursorPosition(3);
+    QTest::keyClicks(name, "X1");
+    QCOMPARE(name->text(), QString("DEVx1"));
+    name->setCursorPosition(0);
+    QTest::keyClicks(name, "A");
+    QCOMPARE(name->text(), QString("aDEVx1"));
+}
+
+// A stored text longer than an edit field holds is read cut to the field's
+// limit by the editor, its check and the compile's reading alike.
+void TestParGenEditor::longStoredTextReadOnce()
+{
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(0, dir.path());
+    const QString shown(EditTextLimit, QLatin1Char('a'));
+    writeFile(ctx->paths.File_ParGen,
+              "<Par_Gen><BACnet_NAME_STA>" + shown.toLatin1() + "\xE2\x82\xAC</BACnet_NAME_STA></Par_Gen>");
+    QString error;
+    const auto checked = readCheckedParGen(ctx->paths.File_ParGen, 0, ctx->Language_Table, &error);
+    QVERIFY2(checked, qPrintable(error));
+    QCOMPARE(checked->document.root().childText("BACnet_NAME_STA"), shown);
+
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    w.FormShow();
+    QCOMPARE(edit(w, "E_BACnet_Name_Station")->text(), shown);
 }
 
 void TestParGenEditor::autoByteCount()

@@ -35,23 +35,45 @@ namespace {
 const QColor WindowColour(248, 245, 237);
 
 // Limits typing to a number of characters without cutting a longer text that
-// the program sets; optionally turns letters to lower case.
+// the program sets; optionally turns typed letters to lower case, leaving the
+// letters of a text the program set as they are (a stored name is shown,
+// checked and saved as the compile reads it).
 class FieldValidator : public QValidator
 {
 public:
     FieldValidator(int limit, bool lowerCase, QObject *parent)
         : QValidator(parent), m_limit(limit), m_lowerCase(lowerCase) {}
 
+    // The text the program is about to set.
+    void setShown(const QString &text) const { m_shown = text; }
+
     State validate(QString &input, int &) const override
     {
         if (m_lowerCase)
-            input = input.toLower();
-        return (m_limit <= 0 || input.size() <= m_limit) ? Acceptable : Invalid;
+            input = lowerTyped(input);
+        if (m_limit > 0 && input.size() > m_limit)
+            return Invalid;
+        m_shown = input;
+        return Acceptable;
     }
 
 private:
+    // The input with the part that differs from the shown text in lower case.
+    QString lowerTyped(const QString &input) const
+    {
+        const qsizetype common = std::min(input.size(), m_shown.size());
+        qsizetype head = 0;
+        while (head < common && input.at(head) == m_shown.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < common - head && input.at(input.size() - 1 - tail) == m_shown.at(m_shown.size() - 1 - tail))
+            ++tail;
+        return input.left(head) + input.mid(head, input.size() - head - tail).toLower() + input.right(tail);
+    }
+
     int m_limit;
     bool m_lowerCase;
+    mutable QString m_shown;
 };
 
 // The fold button's diagonal cross (9 x 9) or the unfold button's plus (7 x 7).
@@ -501,9 +523,13 @@ void TFParGen::setFieldValue(const QString &key, const QString &value)
     const ControlSpec &spec = controlTable()[i];
     QWidget *w = m_controls[i];
     switch (spec.type) {
-    case ControlType::Edit:
-        static_cast<QLineEdit *>(w)->setText(value);
+    case ControlType::Edit: {
+        auto *e = static_cast<QLineEdit *>(w);
+        if (const auto *v = dynamic_cast<const FieldValidator *>(e->validator()))
+            v->setShown(value);
+        e->setText(value);
         break;
+    }
     case ControlType::Check:
         static_cast<QCheckBox *>(w)->setChecked(value == QLatin1String("1"));
         break;
