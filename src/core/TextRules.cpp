@@ -205,6 +205,16 @@ std::optional<char32_t> unstorableNameCharacter(const QString &name)
     return std::nullopt;
 }
 
+bool namelessObject(const QString &name)
+{
+    return trimText(name).isEmpty();
+}
+
+QString namelessObjectText()
+{
+    return QStringLiteral("Error!! An enabled variable needs a Description: it is the name of its BACnet object");
+}
+
 std::optional<QString> unstorableNameDetail(const QString &name)
 {
     const std::optional<char32_t> c = unstorableNameCharacter(name);
