@@ -155,22 +155,83 @@ bool badLength(const TableData &t, int r, bool bitRow)
     return n < 0 || n > 255;
 }
 
-struct LengthRule
+// The lengths of one object type: the rule of every table and the write
+// grid's automatic length, which lies within the rule, so that a row the
+// editor filled stays valid. A bit row (binary types) has no length rule:
+// its start bit places it.
+struct TypeLengths
 {
-    const char *type;
+    const char *type;       // as the type lists show it
     int min;
-    int max;
-    int entry;
+    int max;                // 0: a bit row
+    int autoLength;         // set when the type is picked in a write grid; 0: none
+    bool text;              // a string of 1 to max bytes, also in the masters' write grid
+    int readEntry;          // the rule's entry in the read grid of the other models' editor
+    int writeEntry;         // ... in its write grid
+    int mastersReadEntry;   // ... in the read grid of the masters' editor
 };
 
-// The position of the type's length rule; -1 when it has none.
-int findRule(const LengthRule *rules, size_t count, const QString &type)
+// A read or write Length that fits no other entry: the grid's own text with
+// the type's longest length.
+constexpr int ReadLengthFits = 1641;
+constexpr int WriteLengthFits = 1642;
+const QString ReadLengthFitsText =
+    QStringLiteral("!! [BACnet in Read] Length with this variable type must be between 1 and ");
+const QString WriteLengthFitsText =
+    QStringLiteral("!! [BACnet in Write] Length with this variable type must be between 1 and ");
+
+constexpr TypeLengths Type_Lengths[] = {
+    {"Analog Input", 1, 4, 0, false, 467, -1, 1028},
+    {"Analog Out", 1, 4, 4, false, -1, 1288, -1},
+    {"Analog Value", 1, 4, 4, false, 931, 1289, 1031},
+    {"Positive Integer Value", 1, 4, 4, false, 468, 1290, 1029},
+    {"Large Analog Value", 1, 8, 8, false, 469, 1291, 1030},
+    {"Integer Value", 1, 4, 4, false, ReadLengthFits, 1292, ReadLengthFits},
+    {"Multi State Input", 1, 4, 0, false, 932, -1, 1032},
+    {"Multi State Output", 1, 4, 4, false, -1, 1293, -1},
+    {"Multi State Value", 1, 4, 4, false, 933, 1294, 1033},
+    {"Life Safety Point", 1, 2, 0, false, 934, -1, 1034},
+    {"Life Safety Zone", 1, 2, 0, false, 935, -1, 1035},
+    {"Access Door", 1, 1, 1, false, 936, 1295, 1036},
+    {"Accumulator", 1, 4, 0, false, 937, -1, 1037},
+    {"Octet String", 1, 50, 1, true, ReadLengthFits, 1943, ReadLengthFits},
+    {"CharacterString Value", 1, 50, 1, true, ReadLengthFits, WriteLengthFits, -1},
+    {"Binary Input", 1, 0, 0, false, -1, -1, -1},
+    {"Binary Out", 1, 0, 1, false, -1, -1, -1},
+    {"Binary Value", 1, 0, 1, false, -1, -1, -1},
+};
+
+// The type's lengths, found by its text as the list shows it (exact) or in
+// any ASCII case (caseless); nothing for a type of no list.
+const TypeLengths *typeLengths(const QString &type, bool caseless)
 {
-    for (size_t i = 0; rules && i < count; ++i) {
-        if (type == QLatin1String(rules[i].type))
-            return int(i);
+    for (const TypeLengths &t : Type_Lengths) {
+        const QString name = QLatin1String(t.type);
+        if (caseless ? core::equalUpperAscii(type, name) : type == name)
+            return &t;
     }
-    return -1;
+    return nullptr;
+}
+
+// Which entry of a type's row a grid's rule takes.
+using LengthEntry = int TypeLengths::*;
+
+// The rule of each type that has one in a grid, made once for the grid.
+QHash<QString, RowRules> lengthRules(LengthEntry entry)
+{
+    QHash<QString, RowRules> rules;
+    for (const TypeLengths &t : Type_Lengths) {
+        const int number = t.*entry;
+        if (t.max == 0 || number < 0)
+            continue;
+        RowRule rule = wholeIn(Col_Length, t.min, t.max, number, QString(), 0);
+        if (number == ReadLengthFits || number == WriteLengthFits) {
+            rule.suffix = QString::number(t.max);
+            rule.text = number == ReadLengthFits ? ReadLengthFitsText : WriteLengthFitsText;
+        }
+        rules.insert(QLatin1String(t.type), {rule});
+    }
+    return rules;
 }
 
 int requestLimit(const CheckInput &input)
@@ -221,36 +282,15 @@ RowRules typeUnitAndPosition(const Rules &rules, int area)
             storableName(rules.mnemonic, core::RowNameEntry)};
 }
 
-const LengthRule ModSlave_Read_Lengths[] = {
-    {"Analog Input", 1, 4, 467},       {"Positive Integer Value", 1, 4, 468},
-    {"Large Analog Value", 1, 8, 469}, {"Analog Value", 1, 4, 931},
-    {"Multi State Input", 1, 4, 932},  {"Multi State Value", 1, 4, 933},
-    {"Life Safety Point", 1, 2, 934},  {"Life Safety Zone", 1, 2, 935},
-    {"Access Door", 1, 1, 936},        {"Accumulator", 1, 4, 937}};
-const LengthRule ModSlave_Write_Lengths[] = {
-    {"Analog Out", 1, 4, 1288},         {"Analog Value", 1, 4, 1289},
-    {"Positive Integer Value", 1, 4, 1290}, {"Large Analog Value", 1, 8, 1291},
-    {"Integer Value", 1, 4, 1292},      {"Multi State Output", 1, 4, 1293},
-    {"Multi State Value", 1, 4, 1294},  {"Access Door", 1, 1, 1295}};
-const LengthRule ModbusM_Read_Lengths[] = {
-    {"Analog Input", 1, 4, 1028},       {"Positive Integer Value", 1, 4, 1029},
-    {"Large Analog Value", 1, 8, 1030}, {"Analog Value", 1, 4, 1031},
-    {"Multi State Input", 1, 4, 1032},  {"Multi State Value", 1, 4, 1033},
-    {"Life Safety Point", 1, 2, 1034},  {"Life Safety Zone", 1, 2, 1035},
-    {"Access Door", 1, 1, 1036},        {"Accumulator", 1, 4, 1037}};
-
 // Walks one grid of the object editor of the other models; the binary types
-// need a start bit, the others their length rule, and the last byte must lie
-// inside the area.
+// need a start bit, the others their type's length rule, and the last byte
+// must lie inside the area.
 std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rules, int area,
-                                            const QStringList &binaryTypes, const LengthRule *lengths,
-                                            size_t lengthCount, int *count)
+                                            const QStringList &binaryTypes, LengthEntry lengthEntry, int *count)
 {
     const RowRules first = typeUnitAndPosition(rules, area);
     const RowRules binary = {notEmpty(Col_Bit, rules.bit)};
-    QVector<RowRules> lengthRules; // per length rule, made once for the grid
-    for (size_t i = 0; lengths && i < lengthCount; ++i)
-        lengthRules.append({wholeIn(Col_Length, lengths[i].min, lengths[i].max, lengths[i].entry, QString(), 0)});
+    const QHash<QString, RowRules> lengths = lengthRules(lengthEntry);
     const int rows = t.rowsToFirstEmptyKey(Col_Data_Type);
     for (int r = 1; r <= rows; ++r) {
         ++*count;
@@ -261,8 +301,8 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
         if (bitRow) {
             if (auto e = firstError(binary, t, r, rules.errorRow))
                 return e;
-        } else if (const int rule = findRule(lengths, lengthCount, type); rule >= 0) {
-            if (auto e = firstError(lengthRules.at(rule), t, r, rules.errorRow))
+        } else if (const auto rule = lengths.constFind(type); rule != lengths.constEnd()) {
+            if (auto e = firstError(*rule, t, r, rules.errorRow))
                 return e;
         }
         // 64 bits: a huge length must not wrap around to a last byte inside the area.
@@ -441,18 +481,13 @@ std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input)
                      Read_Object_Types(input.Product_Type), Col_Mnemonic_ModSlave};
     if (auto e = checkModSlaveGrid(*input.tables[Read], read, nIn,
                                    {QStringLiteral("Binary Input"), QStringLiteral("Binary Value")},
-                                   ModSlave_Read_Lengths, std::size(ModSlave_Read_Lengths), &count))
+                                   &TypeLengths::readEntry, &count))
         return e;
     const Rules write{464, 472, 473, 474, 475, QString::number(nOut - 1), lengthWidthText(Write),
                       Write_Object_Types(input.Product_Type), Col_Mnemonic_ModSlave};
-    const bool lengthRules = input.Product_Type == 18 || input.Product_Type == 19;
-    QVector<LengthRule> writeLengths(std::begin(ModSlave_Write_Lengths), std::end(ModSlave_Write_Lengths));
-    if (input.Product_Type == 19)
-        writeLengths.append({"Octet String", 1, 50, 1943});
     if (auto e = checkModSlaveGrid(*input.tables[Write], write, nOut,
                                    {QStringLiteral("Binary Out"), QStringLiteral("Binary Value")},
-                                   lengthRules ? writeLengths.constData() : nullptr,
-                                   size_t(writeLengths.size()), &count))
+                                   &TypeLengths::writeEntry, &count))
         return e;
     if (auto e = repeatedName(input, Col_Mnemonic_ModSlave, read.errorRow))
         return e;
@@ -469,7 +504,7 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
                      ModbusM_Types(Base_Read_Types), Col_Mnemonic_ModbusM};
     if (auto e = checkModSlaveGrid(*input.tables[Read], read, area,
                                    {QStringLiteral("Binary Input"), QStringLiteral("Binary Value")},
-                                   ModbusM_Read_Lengths, std::size(ModbusM_Read_Lengths), &count))
+                                   &TypeLengths::mastersReadEntry, &count))
         return e;
 
     const Rules write{373, 378, 379, 380, 381, QString::number(area - 1), lengthWidthText(Write),
@@ -515,34 +550,18 @@ std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input)
 
 int CheckLengthData(const QString &BACnet_Object_Type)
 {
-    const QString type = core::upperAscii(core::trimText(BACnet_Object_Type));
-    static const QStringList four = {"ANALOG OUT", "ANALOG VALUE", "POSITIVE INTEGER VALUE",
-                                     "INTEGER VALUE", "MULTI STATE OUTPUT", "MULTI STATE VALUE"};
-    static const QStringList one = {"BINARY OUT", "BINARY VALUE", "ACCESS DOOR"};
-    if (four.contains(type))
-        return 4;
-    if (type == QLatin1String("LARGE ANALOG VALUE"))
-        return 8;
-    if (one.contains(type))
-        return 1;
-    if (type == QLatin1String("OCTET STRING"))
-        return -1;
-    return 0;
+    const TypeLengths *t = typeLengths(core::trimText(BACnet_Object_Type), true);
+    if (!t)
+        return 0;
+    return t->text ? -1 : t->autoLength;
 }
 
 std::optional<QString> Auto_Length(const QString &objectType, bool characterString)
 {
-    const QString type = core::upperAscii(objectType);
-    static const QStringList four = {"ANALOG OUT", "ANALOG VALUE", "POSITIVE INTEGER VALUE",
-                                     "INTEGER VALUE", "MULTI STATE OUTPUT", "MULTI STATE VALUE"};
-    static const QStringList one = {"BINARY OUT", "BINARY VALUE", "ACCESS DOOR", "OCTET STRING"};
-    if (four.contains(type))
-        return QStringLiteral("4");
-    if (type == QLatin1String("LARGE ANALOG VALUE"))
-        return QStringLiteral("8");
-    if (one.contains(type) || (characterString && type == QLatin1String("CHARACTERSTRING VALUE")))
-        return QStringLiteral("1");
-    return std::nullopt;
+    const TypeLengths *t = typeLengths(objectType, true);
+    if (!t || t->autoLength == 0 || (!characterString && t->type == QLatin1String("CharacterString Value")))
+        return std::nullopt;
+    return QString::number(t->autoLength);
 }
 
 } // namespace access

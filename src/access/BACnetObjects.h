@@ -73,12 +73,17 @@ void Prepare_BACnet_ModbusM(const core::ParGenView &pargen, int productType, Ope
 std::optional<CheckError> Check_BACnet_ModSlave(const CheckInput &input);
 std::optional<CheckError> Check_BACnet_ModbusM(const CheckInput &input);
 
+// Every table holds a row's Length to its type's lengths, one table of
+// types for both editors' checks (and so for the compile) and the automatic
+// length; a bit row (binary types) is placed by its start bit.
+
 // Length that an object type must have in the Modbus masters' write table:
-// 4, 8 or 1 by type, -1 for "Octet String" (variable), 0 for any other text.
+// its automatic length (4, 8 or 1 by type), -1 for a string type (1 to 50
+// bytes), 0 for any other text.
 int CheckLengthData(const QString &BACnet_Object_Type);
 
-// Length set when an object type is picked in the write table; nothing for
-// a type without an automatic length.
+// Length set when an object type is picked in the write table (one of the
+// type's lengths); nothing for a type without an automatic length.
 std::optional<QString> Auto_Length(const QString &objectType, bool characterString);
 
 } // namespace access

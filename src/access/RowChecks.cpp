@@ -88,7 +88,7 @@ std::optional<CheckError> firstError(const RowRules &rules, const TableData &tab
     for (const RowRule &rule : rules) {
         if (!rule.passes(table, row))
             return CheckError{errorRowEntry, row, rule.entry, rule.detail ? rule.detail(table, row) : rule.suffix,
-                              rule.column, rule.limitEntry};
+                              rule.column, rule.limitEntry, {}, rule.text};
     }
     return std::nullopt;
 }

@@ -37,6 +37,7 @@ struct RowRule
     int limitEntry = -1; // a language entry naming the limit, appended to the message
     // A suffix that names what the row holds, in place of suffix; none: suffix.
     std::function<QString(const TableData &, int row)> detail = {};
+    QString text = {}; // the rule's English text while its entry is blank
 };
 using RowRules = QVector<RowRule>;
 

@@ -219,6 +219,16 @@ QString characterDetail(const QString &name, char32_t c)
 
 } // namespace
 
+bool namelessObject(const QString &name)
+{
+    return trimText(name).isEmpty();
+}
+
+QString namelessObjectText()
+{
+    return QStringLiteral("Error!! An enabled variable needs a Description: it is the name of its BACnet object");
+}
+
 std::optional<QString> unstorableNameDetail(const QString &name)
 {
     const std::optional<char32_t> c = unstorableNameCharacter(name);

@@ -68,6 +68,13 @@ constexpr int RowDescriptionEntry = 1591;
 constexpr int ObjectNameEntry = 1592;
 constexpr int ObjectDescriptionEntry = 1593;
 
+// Every object the device serves has a name: one that is empty or only
+// blanks names none. Where a user types a name it is refused with
+// NamelessObjectEntry (namelessObjectText while the entry is blank).
+bool namelessObject(const QString &name);
+constexpr int NamelessObjectEntry = 1640;
+QString namelessObjectText();
+
 // The text with every character that the name rule refuses replaced: ";" by
 // ",", a control character by a blank, any other by "?". Texts that do not
 // come from the user (a meter's answers) become names through it.

@@ -44,6 +44,25 @@ std::optional<int> checkWireless(const NodeEntry &e)
     return checkKeys(e.keyEnable, e.keys);
 }
 
+// A wireless node's stored fields as the compile reads them: each a number
+// of its field (the address also in the signed form of older scans; an
+// empty text is the field's default 0), and key use 0 or 1.
+std::optional<int> storedWirelessFields(const TNodo &node)
+{
+    const auto fits = [](const QString &text, qint64 high) { return text.isEmpty() || inRange(text, 0, high); };
+    if (!fits(node.wMBus_ManID, 0xFFFF))
+        return 1257;
+    if (!node.wMBus_Add.isEmpty() && !wMBusAddressValue(node.wMBus_Add))
+        return 1258;
+    if (!fits(node.wMBus_Ver, 0xFF))
+        return 1259;
+    if (!fits(node.wMBus_DevType, 0xFF))
+        return 1260;
+    if (node.wMBus_En_Key > 1)
+        return KeyUseEntry;
+    return checkKeys(node.wMBus_En_Key == 1, node.wMBus_Key);
+}
+
 // A description that names objects holds only characters the device stores
 // as typed.
 std::optional<int> descriptionName(bool namesObjects, const QString &description)
@@ -172,15 +191,16 @@ std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwor
         const TNodo &node = nodes[size_t(i)];
         if (!node.Enable)
             continue;
-        // A wireless node's texts are read as the compile has read them
-        // (signed addresses of older scans, keys of disabled key use); its
-        // description names its objects as the page's does, and with key use
-        // on the key goes into the bank byte by byte.
+        // A wireless node's texts are read as the compile reads them (signed
+        // addresses of older scans, keys of disabled key use): a number
+        // outside its field is refused, never cut; its description names its
+        // objects as the page's does, and with key use on the key goes into
+        // the bank byte by byte.
         auto failure = isWiredNode(productType, node)
                            ? Check_Node_Fields(productType, entryFromNode(node))
                            : descriptionName(node.Node_State != 0 || node.Ident_Num != 0, node.Description);
         if (!failure && !isWiredNode(productType, node))
-            failure = checkKeys(node.wMBus_En_Key != 0, node.wMBus_Key);
+            failure = storedWirelessFields(node);
         if (failure)
             return NetworkFault{*failure, {ObjectPlace::Node, i}, {}, node.Description};
         for (int k = 0; k < int(node.Var_List.size()); ++k) {
@@ -314,6 +334,8 @@ std::optional<int> Check_Var_Values(const VarValues &v, int varListType)
     };
     if (core::unstorableNameCharacter(v.description))
         return core::ObjectNameEntry;
+    if (v.enable && core::namelessObject(v.description))
+        return core::NamelessObjectEntry;
     const bool byPosition = selectsByPosition(varListType);
     if (!within(v.storageNumber, 0, 0xFFFFFFFFLL))
         return 327;
@@ -348,6 +370,10 @@ std::optional<int> Check_Var_Values(const VarValues &v, int varListType)
 
 QString pageMessage(const core::LanguageTable &lang, int entry, const QString &description)
 {
+    if (entry == core::NamelessObjectEntry)
+        return lang.textOr(entry, core::namelessObjectText());
+    if (entry == KeyUseEntry)
+        return lang.textOr(entry, QStringLiteral("Error!! Key Enable must be 0 or 1"));
     const QString text = lang.text(entry);
     if (entry != core::ObjectNameEntry)
         return text;
@@ -465,7 +491,7 @@ NodeEntry entryFromNode(const TNodo &n)
     e.address = n.wMBus_Add;
     e.version = n.wMBus_Ver;
     e.devType = n.wMBus_DevType;
-    e.keyEnable = n.wMBus_En_Key;
+    e.keyEnable = n.wMBus_En_Key == 1; // as the compile reads it
     e.keys = n.wMBus_Key;
     return e;
 }

@@ -157,11 +157,13 @@ struct NetworkFault
 };
 
 // Each enabled wired node as the node page checks it (Check_Node_Fields), the
-// description of each enabled wireless node as its page does and its key
-// bytes while its key use is on (its addresses are read as the compile reads
-// them, so older scans' forms pass), and each of its enabled variables as
-// the variable page does (Controllo_Dati_New_Var under the node's
-// Var_List_Type): the first refusal in file order.
+// description of each enabled wireless node as its page does, its stored
+// manufacturer, address, version and device type as numbers of their fields
+// (1257..1260; read as the compile reads them, so older scans' signed
+// addresses pass, and an empty text is the default 0), its key use 0 or 1
+// (KeyUseEntry) and its key bytes while key use is on, and each of its
+// enabled variables as the variable page does (Controllo_Dati_New_Var under
+// the node's Var_List_Type): the first refusal in file order.
 std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwork &nodes);
 // The rows (Check_Network_Rows), then enabled nodes that read one meter,
 // the first pair in file order.
@@ -179,6 +181,9 @@ std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nam
 // runs it too, so a file the editor would refuse never reaches the device.
 std::optional<NetworkFault> Check_Network(int productType, const MBusNetwork &nodes, int nameLength);
 
+// The entry refusing a wireless node's stored key use other than 0 or 1.
+constexpr int KeyUseEntry = 1643;
+
 // The entry refusing a VIF text longer than MaxVifAsciiLength.
 constexpr int VifAsciiTooLong = 1520;
 // The subunit a variable record holds (one byte), and the entry refusing a
@@ -195,7 +200,8 @@ constexpr int NoDataEnabled = 1597;
 // entries 327 to 335, VifAsciiTooLong for a longer text of Type of Data
 // "VIF is in ASCII", SubunitTooHigh and NoDataEnabled; a description (the
 // object's name) with a character the device does not store as typed,
-// core::ObjectNameEntry. The position is checked only where it is shown, in
+// core::ObjectNameEntry, and an enabled variable's blank one,
+// core::NamelessObjectEntry. The position is checked only where it is shown, in
 // the "By Position" layout. Picks of -1 are resolved first (resolveVarPicks).
 std::optional<int> Controllo_Dati_New_Var(const VarEntry &entry, int varListType);
 

@@ -37,7 +37,11 @@ QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int product
 // The nodes are read by the network reader and checked as the editor's OK
 // checks them (Check_Network with the project's nameLength, its message in
 // lang's words after the chosen file's name); a model reading every node as
-// wired refuses wireless nodes first (WirelessNodesRefused and their places).
+// wired refuses wireless nodes first (WirelessNodesRefused and their places),
+// then a wired node whose identifying address the file holds as a text that
+// is no number (it would read as 1), naming the node, the text and the
+// address page's rule (336, 337), whether or not that reading meets another
+// node's.
 // mayReplace is asked only when the chosen file is a network that would
 // replace an existing target, so that a file that is refused is refused first.
 ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType, int nameLength,

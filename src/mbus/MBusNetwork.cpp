@@ -1,12 +1,15 @@
 #include "mbus/MBusNetwork.h"
 
+#include "access/BACnetObjects.h"
 #include "core/BACnetUnits.h"
 #include "core/EnglishTexts.h"
 #include "core/TextRules.h"
 #include "mbus/MBusLists.h"
+#include "mbus/MBusRecords.h"
 #include "mbus/RecordDecoder.h"
 
 #include <QFileDevice>
+#include <QSet>
 #include <QXmlStreamAttributes>
 #include <algorithm>
 #include <array>
@@ -298,7 +301,10 @@ void readNode(const List &list, int productType, TNodo &n)
         n.wMBus_Add = e.attribute(wMBus_Add);
         n.wMBus_Ver = e.attribute(wMBus_Ver);
         n.wMBus_DevType = e.attribute(wMBus_DevType);
-        n.wMBus_En_Key = readByte(e.find(wMBus_En_Key), 0);
+        // Key use is 0 or 1; any other stored text is kept as a value the
+        // network check refuses, never read as off.
+        const auto *keyUse = e.find(wMBus_En_Key);
+        n.wMBus_En_Key = keyUse ? readByte(keyUse, UnreadKeyUse) : 0;
         for (std::size_t i = 0; i < n.wMBus_Key.size(); ++i)
             n.wMBus_Key[i] = e.attribute(wMBus_Key_1 + i);
     }
@@ -451,7 +457,83 @@ bool MBusNetworkReader::finish(MBusNetwork &nodes, QString *error)
         return false;
     }
     nodes = std::move(m_nodes);
+    nameUnnamedVariables(nodes);
     return true;
+}
+
+QString fittedObjectName(const QString &quantity, const QString &part, const QString &mark, int length)
+{
+    const QString whole = quantity + part + mark;
+    if (whole.size() <= length)
+        return whole;
+    const qsizetype room = length - part.size() - mark.size();
+    if (room <= 0)
+        return (quantity + part).left(std::max<qsizetype>(length - mark.size(), 0)) + mark;
+    QString shortened = quantity.left(room);
+    while (shortened.endsWith(QLatin1Char(' ')))
+        shortened.chop(1);
+    return shortened + part + mark;
+}
+
+namespace {
+
+// The name length a given name is unique in with either setting (16 or 32).
+constexpr int GivenNameLength = 16;
+
+bool unnamed(const TVariabile &v)
+{
+    return v.Enable && core::namelessObject(v.Description);
+}
+
+// The names the network's objects already have, as stored.
+QSet<QByteArray> namesInUse(const MBusNetwork &nodes)
+{
+    QSet<QByteArray> names;
+    const auto take = [&](const QString &name) {
+        if (!core::namelessObject(name))
+            names.insert(access::storedObjectName(name, GivenNameLength));
+    };
+    for (const char *name : CommandObjectNames)
+        take(QLatin1String(name));
+    for (const TNodo &node : nodes) {
+        if (servesNodeObject(node.Node_State))
+            take(QStringLiteral("NS_") + node.Description);
+        if (servesNodeObject(node.Ident_Num))
+            take(QStringLiteral("IN_") + node.Description);
+        for (const TVariabile &v : node.Var_List)
+            take(v.Description);
+    }
+    return names;
+}
+
+} // namespace
+
+void nameUnnamedVariables(MBusNetwork &nodes)
+{
+    const auto hasUnnamed = [](const TNodo &n) { return std::any_of(n.Var_List.cbegin(), n.Var_List.cend(), unnamed); };
+    if (std::none_of(nodes.cbegin(), nodes.cend(), hasUnnamed))
+        return;
+    QSet<QByteArray> names = namesInUse(nodes);
+    const QStringList quantities = valueListTexts(ValueList::TypeOfData);
+    for (TNodo &node : nodes) {
+        for (TVariabile &v : node.Var_List) {
+            if (!unnamed(v))
+                continue;
+            const QString quantity = core::storableNameText(
+                quantities.value(v.Type_Of_Data, QStringLiteral("Type %1").arg(v.Type_Of_Data)));
+            const QString part = QStringLiteral(" (U%1S%2T%3)").arg(v.Unita).arg(v.Storage_Number).arg(v.Tariff);
+            for (int n = 1;; ++n) {
+                const QString mark = n == 1 ? QString() : QLatin1Char('#') + QString::number(n);
+                const QString name = fittedObjectName(quantity, part, mark, GivenNameLength);
+                const QByteArray stored = access::storedObjectName(name, GivenNameLength);
+                if (!names.contains(stored)) {
+                    names.insert(stored);
+                    v.Description = name;
+                    break;
+                }
+            }
+        }
+    }
 }
 
 bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNetwork &nodes,

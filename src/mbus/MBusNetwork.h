@@ -47,6 +47,9 @@ constexpr bool servesNodeObject(int value)
     return value == 1 || value == 129;
 }
 
+// A wireless node's key use stored as no number of 0..255 reads as this.
+constexpr quint8 UnreadKeyUse = 255;
+
 // One node, a meter.
 struct TNodo
 {
@@ -72,7 +75,7 @@ struct TNodo
     QString wMBus_Add;
     QString wMBus_Ver;
     QString wMBus_DevType;
-    quint8 wMBus_En_Key = 0;
+    quint8 wMBus_En_Key = 0;           // key use: 1 on, 0 off; any other value is refused
     std::array<QString, 16> wMBus_Key; // key bytes 1..16 at 0..15
 };
 
@@ -99,6 +102,22 @@ std::optional<QFileDevice::Permissions> mbusFilePermissions(int productType, con
 // accepts, or the signed form older scans wrote; nothing for any other text.
 std::optional<quint32> wMBusAddressValue(const QString &text);
 
+// A record's object name within length characters that keeps what tells
+// records apart: the quantity text is shortened first (and loses the blanks
+// it then ends in), so that the "(U..S..T..)" part (subunit, storage number,
+// tariff) and the meter mark ("#2": the second record giving the name) stay
+// whole. Only a part and mark longer than the name itself are cut, keeping
+// the mark. The scan results' writer names records through it.
+QString fittedObjectName(const QString &quantity, const QString &part, const QString &mark, int length);
+
+// Every object has a name: an enabled variable whose description is blank
+// (core::namelessObject) is read with the name the scan results' writer
+// gives a record: its Type of Data text and "(U..S..T..)", fitted to 16
+// characters (so that it is one name with either name length), with a mark
+// ("#2") where a name of the network (a variable's, a node state's or
+// identification number's, a command object's) already has it.
+void nameUnnamedVariables(MBusNetwork &nodes);
+
 enum class MBusReadStatus { Read, Missing, Failed };
 
 // The one reading of the elements of M_Bus.xml, as they come: every element
@@ -113,8 +132,9 @@ public:
     explicit MBusNetworkReader(int productType);
     void element(int depth, const QXmlStreamAttributes &attributes);
     void element(int depth, const core::XmlElement &element);
-    // The network read; false with the reason (the first variable at fault)
-    // and an empty network when a variable stopped the reading.
+    // The network read, its unnamed enabled variables named
+    // (nameUnnamedVariables); false with the reason (the first variable at
+    // fault) and an empty network when a variable stopped the reading.
     bool finish(MBusNetwork &nodes, QString *error = nullptr);
 
 private:

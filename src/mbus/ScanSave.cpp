@@ -131,26 +131,6 @@ bool servesObject(const QString &value)
     return v && servesNodeObject(*v);
 }
 
-// A record's object name within length characters that keeps what tells
-// records apart: the quantity text is shortened first (and loses the blanks
-// it then ends in), so that the "(U..S..T..)" part (subunit, storage number,
-// tariff) and the meter mark ("#2": the second meter giving the name) stay
-// whole. Only a part and mark longer than the name itself are cut, keeping
-// the mark.
-QString fittedName(const QString &quantity, const QString &part, const QString &mark, int length)
-{
-    const QString whole = quantity + part + mark;
-    if (whole.size() <= length)
-        return whole;
-    const qsizetype room = length - part.size() - mark.size();
-    if (room <= 0)
-        return (quantity + part).left(std::max<qsizetype>(length - mark.size(), 0)) + mark;
-    QString shortened = quantity.left(room);
-    while (shortened.endsWith(QLatin1Char(' ')))
-        shortened.chop(1);
-    return shortened + part + mark;
-}
-
 // M_Bus.xml as a tree; nothing, with the message, when it cannot be read.
 std::optional<core::XmlDocument> loadNetworkDocument(const QString &path, QString *error)
 {
@@ -276,7 +256,7 @@ public:
     {
         for (int n = 1;; ++n) {
             const QString mark = n == 1 ? QString() : QLatin1Char('#') + QString::number(n);
-            const QString candidate = fittedName(quantity, part, mark, nameLength());
+            const QString candidate = fittedObjectName(quantity, part, mark, nameLength());
             const QByteArray stored = access::storedObjectName(candidate, nameLength());
             if (stored.isEmpty())
                 return candidate;

@@ -108,7 +108,7 @@ private slots:
         QTest::newRow("binary input without start bit") << 12 << R << QStringList{"Binary Input", "95", "10", "", "4"} << 470 << "";
         QTest::newRow("binary input: length ignored") << 12 << R << QStringList{"Binary Input", "95", "495", "3", "99"} << 0 << "";
         QTest::newRow("read position past the area") << 12 << R << QStringList{"Binary Input", "0", "496", "3", ""} << 466 << "495";
-        QTest::newRow("integer value, empty length") << 12 << R << QStringList{"Integer Value", "0", "0", "", ""} << -1 << readWidth;
+        QTest::newRow("integer value, empty length") << 12 << R << QStringList{"Integer Value", "0", "0", "", ""} << 1641 << "4";
         QTest::newRow("analog input length 5") << 12 << R << QStringList{"Analog Input", "0", "0", "", "5"} << 467 << "";
         QTest::newRow("large analog at the end") << 12 << R << QStringList{"Large Analog Value", "0", "488", "", "8"} << 0 << "";
         QTest::newRow("large analog past the end") << 12 << R << QStringList{"Large Analog Value", "0", "489", "", "8"} << 471 << " (bytes 0 to 495)";
@@ -118,9 +118,11 @@ private slots:
         QTest::newRow("unit hexadecimal") << 12 << R << QStringList{"Analog Input", "0x2000", "0", "", "2"} << 0 << "";
         QTest::newRow("write at the end of the area") << 12 << W << QStringList{"Analog Out", "0", "496", "", "4"} << 0 << "";
         QTest::newRow("write past the end of the area") << 12 << W << QStringList{"Analog Out", "0", "497", "", "4"} << 475 << " (bytes 0 to 499)";
-        QTest::newRow("integer value, huge length") << 12 << R << QStringList{"Integer Value", "0", "5", "", "2147483647"} << 471 << " (bytes 0 to 495)";
-        QTest::newRow("model 16: huge write length") << 16 << W << QStringList{"Analog Out", "0", "5", "", "2147483647"} << 475 << " (bytes 0 to 1438)";
-        QTest::newRow("model 12: no write length rule") << 12 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << 0 << "";
+        QTest::newRow("integer value, huge length") << 12 << R << QStringList{"Integer Value", "0", "5", "", "2147483647"} << 1641 << "4";
+        QTest::newRow("model 16: huge write length") << 16 << W << QStringList{"Analog Out", "0", "5", "", "2147483647"} << 1288 << "";
+        QTest::newRow("model 16: huge octet string") << 16 << W << QStringList{"Octet String", "0", "5", "", "2147483647"} << 1943 << "";
+        QTest::newRow("binary input, huge length") << 12 << R << QStringList{"Binary Input", "0", "5", "1", "2147483647"} << -1 << readWidth;
+        QTest::newRow("model 12: write length rule") << 12 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << 1291 << "";
         QTest::newRow("model 18: write length rule") << 18 << W << QStringList{"Large Analog Value", "0", "0", "", "9"} << 1291 << "";
         QTest::newRow("model 19: octet string 51") << 19 << W << QStringList{"Octet String", "0", "0", "", "51"} << 1943 << "";
         QTest::newRow("model 18: octet string is no type of its list") << 18 << W << QStringList{"Octet String", "0", "0", "", "51"} << 1541 << "";
@@ -143,9 +145,10 @@ private slots:
         QTest::newRow("M: read position 1439") << 0 << R << QStringList{"Analog Input", "0", "1439", "", "1"} << 375 << "1438";
         QTest::newRow("M: write position 1439") << 3 << W << QStringList{"Analog Out", "0", "1439", "", "4"} << 379 << "1438";
         QTest::newRow("M: read analog input 5") << 0 << R << QStringList{"Analog Input", "0", "0", "", "5"} << 1028 << "";
-        QTest::newRow("M: read octet string huge length") << 0 << R << QStringList{"Octet String", "0", "5", "", "2147483647"} << 377 << " (bytes 0 to 1438)";
+        QTest::newRow("M: read octet string huge length") << 0 << R << QStringList{"Octet String", "0", "5", "", "2147483647"} << 1641 << "50";
+        QTest::newRow("M: read octet string 50 past the end") << 0 << R << QStringList{"Octet String", "0", "1390", "", "50"} << 377 << " (bytes 0 to 1438)";
         QTest::newRow("M: write octet string, other case") << 3 << W << QStringList{"octet string", "0", "5", "", "2147483647"} << 1541 << "";
-        QTest::newRow("M: read octet string no rule") << 0 << R << QStringList{"Octet String", "0", "0", "", "99"} << 0 << "";
+        QTest::newRow("M: read octet string 51") << 0 << R << QStringList{"Octet String", "0", "0", "", "51"} << 1641 << "50";
     }
     void rules()
     {
@@ -164,7 +167,10 @@ private slots:
         } else {
             QVERIFY(error);
             const int errorRow = model == 0 || model == 3 ? 373 : 464;
-            QCOMPARE(*error, (CheckError{errorRow, 2, entry, suffix}));
+            QCOMPARE(error->errorRowEntry, errorRow);
+            QCOMPARE(error->row, 2);
+            QCOMPARE(error->ruleEntry, entry);
+            QCOMPARE(error->suffix, suffix);
         }
     }
 
@@ -178,7 +184,7 @@ private slots:
         QTest::addColumn<QStringList>("row"); // type, unit, position, bit, length
         QTest::addColumn<int>("entry");       // 0: passes; -1: the Length width
         QTest::addColumn<int>("length");      // compiled Length of a passing row
-        for (int model : {16, 0}) {
+        for (int model : {16, 0, 2, 12}) {
             const EditorDesc desc = model == 0 ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
             for (int g : {Read, Write}) {
                 for (const QString &type : desc.grids[g].columns[Col_Data_Type].items) {
@@ -193,14 +199,16 @@ private slots:
         QTest::newRow("binary input, empty length") << 12 << R << QStringList{"Binary Input", "0", "0", "3", ""} << 0 << 1;
         QTest::newRow("binary value, empty length") << 12 << W << QStringList{"Binary Value", "0", "0", "3", ""} << 0 << 1;
         QTest::newRow("M: binary input, empty length") << 0 << R << QStringList{"Binary Input", "0", "0", "0", ""} << 0 << 1;
-        QTest::newRow("integer value, empty length") << 12 << W << QStringList{"Integer Value", "0", "0", "", ""} << -1 << 0;
-        QTest::newRow("octet string, empty length") << 16 << R << QStringList{"Octet String", "0", "0", "", ""} << -1 << 0;
-        QTest::newRow("character string, empty length") << 16 << W << QStringList{"CharacterString Value", "0", "0", "", ""} << -1 << 0;
-        QTest::newRow("M: octet string, empty length") << 0 << R << QStringList{"Octet String", "0", "0", "", ""} << -1 << 0;
-        QTest::newRow("length 255") << 17 << R << QStringList{"Integer Value", "0", "0", "", "255"} << 0 << 255;
-        QTest::newRow("length 300") << 17 << R << QStringList{"Integer Value", "0", "0", "", "300"} << -1 << 0;
+        QTest::newRow("integer value, empty length") << 12 << W << QStringList{"Integer Value", "0", "0", "", ""} << 1292 << 0;
+        QTest::newRow("octet string, empty length") << 16 << R << QStringList{"Octet String", "0", "0", "", ""} << 1641 << 0;
+        QTest::newRow("character string, empty length") << 16 << W << QStringList{"CharacterString Value", "0", "0", "", ""} << 1642 << 0;
+        QTest::newRow("M: octet string, empty length") << 0 << R << QStringList{"Octet String", "0", "0", "", ""} << 1641 << 0;
+        QTest::newRow("integer value, length 4") << 17 << R << QStringList{"Integer Value", "0", "0", "", "4"} << 0 << 4;
+        QTest::newRow("octet string, length 50") << 16 << R << QStringList{"Octet String", "0", "0", "", "50"} << 0 << 50;
+        QTest::newRow("character string, length 50") << 16 << W << QStringList{"CharacterString Value", "0", "0", "", "50"} << 0 << 50;
+        QTest::newRow("length 300") << 17 << R << QStringList{"Integer Value", "0", "0", "", "300"} << 1641 << 0;
         QTest::newRow("binary length 300") << 12 << R << QStringList{"Binary Input", "0", "0", "1", "300"} << -1 << 0;
-        QTest::newRow("M: octet string 300") << 0 << R << QStringList{"Octet String", "0", "0", "", "300"} << -1 << 0;
+        QTest::newRow("M: octet string 300") << 0 << R << QStringList{"Octet String", "0", "0", "", "300"} << 1641 << 0;
         QTest::newRow("start bit 9") << 12 << R << QStringList{"Binary Input", "0", "0", "9", "1"} << 470 << 0;
         QTest::newRow("start bit -1") << 12 << W << QStringList{"Binary Out", "0", "0", "-1", "1"} << 474 << 0;
         QTest::newRow("M: start bit 8") << 0 << R << QStringList{"Binary Value", "0", "0", "8", "1"} << 376 << 0;
@@ -243,6 +251,68 @@ private slots:
         QCOMPARE(int(o.length), length);
         QCOMPARE(int(o.bit), row[3].isEmpty() ? 0 : row[3].toInt());
         QCOMPARE(int(o.position), row[2].toInt());
+    }
+
+    // Every Length is held to its type's lengths, in the window (model 16's
+    // editable write Length) and in files (the write Length other models
+    // show read-only): the editor's OK and the compile stop with one message.
+    void lengthsStopOkAndCompile_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("message");
+        const int R = Read, W = Write;
+        const QString readFits = QStringLiteral("Error row 1!! [BACnet in Read] Length with this variable type must be between 1 and ");
+        const QString writeFits = QStringLiteral("Error row 1!! [BACnet in Write] Length with this variable type must be between 1 and ");
+        const QString analogOut = QStringLiteral("Error row 1!! [BACnet in Write] Length with variable \"Analog Out\" must be between 1 and 4");
+        QTest::newRow("16 analog out 0") << 16 << W << "Analog Out" << "0" << analogOut;
+        QTest::newRow("16 analog out 255") << 16 << W << "Analog Out" << "255" << analogOut;
+        QTest::newRow("2 analog out 0") << 2 << W << "Analog Out" << "0" << analogOut;
+        QTest::newRow("12 large analog 255") << 12 << W << "Large Analog Value" << "255"
+            << "Error row 1!! [BACnet in Write] Length with variable \"Large Analog Value\" must be between 1 and 8";
+        QTest::newRow("12 read integer 0") << 12 << R << "Integer Value" << "0" << readFits + "4";
+        QTest::newRow("12 read integer 255") << 12 << R << "Integer Value" << "255" << readFits + "4";
+        QTest::newRow("2 read integer 5") << 2 << R << "Integer Value" << "5" << readFits + "4";
+        QTest::newRow("16 read octet string 51") << 16 << R << "Octet String" << "51" << readFits + "50";
+        QTest::newRow("16 read character string 0") << 16 << R << "CharacterString Value" << "0" << readFits + "50";
+        QTest::newRow("16 write character string 255") << 16 << W << "CharacterString Value" << "255" << writeFits + "50";
+        QTest::newRow("16 write octet string 0") << 16 << W << "Octet String" << "0"
+            << "Error row 1!! [BACnet in Write] Length with variable \"Octet String\" must be between 1 and 50";
+        QTest::newRow("masters read integer 0") << 0 << R << "Integer Value" << "0"
+            << "Error row 1!! [BACnet in Read] Length with this variable type must be between 1 and 4";
+        QTest::newRow("masters read octet string 255") << 3 << R << "Octet String" << "255"
+            << "Error row 1!! [BACnet in Read] Length with this variable type must be between 1 and 50";
+    }
+    void lengthsStopOkAndCompile()
+    {
+        QFETCH(int, model);
+        QFETCH(int, grid);
+        QFETCH(QString, type);
+        QFETCH(QString, length);
+        QFETCH(QString, message);
+        const bool masters = model == 0 || model == 3;
+        CheckCase c(model);
+        (grid == Read ? c.read : c.write).setRowTexts(1, {type, "95", "4", "", length, "N", "name"});
+        const std::optional<CheckError> error = check(c);
+        QVERIFY(error);
+        core::LanguageTable texts;
+        texts.Load_English_Texts();
+        QCOMPARE(error->message(texts), message);
+
+        QTemporaryDir dir;
+        const core::ProjectPaths paths = projectPaths(dir, model);
+        const EditorDesc desc = masters ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
+        QVERIFY(writeTableFile(desc, model, desc.path(paths), {&c.read, &c.write}));
+        compiler::BacnetObjectTable objects(model, false);
+        try {
+            const core::XmlDocument pargen = compiler::checkedParGen(paths.File_ParGen, model);
+            objects.load(paths, core::ParGenView(pargen.root()));
+            QFAIL("the compile took the row");
+        } catch (const compiler::CompileError &e) {
+            QVERIFY2(e.message().endsWith(QStringLiteral("attribute Length: ") + message), qPrintable(e.message()));
+        }
     }
 
     // Object names are unique across both tables, compared as the converter

@@ -104,13 +104,13 @@ void TestCompileBanks::golden_data()
         << kPlain
         // an empty name points at the pool's first byte
         << QStringLiteral("0=07000000000001 8=f0770500 12=0100 16=00000000 %1=0000 A+132=01000000").arg(kPool);
-    // Unit and Length at their fields' limits; the position as far as the
-    // 496-byte area lets a 255-byte object go.
+    // Unit at its field's limit, Length at its type's (an integer value
+    // holds at most 4 bytes).
     QTest::newRow("the largest values fill their fields")
         << 12 << none
         << readGroup(QStringLiteral("<Row Data_Type=\"INTEGER VALUE\" Eng_Unit=\"65535\" Position=\"241\" "
-                                    "Length=\"255\" Mnemonic=\"m\"/>")) + writeGroup(QString())
-        << kPlain << QStringLiteral("0=f1000000ffffff00");
+                                    "Length=\"4\" Mnemonic=\"m\"/>")) + writeGroup(QString())
+        << kPlain << QStringLiteral("0=f1000000ffff0400");
     QTest::newRow("a missing read group counts as empty")
         << 12 << none << writeGroup(row(QStringLiteral("ANALOG OUT"), 4, 1, 0, QStringLiteral("w"))) << kPlain
         << QStringLiteral("0=04 7=01 12=0100");

@@ -3,6 +3,7 @@
 
 #include "compiler/CompileError.h"
 #include "compiler/CompileMBus.h"
+#include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusNetwork.h"
 #include "mbus/ScanSave.h"
 #include "compiler_fixtures.h"
@@ -111,6 +112,7 @@ private slots:
     void scannedNamesInTheBank();
     void scanSavesTheCompileAccepts_data();
     void scanSavesTheCompileAccepts();
+    void unnamedVariablesOfAFile();
 };
 
 void TestCompileMBus::reader_data()
@@ -699,6 +701,11 @@ void TestCompileMBus::editorRulesStop_data()
     const auto field = [](const QString &nodeAttributes, const QString &varAttributes) {
         return mbusNode(nodeAttributes, mbusVar(QStringLiteral("Desc=\"v\" ") + varAttributes));
     };
+    // A wireless node of number 1 with one field given.
+    const auto radioField = [](const QString &attribute) {
+        return QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"1\" ") + attribute;
+    };
+    const QString radioPlace = QStringLiteral("node 1 (wM-Bus Node - Address 00000001 - ): ");
     // Key use on or off, every key byte 0 but the third.
     const auto keyed = [](bool on, const QString &third) {
         QString attributes = QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"-5\" wMBus_En_Key=\"%1\"").arg(on ? 1 : 0);
@@ -743,6 +750,25 @@ void TestCompileMBus::editorRulesStop_data()
          QStringLiteral("node 1 (wM-Bus Node - Address FFFFFFFB - ): Error!! Key (Byte 3) must be between 0x00 and 0xFF")},
         {"a key byte of zz with key use off", 21, field(keyed(false, QStringLiteral("zz")), {}), QString()},
         {"key bytes 0..255 with key use on", 21, field(keyed(true, QStringLiteral("255")), {}), QString()},
+        // A wireless number outside its field is refused, never cut (70000
+        // would be the device record's 4464) nor read as 0; key use is 0 or 1.
+        {"a manufacturer of 70000", 21, field(radioField(QStringLiteral("wMBus_ManID=\"70000\"")), {}),
+         radioPlace + QStringLiteral("Error!! Manufacturer Id must be between 0x0000 and 0xFFFF")},
+        {"a manufacturer that is no number", 21, field(radioField(QStringLiteral("wMBus_ManID=\"ELS\"")), {}),
+         radioPlace + QStringLiteral("Error!! Manufacturer Id must be between 0x0000 and 0xFFFF")},
+        {"a wireless number of 33 bits", 21, field(QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"4294967296\""), {}),
+         QStringLiteral("node 1 (wM-Bus Node - Address 4294967296 - ): Error!! Address must be between 0x00000000 and 0xFFFFFF")},
+        {"a version of 256", 21, field(radioField(QStringLiteral("wMBus_Ver=\"256\"")), {}),
+         radioPlace + QStringLiteral("Error!! Version must be between 0x00 and 0xFF")},
+        {"a device type of -1", 21, field(radioField(QStringLiteral("wMBus_DevType=\"-1\"")), {}),
+         radioPlace + QStringLiteral("Error!! Device Type must be between 0x00 and 0xFF")},
+        {"key use 2", 21, field(radioField(QStringLiteral("wMBus_En_Key=\"2\"")), {}),
+         radioPlace + QStringLiteral("Error!! Key Enable must be 0 or 1")},
+        {"key use that is no number", 21, field(radioField(QStringLiteral("wMBus_En_Key=\"on\"")), {}),
+         radioPlace + QStringLiteral("Error!! Key Enable must be 0 or 1")},
+        {"the fields at their limits", 21,
+         field(radioField(QStringLiteral("wMBus_ManID=\"65535\" wMBus_Ver=\"255\" wMBus_DevType=\"255\" wMBus_En_Key=\"0\"")), {}),
+         QString()},
     };
     for (const auto &f : fields)
         QTest::newRow(f.name) << f.model << (f.model == 21 ? QString() : ipType) << f.nodes
@@ -761,6 +787,15 @@ void TestCompileMBus::editorRulesStop()
     const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QCOMPARE(result.error, error);
     QCOMPARE(result.files.empty(), !error.isEmpty());
+
+    // The editor's OK over the file refuses it with the same message.
+    mbus::MBusNetwork network;
+    QCOMPARE(mbus::readMBusNetwork(project.file(QStringLiteral("M_Bus.xml")), model, network), mbus::MBusReadStatus::Read);
+    const int nameLength = parGen.contains(QLatin1String("BACnet_Desc_Chars_Limit>1")) ? 32 : 16;
+    const auto fault = mbus::Check_Network(model, network, nameLength);
+    core::LanguageTable english;
+    english.Load_English_Texts();
+    QCOMPARE(fault ? QStringLiteral("M_Bus.xml: ") + fault->message(english, model, network) : QString(), error);
 }
 
 namespace {
@@ -842,6 +877,37 @@ void TestCompileMBus::scannedNamesInTheBank()
     // The value at storage 1 of either meter, told apart in the device.
     QVERIFY(names.contains(longNames ? QStringLiteral("Energy 10^3 Wh (U0S1T0)") : QStringLiteral("Energy (U0S1T0)")));
     QVERIFY(names.contains(longNames ? QStringLiteral("Energy 10^3 Wh (U0S1T0)#2") : QStringLiteral("Energ (U0S1T0)#2")));
+}
+
+// Every object has a name: an enabled variable a file holds without one
+// is read with the name the scan results' writer gives a record, unique in
+// the device, by the editor and the compile alike.
+void TestCompileMBus::unnamedVariablesOfAFile()
+{
+    TempProject project;
+    writeProject(project, ipType,
+                 mbusNode(QStringLiteral("ID_Primary=\"5\""),
+                          mbusVar(QString()) + mbusVar(QStringLiteral("Desc=\" \"")) + mbusVar(QStringLiteral("Desc=\"Energy (U0S0T0)\""))
+                              + mbusVar(QStringLiteral("Type=\"12\" Unit=\"1\" StoNumber=\"2\" Tariff=\"3\""))
+                              + QStringLiteral("<Variabile Enable=\"0\" Type=\"0\" Fun_Field=\"0\" Dim=\"0\"/>")));
+    // The name a file gives is kept; the blank ones take the next marks.
+    const QStringList given = {QStringLiteral("Energ (U0S0T0)#2"), QStringLiteral("Energ (U0S0T0)#3"),
+                               QStringLiteral("Energy (U0S0T0)"), QStringLiteral("Flow Te (U1S2T3)"), QString()};
+    mbus::MBusNetwork shown;
+    QCOMPARE(mbus::readMBusNetwork(project.file(QStringLiteral("M_Bus.xml")), 1, shown), mbus::MBusReadStatus::Read);
+    QStringList descriptions;
+    for (const mbus::TVariabile &v : shown.at(0).Var_List)
+        descriptions << v.Description;
+    QCOMPARE(descriptions, given);
+
+    const compiler::CompileResult result = compiler::Compile_Banks(1, project.path(), QString());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const auto file = std::find_if(result.files.begin(), result.files.end(),
+                                   [](const compiler::BankFile &f) { return f.name == QLatin1String("bank2.bin"); });
+    QVERIFY(file != result.files.end());
+    const QStringList names = bankObjectNames(file->bytes, 0x60000);
+    for (const QString &name : given.mid(0, 4))
+        QVERIFY2(names.contains(name), qPrintable(names.join(QLatin1Char('|'))));
 }
 
 // Scans saved into a project: whatever the save reports as saved, the

@@ -1004,12 +1004,26 @@ void TestMBusEditor::importRefused_data()
         << QByteArray("<ParGen><IP_Address>192.168.2.205</IP_Address></ParGen>\n<!--SW_VERSION = 1.508-->") << false
         << QStringLiteral("#1514<ParGen>");
     // Nodes the editor's OK would refuse: both read primary address 1, and
-    // the message says why, as the file holds neither address as a number.
+    // the message says why, as the file holds neither address.
     QTest::newRow("two nodes of one meter")
-        << QByteArray("<M-Bus_Network><Nodo/><Nodo ID_Primary=\"abc\" Descrizione=\"Heat\"/></M-Bus_Network>")
+        << QByteArray("<M-Bus_Network><Nodo/><Nodo Descrizione=\"Heat\"/></M-Bus_Network>")
         << false
         << QStringLiteral("chosen.xml: #1560node 1 (ID 1 - ; no ID_Primary, read as 1); "
-                          "node 2 (ID 1 - Heat; ID_Primary \"abc\" is no number, read as 1)");
+                          "node 2 (ID 1 - Heat; no ID_Primary, read as 1)");
+    // An address that is no number is refused with the address page's
+    // rule, whether or not the 1 it reads as meets another node's.
+    QTest::newRow("an address that is no number, meeting another node's")
+        << QByteArray("<M-Bus_Network><Nodo/><Nodo ID_Primary=\"abc\" Descrizione=\"Heat\"/></M-Bus_Network>")
+        << false << QStringLiteral("chosen.xml: node 2 (ID 1 - Heat; ID_Primary \"abc\" is no number, read as 1): #336");
+    QTest::newRow("an address that is no number, alone")
+        << QByteArray("<M-Bus_Network><Nodo ID_Primary=\"5\"/><Nodo ID_Primary=\"abc\"/></M-Bus_Network>")
+        << false << QStringLiteral("chosen.xml: node 2 (ID 1 - ; ID_Primary \"abc\" is no number, read as 1): #336");
+    QTest::newRow("a secondary address that is no number, node disabled")
+        << QByteArray("<M-Bus_Network><Nodo Enable_Node=\"0\" Node_ID_Type=\"1\" ID_Secondary=\"1z\"/></M-Bus_Network>")
+        << false << QStringLiteral("chosen.xml: node 1 (ID 1 - ; ID_Secondary \"1z\" is no number, read as 1): #337");
+    QTest::newRow("an older single ID that is no number")
+        << QByteArray("<M-Bus_Network><Nodo ID=\"7a\"/></M-Bus_Network>")
+        << false << QStringLiteral("chosen.xml: node 1 (ID 1 - ; ID \"7a\" is no number, read as 1): #336");
     // A node or variable its page refuses, by the page's own message.
     QTest::newRow("primary address 300")
         << QByteArray("<M-Bus_Network><Nodo ID_Primary=\"300\"/></M-Bus_Network>") << false
@@ -1018,12 +1032,12 @@ void TestMBusEditor::importRefused_data()
         << QByteArray("<M-Bus_Network><Nodo><Variabile Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"0\" "
                       "Tariff=\"1048576\"/></Nodo></M-Bus_Network>")
         << false << QStringLiteral("chosen.xml: node 1 (ID 1 - ; no ID_Primary, read as 1), variable 1: #328");
-    // Every message naming a node says how an address that is no number was read.
+    // The address is refused before the variable.
     QTest::newRow("variable refused, address no number")
         << QByteArray("<M-Bus_Network><Nodo ID_Primary=\"abc\"><Variabile Enable=\"1\" Type=\"0\" Fun_Field=\"0\" "
                       "Dim=\"0\" Tariff=\"1048576\"/></Nodo></M-Bus_Network>")
         << false
-        << QStringLiteral("chosen.xml: node 1 (ID 1 - ; ID_Primary \"abc\" is no number, read as 1), variable 1: #328");
+        << QStringLiteral("chosen.xml: node 1 (ID 1 - ; ID_Primary \"abc\" is no number, read as 1): #336");
     QTest::newRow("no node, unknown elements")
         << QByteArray("<M-Bus_Network><x/><Group><Nodo/></Group><x/></M-Bus_Network>") << false
         << QStringLiteral("#1514<M-Bus_Network> with <x>, <Group>");

@@ -42,9 +42,17 @@ NodeEntry wirelessEntry()
     return e;
 }
 
-VarEntry postOperation(int typeOfData, int vife)
+// A variable page with a name, the object's name every enabled variable needs.
+VarEntry named()
 {
     VarEntry e;
+    e.description = QStringLiteral("v");
+    return e;
+}
+
+VarEntry postOperation(int typeOfData, int vife)
+{
+    VarEntry e = named();
     e.typeOfData = typeOfData;
     e.vife = vife;
     e.postOperation = 1;
@@ -382,7 +390,10 @@ void TestMBusEditorChecks::objectNames_data()
     disabled = twoMeters;
     disabled[1].Enable = false;
     QTest::newRow("a disabled node") << disabled << 16 << "";
-    QTest::newRow("empty names") << MBusNetwork{node(1, "A", {"", ""})} << 16 << "";
+    // Two enabled variables without a name (a network built in memory; a
+    // file's are named as they are read) would be two objects of one name.
+    QTest::newRow("enabled variables without a name")
+        << MBusNetwork{node(1, "A", {"", ""})} << 16 << "node 1 (ID 1 - A), variable 1: #1640";
     TNodo stateOnly = node(1, "X", {"NS_X"});
     stateOnly.Node_State = 2; // no object the compile makes
     QTest::newRow("a node state of 2") << MBusNetwork{stateOnly} << 16 << "";
@@ -406,27 +417,27 @@ void TestMBusEditorChecks::variableCheck_data()
     QTest::addColumn<int>("varListType");
     QTest::addColumn<int>("expected");
 
-    VarEntry e;
+    VarEntry e = named();
     e.storageNumber = QStringLiteral("4294967295");
     QTest::newRow("storage 4294967295") << e << 0 << 0;
     e.storageNumber = QStringLiteral("-1");
     QTest::newRow("storage -1") << e << 0 << 327;
-    e = {};
+    e = named();
     e.tariff = QStringLiteral("0x100000");
     QTest::newRow("tariff 0x100000") << e << 0 << 328;
-    e = {};
+    e = named();
     e.dimension = 7;
     e.length = QStringLiteral("200");
     QTest::newRow("variable length 200") << e << 0 << 329;
     e.dimension = 2;
     QTest::newRow("length unchecked for 32 bits") << e << 0 << 0;
-    e = {};
+    e = named();
     e.position = QStringLiteral("101");
     // The position is checked where it is shown: the "By Type" layout hides it.
     QTest::newRow("position 101 by type") << e << 0 << 0;
     QTest::newRow("position 101 by position") << e << 1 << 330;
     QTest::newRow("position 101, Var_List_Type 2 lists by position") << e << 2 << 330;
-    e = {};
+    e = named();
     e.typeOfData = TypeOfData_VIF_ASCII;
     e.vifAscii = QString(MaxVifAsciiLength, u'h');
     QTest::newRow("VIF text of 255 characters") << e << 0 << 0;
@@ -434,10 +445,10 @@ void TestMBusEditorChecks::variableCheck_data()
     QTest::newRow("VIF text of 256 characters") << e << 0 << VifAsciiTooLong;
     e.typeOfData = 0;
     QTest::newRow("VIF text of 256 characters, not compiled for type 0") << e << 0 << 0;
-    e = {};
+    e = named();
     e.engUnit = QStringLiteral("65536");
     QTest::newRow("unit 65536") << e << 0 << 331;
-    e = {};
+    e = named();
     e.dataType = 3;
     e.dimension = 2;
     QTest::newRow("by position, String, 32") << e << 1 << 332;
@@ -445,7 +456,7 @@ void TestMBusEditorChecks::variableCheck_data()
     e.dimension = 7;
     e.length = QStringLiteral("200");
     QTest::newRow("by position, String, variable length 200") << e << 1 << 329;
-    e = {};
+    e = named();
     e.dataType = 2;
     e.postOperation = 7;
     QTest::newRow("by position, Positive Integer, * 10") << e << 1 << 333;
@@ -461,17 +472,24 @@ void TestMBusEditorChecks::variableCheck_data()
     QTest::newRow("type 20") << postOperation(20, 51) << 0 << 334;
     QTest::newRow("type 65535") << postOperation(65535, 0) << 0 << 334;
     // The record holds the subunit in a byte.
-    e = {};
+    e = named();
     e.unit = 255;
     QTest::newRow("subunit 255") << e << 0 << 0;
     e.unit = 511;
     QTest::newRow("subunit 511") << e << 0 << SubunitTooHigh;
     // A record of no data cannot be read; cleared, it is kept.
-    e = {};
+    e = named();
     e.dimension = NoDataDimension;
     QTest::newRow("no data, enabled") << e << 0 << NoDataEnabled;
     e.enable = false;
     QTest::newRow("no data, cleared") << e << 0 << 0;
+    // An enabled variable is an object, which needs a name.
+    e = {};
+    QTest::newRow("no description") << e << 0 << int(core::NamelessObjectEntry);
+    e.description = QStringLiteral("  ");
+    QTest::newRow("a blank description") << e << 0 << int(core::NamelessObjectEntry);
+    e.enable = false;
+    QTest::newRow("a blank description, cleared") << e << 0 << 0;
 }
 
 void TestMBusEditorChecks::variableCheck()
