@@ -4,6 +4,7 @@
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 #include "core/TextRules.h"
+#include "core/XmlDocument.h"
 #include "mbus/ScanSave.h"
 #include "mbus/ui/UInsertKeyWireless.h"
 #include "mbus/ui/UModbusStartAdd_SD.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -924,7 +924,7 @@ void TFScanDecode::Save_Conf(int saveType)
     auto &dialogs = platform::DialogService::instance();
     TSaveConfXML in;
     in.Mod_Start = 1;
-    if (QFileInfo::exists(FileName_MBus)) {
+    if (core::XmlDocument::exists(FileName_MBus)) {
         const auto answer = dialogs.confirmYesNoCancel(this, addOrReplaceQuestion());
         if (answer == platform::DialogService::Answer::Cancel)
             return;

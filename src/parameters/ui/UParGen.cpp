@@ -604,7 +604,7 @@ void TFParGen::FormShow()
     ParGenValues values = editorDefaults(m_model);
     m_foreignFile = false;
     std::optional<QString> outside;
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
+    if (!path.isEmpty() && core::XmlDocument::exists(path)) {
         core::XmlDocument document;
         core::XmlError error;
         if (core::XmlDocument::load(path, document, &error, core::ParGenContent) != core::XmlDocument::LoadStatus::Ok) {

@@ -1,6 +1,7 @@
 #include "shell/ui/UMelvastrineFirmWare.h"
 
 #include "compiler/ui/UpdateDialogParts.h"
+#include "core/XmlDocument.h"
 #include "mbus/ui/UScanDecode.h"
 #include "platform/ui/DialogService.h"
 #include "shell/MainLayout.h"
@@ -18,7 +19,6 @@
 #include "shell/ui/Widgets.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QPushButton>
 #include <QScreen>
@@ -337,7 +337,7 @@ void TFMelvastrineFirmWare::Update_Device()
         return;
     // Communication parameters never set: the banks carry the communication
     // editor's defaults, which the user confirms first, told what is sent.
-    if (!compiler::hasNoCompilePath(m_ctx.Product_Type) && !QFileInfo::exists(m_ctx.paths.File_ParGen)
+    if (!compiler::hasNoCompilePath(m_ctx.Product_Type) && !core::XmlDocument::exists(m_ctx.paths.File_ParGen)
         && !dialogs.confirm(this, m_ctx.lang(1577) + QLatin1Char('\n') + m_ctx.lang(1622)
                                           + shell::defaultSettingsSent(m_ctx.Product_Type)))
         return;
@@ -379,7 +379,7 @@ void TFMelvastrineFirmWare::Update_Device()
 void TFMelvastrineFirmWare::Scan_Decode()
 {
     auto &dialogs = platform::DialogService::instance();
-    if (!m_ctx.paths.File_M_Bus.isEmpty() && QFileInfo::exists(m_ctx.paths.File_M_Bus)
+    if (!m_ctx.paths.File_M_Bus.isEmpty() && core::XmlDocument::exists(m_ctx.paths.File_M_Bus)
         && !dialogs.confirm(this, m_ctx.lang(1278)))
         return;
     QDialog *scan = m_windows.dialog(QStringLiteral("TFScanDecode"));
