@@ -235,27 +235,32 @@ void TestParGenEditor::unreadableFileIsReplacedOnlyWhenAsked()
 
 void TestParGenEditor::noRegularFileIsNamed_data()
 {
-    QTest::addColumn<bool>("fifo");
-    QTest::newRow("directory") << false;
-    QTest::newRow("FIFO") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("directory") << "directory" << "not a regular file";
+    QTest::newRow("FIFO") << "fifo" << "not a regular file";
+    QTest::newRow("link whose target is missing") << "link" << "a link whose target is missing";
 }
 
 void TestParGenEditor::noRegularFileIsNamed()
 {
     // A ParGen.xml that is no regular file is never opened; the message
     // gives the reason, and no place in a file never parsed.
-    QFETCH(bool, fifo);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     auto ctx = pargen_test::context(12, dir.path());
     const QString path = ctx->paths.File_ParGen;
-    if (fifo)
+    if (kind == "fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "link")
+        QVERIFY(QFile::link(dir.filePath("gone.xml"), path));
     else
         QVERIFY(QDir().mkdir(path));
     platform::ScriptedDialogs dialogs;
     TFParGen w(*ctx);
     w.FormShow();
-    QCOMPARE(dialogs.texts("error"), QStringList{"The file " + path + " could not be read:\nnot a regular file"});
+    QCOMPARE(dialogs.texts("error"), QStringList{"The file " + path + " could not be read:\n" + reason});
     QCOMPARE(edit(w, "E_IP1")->text(), editorDefaults(12).value("BACnet_IP1"));
 }
 
