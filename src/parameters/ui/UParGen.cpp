@@ -9,6 +9,7 @@
 #include "parameters/ParGenFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PlainLabel.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,7 +25,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QValidator>
 
 #include <algorithm>
 
@@ -33,26 +33,6 @@ namespace parameters {
 namespace {
 
 const QColor WindowColour(248, 245, 237);
-
-// Limits typing to a number of characters without cutting a longer text that
-// the program sets; optionally turns letters to lower case.
-class FieldValidator : public QValidator
-{
-public:
-    FieldValidator(int limit, bool lowerCase, QObject *parent)
-        : QValidator(parent), m_limit(limit), m_lowerCase(lowerCase) {}
-
-    State validate(QString &input, int &) const override
-    {
-        if (m_lowerCase)
-            input = input.toLower();
-        return (m_limit <= 0 || input.size() <= m_limit) ? Acceptable : Invalid;
-    }
-
-private:
-    int m_limit;
-    bool m_lowerCase;
-};
 
 // The fold button's diagonal cross (9 x 9) or the unfold button's plus (7 x 7).
 QIcon foldIcon(bool cross)
@@ -178,8 +158,9 @@ void TFParGen::buildControls()
         }
         case ControlType::Edit: {
             auto *e = new QLineEdit(box);
-            if (spec.maxLength > 0 || spec.lowerCase)
-                e->setValidator(new FieldValidator(spec.maxLength, spec.lowerCase, e));
+            auto *limit = new platform::TextLimit(e, spec.maxLength, m_ctx.Language_Table);
+            if (spec.lowerCase)
+                limit->adjust = [](QString &text) { text = text.toLower(); };
             if (spec.masked)
                 e->setEchoMode(QLineEdit::Password);
             connect(e, &QLineEdit::textEdited, this, [this, e] { platform::guarded(this, [&] { On_Change(e); }); });
