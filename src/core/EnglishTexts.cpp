@@ -1651,7 +1651,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1641 */ u" ",
     /* 1642 */ u" ",
     /* 1643 */ u" ",
-    /* 1644 */ u"a link whose target is missing",
+    /* 1644 */ u" ",
     /* 1645 */ u" ",
     /* 1646 */ u" ",
     /* 1647 */ u" ",

@@ -1,6 +1,7 @@
 #include "core/XmlDocument.h"
 
 #include "core/EnglishTexts.h"
+#include "core/TextRules.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -388,6 +389,14 @@ bool readElements(QXmlStreamReader &reader, Handler &handler, XmlContent content
     return true;
 }
 
+// The reason of a link that leads nowhere: its built-in text, or the
+// fallback while the entry is unset.
+QString missingTargetReason()
+{
+    const QString text = QString::fromUtf16(English_Texts[1644]);
+    return trimText(text).isEmpty() ? QStringLiteral("a link whose target is missing") : text;
+}
+
 // Why a path cannot be followed to a file: a link whose target is missing,
 // or links that loop. Nothing when it can be, or when nothing is there.
 std::optional<QString> brokenLink(const QString &path)
@@ -400,7 +409,7 @@ std::optional<QString> brokenLink(const QString &path)
     if (reason == ELOOP)
         return QString::fromLocal8Bit(std::strerror(reason));
     if (reason == ENOENT && ::lstat(name.constData(), &status) == 0 && S_ISLNK(status.st_mode))
-        return QString::fromUtf16(English_Texts[1644]);
+        return missingTargetReason();
     return std::nullopt;
 }
 

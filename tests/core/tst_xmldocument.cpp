@@ -1,4 +1,3 @@
-#include "core/EnglishTexts.h"
 #include "core/XmlDocument.h"
 
 #include <QtTest>
@@ -339,7 +338,7 @@ private Q_SLOTS:
         QTest::newRow("directory") << "directory" << notRegular;
         QTest::newRow("FIFO") << "fifo" << notRegular;
         QTest::newRow("link to a FIFO") << "link" << notRegular;
-        QTest::newRow("link whose target is missing") << "dangling" << QString::fromUtf16(English_Texts[1644]);
+        QTest::newRow("link whose target is missing") << "dangling" << QStringLiteral("a link whose target is missing");
         QTest::newRow("link to itself") << "loop" << QString::fromLocal8Bit(std::strerror(ELOOP));
         QTest::newRow("two links to each other") << "loop2" << QString::fromLocal8Bit(std::strerror(ELOOP));
     }
