@@ -197,8 +197,12 @@ private:
     };
 
     // Takes one byte; false when it is the "=" of one attribute too many.
+    // XML holds no NUL: a zero byte is the other half of a UTF-16 code unit
+    // of the markup's ASCII, and stepped over.
     bool take(unsigned char c)
     {
+        if (c == 0)
+            return true;
         countPosition(c);
         switch (m_state) {
         case State::Text:

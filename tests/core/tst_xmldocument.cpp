@@ -219,6 +219,12 @@ private Q_SLOTS:
                 + many + " ' ]]>\n";
         QTest::newRow("beside comment, CDATA, instruction") << around + tag(bound) + "</r>" << 0;
         QTest::newRow("one more after them") << around + tag(bound + 1) + "</r>" << 5;
+        const auto utf16 = [](const QByteArray &utf8) {
+            const QString text = QString::fromUtf8(utf8);
+            return QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        };
+        QTest::newRow("UTF-16, beside comment, CDATA, instruction") << utf16(around + tag(bound) + "</r>") << 0;
+        QTest::newRow("UTF-16, one more after them") << utf16(around + tag(bound + 1) + "</r>") << 5;
         const QByteArray doctype = "<!DOCTYPE r [\n<!ENTITY e \"<a b='1'> " + many + "\">\n<!-- don't -->\n"
                                    "<?pi \" ?>\n]>\n<r>";
         QTest::newRow("beside a document type") << doctype + tag(bound) + "</r>" << 0;
