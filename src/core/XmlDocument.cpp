@@ -181,7 +181,15 @@ protected:
             return 0;
         const qint64 count = m_source.read(data, maxSize);
         for (qint64 i = 0; i < count; ++i) {
-            if (!take(static_cast<unsigned char>(data[i]))) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            // Most bytes are names, values and text, which change nothing but
+            // the column: they take the short way.
+            if (plain(c) && (m_state == State::Text || m_state == State::StartTag || m_state == State::Quoted)) {
+                m_afterCr = false;
+                m_column += (c & 0xC0) != 0x80;
+                continue;
+            }
+            if (!take(c)) {
                 m_refused = true;
                 return i; // the reader sees the document end inside the tag
             }
@@ -195,6 +203,12 @@ private:
         Text, Open, StartTag, Quoted, EndTag, Bang, BangDash, Skip,
         Declaration, DeclarationQuoted, DeclarationOpen, DeclarationBang, DeclarationBangDash
     };
+
+    // A byte that no state of text, tag or value acts on.
+    static bool plain(unsigned char c)
+    {
+        return c >= 0x20 && c != '<' && c != '>' && c != '"' && c != '\'' && c != '=';
+    }
 
     // Takes one byte; false when it is the "=" of one attribute too many.
     // XML holds no NUL: a zero byte is the other half of a UTF-16 code unit
