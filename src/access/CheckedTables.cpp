@@ -172,7 +172,7 @@ std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const cor
             none.tables.append(TableData(0, int(grid.columns.size())));
         return none;
     };
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !core::XmlDocument::exists(path))
         return none();
     const OpenSetup setup = openSetup(desc, parGen, productType);
     // The file goes straight into the tables. A grid whose rows end at the

@@ -1,12 +1,17 @@
 #include "core/XmlDocument.h"
 
 #include "core/EnglishTexts.h"
+#include "core/TextRules.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace core {
 
@@ -150,6 +155,207 @@ QString shared(QStringView text, const QString &previous)
     return text == previous ? previous : text.toString();
 }
 
+// Passes a document's bytes on to the stream reader as they are read, and
+// ends them at a start tag that holds more than MaxAttributes attributes,
+// before the reader compares that tag's attributes pairwise. It counts the
+// "=" of each start tag outside quoted values, and steps over what may hold
+// "<", "=" or quotes without being a tag: comments, processing instructions,
+// CDATA sections and the document type declaration.
+class AttributeBound : public QIODevice
+{
+public:
+    explicit AttributeBound(QIODevice &source) : m_source(source)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    bool refused() const { return m_refused; }
+    // Where the refused tag begins: its line, and its column counted from 1.
+    qint64 tagLine() const { return m_tagLine; }
+    qint64 tagColumn() const { return m_tagColumn; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_refused)
+            return 0;
+        const qint64 count = m_source.read(data, maxSize);
+        for (qint64 i = 0; i < count; ++i) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            // Most bytes are names, values and text, which change nothing but
+            // the column: they take the short way.
+            if (plain(c) && (m_state == State::Text || m_state == State::StartTag || m_state == State::Quoted)) {
+                m_afterCr = false;
+                m_column += (c & 0xC0) != 0x80;
+                continue;
+            }
+            if (!take(c)) {
+                m_refused = true;
+                return i; // the reader sees the document end inside the tag
+            }
+        }
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    enum class State {
+        Text, Open, StartTag, Quoted, EndTag, Bang, BangDash, Skip,
+        Declaration, DeclarationQuoted, DeclarationOpen, DeclarationBang, DeclarationBangDash
+    };
+
+    // A byte that no state of text, tag or value acts on.
+    static bool plain(unsigned char c)
+    {
+        return c >= 0x20 && c != '<' && c != '>' && c != '"' && c != '\'' && c != '=';
+    }
+
+    // Takes one byte; false when it is the "=" of one attribute too many.
+    // XML holds no NUL: a zero byte is the other half of a UTF-16 code unit
+    // of the markup's ASCII, and stepped over.
+    bool take(unsigned char c)
+    {
+        if (c == 0)
+            return true;
+        countPosition(c);
+        switch (m_state) {
+        case State::Text:
+            if (c == '<') {
+                m_state = State::Open;
+                m_tagLine = m_line;
+                m_tagColumn = m_column;
+            }
+            break;
+        case State::Open:
+            m_attributes = 0;
+            if (c == '?')
+                skipUntil('?', 1, State::Text);
+            else
+                m_state = c == '/' ? State::EndTag : c == '!' ? State::Bang : State::StartTag;
+            break;
+        case State::StartTag:
+            if (c == '"' || c == '\'') {
+                m_quote = c;
+                m_state = State::Quoted;
+            } else if (c == '=' && ++m_attributes > XmlDocument::MaxAttributes) {
+                return false;
+            } else if (c == '>') {
+                m_state = State::Text;
+            }
+            break;
+        case State::Quoted:
+            if (c == m_quote)
+                m_state = State::StartTag;
+            break;
+        case State::EndTag:
+            if (c == '>')
+                m_state = State::Text;
+            break;
+        case State::Bang: // after "<!"
+            if (c == '-')
+                m_state = State::BangDash;
+            else if (c == '[')
+                skipUntil(']', 2, State::Text);
+            else
+                declaration(c);
+            break;
+        case State::BangDash:
+            if (c == '-')
+                skipUntil('-', 2, State::Text);
+            else
+                m_state = State::Text;
+            break;
+        case State::Skip:
+            if (c == '>' && m_run >= m_runNeeded)
+                m_state = m_after;
+            else
+                m_run = c == m_runChar ? qMin(m_run + 1, m_runNeeded) : 0;
+            break;
+        case State::Declaration:
+            declaration(c);
+            break;
+        case State::DeclarationQuoted:
+            if (c == m_quote)
+                m_state = State::Declaration;
+            break;
+        case State::DeclarationOpen: // "<" inside the declaration
+            if (c == '?')
+                skipUntil('?', 1, State::Declaration);
+            else
+                m_state = c == '!' ? State::DeclarationBang : State::Declaration;
+            break;
+        case State::DeclarationBang:
+            m_state = c == '-' ? State::DeclarationBangDash : State::Declaration;
+            break;
+        case State::DeclarationBangDash:
+            if (c == '-')
+                skipUntil('-', 2, State::Declaration);
+            else
+                m_state = State::Declaration;
+            break;
+        }
+        return true;
+    }
+
+    // A byte of the document type declaration, whose internal subset between
+    // "[" and "]" may hold quoted "<" and ">" and comments of its own.
+    void declaration(unsigned char c)
+    {
+        m_state = State::Declaration;
+        if (c == '"' || c == '\'') {
+            m_quote = c;
+            m_state = State::DeclarationQuoted;
+        } else if (c == '[') {
+            ++m_depth;
+        } else if (c == ']') {
+            m_depth = qMax(m_depth - 1, 0);
+        } else if (c == '<') {
+            m_state = State::DeclarationOpen;
+        } else if (c == '>' && m_depth == 0) {
+            m_state = State::Text;
+        }
+    }
+
+    // Steps over text up to "needed" times runChar and then ">".
+    void skipUntil(unsigned char runChar, int needed, State after)
+    {
+        m_state = State::Skip;
+        m_runChar = runChar;
+        m_runNeeded = needed;
+        m_run = 0;
+        m_after = after;
+    }
+
+    // Line and column as the reader counts them: CR, LF and CR LF end a
+    // line; a column is a character (a UTF-8 continuation byte is none).
+    void countPosition(unsigned char c)
+    {
+        const bool afterCr = std::exchange(m_afterCr, c == '\r');
+        if (c == '\r' || (c == '\n' && !afterCr)) {
+            ++m_line;
+            m_column = 0;
+        } else if (c != '\n' && (c & 0xC0) != 0x80) {
+            ++m_column;
+        }
+    }
+
+    QIODevice &m_source;
+    State m_state = State::Text;
+    State m_after = State::Text;
+    unsigned char m_quote = 0;
+    unsigned char m_runChar = 0;
+    int m_runNeeded = 0;
+    int m_run = 0;
+    int m_depth = 0;
+    int m_attributes = 0;
+    bool m_refused = false;
+    bool m_afterCr = false;
+    qint64 m_line = 1;
+    qint64 m_column = 0;
+    qint64 m_tagLine = 0;
+    qint64 m_tagColumn = 0;
+};
+
 // Reads a document event by event under the rules every reading shares: the
 // first element is the root, elements nest at most MaxDepth deep, a document
 // without a root or with a fault is refused with the reader's message. The
@@ -201,17 +407,61 @@ bool readElements(QXmlStreamReader &reader, Handler &handler, XmlContent content
     return true;
 }
 
+// The reason of a link that leads nowhere: its built-in text, or the
+// fallback while the entry is unset.
+QString missingTargetReason()
+{
+    const QString text = QString::fromUtf16(English_Texts[1644]);
+    return trimText(text).isEmpty() ? QStringLiteral("a link whose target is missing") : text;
+}
+
+// Why a path cannot be followed to a file: a link whose target is missing,
+// or links that loop. Nothing when it can be, or when nothing is there.
+std::optional<QString> brokenLink(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(name.constData(), &status) == 0)
+        return std::nullopt;
+    const int reason = errno;
+    if (reason == ELOOP)
+        return QString::fromLocal8Bit(std::strerror(reason));
+    if (reason == ENOENT && ::lstat(name.constData(), &status) == 0 && S_ISLNK(status.st_mode))
+        return missingTargetReason();
+    return std::nullopt;
+}
+
+// Reads a document from a device under readElements' rules and the bound on
+// attributes per start tag.
+template <typename Handler>
+bool readDocument(QIODevice &source, Handler &handler, XmlContent content, XmlError *error)
+{
+    AttributeBound bounded(source);
+    QXmlStreamReader reader(&bounded);
+    const bool read = readElements(reader, handler, content, error);
+    if (!bounded.refused())
+        return read;
+    if (error) {
+        error->message = QStringLiteral("A start tag holds more than %1 attributes").arg(XmlDocument::MaxAttributes);
+        error->line = bounded.tagLine();
+        error->column = bounded.tagColumn();
+    }
+    return false;
+}
+
 // Opens a file for reading; the status when it is missing or cannot be read.
 std::optional<XmlDocument::LoadStatus> openForReading(QFile &file, XmlError *error)
 {
     const QString path = file.fileName();
     if (!QFileInfo(path).isFile()) {
         // A directory or a special file (a FIFO would block the read for good)
-        // is never opened.
-        if (!QFileInfo::exists(path))
+        // is never opened. A link that leads nowhere is no missing file: the
+        // file is there, its target is not.
+        const std::optional<QString> link = brokenLink(path);
+        if (!link && !QFileInfo::exists(path))
             return XmlDocument::LoadStatus::Missing;
         if (error) {
-            error->message = QString::fromUtf16(English_Texts[1613]);
+            error->message = link ? *link : QString::fromUtf16(English_Texts[1613]);
             error->line = error->column = 0;
         }
         return XmlDocument::LoadStatus::Unreadable;
@@ -260,7 +510,6 @@ qsizetype writtenSize(const XmlElement &element, int depth)
 
 std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError *error, XmlContent content)
 {
-    QXmlStreamReader reader(bytes);
     // Builds the tree; a local class, so that it may fill elements directly.
     struct TreeBuilder
     {
@@ -322,18 +571,35 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
                 doc.m_comment = reader.text().toString();
         }
     } builder;
-    if (!readElements(reader, builder, content, error))
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (!readDocument(buffer, builder, content, error))
         return std::nullopt;
     return std::move(builder.doc);
+}
+
+XmlDocument::LoadStatus XmlDocument::readBytes(const QString &path, QByteArray &bytes, XmlError *error)
+{
+    QFile file(path);
+    if (const auto status = openForReading(file, error))
+        return *status;
+    bytes = file.readAll();
+    return LoadStatus::Ok;
+}
+
+bool XmlDocument::exists(const QString &path)
+{
+    return QFileInfo::exists(path) || brokenLink(path).has_value();
 }
 
 XmlDocument::LoadStatus XmlDocument::load(const QString &path, XmlDocument &document, XmlError *error,
                                           XmlContent content)
 {
-    QFile file(path);
-    if (const auto status = openForReading(file, error))
-        return *status;
-    auto parsed = parse(file.readAll(), error, content);
+    QByteArray bytes;
+    if (const LoadStatus status = readBytes(path, bytes, error); status != LoadStatus::Ok)
+        return status;
+    auto parsed = parse(bytes, error, content);
     if (!parsed)
         return LoadStatus::Malformed;
     document = std::move(*parsed);
@@ -354,7 +620,6 @@ XmlDocument::LoadStatus XmlDocument::scanElements(const QString &path, const Ele
     QFile file(path);
     if (const auto status = openForReading(file, error))
         return *status;
-    QXmlStreamReader reader(&file);
     struct Scanner
     {
         const ElementReader &visit;
@@ -363,7 +628,7 @@ XmlDocument::LoadStatus XmlDocument::scanElements(const QString &path, const Ele
         void end() {}
         void commentAfterRoot(const QXmlStreamReader &) {}
     } scanner{visit};
-    return readElements(reader, scanner, content, error) ? LoadStatus::Ok : LoadStatus::Malformed;
+    return readDocument(file, scanner, content, error) ? LoadStatus::Ok : LoadStatus::Malformed;
 }
 
 struct XmlBytesWriter::Private

@@ -134,15 +134,30 @@ public:
     // walk over a tree read from a file, the destruction included.
     static constexpr int MaxDepth = 64;
 
+    // A start tag holds at most this many attributes. The program writes
+    // fewer than 40 on any element; the stream reader compares a tag's
+    // attributes pairwise, so a tag with many thousands would cost minutes.
+    // A tag over the bound is refused as the document is read, before the
+    // reader takes it in: the document is malformed at that tag.
+    static constexpr int MaxAttributes = 256;
+
     // Parses bytes; on failure returns nothing and fills error.
     static std::optional<XmlDocument> parse(const QByteArray &bytes, XmlError *error = nullptr,
                                             XmlContent content = XmlContent::Plain);
 
     // Loads a file. Missing: the file does not exist. Malformed: error set.
     // Unreadable: the file exists but is no regular file (a directory, a
-    // FIFO: never opened) or cannot be opened; error gives the reason.
+    // FIFO: never opened), is a link whose target is missing or that loops,
+    // or cannot be opened; error gives the reason.
     static LoadStatus load(const QString &path, XmlDocument &document, XmlError *error = nullptr,
                            XmlContent content = XmlContent::Plain);
+
+    // Reads a file's bytes, unparsed, with load's statuses and errors.
+    static LoadStatus readBytes(const QString &path, QByteArray &bytes, XmlError *error = nullptr);
+    // Something is at the path that load does not take as missing: a file,
+    // a directory, a link (one whose target is missing or that loops, which
+    // load refuses with its reason, included).
+    static bool exists(const QString &path);
 
     // Receives each start element of a document as it is read: its depth
     // (the root is 1) and its attributes.

@@ -115,15 +115,17 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
             *error = why;
         return ImportResult::Failed;
     };
-    if (!QFileInfo::exists(chosen))
-        return fail(QStringLiteral("Error! The M-Bus network file %1 does not exist").arg(chosen));
-    QFile in(chosen);
-    if (!QFileInfo(chosen).isFile())
-        return fail(QStringLiteral("Error! The M-Bus network file %1 cannot be read: not a readable file").arg(chosen));
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2").arg(chosen, in.errorString()));
     // One reading: the bytes checked are the bytes copied.
-    const QByteArray bytes = in.readAll();
+    QByteArray bytes;
+    core::XmlError readError;
+    switch (core::XmlDocument::readBytes(chosen, bytes, &readError)) {
+    case core::XmlDocument::LoadStatus::Ok:
+        break;
+    case core::XmlDocument::LoadStatus::Missing:
+        return fail(QStringLiteral("Error! The M-Bus network file %1 does not exist").arg(chosen));
+    default:
+        return fail(QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2").arg(chosen, readError.describe()));
+    }
     core::XmlError xmlError;
     const auto document = core::XmlDocument::parse(bytes, &xmlError, MBusNetworkContent);
     if (!document)

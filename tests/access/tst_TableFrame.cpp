@@ -6,6 +6,7 @@
 #include "core/ModelTable.h"
 #include "core/XmlDocument.h"
 #include "frame_fixture.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -565,6 +566,62 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("beta"));
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
         QTest::keyClick(edit, Qt::Key_Escape);
+    }
+
+    // A paste longer than its cell allows is refused whole and says so, in
+    // every kind of text cell; a cell without a limit of its own holds what a
+    // line edit holds (32767 characters), never a cut paste. A paste that
+    // fits is taken; a typed character beyond the limit is refused unsaid.
+    void pasteLongerThanItsCell_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<int>("pasted"); // characters pasted after "ab"; -1: "123456789" typed
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("limit"); // the limit the message names; 0: no message
+        const int text = int(CellKind::Text);
+        const QString x6 = QString(6, QLatin1Char('x'));
+        QTest::newRow("text cell, paste over its limit") << text << 8 << 7 << "ab" << 8;
+        QTest::newRow("text cell, paste that fits") << text << 8 << 6 << "ab" + x6 << 0;
+        QTest::newRow("text cell, typed beyond its limit") << text << 8 << -1 << "ab123456" << 0;
+        QTest::newRow("text cell without a limit, 100,000") << text << 0 << 100000 << "ab" << 32767;
+        QTest::newRow("text cell without a limit, 32,765") << text << 0 << 32765 << "ab" + QString(32765, 'x') << 0;
+        QTest::newRow("masked cell, paste over its limit") << int(CellKind::Masked) << 8 << 20 << "ab" << 8;
+        QTest::newRow("combo cell, paste over its limit") << int(CellKind::Combo) << 3 << 2 << "ab" << 3;
+    }
+
+    void pasteLongerThanItsCell()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, maxLength);
+        QFETCH(int, pasted);
+        QFETCH(QString, kept);
+        QFETCH(int, limit);
+        EditorDesc desc = frameDesc();
+        ColumnDesc &note = desc.grids[0].columns[FrameCol::Note];
+        note.kind = CellKind(kind);
+        note.maxLength = maxLength;
+        FrameFixture f(desc);
+        f.editor.FormShow();
+        f.table().setCell(1, FrameCol::Note, QStringLiteral("ab"));
+        const QModelIndex cell = f.grid()->tableModel()->index(TableModel::modelRow(1), FrameCol::Note);
+        f.grid()->setCurrentIndex(cell);
+        f.grid()->edit(cell);
+        auto *combo = f.grid()->findChild<QComboBox *>();
+        QLineEdit *edit = combo ? combo->lineEdit() : f.grid()->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        edit->end(false);
+        if (pasted < 0) {
+            QTest::keyClicks(edit, QStringLiteral("123456789"));
+        } else {
+            QGuiApplication::clipboard()->setText(QString(pasted, QLatin1Char('x')));
+            edit->paste();
+        }
+        f.grid()->setCurrentCell(2, FrameCol::Key); // commits and closes the editor
+        QCoreApplication::processEvents();
+        QCOMPARE(f.table().cell(1, FrameCol::Note), kept);
+        QCOMPARE(f.dialogs.texts(QStringLiteral("error")),
+                 limit ? QStringList{platform::pasteRefusal(f.ctx.Language_Table, limit)} : QStringList());
     }
 
     // Typing in a combo cell stops at its limit; a longer stored text is kept.

@@ -11,6 +11,8 @@
 
 #include <QtEndian>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 using namespace compiler_test;
@@ -104,6 +106,9 @@ private slots:
     void combined();
     void combinedStops_data();
     void combinedStops();
+    void linkedNetworkLeadingNowhereStops_data();
+    void linkedNetworkLeadingNowhereStops();
+    void tagOfManyAttributesStops();
     void limits_data();
     void limits();
     void editorRulesStop_data();
@@ -543,6 +548,48 @@ void TestCompileMBus::combinedStops()
     QFile old(project.file(QStringLiteral("bin/bank1.bin")));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old bank"));
+}
+
+void TestCompileMBus::linkedNetworkLeadingNowhereStops_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("loop");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("wired, target missing") << 1 << false << QStringLiteral("a link whose target is missing");
+    QTest::newRow("combined, link to itself") << 21 << true << QString::fromLocal8Bit(std::strerror(ELOOP));
+}
+
+// An M_Bus.xml that links to nothing is no missing network: the compile stops
+// naming the file and why, rather than sending a device without its meters.
+void TestCompileMBus::linkedNetworkLeadingNowhereStops()
+{
+    QFETCH(int, model);
+    QFETCH(bool, loop);
+    QFETCH(QString, reason);
+    TempProject project;
+    project.parGen(QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>"));
+    const QString network = project.file(QStringLiteral("M_Bus.xml"));
+    QVERIFY(QFile::link(loop ? network : project.file(QStringLiteral("moved/M_Bus.xml")), network));
+    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
+    QCOMPARE(result.error, QStringLiteral("M_Bus.xml: the file cannot be read: ") + reason);
+    QVERIFY(result.files.empty());
+}
+
+// A node of 100,000 attributes, which no editor writes, stops the compile
+// naming the file and the tag's line.
+void TestCompileMBus::tagOfManyAttributesStops()
+{
+    QString attributes;
+    for (int i = 1; i <= 100000; ++i)
+        attributes += QStringLiteral(" x%1=\"0\"").arg(i);
+    TempProject project;
+    project.parGen(QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>"));
+    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(exampleNode() + QStringLiteral("\n\n")
+                                                           + mbusNode(attributes, mbusVar(QString()))).toUtf8());
+    const compiler::CompileResult result = compiler::Compile_Banks(1, project.path(), QString());
+    QVERIFY(result.files.empty());
+    QVERIFY2(result.error.startsWith(QStringLiteral("M_Bus.xml: ")) && result.error.contains(QStringLiteral("(line 3,")),
+             qPrintable(result.error));
 }
 
 void TestCompileMBus::limits_data()

@@ -2,7 +2,9 @@
 
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -193,6 +195,68 @@ private Q_SLOTS:
         }
     }
 
+    // A start tag holds at most MaxAttributes attributes: one more makes the
+    // document malformed at that tag's line, for a parse and a scan alike.
+    // Only attributes count, not "=" in a quoted value, a comment, a
+    // processing instruction, a CDATA section or the document type.
+    void attributeBound_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line"); // of the refused tag; 0: read
+        const auto tag = [](int attributes, const QByteArray &value = "v") {
+            QByteArray t = "<n";
+            for (int i = 1; i <= attributes; ++i)
+                t += " a" + QByteArray::number(i) + "=\"" + value + "\"";
+            return t + "/>";
+        };
+        const int bound = XmlDocument::MaxAttributes;
+        QTest::newRow("at the bound") << "<r>\n" + tag(bound) + "</r>" << 0;
+        QTest::newRow("one more") << "<r>\n" + tag(bound + 1) + "</r>" << 2;
+        QTest::newRow("100,000") << "<r>\r\n<a/>\r\n" + tag(100000) + "</r>" << 3;
+        QTest::newRow("= and quotes in values") << "<r>\n" + tag(bound, "x=y'='") + "<m b='\"='/></r>" << 0;
+        const QByteArray many = QByteArray("=").repeated(bound + 1);
+        const QByteArray around = "<?pi a='b' " + many + "?>\n<r>\n<!-- it's <x " + many + " -->\n<![CDATA[<y "
+                + many + " ' ]]>\n";
+        QTest::newRow("beside comment, CDATA, instruction") << around + tag(bound) + "</r>" << 0;
+        QTest::newRow("one more after them") << around + tag(bound + 1) + "</r>" << 5;
+        const auto utf16 = [](const QByteArray &utf8) {
+            const QString text = QString::fromUtf8(utf8);
+            return QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        };
+        QTest::newRow("UTF-16, beside comment, CDATA, instruction") << utf16(around + tag(bound) + "</r>") << 0;
+        QTest::newRow("UTF-16, one more after them") << utf16(around + tag(bound + 1) + "</r>") << 5;
+        const QByteArray doctype = "<!DOCTYPE r [\n<!ENTITY e \"<a b='1'> " + many + "\">\n<!-- don't -->\n"
+                                   "<?pi \" ?>\n]>\n<r>";
+        QTest::newRow("beside a document type") << doctype + tag(bound) + "</r>" << 0;
+        QTest::newRow("one more after a document type") << doctype + tag(bound + 1) + "</r>" << 6;
+    }
+
+    void attributeBound()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        XmlError parseError;
+        const std::optional<XmlDocument> doc = XmlDocument::parse(bytes, &parseError);
+        QVERIFY2(doc.has_value() == (line == 0), qPrintable(parseError.describe()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.xml"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        XmlError scanError;
+        const auto status = XmlDocument::scan(path, [](int, const QXmlStreamAttributes &) {}, &scanError);
+        if (line == 0) {
+            QCOMPARE(status, XmlDocument::LoadStatus::Ok);
+            QCOMPARE(doc->root().child(QStringLiteral("n"))->attributes().size(), qsizetype(XmlDocument::MaxAttributes));
+            return;
+        }
+        QCOMPARE(status, XmlDocument::LoadStatus::Malformed);
+        QCOMPARE(parseError.line, line);
+        QCOMPARE(parseError.message, QStringLiteral("A start tag holds more than %1 attributes").arg(XmlDocument::MaxAttributes));
+        QCOMPARE(scanError.describe(), parseError.describe());
+    }
+
     // Reading element by element follows load's rules: the same status and
     // message, and the elements of the tree load builds, with their depths
     // and attributes in file order.
@@ -269,35 +333,67 @@ private Q_SLOTS:
 
     // A directory, a FIFO or a link to one is never opened (a FIFO would
     // block the read for good): the file is unreadable for that reason, and
-    // the message gives no line or column of a file never parsed.
+    // the message gives no line or column of a file never parsed. A link
+    // whose target is missing or that loops is no missing file either: it
+    // is unreadable with its reason, where a missing file reads as missing.
     void noRegularFileIsNotOpened_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("directory") << "directory";
-        QTest::newRow("FIFO") << "fifo";
-        QTest::newRow("link to a FIFO") << "link";
+        QTest::addColumn<QString>("reason");
+        const QString notRegular = QStringLiteral("not a regular file");
+        QTest::newRow("directory") << "directory" << notRegular;
+        QTest::newRow("FIFO") << "fifo" << notRegular;
+        QTest::newRow("link to a FIFO") << "link" << notRegular;
+        QTest::newRow("link whose target is missing") << "dangling" << QStringLiteral("a link whose target is missing");
+        QTest::newRow("link to itself") << "loop" << QString::fromLocal8Bit(std::strerror(ELOOP));
+        QTest::newRow("two links to each other") << "loop2" << QString::fromLocal8Bit(std::strerror(ELOOP));
     }
 
     void noRegularFileIsNotOpened()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = dir.filePath("ParGen.xml");
         const QString fifo = kind == "link" ? dir.filePath("pipe") : path;
         if (kind == "directory")
             QVERIFY(QDir().mkdir(path));
+        else if (kind == "dangling")
+            QVERIFY(QFile::link(dir.filePath("gone.xml"), path));
+        else if (kind == "loop")
+            QVERIFY(QFile::link(path, path));
+        else if (kind == "loop2")
+            QVERIFY(QFile::link(dir.filePath("other.xml"), path) && QFile::link(path, dir.filePath("other.xml")));
         else
             QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         if (kind == "link")
             QVERIFY(QFile::link(fifo, path));
+        QVERIFY(XmlDocument::exists(path));
         XmlDocument doc;
         XmlError loadError;
         QCOMPARE(XmlDocument::load(path, doc, &loadError), XmlDocument::LoadStatus::Unreadable);
-        QCOMPARE(loadError.describe(), QStringLiteral("not a regular file"));
+        QCOMPARE(loadError.describe(), reason);
         XmlError scanError;
         QCOMPARE(XmlDocument::scan(path, [](int, const QXmlStreamAttributes &) {}, &scanError),
                  XmlDocument::LoadStatus::Unreadable);
         QCOMPARE(scanError.describe(), loadError.describe());
+        QByteArray bytes;
+        XmlError readError;
+        QCOMPARE(XmlDocument::readBytes(path, bytes, &readError), XmlDocument::LoadStatus::Unreadable);
+        QCOMPARE(readError.describe(), loadError.describe());
+    }
+
+    // A missing file, also behind a folder that is missing, is missing.
+    void missingFileIsMissing()
+    {
+        QTemporaryDir dir;
+        for (const QString &path : {dir.filePath("ParGen.xml"), dir.filePath("gone/ParGen.xml")}) {
+            QVERIFY(!XmlDocument::exists(path));
+            XmlDocument doc;
+            QCOMPARE(XmlDocument::load(path, doc), XmlDocument::LoadStatus::Missing);
+            QCOMPARE(XmlDocument::scan(path, [](int, const QXmlStreamAttributes &) {}),
+                     XmlDocument::LoadStatus::Missing);
+        }
     }
 
     void failedSaveKeepsOldFileAndSaysWhy()

@@ -23,6 +23,8 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -118,6 +120,10 @@ void tst_pargen_reading::refusedStopsCompileAndExports_data()
         << 1001 << "<BACnet_NAME_STA>a&#10;b</BACnet_NAME_STA>" << "BACnet_NAME_STA" << int(core::ObjectNameEntry);
     // A file that is no regular file says so, with no line or column.
     QTest::newRow("ParGen.xml a directory") << 12 << "directory" << "not a regular file" << -1;
+    // A link that leads nowhere is no missing file: never the editor's defaults.
+    QTest::newRow("ParGen.xml a link whose target is missing")
+        << 12 << "dangling link" << "a link whose target is missing" << -1;
+    QTest::newRow("ParGen.xml a link to itself") << 1 << "looping link" << QString::fromLocal8Bit(std::strerror(ELOOP)) << -1;
 }
 
 void tst_pargen_reading::refusedStopsCompileAndExports()
@@ -129,6 +135,10 @@ void tst_pargen_reading::refusedStopsCompileAndExports()
     ExportProject p(model);
     if (children == QLatin1String("directory"))
         QVERIFY(QDir().mkpath(p.ctx.paths.File_ParGen));
+    else if (children == QLatin1String("dangling link"))
+        QVERIFY(QFile::link(p.path(QStringLiteral("gone.xml")), p.ctx.paths.File_ParGen));
+    else if (children == QLatin1String("looping link"))
+        QVERIFY(QFile::link(p.ctx.paths.File_ParGen, p.ctx.paths.File_ParGen));
     else
         writeParGen(p, children);
     QDir(p.dir.path()).mkdir(QStringLiteral("bin"));

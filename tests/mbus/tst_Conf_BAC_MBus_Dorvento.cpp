@@ -10,11 +10,13 @@
 #include "mbus/ui/UConf_BAC_MBus_Dorvento.h"
 #include "mbus/ui/UTemplate_Creation.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/TextLimit.h"
 #include "shell/ui/Windows.h"
 #include "gateway_fixtures.h"
 #include "xmllint_check.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -125,6 +127,7 @@ private slots:
     void devicesWithoutValueNamed();
     void statusBoxesFollowTheTemplate();
     void typedFieldsAskBeforeClosing();
+    void pasteLongerThanTheDescriptionSaysSo();
 };
 
 void TestConfDorvento::showing()
@@ -667,6 +670,22 @@ void TestConfDorvento::typedFieldsAskBeforeClosing()
     QTest::keyClick(description, Qt::Key_Escape);
     QVERIFY(!f.w.isVisible());
     QCOMPARE(f.dialogs.texts("confirm").size(), 1);
+}
+
+// A description pasted longer than its field holds is refused whole and
+// says so, as in every field and grid cell.
+void TestConfDorvento::pasteLongerThanTheDescriptionSaysSo()
+{
+    Window f;
+    f.writeList(listXml(deviceXml("A.xml", "flow", 2)));
+    f.show();
+    auto *description = f.get<QLineEdit>("E_Description");
+    const QString before = description->text();
+    QGuiApplication::clipboard()->setText(QString(100000, QLatin1Char('d')));
+    description->paste();
+    QCoreApplication::processEvents();
+    QCOMPARE(description->text(), before);
+    QCOMPARE(f.dialogs.texts("error"), QStringList{platform::pasteRefusal(f.ctx.Language_Table, 32767)});
 }
 
 QTEST_MAIN(TestConfDorvento)

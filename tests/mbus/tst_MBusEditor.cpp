@@ -10,9 +10,11 @@
 #include "mbus/ui/UNewIDNode.h"
 #include "mbus_editor_fixtures.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
@@ -233,6 +235,7 @@ private slots:
     void pagesPerModel_data();
     void pagesPerModel();
     void selection();
+    void pasteLongerThanANameSaysSo();
     void storedUnitShownAndDefaultUnitOnPick();
     void addAndModify();
     void outOfListValueKept();
@@ -375,6 +378,27 @@ void TestMBusEditor::selection()
     QVERIFY(ctl<QRadioButton>(w, "RB_Primary")->isChecked());
     QCOMPARE(ctl<QComboBox>(w, "CB_Var_List_Type")->currentIndex(), 0);
     QCOMPARE(ctl<QLineEdit>(w, "E_Var_Desc")->text(), QString());
+}
+
+// A name pasted longer than its field holds is refused whole and says so,
+// never cut to the field's length without a word.
+void TestMBusEditor::pasteLongerThanANameSaysSo()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    platform::ScriptedDialogs dialogs;
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    select(w, 0, 1);
+    QGuiApplication::clipboard()->setText(QString(100000, QLatin1Char('n')));
+    for (const char *name : {"E_Node_Desc", "E_Var_Desc"}) {
+        QLineEdit *edit = ctl<QLineEdit>(w, name);
+        const QString before = edit->text();
+        edit->paste();
+        QCoreApplication::processEvents();
+        QCOMPARE(edit->text(), before);
+    }
+    const QString told = platform::pasteRefusal(p.ctx->Language_Table, 32767);
+    QCOMPARE(dialogs.texts("error"), QStringList({told, told}));
 }
 
 void TestMBusEditor::storedUnitShownAndDefaultUnitOnPick()

@@ -6,8 +6,10 @@
 #include "parameters/ui/UParGen.h"
 #include "pargen_fixtures.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -77,6 +79,8 @@ private slots:
     void unreadableFileIsReplacedOnlyWhenAsked();
     void noRegularFileIsNamed_data();
     void noRegularFileIsNamed();
+    void pasteLongerThanItsField_data();
+    void pasteLongerThanItsField();
     void cancelAndDirtyFlag();
     void closeBoxAndEscapeAskLikeCancel_data();
     void closeBoxAndEscapeAskLikeCancel();
@@ -238,28 +242,71 @@ void TestParGenEditor::unreadableFileIsReplacedOnlyWhenAsked()
 
 void TestParGenEditor::noRegularFileIsNamed_data()
 {
-    QTest::addColumn<bool>("fifo");
-    QTest::newRow("directory") << false;
-    QTest::newRow("FIFO") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("directory") << "directory" << "not a regular file";
+    QTest::newRow("FIFO") << "fifo" << "not a regular file";
+    QTest::newRow("link whose target is missing") << "link" << "a link whose target is missing";
 }
 
 void TestParGenEditor::noRegularFileIsNamed()
 {
     // A ParGen.xml that is no regular file is never opened; the message
     // gives the reason, and no place in a file never parsed.
-    QFETCH(bool, fifo);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     auto ctx = pargen_test::context(12, dir.path());
     const QString path = ctx->paths.File_ParGen;
-    if (fifo)
+    if (kind == "fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "link")
+        QVERIFY(QFile::link(dir.filePath("gone.xml"), path));
     else
         QVERIFY(QDir().mkdir(path));
     platform::ScriptedDialogs dialogs;
     TFParGen w(*ctx);
     w.FormShow();
-    QCOMPARE(dialogs.texts("error"), QStringList{"The file " + path + " could not be read:\nnot a regular file"});
+    QCOMPARE(dialogs.texts("error"), QStringList{"The file " + path + " could not be read:\n" + reason});
     QCOMPARE(edit(w, "E_IP1")->text(), editorDefaults(12).value("BACnet_IP1"));
+}
+
+void TestParGenEditor::pasteLongerThanItsField_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("limit"); // the limit the message names; 0: no message
+    QTest::newRow("station name over 15") << 12 << "E_BACnet_Name_Station" << QString(16, 'N') << "" << 15;
+    QTest::newRow("station name of 15") << 12 << "E_BACnet_Name_Station" << QString(15, 'N') << QString(15, 'N') << 0;
+    QTest::newRow("lower-case name over 15") << 9 << "E_PROFINET_Name" << QString(16, 'N') << "" << 15;
+    QTest::newRow("lower-case name taken in lower case") << 9 << "E_PROFINET_Name" << "ABC" << "abc" << 0;
+    QTest::newRow("field without a limit, 100,000") << 12 << "E_IP1" << QString(100000, '1') << "" << 32767;
+}
+
+// A paste longer than a field allows is refused whole and says so, under
+// the grids' rule; a paste that fits is taken.
+void TestParGenEditor::pasteLongerThanItsField()
+{
+    QFETCH(int, model);
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(int, limit);
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(model, dir.path());
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    w.FormShow();
+    QLineEdit *e = edit(w, field.toLatin1().constData());
+    QVERIFY(e);
+    e->clear();
+    QGuiApplication::clipboard()->setText(pasted);
+    e->paste();
+    QCoreApplication::processEvents();
+    QCOMPARE(e->text(), kept);
+    QCOMPARE(dialogs.texts("error"), limit ? QStringList{platform::pasteRefusal(ctx->Language_Table, limit)} : QStringList());
 }
 
 void TestParGenEditor::cancelAndDirtyFlag()

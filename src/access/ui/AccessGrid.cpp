@@ -3,6 +3,7 @@
 #include "access/ui/GridRows.h"
 #include "core/AppContext.h"
 #include "core/TextRules.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QSpinBox>
-#include <QValidator>
 
 #include <functional>
 #include <utility>
@@ -24,22 +24,14 @@ namespace access {
 
 namespace {
 
-// Limits typing to a number of characters without cutting a longer text that
-// the cell already holds (QLineEdit::setMaxLength would cut it).
-class LengthValidator : public QValidator
+// A cell keeps a text longer than its limit that it already holds.
+void allowCellText(QLineEdit *edit, const QString &text)
 {
-public:
-    LengthValidator(int maxLength, QObject *parent) : QValidator(parent), m_max(maxLength) {}
-    void allowLength(int length) { m_allowed = qMax(m_max, length); }
-    State validate(QString &input, int &) const override
-    {
-        return input.size() <= qMax(m_max, m_allowed) ? Acceptable : Invalid;
-    }
-
-private:
-    int m_max;
-    int m_allowed = 0;
-};
+    if (!edit)
+        return;
+    if (auto *limit = const_cast<platform::TextLimit *>(dynamic_cast<const platform::TextLimit *>(edit->validator())))
+        limit->allowLength(text.size());
+}
 
 // The drop-down list of a list cell. Typed text picks the item it names
 // (typedListItem); text that names no item is refused: the cell goes back to
@@ -110,8 +102,8 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
             combo->setCurrentIndex(item);
             view->setCurrentIndex(combo->model()->index(item, 0));
         };
-        if (combo->isEditable() && desc.maxLength > 0)
-            combo->setValidator(new LengthValidator(desc.maxLength, combo));
+        if (combo->isEditable())
+            new platform::TextLimit(combo->lineEdit(), desc.maxLength, m_grid->ctx().Language_Table);
         combo->setMaxVisibleItems(16);
         const int row = TableModel::gridRow(index.row());
         connect(combo, qOverload<int>(&QComboBox::activated), this, [this, combo, row, col](int) {
@@ -129,8 +121,7 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     case CellKind::Masked: {
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
-        if (desc.maxLength > 0)
-            edit->setValidator(new LengthValidator(desc.maxLength, edit));
+        new platform::TextLimit(edit, desc.maxLength, m_grid->ctx().Language_Table);
         // A secret is edited unseen: the password echo shows no text and
         // gives none to the clipboard (copy, cut and drag are off).
         if (desc.kind == CellKind::Masked)
@@ -157,16 +148,14 @@ void CellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     const QString text = model->cell(TableModel::gridRow(index.row()), col);
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         const QSignalBlocker block(combo);
-        if (auto *v = const_cast<LengthValidator *>(dynamic_cast<const LengthValidator *>(combo->validator())))
-            v->allowLength(int(text.size()));
+        allowCellText(combo->lineEdit(), text);
         combo->setCurrentIndex(model->findItem(col, text));
         if (combo->isEditable())
             combo->setEditText(text);
     } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
         spin->setValue(core::parseInt(text, spin->minimum()));
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        if (auto *v = const_cast<LengthValidator *>(dynamic_cast<const LengthValidator *>(edit->validator())))
-            v->allowLength(int(text.size()));
+        allowCellText(edit, text);
         edit->setText(text);
     } else {
         QStyledItemDelegate::setEditorData(editor, index);

@@ -9,6 +9,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -195,6 +196,7 @@ void TFConf_BAC_MBus_Dorvento::buildControls()
     addRow(L_Sel_Template, CB_Sel_Template);
     L_Description = makeLabel(entryPanel, "L_Description");
     E_Description = makeEdit(entryPanel, "E_Description");
+    new platform::TextLimit(E_Description, 0, m_ctx.Language_Table);
     addRow(L_Description, E_Description);
     L_ID_Type = makeLabel(entryPanel, "L_ID_Type");
     CB_ID_Type = makeList(entryPanel, "CB_ID_Type");

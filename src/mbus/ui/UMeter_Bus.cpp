@@ -14,6 +14,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -233,6 +234,7 @@ QWidget *TFMeter_Bus::buildNodePage()
     CB_Enable_Node = make<QCheckBox>(page, "CB_Enable_Node", 293);
     m_nodeForm->addRow(CB_Enable_Node);
     E_Node_Desc = make<QLineEdit>(page, "E_Node_Desc");
+    new platform::TextLimit(E_Node_Desc, 0, m_ctx.Language_Table);
     m_nodeForm->addRow(textLabel(page, "L_Node_Desc", 294), E_Node_Desc);
 
     auto *typeLabel = make<QLabel>(page, "L_MBus_Type");
@@ -371,12 +373,14 @@ QWidget *TFMeter_Bus::buildVariablePage()
     CB_Enable_Var = make<QCheckBox>(page, "CB_Enable_Var", 308);
     m_varForm->addRow(CB_Enable_Var);
     E_Var_Desc = make<QLineEdit>(page, "E_Var_Desc");
+    new platform::TextLimit(E_Var_Desc, 0, m_ctx.Language_Table);
     m_varForm->addRow(textLabel(page, "L_Var_Desc", 309), E_Var_Desc);
     CB_Type_Of_Data = new WideDropDown(page, 30);
     CB_Type_Of_Data->setObjectName(QStringLiteral("CB_Type_Of_Data"));
     fill(CB_Type_Of_Data, ValueList::TypeOfData);
     m_varForm->addRow(textLabel(page, "L_Type_Of_Data", 310), CB_Type_Of_Data);
     E_VIF_ASCII = make<QLineEdit>(page, "E_VIF_ASCII");
+    new platform::TextLimit(E_VIF_ASCII, 0, m_ctx.Language_Table);
     m_varForm->addRow(textLabel(page, "L_VIF_ASCII", 311), E_VIF_ASCII);
     CB_Function_Field = make<QComboBox>(page, "CB_Function_Field");
     fill(CB_Function_Field, ValueList::FunctionField);

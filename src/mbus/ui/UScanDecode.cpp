@@ -4,6 +4,7 @@
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 #include "core/TextRules.h"
+#include "core/XmlDocument.h"
 #include "mbus/ScanSave.h"
 #include "mbus/ui/UInsertKeyWireless.h"
 #include "mbus/ui/UModbusStartAdd_SD.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -923,7 +923,7 @@ void TFScanDecode::Save_Conf(int saveType)
     in.Mod_Start = 1;
     // One reading of the file serves the question, the slaves left out and the writer.
     std::optional<NetworkFile> existing;
-    if (QFileInfo::exists(FileName_MBus)) {
+    if (core::XmlDocument::exists(FileName_MBus)) {
         existing = readNetworkFile(FileName_MBus, m_ctx.Product_Type);
         const auto answer = dialogs.confirmYesNoCancel(this, addOrReplaceQuestion(*existing));
         if (answer == platform::DialogService::Answer::Cancel)

@@ -9,6 +9,7 @@
 #include "parameters/ParGenFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PlainLabel.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,7 +25,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QValidator>
 
 #include <algorithm>
 
@@ -34,47 +34,20 @@ namespace {
 
 const QColor WindowColour(248, 245, 237);
 
-// Limits typing to a number of characters without cutting a longer text that
-// the program sets; optionally turns typed letters to lower case, leaving the
-// letters of a text the program set as they are (a stored name is shown,
-// checked and saved as the compile reads it).
-class FieldValidator : public QValidator
+// The input with the part that differs from the shown text in lower case:
+// typed letters turn lower case, the letters of a text the program set stay
+// as they are (a stored name is shown, checked and saved as the compile reads it).
+void lowerTyped(QString &input, const QString &shown)
 {
-public:
-    FieldValidator(int limit, bool lowerCase, QObject *parent)
-        : QValidator(parent), m_limit(limit), m_lowerCase(lowerCase) {}
-
-    // The text the program is about to set.
-    void setShown(const QString &text) const { m_shown = text; }
-
-    State validate(QString &input, int &) const override
-    {
-        if (m_lowerCase)
-            input = lowerTyped(input);
-        if (m_limit > 0 && input.size() > m_limit)
-            return Invalid;
-        m_shown = input;
-        return Acceptable;
-    }
-
-private:
-    // The input with the part that differs from the shown text in lower case.
-    QString lowerTyped(const QString &input) const
-    {
-        const qsizetype common = std::min(input.size(), m_shown.size());
-        qsizetype head = 0;
-        while (head < common && input.at(head) == m_shown.at(head))
-            ++head;
-        qsizetype tail = 0;
-        while (tail < common - head && input.at(input.size() - 1 - tail) == m_shown.at(m_shown.size() - 1 - tail))
-            ++tail;
-        return input.left(head) + input.mid(head, input.size() - head - tail).toLower() + input.right(tail);
-    }
-
-    int m_limit;
-    bool m_lowerCase;
-    mutable QString m_shown;
-};
+    const qsizetype common = std::min(input.size(), shown.size());
+    qsizetype head = 0;
+    while (head < common && input.at(head) == shown.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && input.at(input.size() - 1 - tail) == shown.at(shown.size() - 1 - tail))
+        ++tail;
+    input = input.left(head) + input.mid(head, input.size() - head - tail).toLower() + input.right(tail);
+}
 
 // The fold button's diagonal cross (9 x 9) or the unfold button's plus (7 x 7).
 QIcon foldIcon(bool cross)
@@ -200,8 +173,9 @@ void TFParGen::buildControls()
         }
         case ControlType::Edit: {
             auto *e = new QLineEdit(box);
-            if (spec.maxLength > 0 || spec.lowerCase)
-                e->setValidator(new FieldValidator(spec.maxLength, spec.lowerCase, e));
+            auto *limit = new platform::TextLimit(e, spec.maxLength, m_ctx.Language_Table);
+            if (spec.lowerCase)
+                limit->adjust = lowerTyped;
             if (spec.masked)
                 e->setEchoMode(QLineEdit::Password);
             connect(e, &QLineEdit::textEdited, this, [this, e] { platform::guarded(this, [&] { On_Change(e); }); });
@@ -525,7 +499,7 @@ void TFParGen::setFieldValue(const QString &key, const QString &value)
     switch (spec.type) {
     case ControlType::Edit: {
         auto *e = static_cast<QLineEdit *>(w);
-        if (const auto *v = dynamic_cast<const FieldValidator *>(e->validator()))
+        if (const auto *v = dynamic_cast<const platform::TextLimit *>(e->validator()))
             v->setShown(value);
         e->setText(value);
         break;
@@ -630,7 +604,7 @@ void TFParGen::FormShow()
     ParGenValues values = editorDefaults(m_model);
     m_foreignFile = false;
     std::optional<QString> outside;
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
+    if (!path.isEmpty() && core::XmlDocument::exists(path)) {
         core::XmlDocument document;
         core::XmlError error;
         if (core::XmlDocument::load(path, document, &error, core::ParGenContent) != core::XmlDocument::LoadStatus::Ok) {

@@ -1,6 +1,7 @@
 #include "shell/ui/UMelvastrineFirmWare.h"
 
 #include "compiler/ui/UpdateDialogParts.h"
+#include "core/XmlDocument.h"
 #include "mbus/ui/UScanDecode.h"
 #include "platform/ui/DialogService.h"
 #include "shell/MainLayout.h"
@@ -18,7 +19,6 @@
 #include "shell/ui/Widgets.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QPushButton>
 #include <QScreen>
@@ -363,7 +363,7 @@ void TFMelvastrineFirmWare::Update_Device()
         return;
     // Communication parameters never set: the banks carry the communication
     // editor's defaults, which the user confirms first, told what is sent.
-    if (!compiler::hasNoCompilePath(m_ctx.Product_Type) && !QFileInfo::exists(m_ctx.paths.File_ParGen)
+    if (!compiler::hasNoCompilePath(m_ctx.Product_Type) && !core::XmlDocument::exists(m_ctx.paths.File_ParGen)
         && !dialogs.confirm(this, m_ctx.lang(1577) + QLatin1Char('\n')
                                           + shell::defaultSettingsSent(m_ctx.Product_Type, m_ctx.paths.File_ParGen,
                                                                        m_ctx.Language_Table)))
@@ -406,7 +406,7 @@ void TFMelvastrineFirmWare::Update_Device()
 void TFMelvastrineFirmWare::Scan_Decode()
 {
     auto &dialogs = platform::DialogService::instance();
-    if (!m_ctx.paths.File_M_Bus.isEmpty() && QFileInfo::exists(m_ctx.paths.File_M_Bus)
+    if (!m_ctx.paths.File_M_Bus.isEmpty() && core::XmlDocument::exists(m_ctx.paths.File_M_Bus)
         && !dialogs.confirm(this, m_ctx.lang(1278)))
         return;
     QDialog *scan = windows().dialog(QStringLiteral("TFScanDecode"));

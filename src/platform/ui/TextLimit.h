@@ -1,0 +1,52 @@
+#pragma once
+// The length limit of a line edit, one rule for every grid cell and field:
+// a change that makes the text longer than the limit is refused whole, never
+// cut. A typed character beyond it is refused as the limit's own stop; a
+// change that would add several characters (a paste, a drop) is refused and
+// the user is told, since the text was not taken.
+
+#include <QPointer>
+#include <QValidator>
+#include <functional>
+
+class QLineEdit;
+
+namespace core {
+class LanguageTable;
+}
+
+namespace platform {
+
+// The message of a refused paste: the field's limit in characters.
+QString pasteRefusal(const core::LanguageTable &lang, qsizetype limit);
+
+class TextLimit : public QValidator
+{
+public:
+    // Puts the limit on the edit: maxLength characters, or the edit's own
+    // maximum when maxLength is 0 (which would otherwise cut a paste).
+    TextLimit(QLineEdit *edit, int maxLength, const core::LanguageTable &lang);
+
+    // A longer text that the field already holds is kept, not cut.
+    void allowLength(qsizetype length) { m_allowed = length; }
+    qsizetype limit() const { return qMax(m_max, m_allowed); }
+    // Applied to the text before its length is checked (lower case, say),
+    // given the text the edit showed before the change.
+    std::function<void(QString &input, const QString &shown)> adjust;
+    // The text the program is about to set, so that adjust leaves it as it is.
+    void setShown(const QString &text) const { m_shown = text; }
+
+    State validate(QString &input, int &pos) const override;
+
+private:
+    void tell() const;
+
+    QPointer<QLineEdit> m_edit;
+    qsizetype m_max;
+    qsizetype m_allowed = 0;
+    qsizetype m_current = 0; // length of the edit's text, before a change
+    mutable QString m_shown; // the edit's text, before a change
+    const core::LanguageTable &m_lang;
+};
+
+} // namespace platform
