@@ -1,5 +1,8 @@
 #include "shell/ui/Program.h"
 
+#include <QGuiApplication>
+#include <QSessionManager>
+
 #include <csignal>
 
 namespace shell::ui {
@@ -13,6 +16,17 @@ std::unique_ptr<TFMelvastrineFirmWare> startProgram(core::AppContext &ctx, const
     auto main = std::make_unique<TFMelvastrineFirmWare>(ctx, exeDir);
     main->createWindows();
     return main;
+}
+
+std::unique_ptr<platform::TerminationSignals> endBySignals(TFMelvastrineFirmWare &main)
+{
+    auto ends = std::make_unique<platform::TerminationSignals>();
+    QObject::connect(ends.get(), &platform::TerminationSignals::received, &main, [&main] { main.endBySignal(); });
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QObject::connect(app, &QGuiApplication::commitDataRequest, &main,
+                         [&main](QSessionManager &) { main.saveChangedSettings(); });
+    }
+    return ends;
 }
 
 } // namespace shell::ui

@@ -2,6 +2,7 @@
 // Program start: the main window first, then every other window.
 
 #include "core/AppContext.h"
+#include "platform/TerminationSignals.h"
 #include "shell/ui/UMelvastrineFirmWare.h"
 
 #include <memory>
@@ -12,5 +13,10 @@ namespace shell::ui {
 // its error), then creates the main window for the directory of the program
 // file and windows 2 to 41. The caller shows the main window.
 std::unique_ptr<TFMelvastrineFirmWare> startProgram(core::AppContext &ctx, const QString &exeDir);
+
+// Ends the program by SIGTERM or SIGHUP as the main window's endBySignal
+// does (its settings written), and writes changed settings when the session
+// asks before a logout. Lives while the returned object does.
+std::unique_ptr<platform::TerminationSignals> endBySignals(TFMelvastrineFirmWare &main);
 
 } // namespace shell::ui
