@@ -344,7 +344,9 @@ void AccessGrid::fitColumnToTexts(int col, const QStringList &texts)
 void AccessGrid::showNotice(const QModelIndex &cell, const QString &text)
 {
     if (!m_notice) {
-        m_notice = new QLabel(viewport());
+        // A child of the grid, not of its viewport, whose children are the
+        // cell editors.
+        m_notice = new QLabel(this);
         m_notice->setObjectName(QStringLiteral("cellNotice"));
         m_notice->setTextFormat(Qt::PlainText);
         m_notice->setFrameShape(QFrame::Box);
@@ -365,7 +367,7 @@ void AccessGrid::showNotice(const QModelIndex &cell, const QString &text)
     if (at.y() + m_notice->height() > viewport()->height())
         at.setY(qMax(0, place.top() - m_notice->height()));
     at.setX(qBound(0, at.x(), qMax(0, viewport()->width() - m_notice->width())));
-    m_notice->move(at);
+    m_notice->move(viewport()->mapTo(this, at));
     m_notice->show();
     m_notice->raise();
     m_noticeTimer->start(NoticeMs);
