@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
     core::AppContext context(MELVASTRIN_PRODUCT_TYPE);
 
     auto mainWindow = shell::ui::startProgram(context, QCoreApplication::applicationDirPath());
+    const auto ends = shell::ui::endBySignals(*mainWindow);
     mainWindow->show();
     return app.exec();
 }

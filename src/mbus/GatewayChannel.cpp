@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QUdpSocket>
 
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace mbus {
 
 GatewayChannel::GatewayChannel(QObject *parent) : QObject(parent) {}
@@ -15,6 +19,7 @@ GatewayChannel::~GatewayChannel() = default;
 bool GatewayChannel::open(quint16 localPort, QString *error, bool *portInUse)
 {
     close();
+    m_refused = false;
     m_socket = std::make_unique<QUdpSocket>();
     if (!m_socket->bind(QHostAddress::AnyIPv4, localPort)) {
         if (error)
@@ -47,6 +52,17 @@ void GatewayChannel::setPeer(const QHostAddress &address, quint16 port)
 {
     m_peer = address;
     m_peerPort = port;
+    // Connected, the socket hears of the peer's refusal (an ICMP "port
+    // unreachable" becomes ECONNREFUSED); it takes datagrams from the peer
+    // only, as readPending does. A peer it cannot connect to (a broadcast
+    // address) is sent to all the same, without that report.
+    if (!m_socket || address.protocol() != QAbstractSocket::IPv4Protocol)
+        return;
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = htonl(address.toIPv4Address());
+    ::connect(int(m_socket->socketDescriptor()), reinterpret_cast<const sockaddr *>(&peer), sizeof peer);
 }
 
 void GatewayChannel::send(const QByteArray &bytes)
@@ -57,6 +73,20 @@ void GatewayChannel::send(const QByteArray &bytes)
 
 void GatewayChannel::readPending()
 {
+    if (!m_socket)
+        return;
+    // A refusal wakes the socket like a datagram; it is read (and cleared)
+    // before the datagrams, whose look would clear it unseen.
+    int pending = 0;
+    socklen_t size = sizeof pending;
+    if (::getsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_ERROR, &pending, &size) == 0
+        && pending == ECONNREFUSED)
+        m_refused = true;
+    if (!m_socket->hasPendingDatagrams()) {
+        // A wake-up without a datagram: a read turns the wake-ups on again.
+        m_socket->readDatagram(nullptr, 0);
+        return;
+    }
     while (m_socket && m_socket->hasPendingDatagrams()) {
         if (m_socket->pendingDatagramSize() > MaxAnswerBytes) {
             m_socket->readDatagram(nullptr, 0);

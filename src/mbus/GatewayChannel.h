@@ -4,6 +4,8 @@
 // command or frame is one datagram; every datagram from the gateway is read
 // whole with its sender, and only those from the gateway's address and the
 // port addressed are handed on. A datagram over MaxAnswerBytes is dropped.
+// The socket is connected to its peer, so that the system reports a peer
+// that refuses (nothing receives at its port): refused() then holds.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -30,6 +32,8 @@ public:
     quint16 localPort() const;
     void setPeer(const QHostAddress &address, quint16 port);
     void send(const QByteArray &bytes);
+    // The peer refused a datagram since the channel was opened.
+    bool refused() const { return m_refused; }
 
 signals:
     void received(const QByteArray &datagram);
@@ -40,6 +44,7 @@ private:
     std::unique_ptr<QUdpSocket> m_socket;
     QHostAddress m_peer;
     quint16 m_peerPort = 0;
+    bool m_refused = false;
 };
 
 // A gateway address: four decimal numbers 0..255 separated by dots, nothing

@@ -41,6 +41,7 @@ ScanWorker::Prepared ScanWorker::prepareStart(TSelectHard hard, const QString &a
         m_lastError = QStringLiteral("Only the Ethernet gateway is supported.");
         return Prepared::Refused;
     }
+    m_notFound = {address, gatewayPort, GatewayNotFound::Reason::NoAnswer};
     const QHostAddress gateway = Parse_Gateway_Address(address);
     const bool usable = !gateway.isNull() && (!m_options.loopbackOnly || isLoopback(gateway));
     bool inUse = false;
@@ -187,6 +188,8 @@ void ScanWorker::schedule(qint64 wakeAt)
 void ScanWorker::endRun()
 {
     m_timer.stop();
+    if (m_channel.refused())
+        m_notFound.reason = GatewayNotFound::Reason::Refused;
     m_channel.close();
     m_machine.reset();
     m_wired = nullptr;
@@ -290,6 +293,21 @@ quint16 TMBusScanDecode::Busy_Port() const
 {
     auto *self = const_cast<TMBusScanDecode *>(this);
     return self->onWorker([self] { return self->m_worker->busyPort(); });
+}
+
+GatewayNotFound TMBusScanDecode::Not_Found() const
+{
+    auto *self = const_cast<TMBusScanDecode *>(this);
+    return self->onWorker([self] { return self->m_worker->notFound(); });
+}
+
+QString notFoundMessage(const core::LanguageTable &lang, const GatewayNotFound &notFound)
+{
+    const QString why = notFound.reason == GatewayNotFound::Reason::Refused
+            ? lang.textOr(1654, QStringLiteral("the connection was refused: nothing receives at this port"))
+            : lang.textOr(1655, QStringLiteral("no Device Analyzer answered"));
+    return lang.text(1329) + QLatin1Char('\n') + notFound.address + QLatin1Char(':')
+            + QString::number(notFound.port) + QStringLiteral(": ") + why;
 }
 
 } // namespace mbus

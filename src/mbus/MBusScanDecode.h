@@ -8,6 +8,7 @@
 // signals carrying the run number of the start that caused them, so a window
 // can drop reports of an earlier run.
 
+#include "core/LanguageTable.h"
 #include "mbus/GatewayChannel.h"
 #include "mbus/ScanResults.h"
 #include "mbus/WiredScan.h"
@@ -41,6 +42,16 @@ struct ScanOptions {
     std::function<DecodeContext()> context; // locale and time for decoding; default: system, now
 };
 
+// Where the last run looked for the gateway and why it found none.
+struct GatewayNotFound {
+    enum class Reason { NoAnswer, Refused };
+    QString address; // as given to the start
+    quint16 port = 0;
+    Reason reason = Reason::NoAnswer;
+};
+// "Device Analyzer not found", the address and port tried, and why.
+QString notFoundMessage(const core::LanguageTable &lang, const GatewayNotFound &notFound);
+
 // What the window reads at any time without a call.
 struct ScanState {
     std::atomic<bool> inScan{false};
@@ -66,6 +77,7 @@ public:
     // The local port that another program held when the last start was
     // refused for it; 0 otherwise.
     quint16 busyPort() const { return m_busyPort; }
+    GatewayNotFound notFound() const { return m_notFound; }
 
 signals:
     void wiredReport(int run, const mbus::WiredReport &report);
@@ -93,6 +105,7 @@ private:
     Scan_Decode_Wireless *m_wireless = nullptr;
     QString m_lastError;
     quint16 m_busyPort = 0;
+    GatewayNotFound m_notFound;
     bool m_windowOpen = false;
     bool m_exiting = false;
 };
@@ -129,6 +142,9 @@ public:
     // The port that another program held when the last start was refused
     // for it; 0 when the refusal had another reason.
     quint16 Busy_Port() const;
+    // Where the last run looked for the gateway, and why it found none when
+    // its result is ResultNoGateway.
+    GatewayNotFound Not_Found() const;
 
 signals:
     void Update_Slave_List(int run, int Kind, quint32 ID, int Found, int ScanKind);

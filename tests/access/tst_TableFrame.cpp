@@ -6,6 +6,7 @@
 #include "core/ModelTable.h"
 #include "core/XmlDocument.h"
 #include "frame_fixture.h"
+#include "../platform/window_fixtures.h"
 #include "platform/ui/TextLimit.h"
 
 #include <QClipboard>
@@ -153,6 +154,43 @@ private slots:
         if (!closed)
             QCOMPARE(f.table().cell(1, FrameCol::Value), QStringLiteral("2"));
         QCOMPARE(Project::read(f.path()), bytes);
+    }
+
+    // The real question of a table editor holding an edit, answered by a
+    // habitual key: Return (its default button) and Escape both keep the
+    // window open with the edit; the question names what is dropped.
+    void dropQuestionKeysKeepWork_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("key");
+        for (const char *how : {"Escape", "Cancel"}) {
+            QTest::addRow("%s, then Return", how) << QString::fromLatin1(how) << int(Qt::Key_Return);
+            QTest::addRow("%s, then Escape", how) << QString::fromLatin1(how) << int(Qt::Key_Escape);
+        }
+    }
+    void dropQuestionKeysKeepWork()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, key);
+        FrameFixture f;
+        platform::DialogService::install(nullptr); // the real boxes
+        f.editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
+        TableModel *model = f.grid()->tableModel();
+        QVERIFY(model->setData(model->index(TableModel::modelRow(1), FrameCol::Value), QStringLiteral("2"),
+                               Qt::EditRole));
+
+        window_fixtures::KeyOnNextBox answer{Qt::Key(key)};
+        if (how == QLatin1String("Escape"))
+            QTest::keyClick(f.grid(), Qt::Key_Escape);
+        else
+            f.click("Btn_Cancel");
+
+        QVERIFY(answer.opened);
+        QCOMPARE(answer.text, QStringLiteral("Do you want to exit without saving changes?"));
+        QVERIFY(f.editor.isVisible());
+        QCOMPARE(f.table().cell(1, FrameCol::Value), QStringLiteral("2"));
+        QVERIFY(!QFile::exists(f.path()));
     }
 
     // A text typed into a cell whose editor is still open is an edit too:

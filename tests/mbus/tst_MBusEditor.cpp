@@ -729,6 +729,7 @@ void TestMBusEditor::cancelAfterChange()
     dialogs.answers = {platform::DialogService::Answer::No};
     click(w, "Btn_Cancel");
     QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList{"#350"});
+    QVERIFY(dialogs.messages.back().dropsWork); // No is its default button and Escape's answer
     QVERIFY(w.isVisible());
     QCOMPARE(w.network()[0].Description, QStringLiteral("Changed"));
     dialogs.answers = {platform::DialogService::Answer::Yes};

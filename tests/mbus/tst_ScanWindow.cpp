@@ -55,11 +55,12 @@ struct Window {
     std::unique_ptr<TFScanDecode> w;
 
     // The window of a model; ParGen.xml, when given, holds BACnet_IP1..4.
-    Window(int model, int dialect, int formType, int extraMs = 500)
+    // gatewayPort: where the worker looks for the gateway; 0: the fake gateway's port.
+    Window(int model, int dialect, int formType, int extraMs = 500, quint16 gatewayPort = 0)
     {
         ctx = mbus_test::context(model, dir.path());
         ctx->Language_Table.Load_English_Texts();
-        ScanOptions options = fake::scanOptions(gateway.port());
+        ScanOptions options = fake::scanOptions(gatewayPort ? gatewayPort : gateway.port());
         options.timings.extraMs = extraMs;
         key = std::make_unique<TFInsertKeyWireless>(*ctx);
         start = std::make_unique<TFScanModbusStart>(*ctx);
@@ -117,7 +118,8 @@ private slots:
     void gatewayAddressAsShown_data();
     void gatewayAddressAsShown();
     void secondaryScanAndSaves();
-    void silentGateway();
+    void gatewayNotFound_data();
+    void gatewayNotFound();
     void wirelessGridAndKey();
     void closeMidScan();
     void busyPortNamed();
@@ -303,15 +305,39 @@ void TestScanWindow::secondaryScanAndSaves()
     QVERIFY(t.results.wiredCopy().isEmpty());
 }
 
-void TestScanWindow::silentGateway()
+// A port of 127.0.0.1 where nothing receives: the first datagram sent there
+// is refused.
+quint16 closedPort()
 {
-    Window t(20, 0, 0);
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+// No gateway at the address: the message names the address and port tried
+// and why (refused, or no answer from a gateway that keeps silent).
+void TestScanWindow::gatewayNotFound_data()
+{
+    QTest::addColumn<bool>("refusing");
+    QTest::newRow("silent gateway") << false;
+    QTest::newRow("nothing receives at the port") << true;
+}
+
+void TestScanWindow::gatewayNotFound()
+{
+    QFETCH(bool, refusing);
+    const quint16 port = refusing ? closedPort() : 0;
+    Window t(20, 0, 0, 500, port);
     t.gateway.bus.gatewayAnswers = false;
     t.w->show();
     t.loopback();
     t.click("Btn_Start");
     QVERIFY(QTest::qWaitFor([&] { return !t.dialogs.texts("error").isEmpty(); }, Patience));
-    QCOMPARE(t.dialogs.texts("error"), QStringList{t.ctx->lang(1329)});
+    const QString why = refusing ? QStringLiteral("the connection was refused: nothing receives at this port")
+                                 : QStringLiteral("no Device Analyzer answered");
+    QCOMPARE(t.dialogs.texts("error"),
+             QStringList{t.ctx->lang(1329) + QStringLiteral("\n127.0.0.1:")
+                         + QString::number(refusing ? port : t.gateway.port()) + QStringLiteral(": ") + why});
     QCOMPARE(t.w->Form_Style(), 1);
 }
 

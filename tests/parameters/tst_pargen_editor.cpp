@@ -6,6 +6,7 @@
 #include "parameters/ui/UParGen.h"
 #include "pargen_fixtures.h"
 #include "platform/ui/DialogService.h"
+#include "../platform/window_fixtures.h"
 #include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
@@ -84,6 +85,8 @@ private slots:
     void cancelAndDirtyFlag();
     void closeBoxAndEscapeAskLikeCancel_data();
     void closeBoxAndEscapeAskLikeCancel();
+    void questionKeysKeepTyping_data();
+    void questionKeysKeepTyping();
     void okChecksThenWrites();
     void model1TypeChoiceAndOk();
     void storedStationNameKeepsItsCase_data();
@@ -395,6 +398,31 @@ void TestParGenEditor::closeBoxAndEscapeAskLikeCancel()
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QCOMPARE(readFile(project.ctx->paths.File_ParGen), before);
+}
+
+// Escape on a changed window, then Return or Escape on the real question
+// (a common habit): the window stays open with the typed value.
+void TestParGenEditor::questionKeysKeepTyping_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestParGenEditor::questionKeysKeepTyping()
+{
+    QFETCH(int, key);
+    PortProject project;
+    TFParGen w(*project.ctx);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClicks(edit(w, "E_PORT"), "0");
+    window_fixtures::KeyOnNextBox answer{Qt::Key(key)};
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(answer.opened);
+    QVERIFY(w.isVisible());
+    QCOMPARE(edit(w, "E_PORT")->text(), QString("478090"));
+    QCOMPARE(readFile(project.ctx->paths.File_ParGen), project.before);
 }
 
 void TestParGenEditor::okChecksThenWrites()

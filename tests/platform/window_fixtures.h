@@ -1,8 +1,13 @@
 #pragma once
 // Events that the window system sends to a window, for window tests.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHideEvent>
+#include <QMessageBox>
+#include <QObject>
+#include <QTimer>
+#include <QtTest/qtestkeyboard.h>
 #include <QPointF>
 #include <QShowEvent>
 #include <QWidget>
@@ -42,5 +47,32 @@ inline bool queueWindowSystemClick(QWidget *w)
     };
     return send(Qt::LeftButton, QEvent::MouseButtonPress) && send(Qt::NoButton, QEvent::MouseButtonRelease);
 }
+
+// Answers the next message box of the real dialog service with one key, as
+// the user's keyboard does: the key goes to the box's focused control through
+// its window. Keeps the box's text and whether one opened.
+class KeyOnNextBox
+{
+public:
+    explicit KeyOnNextBox(Qt::Key key)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, key] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !box->windowHandle())
+                return;
+            m_poll.stop();
+            text = box->text();
+            opened = true;
+            QTest::keyClick(box->windowHandle(), key);
+        });
+        m_poll.start(10);
+    }
+
+    QString text;
+    bool opened = false;
+
+private:
+    QTimer m_poll;
+};
 
 } // namespace window_fixtures

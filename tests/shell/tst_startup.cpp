@@ -12,12 +12,15 @@
 #include "shell_fixtures.h"
 
 #include <QDir>
+#include <QListWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QSet>
 #include <QtTest>
+
+#include <csignal>
 
 using shell_fixtures::Program;
 using shell_fixtures::settingsXml;
@@ -41,6 +44,7 @@ private slots:
     void languageAtStart_data();
     void languageAtStart();
     void closeWritesSettings();
+    void settingsSurviveEndWithoutClose();
     void unwritableSettingsReportedAndCloses();
     void unreadableSettingsReportedAndKept_data();
     void unreadableSettingsReportedAndKept();
@@ -435,6 +439,43 @@ void TestStartup::closeWritesSettings()
     QCOMPARE(s.Project_Name, QStringLiteral("Gone"));
     QCOMPARE(s.Last_IP_Address, QStringLiteral("127.0.0.5"));
     QVERIFY(dialogs.messages.empty());
+}
+
+// The program ended without its own close (SIGTERM at a logout): the
+// configuration opened and the language chosen are in the file as soon as
+// their command ends, and an address a window remembered is written when the
+// signal comes, as at a close.
+void TestStartup::settingsSurviveEndWithoutClose()
+{
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    for (const char *name : {"Plant", "Zeta"})
+        QVERIFY(QDir().mkpath(program.path(QStringLiteral("PROJECTS/") + name)));
+    program.writeSettings(settingsXml("Plant"));
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    w.show();
+    const auto inFile = [&] { return core::Settings::read(program.path("Melvastrin.xml")); };
+
+    // Another configuration opened: written at once.
+    auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
+    dialogs.onExec = [&](QDialog *d) -> int {
+        if (d != open)
+            return int(QDialog::Rejected);
+        open->FormShow();
+        open->findChild<QListWidget *>("ListBox1")->setCurrentRow(1);
+        return int(QDialog::Accepted);
+    };
+    w.button("Btn_Open")->click();
+    QCOMPARE(program.ctx.paths.Project_Dir, program.path("PROJECTS/Zeta"));
+    QCOMPARE(inFile().Project_Name, QStringLiteral("Zeta"));
+
+    // A value changed outside the main window's commands, then SIGTERM.
+    program.ctx.settings.Last_IP_Address = QStringLiteral("127.0.0.9");
+    const auto ends = shell::ui::endBySignals(w);
+    QVERIFY(std::raise(SIGTERM) == 0);
+    QTRY_COMPARE(inFile().Last_IP_Address, QStringLiteral("127.0.0.9"));
+    QCOMPARE(inFile().Project_Name, QStringLiteral("Zeta"));
+    QVERIFY(dialogs.texts("error").isEmpty());
 }
 
 void TestStartup::unwritableSettingsReportedAndCloses()

@@ -2,6 +2,7 @@
 
 #include "access/ui/GridRows.h"
 #include "core/AppContext.h"
+#include "core/LanguageTable.h"
 #include "core/TextRules.h"
 #include "platform/ui/TextLimit.h"
 
@@ -12,10 +13,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListView>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -36,7 +39,7 @@ void allowCellText(QLineEdit *edit, const QString &text)
 // The drop-down list of a list cell. Typed text picks the item it names
 // (typedListItem); text that names no item is refused: the cell goes back to
 // what it held when the typing began, so a typed number is never taken as
-// another one.
+// another one, and refused() says so.
 class ListCellView : public QListView
 {
 public:
@@ -44,12 +47,19 @@ public:
 
     std::function<QString()> cellText;                  // the cell's text now
     std::function<void(const QString &)> restoreCell;   // puts a text back into the cell
+    std::function<void(const QString &)> refused;       // tells the text that names no item
+
+    // True while keys typed now continue the text typed before.
+    bool typing() const
+    {
+        return !m_typed.isEmpty() && m_typing.isValid() && m_typing.elapsed() <= QApplication::keyboardInputInterval();
+    }
 
     void keyboardSearch(const QString &search) override
     {
         if (search.isEmpty() || !model())
             return;
-        const bool fresh = !m_typing.isValid() || m_typing.elapsed() > QApplication::keyboardInputInterval();
+        const bool fresh = !typing();
         m_typing.start();
         if (fresh) {
             m_typed.clear();
@@ -64,12 +74,51 @@ public:
         QApplication::beep();
         if (restoreCell)
             restoreCell(m_before);
+        if (refused)
+            refused(m_typed);
     }
 
 private:
     QElapsedTimer m_typing;
     QString m_typed;
     QString m_before;
+};
+
+// The editor of a list cell. Its keys are typed text: a space within a name
+// continues it (the plain combo box would open the list and lose the space),
+// a space before anything is typed opens the list as usual.
+class ListCellCombo : public QComboBox
+{
+public:
+    ListCellCombo(QWidget *parent, ListCellView *view) : QComboBox(parent), m_view(view)
+    {
+        m_view->setParent(this);
+        setView(m_view);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString text = event->text();
+        const bool typed = !isEditable() && !text.isEmpty() && text.front().isPrint()
+                && (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+        if (!typed || (event->key() == Qt::Key_Space && !m_view->typing())) {
+            QComboBox::keyPressEvent(event);
+            return;
+        }
+        const int before = currentIndex();
+        m_view->setCurrentIndex(model()->index(before, 0));
+        m_view->keyboardSearch(text);
+        const int row = m_view->currentIndex().row();
+        if (row >= 0 && row != currentIndex()) {
+            setCurrentIndex(row);
+            emit activated(row);
+        }
+        event->accept();
+    }
+
+private:
+    ListCellView *m_view;
 };
 
 } // namespace
@@ -85,11 +134,10 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     switch (model->kind(col)) {
     case CellKind::List:
     case CellKind::Combo: {
-        auto *combo = new QComboBox(parent);
-        combo->setEditable(desc.kind == CellKind::Combo);
-        auto *view = new ListCellView(combo);
+        auto *view = new ListCellView;
         view->setUniformItemSizes(true);
-        combo->setView(view);
+        auto *combo = new ListCellCombo(parent, view);
+        combo->setEditable(desc.kind == CellKind::Combo);
         combo->setModel(model->listModel(col));
         const QPersistentModelIndex cell(index);
         view->cellText = [cell] { return cell.data(Qt::EditRole).toString(); };
@@ -101,6 +149,12 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
             const int item = m_grid->tableModel()->findItem(col, text);
             combo->setCurrentIndex(item);
             view->setCurrentIndex(combo->model()->index(item, 0));
+        };
+        view->refused = [this, cell](const QString &typed) {
+            if (cell.isValid())
+                m_grid->showNotice(cell, m_grid->ctx().Language_Table.textOr(
+                                                 1653, QStringLiteral("No item of this list begins with: "))
+                                                 + typed);
         };
         if (combo->isEditable())
             new platform::TextLimit(combo->lineEdit(), desc.maxLength, m_grid->ctx().Language_Table);
@@ -276,8 +330,42 @@ void AccessGrid::fitColumnToTexts(int col, const QStringList &texts)
     setColumnWidth(col, width);
 }
 
+void AccessGrid::showNotice(const QModelIndex &cell, const QString &text)
+{
+    if (!m_notice) {
+        // A child of the grid, not of its viewport, whose children are the
+        // cell editors.
+        m_notice = new QLabel(this);
+        m_notice->setObjectName(QStringLiteral("cellNotice"));
+        m_notice->setTextFormat(Qt::PlainText);
+        m_notice->setFrameShape(QFrame::Box);
+        m_notice->setAutoFillBackground(true);
+        m_notice->setBackgroundRole(QPalette::ToolTipBase);
+        m_notice->setForegroundRole(QPalette::ToolTipText);
+        m_notice->setMargin(2);
+        m_noticeTimer = new QTimer(this);
+        m_noticeTimer->setSingleShot(true);
+        connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+        connect(selectionModel(), &QItemSelectionModel::currentChanged, m_notice, &QWidget::hide);
+    }
+    m_notice->setText(text);
+    m_notice->adjustSize();
+    const QRect place = visualRect(cell);
+    // Under the cell, or above it at the bottom of the grid; never out of it.
+    QPoint at(place.left(), place.bottom() + 1);
+    if (at.y() + m_notice->height() > viewport()->height())
+        at.setY(qMax(0, place.top() - m_notice->height()));
+    at.setX(qBound(0, at.x(), qMax(0, viewport()->width() - m_notice->width())));
+    m_notice->move(viewport()->mapTo(this, at));
+    m_notice->show();
+    m_notice->raise();
+    m_noticeTimer->start(NoticeMs);
+}
+
 void AccessGrid::notifyComboChange(int row, int col, const QString &text)
 {
+    if (m_notice)
+        m_notice->hide();
     emit comboChanged(row, col, text);
 }
 

@@ -8,6 +8,9 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+class QLabel;
+class QTimer;
+
 namespace core {
 struct AppContext;
 }
@@ -60,6 +63,10 @@ public:
     // This grid has copied a row since its editor was opened.
     bool Do_Copy = false;
 
+    // Shows a short notice under a cell (a typed text the cell refused) until
+    // the current cell changes, an item is picked or a few seconds passed.
+    void showNotice(const QModelIndex &cell, const QString &text);
+
     // Called by the delegate when the user picks an item in a list cell.
     void notifyComboChange(int row, int col, const QString &text);
 
@@ -80,6 +87,9 @@ private:
     core::AppContext &m_ctx;
     TableModel *m_model;
     bool m_enterInEditor = false; // Enter was pressed in the open cell editor
+    static constexpr int NoticeMs = 6000;
+    QLabel *m_notice = nullptr;
+    QTimer *m_noticeTimer = nullptr;
 };
 
 } // namespace access

@@ -58,7 +58,7 @@ void Grid_Paste_Row(AccessGrid &Grid, int Row, bool Copied)
     if (!dataRow(Grid, Row))
         return;
     TableModel *model = Grid.tableModel();
-    if (model->rowInUse(Row) && !dialogs.confirm(&Grid, ctx.lang(1041)))
+    if (model->rowInUse(Row) && !dialogs.confirmDrop(&Grid, ctx.lang(1041)))
         return;
     model->table().setRowTexts(Row, ctx.Row_Clipboard);
     model->rowsChanged(Row, Row);

@@ -314,7 +314,7 @@ void TableEditor::Btn_DelRowClick()
     if (!grid)
         return;
     const int row = grid->currentRow();
-    if (platform::DialogService::instance().confirm(
+    if (platform::DialogService::instance().confirmDrop(
                 this, m_ctx.lang(m_desc.deleteQuestionEntry) + QString::number(row))) {
         Grid_Delete_Row(row, *grid);
         rowDeleted(int(m_grids.indexOf(grid)), row);
@@ -330,7 +330,7 @@ void TableEditor::Btn_InsRowClick()
     // The table never grows: a last row in use would be lost, so ask first.
     const int last = grid->tableModel()->gridRowCount();
     if (last >= 1 && grid->tableModel()->rowInUse(last)
-        && !platform::DialogService::instance().confirm(
+        && !platform::DialogService::instance().confirmDrop(
                 this, frameText(m_ctx.Language_Table, FrameText::LastRowInUse)))
         return;
     const int row = grid->currentRow();

@@ -425,7 +425,7 @@ void TFConf_BAC_MBus_Dorvento::askAboutKeptDevices(const QVector<ApartDevice> &a
             + QLatin1Char('\n')
             + lines.join(QLatin1Char('\n')) + QLatin1Char('\n')
             + lang.textOr(1495, QStringLiteral("Remove these devices from the configuration?"));
-    if (platform::DialogService::instance().confirm(this, text))
+    if (platform::DialogService::instance().confirmDrop(this, text))
         Devices_List.erase(std::remove_if(Devices_List.begin(), Devices_List.end(),
                                           [](const DeviceRow &r) { return r.asRead.has_value(); }),
                            Devices_List.end());

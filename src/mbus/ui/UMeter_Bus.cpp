@@ -785,7 +785,7 @@ void TFMeter_Bus::Btn_OKClick()
 
 void TFMeter_Bus::Btn_CancelClick()
 {
-    if (Is_Change && !platform::DialogService::instance().confirm(this, m_ctx.lang(350)))
+    if (Is_Change && !platform::DialogService::instance().confirmDrop(this, m_ctx.lang(350)))
         return;
     clearNetwork();
     reject();
@@ -878,7 +878,7 @@ int TFMeter_Bus::nameLength() const
 void TFMeter_Bus::Delete_ItemsClick()
 {
     const int question = m_sel.node < 0 ? 341 : m_sel.var < 0 ? 342 : 343;
-    if (!platform::DialogService::instance().confirm(this, m_ctx.lang(question)))
+    if (!platform::DialogService::instance().confirmDrop(this, m_ctx.lang(question)))
         return;
     {
         // The tree and the list change together; the selection is read after.
@@ -908,7 +908,7 @@ void TFMeter_Bus::Btn_ImportClick()
     if (chosen.isEmpty())
         return;
     QString why;
-    const auto mayReplace = [&] { return dialogs.confirm(this, m_ctx.lang(326)); };
+    const auto mayReplace = [&] { return dialogs.confirmDrop(this, m_ctx.lang(326)); };
     switch (importMBusNetwork(chosen, target, m_model, nameLength(), m_ctx.Language_Table, &why, mayReplace)) {
     case ImportResult::NotANetwork:
         dialogs.error(this, m_ctx.lang(1514) + why);

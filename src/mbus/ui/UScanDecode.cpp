@@ -677,7 +677,7 @@ void TFScanDecode::T_InScanTimer()
         return;
     }
     if (m_worker->Result() == ResultNoGateway) {
-        platform::DialogService::instance().error(this, m_ctx.lang(1329));
+        platform::DialogService::instance().error(this, notFoundMessage(m_ctx.Language_Table, m_worker->Not_Found()));
         setFormStyle(1);
         return;
     }

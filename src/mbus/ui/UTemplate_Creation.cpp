@@ -212,7 +212,7 @@ void TFTemplate_Creation::Btn_DelRowClick()
 {
     access::AccessGrid *grid = activeGrid();
     const int row = grid->currentRow();
-    if (platform::DialogService::instance().confirm(this, m_ctx.lang(1488) + QString::number(row)))
+    if (platform::DialogService::instance().confirmDrop(this, m_ctx.lang(1488) + QString::number(row)))
         access::Grid_Delete_Row(row, *grid);
 }
 
@@ -222,7 +222,7 @@ void TFTemplate_Creation::Btn_InsRowClick()
     // The table never grows: a last row in use would be lost, so ask first.
     const int last = grid->tableModel()->gridRowCount();
     if (last >= 1 && grid->tableModel()->rowInUse(last)
-        && !platform::DialogService::instance().confirm(
+        && !platform::DialogService::instance().confirmDrop(
                 this, access::frameText(m_ctx.Language_Table, access::FrameText::LastRowInUse)))
         return;
     access::Grid_Insert_Row(grid->currentRow(), *grid);
@@ -253,7 +253,7 @@ void TFTemplate_Creation::Btn_ImportClick()
         dialogs.error(this, m_ctx.lang(1491));
         return;
     }
-    if (dialogs.confirm(this, m_ctx.lang(1490)))
+    if (dialogs.confirmDrop(this, m_ctx.lang(1490)))
         Import_CSV(*grid, fileName, grid == ACG_BACnet() ? 1 : 0);
 }
 
@@ -284,7 +284,7 @@ void TFTemplate_Creation::Import_CSV(access::AccessGrid &grid, const QString &fi
 void TFTemplate_Creation::Btn_EraseClick()
 {
     access::AccessGrid *grid = activeGrid();
-    if (platform::DialogService::instance().confirm(this, m_ctx.lang(1489)))
+    if (platform::DialogService::instance().confirmDrop(this, m_ctx.lang(1489)))
         Erase_Table(*grid);
 }
 

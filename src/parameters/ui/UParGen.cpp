@@ -692,7 +692,7 @@ void TFParGen::showField(const QString &key)
 
 void TFParGen::Btn_Cancel_Click()
 {
-    if (Is_Change && !platform::DialogService::instance().confirm(this, label(267)))
+    if (Is_Change && !platform::DialogService::instance().confirmDrop(this, label(267)))
         return;
     reject();
 }

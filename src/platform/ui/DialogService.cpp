@@ -30,11 +30,14 @@ QWidget *ownerWindow(QWidget *parent)
 }
 
 QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def,
+                                QMessageBox::StandardButton escape = QMessageBox::NoButton)
 {
     QMessageBox box(icon, title(), text, buttons, ownerWindow(parent));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(def);
+    if (escape != QMessageBox::NoButton)
+        box.setEscapeButton(escape);
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -64,6 +67,13 @@ void WidgetDialogService::information(QWidget *parent, const QString &text)
 bool WidgetDialogService::confirm(QWidget *parent, const QString &text)
 {
     return ask(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+           == QMessageBox::Yes;
+}
+
+bool WidgetDialogService::confirmDrop(QWidget *parent, const QString &text)
+{
+    return ask(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+               QMessageBox::No)
            == QMessageBox::Yes;
 }
 
@@ -148,6 +158,12 @@ void ScriptedDialogs::information(QWidget *, const QString &text)
 bool ScriptedDialogs::confirm(QWidget *, const QString &text)
 {
     messages.push_back({QStringLiteral("confirm"), text});
+    return nextAnswer() == Answer::Yes;
+}
+
+bool ScriptedDialogs::confirmDrop(QWidget *, const QString &text)
+{
+    messages.push_back({QStringLiteral("confirm"), text, true});
     return nextAnswer() == Answer::Yes;
 }
 

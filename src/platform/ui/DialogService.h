@@ -25,6 +25,10 @@ public:
     virtual void information(QWidget *parent, const QString &text) = 0;
     // Confirmation with Yes and No; true only for Yes.
     virtual bool confirm(QWidget *parent, const QString &text) = 0;
+    // A question whose Yes drops work (typed edits, rows, a table): No, which
+    // keeps working, is the default button and Escape's answer, so that a
+    // habitual Return or Escape never drops anything. True only for Yes.
+    virtual bool confirmDrop(QWidget *parent, const QString &text) = 0;
     // Confirmation with Yes, No and Cancel.
     virtual Answer confirmYesNoCancel(QWidget *parent, const QString &text) = 0;
     // File dialogs; an empty text when the user cancels. The save dialog asks
@@ -52,6 +56,7 @@ public:
     void error(QWidget *parent, const QString &text) override;
     void information(QWidget *parent, const QString &text) override;
     bool confirm(QWidget *parent, const QString &text) override;
+    bool confirmDrop(QWidget *parent, const QString &text) override;
     Answer confirmYesNoCancel(QWidget *parent, const QString &text) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter, const QString &defaultSuffix) override;
@@ -73,6 +78,7 @@ public:
     {
         QString kind; // "error", "information", "confirm", "confirmYesNoCancel"
         QString text;
+        bool dropsWork = false; // a confirm asked as confirmDrop
     };
     std::vector<Message> messages;
     std::deque<Answer> answers;          // for confirm and confirmYesNoCancel; Yes when empty
@@ -86,6 +92,7 @@ public:
     void error(QWidget *parent, const QString &text) override;
     void information(QWidget *parent, const QString &text) override;
     bool confirm(QWidget *parent, const QString &text) override;
+    bool confirmDrop(QWidget *parent, const QString &text) override;
     Answer confirmYesNoCancel(QWidget *parent, const QString &text) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter, const QString &defaultSuffix) override;

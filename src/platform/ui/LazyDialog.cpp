@@ -40,7 +40,7 @@ bool mayDropEdits(QWidget *window, const std::function<bool()> &hasEdits, const 
                 QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget *, editor));
         }
     }
-    return !hasEdits() || DialogService::instance().confirm(window, question);
+    return !hasEdits() || DialogService::instance().confirmDrop(window, question);
 }
 
 } // namespace platform

@@ -39,7 +39,8 @@ private:
 };
 
 // The one rule of every editor's Cancel, Escape and close box: a window that
-// is shown and holds edits closes only after Yes to the question. A text
+// is shown and holds edits closes only after Yes to the question, whose
+// default button and Escape keep the window open (confirmDrop). A text
 // still open in a table cell's editor is taken into its table first, as
 // leaving the cell would, so that it counts as an edit.
 bool mayDropEdits(QWidget *window, const std::function<bool()> &hasEdits, const QString &question);

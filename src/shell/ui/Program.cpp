@@ -1,5 +1,8 @@
 #include "shell/ui/Program.h"
 
+#include <QGuiApplication>
+#include <QSessionManager>
+
 #include <csignal>
 
 namespace shell::ui {
@@ -12,6 +15,17 @@ std::unique_ptr<TFMelvastrineFirmWare> startProgram(core::AppContext &ctx, const
     std::signal(SIGXFSZ, SIG_IGN);
     // Windows 2 to 41 follow the main window's first paint (or a first need).
     return std::make_unique<TFMelvastrineFirmWare>(ctx, exeDir);
+}
+
+std::unique_ptr<platform::TerminationSignals> endBySignals(TFMelvastrineFirmWare &main)
+{
+    auto ends = std::make_unique<platform::TerminationSignals>();
+    QObject::connect(ends.get(), &platform::TerminationSignals::received, &main, [&main] { main.endBySignal(); });
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QObject::connect(app, &QGuiApplication::commitDataRequest, &main,
+                         [&main](QSessionManager &) { main.saveChangedSettings(); });
+    }
+    return ends;
 }
 
 } // namespace shell::ui

@@ -19,6 +19,8 @@
 #include "shell/ui/Widgets.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QPushButton>
 #include <QScreen>
@@ -61,10 +63,11 @@ TFMelvastrineFirmWare::TFMelvastrineFirmWare(core::AppContext &ctx, const QStrin
     Timer_Update->setEnabled(start.timerEnabled);
     if (!start.folderErrors.isEmpty())
         platform::DialogService::instance().error(this, start.folderErrors.join(QLatin1Char('\n')));
+    m_fileValues = m_ctx.settings;
     if (!start.settingsError.isEmpty()) {
         // The values read so far are the defaults; the file stays as it is
         // until the user changes a setting.
-        m_settingsAsRead = m_ctx.settings;
+        m_fileUnreadable = true;
         platform::DialogService::instance().error(this, m_ctx.lang(1534) + QLatin1Char('\n') + start.settingsError);
     }
     if (!start.sharedConfigurations.isEmpty()) {
@@ -72,7 +75,7 @@ TFMelvastrineFirmWare::TFMelvastrineFirmWare(core::AppContext &ctx, const QStrin
             this, sharedConfigurationsNotice(m_ctx, start.sharedConfigurations));
         // Remembered at once, so that the notice comes once; a settings file
         // that could not be read is kept as it is.
-        if (!m_settingsAsRead)
+        if (!m_fileUnreadable)
             Save_Setting();
     }
 
@@ -294,11 +297,24 @@ bool TFMelvastrineFirmWare::Save_Setting()
 {
     QString error;
     if (shell::Save_Setting(m_ctx, &error)) {
-        m_settingsAsRead.reset();
+        m_fileValues = m_ctx.settings;
+        m_fileUnreadable = false;
         return true;
     }
     platform::DialogService::instance().error(this, error);
     return false;
+}
+
+void TFMelvastrineFirmWare::saveChangedSettings()
+{
+    if (!m_fileValues.sameValues(m_ctx.settings))
+        Save_Setting();
+}
+
+void TFMelvastrineFirmWare::endBySignal()
+{
+    saveChangedSettings();
+    QCoreApplication::exit(0);
 }
 
 void TFMelvastrineFirmWare::Apply_Update_Timer()
@@ -325,11 +341,13 @@ void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
         if (QDialog *about = windows().dialog(QStringLiteral("TFAbout")))
             dialogs.exec(about);
     } else if (name == QLatin1String("Btn_Opz")) {
+        // The options window has its own rule: its values are written on OK only.
         QDialog *options = windows().dialog(QStringLiteral("TFSoftOptions"));
         if (options && dialogs.exec(options) == QDialog::Accepted) {
             Save_Setting();
             Apply_Update_Timer();
         }
+        return;
     } else if (!m_ctx.paths.isProjectOpen()) {
         dialogs.error(this, m_ctx.lang(18));
     } else {
@@ -352,6 +370,7 @@ void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
             break;
         }
     }
+    saveChangedSettings();
 }
 
 void TFMelvastrineFirmWare::Update_Device()
@@ -431,8 +450,10 @@ void TFMelvastrineFirmWare::closeEvent(QCloseEvent *event)
 {
     // A settings file that cannot be written is reported; the program still
     // closes. A file that could not be read is kept while nothing changed.
-    if (!m_settingsAsRead || !m_settingsAsRead->sameValues(m_ctx.settings))
+    if (!m_fileUnreadable)
         Save_Setting();
+    else
+        saveChangedSettings();
     event->accept();
 }
 

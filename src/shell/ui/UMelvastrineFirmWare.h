@@ -49,6 +49,16 @@ public:
     void Open_Project();
     // Writes the settings file; reports a failure in an error box.
     bool Save_Setting();
+    // Writes the settings file when the values differ from what it holds
+    // (as read at start or last written): the main window's commands call it
+    // as they end, so that a setting changed by a command (the configuration
+    // opened or created, an address used) is kept even when the program is
+    // ended without closing. A file that could not be read, or is missing,
+    // is left as it is while nothing changed.
+    void saveChangedSettings();
+    // The end by a signal of the system or the session: the settings are
+    // written as at a close, then every event loop ends.
+    void endBySignal();
     // Runs or stops the new-version timer after the internet options.
     void Apply_Update_Timer();
     // The commands of the export buttons.
@@ -111,8 +121,13 @@ private:
     bool m_centred = false;
     bool m_painted = false;
     bool m_windowsCreated = false;
-    // The values taken at start when the settings file could not be read.
-    std::optional<core::Settings> m_settingsAsRead;
+    // The values the settings file holds as far as the program knows: as
+    // read at start (the defaults when it is missing or could not be read)
+    // or as last written.
+    core::Settings m_fileValues;
+    // The file could not be read at start and was not written since: it is
+    // kept as it is until a setting changes.
+    bool m_fileUnreadable = false;
 };
 
 } // namespace shell::ui

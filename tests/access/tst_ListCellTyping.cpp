@@ -1,0 +1,170 @@
+// Typing into the list cells of the program's grids, key by key through the
+// window as the user's keyboard does: an item's whole name, spaces included,
+// picks that item; text that names no item is refused with a word and the
+// cell keeps what it held.
+
+#include "access/BACnetBDT.h"
+#include "access/BACnetObjects.h"
+#include "access/CANFrames.h"
+#include "access/CANopenAccess.h"
+#include "access/DMXDefVal.h"
+#include "access/DNet.h"
+#include "access/KNXAccess.h"
+#include "access/ModbusRequests.h"
+#include "access/PGNTables.h"
+#include "access/SNMPManager.h"
+#include "access/SNMPTrap.h"
+#include "access/ui/AccessGrid.h"
+#include "mbus/TemplateTables.h"
+#include "table_fixtures.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(access::GridDesc)
+
+using namespace access;
+
+namespace {
+
+struct NamedGrid
+{
+    QString name;
+    GridDesc grid;
+};
+
+// Every grid whose description the program builds from a table, with the
+// model that shows it.
+QVector<NamedGrid> grids()
+{
+    QVector<NamedGrid> all;
+    const auto add = [&all](const QString &editor, const EditorDesc &desc) {
+        for (const GridDesc &g : desc.grids)
+            all.append({editor + QLatin1Char(' ') + g.objectName, g});
+    };
+    add(QStringLiteral("Modbus"), SetAccess_Desc());
+    add(QStringLiteral("Modbus TCP"), SetAccessTCP_Desc());
+    add(QStringLiteral("BACnet model 12"), BACnet_SetAccess_ModSlave_Desc(12));
+    add(QStringLiteral("BACnet model 16"), BACnet_SetAccess_ModSlave_Desc(16));
+    add(QStringLiteral("BACnet Modbus master"), BACnet_SetAccess_ModbusM_Desc());
+    add(QStringLiteral("BDT"), BACnet_BDT_Desc());
+    add(QStringLiteral("CAN receive"), CAN_Frames_Desc(CanDirection::Receive));
+    add(QStringLiteral("CAN send"), CAN_Frames_Desc(CanDirection::Send));
+    add(QStringLiteral("CANopen SDO server"), CANopen_Desc(CANopen::Table::SdoServer));
+    add(QStringLiteral("CANopen SDO client"), CANopen_Desc(CANopen::Table::SdoClient));
+    add(QStringLiteral("CANopen PDO"), CANopen_Desc(CANopen::Table::Pdo));
+    add(QStringLiteral("DMX"), DMX_DefVal_Desc());
+    add(QStringLiteral("DNet"), DNet_Desc());
+    add(QStringLiteral("KNX"), KNX_Access_Desc());
+    add(QStringLiteral("J1939 receive"), PGN_Desc(PgnTable::ReceiveJ1939));
+    add(QStringLiteral("J1939 transmit"), PGN_Desc(PgnTable::TransmitJ1939));
+    add(QStringLiteral("NMEA receive"), PGN_Desc(PgnTable::ReceiveNMEA));
+    add(QStringLiteral("NMEA transmit"), PGN_Desc(PgnTable::TransmitNMEA));
+    add(QStringLiteral("SNMP manager"), SNMP_Manager_Desc({QStringLiteral("public")}));
+    add(QStringLiteral("SNMP trap"), SNMP_Trap_Desc({QStringLiteral("public")}));
+    all.append({QStringLiteral("M-Bus template objects"), mbus::objectsGridDesc()});
+    all.append({QStringLiteral("M-Bus template requests"), mbus::requestsGridDesc()});
+    return all;
+}
+
+// A shown grid over one description, its cells empty, the keyboard on it.
+struct ShownGrid
+{
+    explicit ShownGrid(const GridDesc &desc) : project(12)
+    {
+        GridDesc g = desc;
+        g.rows = 3;
+        grid = new AccessGrid(project.ctx, g, &window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        window.resize(900, 300);
+        window.show();
+        window.activateWindow();
+    }
+
+    // Each character as one key press to the window that has the keyboard
+    // (the open list's, once a list is open).
+    static void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            QWindow *target = QGuiApplication::focusWindow();
+            QTest::keyClick(target, c.toLatin1());
+        }
+    }
+    static void press(Qt::Key key) { QTest::keyClick(QGuiApplication::focusWindow(), key); }
+
+    // Opens the cell by typing into it and ends with Return.
+    QString typedInto(int col, const QString &text)
+    {
+        grid->tableModel()->setCell(1, col, QString());
+        grid->setFocus();
+        grid->setCurrentCell(1, col);
+        type(text);
+        press(Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return grid->tableModel()->cell(1, col);
+    }
+
+    tables_test::Project project;
+    QWidget window;
+    AccessGrid *grid = nullptr;
+};
+
+} // namespace
+
+class TestListCellTyping : public QObject
+{
+    Q_OBJECT
+private slots:
+    // One row per list column of every grid: each item typed whole.
+    void wholeNamePicksItem_data()
+    {
+        QTest::addColumn<GridDesc>("desc");
+        QTest::addColumn<int>("col");
+        for (const NamedGrid &g : grids()) {
+            for (int c = 0; c < g.grid.columns.size(); ++c) {
+                const ColumnDesc &column = g.grid.columns.at(c);
+                if (column.kind == CellKind::List && !column.hidden && !column.items.isEmpty())
+                    QTest::addRow("%s column %d", qPrintable(g.name), c) << g.grid << c;
+            }
+        }
+    }
+    void wholeNamePicksItem()
+    {
+        QFETCH(GridDesc, desc);
+        QFETCH(int, col);
+        ShownGrid shown(desc);
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        for (const QString &item : desc.columns.at(col).items)
+            QCOMPARE(shown.typedInto(col, item), item);
+    }
+
+    // Text that names no item: the cell keeps what it held, and a word says
+    // why beside the cell.
+    void textNamingNoItemIsRefusedWithAWord()
+    {
+        GridDesc desc = SetAccess_Desc().grids.first();
+        int col = -1;
+        for (int c = 0; c < desc.columns.size() && col < 0; ++c) {
+            if (desc.columns.at(c).items.contains(QStringLiteral("Holding Register")))
+                col = c;
+        }
+        QVERIFY(col > 0);
+        ShownGrid shown(desc);
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QCOMPARE(shown.typedInto(col, QStringLiteral("Holding Regiter")), QString());
+        auto *notice = shown.grid->findChild<QLabel *>(QStringLiteral("cellNotice"));
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("No item of this list begins with: Holding Regiter"));
+
+        // A whole name then picks its item and the notice goes.
+        QCOMPARE(shown.typedInto(col, QStringLiteral("Input Register")), QStringLiteral("Input Register"));
+        QVERIFY(!notice->isVisible());
+    }
+};
+
+
+QTEST_MAIN(TestListCellTyping)
+#include "tst_ListCellTyping.moc"
