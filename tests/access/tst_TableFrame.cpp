@@ -259,6 +259,9 @@ private slots:
         f.dialogs.answers.push_back(Answer(answer));
         f.click("Btn_OK");
         QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")), QStringList{"E23"});
+        // Yes drops the rows typed after the empty one: No is the default
+        // button and Escape's answer, as for every question that drops work.
+        QVERIFY(f.dialogs.messages.back().dropsWork);
         QCOMPARE(savedRows(f.path()), Answer(answer) == Answer::No ? -1 : 1);
     }
 
