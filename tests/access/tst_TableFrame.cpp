@@ -358,6 +358,7 @@ private slots:
         f.dialogs.answers.push_back(Answer(answer));
         f.click("Btn_OK");
         QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), 1);
+        QVERIFY(f.dialogs.messages.back().dropsWork); // Yes removes the rows not loaded
         if (Answer(answer) == Answer::No) {
             QCOMPARE(Project::read(f.path()), bytes);
             QCOMPARE(f.editor.result(), int(QDialog::Rejected));
@@ -393,6 +394,7 @@ private slots:
         f.dialogs.answers.push_back(Answer(answer));
         f.click("Btn_OK");
         QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), 1);
+        QVERIFY(f.dialogs.messages.back().dropsWork); // Yes replaces the unread file
         if (Answer(answer) == Answer::No)
             QCOMPARE(Project::read(f.path()), bytes);
         else

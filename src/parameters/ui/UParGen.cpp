@@ -1,5 +1,6 @@
 #include "parameters/ui/UParGen.h"
 
+#include "access/EditorDesc.h"
 #include "core/ParGenView.h"
 #include "core/SaveFile.h"
 #include "core/TextRules.h"
@@ -641,8 +642,8 @@ void TFParGen::Btn_OK_Click()
         return;
     }
     if (m_foreignFile
-        && !platform::DialogService::instance().confirm(
-            this, QStringLiteral("The file could not be read; saving replaces it. Do you want to continue?")))
+        && !platform::DialogService::instance().confirmDrop(
+            this, access::frameText(m_ctx.Language_Table, access::FrameText::ReplaceUnreadable)))
         return;
     // Lowered sizes: name what they leave out and ask before saving; the
     // DMX defaults beyond the channel count go with the new file.
