@@ -271,14 +271,22 @@ std::optional<CheckError> tooManyRequests(int count, int limit)
     return std::nullopt;
 }
 
+// A row's object needs a name: the device holds no object without one.
+RowRule named(int col)
+{
+    return {[col](const TableData &t, int r) { return !core::namelessObject(t.cell(r, col)); },
+            core::NamelessObjectEntry, QString(), col, -1, {}, core::namelessObjectText()};
+}
+
 // The first rules of every row: a type of the grid's list, exactly as the
-// list shows it; unit 0..65535; position inside the area; a name the device
-// stores as typed.
+// list shows it; unit 0..65535; position inside the area; a name, which the
+// device stores as typed.
 RowRules typeUnitAndPosition(const Rules &rules, int area)
 {
     return {oneOf(Col_Data_Type, rules.types, ObjectTypeEntry),
             wholeIn(Col_Eng_Unit, 0, 65535, rules.engUnit),
             wholeIn(Col_Position, 0, qint64(area) - 1, rules.position, rules.areaLimit),
+            named(rules.mnemonic),
             storableName(rules.mnemonic, core::RowNameEntry)};
 }
 
