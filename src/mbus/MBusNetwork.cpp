@@ -527,7 +527,7 @@ void nameUnnamedVariables(MBusNetwork &nodes)
             const QString quantity = core::storableNameText(
                 quantities.value(v.Type_Of_Data, QStringLiteral("Type %1").arg(v.Type_Of_Data)));
             const QString part = QStringLiteral(" (U%1S%2T%3)").arg(v.Unita).arg(v.Storage_Number).arg(v.Tariff);
-            int &n = nextMark[quantity + part];
+            int &n = nextMark[quantity + QLatin1Char('\n') + part];
             for (n = std::max(n, 1);; ++n) {
                 const QString mark = n == 1 ? QString() : QLatin1Char('#') + QString::number(n);
                 const QString name = fittedObjectName(quantity, part, mark, GivenNameLength);
