@@ -425,8 +425,8 @@ ObjectAreas BACnet_Object_Areas(const core::ParGenView &pargen, int productType)
         a.write = pargen.number(QLatin1String(key::PROFIBUS_SLAVE_NB_OUT), 244, 0, 244);
         break;
     case 9:
-        a.read = pargen.number(QLatin1String(key::PROFINET_NB_IN), 1439, 1, 1439);
-        a.write = pargen.number(QLatin1String(key::PROFINET_NB_OUT), 1439, 1, 1439);
+        a.read = pargen.number(QLatin1String(key::PROFINET_NB_IN), BACnetObj::Profinet_Area, 1, BACnetObj::Profinet_Area);
+        a.write = pargen.number(QLatin1String(key::PROFINET_NB_OUT), BACnetObj::Profinet_Area, 1, BACnetObj::Profinet_Area);
         break;
     case 11:
         a.read = pargen.number(QLatin1String(key::DNETS_NB_IN), 455, 0, 455);

@@ -260,10 +260,7 @@ private:
                 declaration(c);
             break;
         case State::BangDash:
-            if (c == '-')
-                skipUntil('-', 2, State::Text);
-            else
-                m_state = State::Text;
+            commentOrBack(c, State::Text);
             break;
         case State::Skip:
             if (c == '>' && m_run >= m_runNeeded)
@@ -288,10 +285,7 @@ private:
             m_state = c == '-' ? State::DeclarationBangDash : State::Declaration;
             break;
         case State::DeclarationBangDash:
-            if (c == '-')
-                skipUntil('-', 2, State::Declaration);
-            else
-                m_state = State::Declaration;
+            commentOrBack(c, State::Declaration);
             break;
         }
         return true;
@@ -314,6 +308,16 @@ private:
         } else if (c == '>' && m_depth == 0) {
             m_state = State::Text;
         }
+    }
+
+    // After "<!-": a comment, stepped over up to "-->", when "-" follows;
+    // else back to the state the markup began in.
+    void commentOrBack(unsigned char c, State back)
+    {
+        if (c == '-')
+            skipUntil('-', 2, back);
+        else
+            m_state = back;
     }
 
     // Steps over text up to "needed" times runChar and then ">".

@@ -81,11 +81,27 @@ QStringList named(QStringList row, int model)
     return row;
 }
 
+// The compile's objects from the case's tables, written as their editor
+// saves them; the compile's refusal is thrown (compiler::CompileError).
+std::vector<compiler::BacnetObject> compiledObjects(const CheckCase &c)
+{
+    const int model = c.input.Product_Type;
+    const bool masters = model == 0 || model == 3;
+    QTemporaryDir dir;
+    const core::ProjectPaths paths = projectPaths(dir, model);
+    const EditorDesc desc = masters ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
+    if (!writeTableFile(desc, model, desc.path(paths), {&c.read, &c.write}))
+        throw compiler::CompileError(QStringLiteral("the table file was not written"));
+    compiler::BacnetObjectTable objects(model, false);
+    const core::XmlDocument pargen = compiler::checkedParGen(paths.File_ParGen, model);
+    objects.load(paths, core::ParGenView(pargen.root()));
+    return objects.records();
+}
+
 // The editor's check refuses the row with message, and the compile of the
 // file the editor writes stops with the same message naming the attribute.
 void stopsOkAndCompile(int model, int grid, const QStringList &row, const QString &attribute, const QString &message)
 {
-    const bool masters = model == 0 || model == 3;
     CheckCase c(model);
     (grid == Read ? c.read : c.write).setRowTexts(1, row);
     const std::optional<CheckError> error = check(c);
@@ -93,15 +109,8 @@ void stopsOkAndCompile(int model, int grid, const QStringList &row, const QStrin
     core::LanguageTable texts;
     texts.Load_English_Texts();
     QCOMPARE(error->message(texts), message);
-
-    QTemporaryDir dir;
-    const core::ProjectPaths paths = projectPaths(dir, model);
-    const EditorDesc desc = masters ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
-    QVERIFY(writeTableFile(desc, model, desc.path(paths), {&c.read, &c.write}));
-    compiler::BacnetObjectTable objects(model, false);
     try {
-        const core::XmlDocument pargen = compiler::checkedParGen(paths.File_ParGen, model);
-        objects.load(paths, core::ParGenView(pargen.root()));
+        compiledObjects(c);
         QFAIL("the compile took the row");
     } catch (const compiler::CompileError &e) {
         QVERIFY2(e.message().endsWith(QStringLiteral("attribute ") + attribute + QStringLiteral(": ") + message),
@@ -259,7 +268,6 @@ private slots:
         QFETCH(QStringList, row);
         QFETCH(int, entry);
         QFETCH(int, length);
-        const bool masters = model == 0 || model == 3;
         CheckCase c(model);
         (grid == Read ? c.read : c.write).setRowTexts(1, named(row, model));
         const std::optional<CheckError> error = check(c);
@@ -273,19 +281,14 @@ private slots:
             return;
         }
         QVERIFY2(!error, error ? qPrintable(QString::number(error->ruleEntry)) : "");
-        QTemporaryDir dir;
-        const core::ProjectPaths paths = projectPaths(dir, model);
-        const EditorDesc desc = masters ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
-        QVERIFY(writeTableFile(desc, model, desc.path(paths), {&c.read, &c.write}));
-        compiler::BacnetObjectTable objects(model, false);
+        std::vector<compiler::BacnetObject> objects;
         try {
-            const core::XmlDocument pargen = compiler::checkedParGen(paths.File_ParGen, model);
-            objects.load(paths, core::ParGenView(pargen.root()));
+            objects = compiledObjects(c);
         } catch (const compiler::CompileError &e) {
             QFAIL(qPrintable(e.message()));
         }
-        QCOMPARE(objects.records().size(), size_t(1));
-        const compiler::BacnetObject &o = objects.records().front();
+        QCOMPARE(objects.size(), size_t(1));
+        const compiler::BacnetObject &o = objects.front();
         QCOMPARE(int(o.length), length);
         QCOMPARE(int(o.bit), row[3].isEmpty() ? 0 : row[3].toInt());
         QCOMPARE(int(o.position), row[2].toInt());

@@ -16,6 +16,14 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Writes the bytes to f.xml in the folder; its path, or nothing when not written.
+QString writtenFile(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("f.xml"));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? path : QString();
+}
+
 } // namespace
 
 using namespace core;
@@ -154,11 +162,8 @@ private Q_SLOTS:
 
         // Loading and scanning a file follow the same rule.
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("f.xml"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        const QString path = writtenFile(dir, bytes);
+        QVERIFY(!path.isEmpty());
         XmlDocument doc;
         XmlError loadError;
         QCOMPARE(XmlDocument::load(path, doc, &loadError, XmlContent::Secret), XmlDocument::LoadStatus::Malformed);
@@ -239,11 +244,8 @@ private Q_SLOTS:
         const std::optional<XmlDocument> doc = XmlDocument::parse(bytes, &parseError);
         QVERIFY2(doc.has_value() == (line == 0), qPrintable(parseError.describe()));
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("f.xml"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        const QString path = writtenFile(dir, bytes);
+        QVERIFY(!path.isEmpty());
         XmlError scanError;
         const auto status = XmlDocument::scan(path, [](int, const QXmlStreamAttributes &) {}, &scanError);
         if (line == 0) {
@@ -284,11 +286,8 @@ private Q_SLOTS:
         QString path = dir.filePath(QStringLiteral("f.xml"));
         if (bytes == "folder")
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("f.xml")));
-        else if (bytes != "missing") {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        }
+        else if (bytes != "missing")
+            QVERIFY(!writtenFile(dir, bytes).isEmpty());
         XmlDocument doc;
         XmlError loadError;
         const XmlDocument::LoadStatus loaded = XmlDocument::load(path, doc, &loadError);
