@@ -234,6 +234,66 @@ inline std::optional<std::vector<double>> freshNumbers(const QStringList &childA
     return std::nullopt;
 }
 
+// A child's answer: with "--count" the instructions of a batch of steps and
+// a batch of baselines (for instructionRatio), else the figures of timed
+// batches ("--runs" of them) on standard output. The child's exit code.
+inline int childFigures(int argc, char **argv, int batch, const std::function<bool()> &step,
+                        const std::function<bool()> &base)
+{
+    if (hasArgument(argc, argv, "--count"))
+        return countBatches(batch, step, base) ? 0 : 1;
+    const std::optional<ProcessFigures> f = timeBatches(argumentValue(argc, argv, "--runs", 1), batch, step, base);
+    if (!f)
+        return 1;
+    std::fputs(f->line().constData(), stdout);
+    return 0;
+}
+
+// The numbers of fresh child processes, each number over the processes.
+struct FreshRuns
+{
+    bool smoke = false;
+    int processes = 0;
+    std::vector<std::vector<double>> numbers; // per number, one value a process
+
+    Spread spread(int number) const { return spreadOf(numbers[std::size_t(number)]); }
+};
+
+// A figure a child must give: its name and its place among the numbers.
+struct Required
+{
+    const char *name;
+    int number;
+};
+
+// Runs this program as a child ("--child", and "--smoke" on a smoke run) in
+// "--processes" fresh processes (one on a smoke run) that print count
+// numbers each; nothing when a child failed or left out a required figure.
+inline std::optional<FreshRuns> gatherFreshRuns(int argc, char **argv, int count, int defaultProcesses,
+                                                std::initializer_list<Required> required)
+{
+    FreshRuns runs;
+    runs.smoke = smokeRun(argc, argv);
+    runs.processes = runs.smoke ? 1 : argumentValue(argc, argv, "--processes", defaultProcesses);
+    QStringList arguments = {QStringLiteral("--child")};
+    if (runs.smoke)
+        arguments << QStringLiteral("--smoke");
+    runs.numbers.resize(std::size_t(count));
+    for (int p = 0; p < runs.processes; ++p) {
+        const std::optional<std::vector<double>> f = freshNumbers(arguments, count);
+        if (!f)
+            return std::nullopt;
+        bool present = true;
+        for (const Required &r : required)
+            present = figuresPresent({{r.name, (*f)[std::size_t(r.number)]}}) && present;
+        if (!present)
+            return std::nullopt;
+        for (int i = 0; i < count; ++i)
+            runs.numbers[std::size_t(i)].push_back((*f)[std::size_t(i)]);
+    }
+    return runs;
+}
+
 // Instructions of a batch of steps over those of a batch of baselines,
 // counted by running this program under callgrind with childArguments (a
 // child that calls countBatches); nothing when valgrind is missing or the run

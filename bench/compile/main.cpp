@@ -104,14 +104,7 @@ int child(int argc, char **argv)
         return false;
     };
     const auto read = [&] { return plainRead(accessPath) > 0; };
-    if (bench::hasArgument(argc, argv, "--count"))
-        return bench::countBatches(batch, compile, read) ? 0 : 1;
-    const std::optional<bench::ProcessFigures> f =
-        bench::timeBatches(bench::argumentValue(argc, argv, "--runs", 1), batch, compile, read);
-    if (!f)
-        return 1;
-    std::fputs(f->line().constData(), stdout);
-    return 0;
+    return bench::childFigures(argc, argv, batch, compile, read);
 }
 
 struct Size

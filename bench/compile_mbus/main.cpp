@@ -73,14 +73,7 @@ int child(int argc, char **argv)
         return false;
     };
     const auto read = [&] { return plainRead(mbusPath) > 0; };
-    if (bench::hasArgument(argc, argv, "--count"))
-        return bench::countBatches(batch, compile, read) ? 0 : 1;
-    const std::optional<bench::ProcessFigures> figures =
-        bench::timeBatches(bench::argumentValue(argc, argv, "--runs", 1), batch, compile, read);
-    if (!figures)
-        return 1;
-    std::fputs(figures->line().constData(), stdout);
-    return 0;
+    return bench::childFigures(argc, argv, batch, compile, read);
 }
 
 } // namespace

@@ -177,25 +177,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (bench::hasArgument(argc, argv, "--child"))
         return child(argc, argv);
-    const bool smoke = bench::smokeRun(argc, argv);
-    const int processes = smoke ? 1 : bench::argumentValue(argc, argv, "--processes", 7);
-    QStringList arguments = {QStringLiteral("--child")};
-    if (smoke)
-        arguments << QStringLiteral("--smoke");
-
     enum { FirstShow, LaterShow, Plain, FirstRatio, LaterRatio, Count };
-    std::array<std::vector<double>, Count> figures;
-    for (int p = 0; p < processes; ++p) {
-        const std::optional<std::vector<double>> f = bench::freshNumbers(arguments, Count);
-        if (!f
-            || !bench::figuresPresent({{"first show + OK", (*f)[FirstShow]},
-                                       {"later show + OK", (*f)[LaterShow]},
-                                       {"read + write", (*f)[Plain]}}))
-            return 1;
-        for (int i = 0; i < Count; ++i)
-            figures[std::size_t(i)].push_back((*f)[std::size_t(i)]);
-    }
-    const auto m = [&figures](int i) { return bench::spreadOf(figures[std::size_t(i)]); };
+    const std::optional<bench::FreshRuns> runs = bench::gatherFreshRuns(
+        argc, argv, Count, 7,
+        {{"first show + OK", FirstShow}, {"later show + OK", LaterShow}, {"read + write", Plain}});
+    if (!runs)
+        return 1;
+    const bool smoke = runs->smoke;
+    const int processes = runs->processes;
+    const auto m = [&runs](int i) { return runs->spread(i); };
     std::printf("M-Bus network editor, %d nodes x %d variables; %d fresh processes of %d runs "
                 "(medians of the thread's processor time); load average %s\n",
                 smoke ? 5 : nodeCount, smoke ? 4 : variableCount, processes, smoke ? 1 : 5,

@@ -136,22 +136,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (bench::hasArgument(argc, argv, "--child"))
         return child(argc, argv);
-    const bool smoke = bench::smokeRun(argc, argv);
-    const int processes = smoke ? 1 : bench::argumentValue(argc, argv, "--processes", 7);
-    QStringList arguments = {QStringLiteral("--child")};
-    if (smoke)
-        arguments << QStringLiteral("--smoke");
-
     enum { Create, Show, Save, Plain, Ratio, TotalRatio, SaveFaults, PlainFaults, Count };
-    std::array<std::vector<double>, Count> figures;
-    for (int p = 0; p < processes; ++p) {
-        const std::optional<std::vector<double>> f = bench::freshNumbers(arguments, Count);
-        if (!f || !bench::figuresPresent({{"save", (*f)[Save]}, {"plain", (*f)[Plain]}, {"ratio", (*f)[Ratio]}}))
-            return 1;
-        for (int i = 0; i < Count; ++i)
-            figures[std::size_t(i)].push_back((*f)[std::size_t(i)]);
-    }
-    const auto m = [&figures](int i) { return bench::spreadOf(figures[std::size_t(i)]); };
+    const std::optional<bench::FreshRuns> runs =
+        bench::gatherFreshRuns(argc, argv, Count, 7, {{"save", Save}, {"plain", Plain}, {"ratio", Ratio}});
+    if (!runs)
+        return 1;
+    const bool smoke = runs->smoke;
+    const int processes = runs->processes;
+    const auto m = [&runs](int i) { return runs->spread(i); };
     std::printf("BACnet object table editor, %d rows x 8 columns; %d fresh processes of %d runs "
                 "(medians of the thread's processor time); load average %s\n",
                 smoke ? 40 : 2000, processes, smoke ? 1 : 5, qPrintable(bench::loadAverage()));

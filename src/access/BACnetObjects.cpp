@@ -271,14 +271,22 @@ std::optional<CheckError> tooManyRequests(int count, int limit)
     return std::nullopt;
 }
 
+// A row's object needs a name: the device holds no object without one.
+RowRule named(int col)
+{
+    return {[col](const TableData &t, int r) { return !core::namelessObject(t.cell(r, col)); },
+            core::NamelessObjectEntry, QString(), col, -1, {}, core::namelessObjectText()};
+}
+
 // The first rules of every row: a type of the grid's list, exactly as the
-// list shows it; unit 0..65535; position inside the area; a name the device
-// stores as typed.
+// list shows it; unit 0..65535; position inside the area; a name, which the
+// device stores as typed.
 RowRules typeUnitAndPosition(const Rules &rules, int area)
 {
     return {oneOf(Col_Data_Type, rules.types, ObjectTypeEntry),
             wholeIn(Col_Eng_Unit, 0, 65535, rules.engUnit),
             wholeIn(Col_Position, 0, qint64(area) - 1, rules.position, rules.areaLimit),
+            named(rules.mnemonic),
             storableName(rules.mnemonic, core::RowNameEntry)};
 }
 
@@ -417,8 +425,8 @@ ObjectAreas BACnet_Object_Areas(const core::ParGenView &pargen, int productType)
         a.write = pargen.number(QLatin1String(key::PROFIBUS_SLAVE_NB_OUT), 244, 0, 244);
         break;
     case 9:
-        a.read = pargen.number(QLatin1String(key::PROFINET_NB_IN), 1439, 1, 1439);
-        a.write = pargen.number(QLatin1String(key::PROFINET_NB_OUT), 1439, 1, 1439);
+        a.read = pargen.number(QLatin1String(key::PROFINET_NB_IN), BACnetObj::Profinet_Area, 1, BACnetObj::Profinet_Area);
+        a.write = pargen.number(QLatin1String(key::PROFINET_NB_OUT), BACnetObj::Profinet_Area, 1, BACnetObj::Profinet_Area);
         break;
     case 11:
         a.read = pargen.number(QLatin1String(key::DNETS_NB_IN), 455, 0, 455);

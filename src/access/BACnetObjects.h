@@ -17,6 +17,9 @@ enum Grid { Read = 0, Write = 1 };
 constexpr int Rows = 2000;
 constexpr int Rows_Short = 1000; // "BACnet description up to 32 chars"
 constexpr int ModbusM_Area = 1439;
+// A PROFINET data area, each direction: 1 to this many bytes (the converter
+// of models 9 and 1002; the gateway's automatic count fills at most this).
+constexpr int Profinet_Area = 1439;
 }
 
 // Characters of an object name in the converter: 32 with "BACnet description

@@ -226,7 +226,8 @@ bool namelessObject(const QString &name)
 
 QString namelessObjectText()
 {
-    return QStringLiteral("Error!! An enabled variable needs a Description: it is the name of its BACnet object");
+    return QStringLiteral("!! A BACnet object needs a name: give the enabled variable a Description, "
+                          "the table row a Mnemonic");
 }
 
 std::optional<QString> unstorableNameDetail(const QString &name)

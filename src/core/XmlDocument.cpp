@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -155,6 +156,18 @@ QString shared(QStringView text, const QString &previous)
     return text == previous ? previous : text.toString();
 }
 
+using ByteSet = std::array<bool, 256>;
+
+// The bytes that rule holds for.
+template <typename Rule>
+constexpr ByteSet byteSet(Rule rule)
+{
+    ByteSet set{};
+    for (int c = 0; c < 256; ++c)
+        set[c] = rule(c);
+    return set;
+}
+
 // Passes a document's bytes on to the stream reader as they are read, and
 // ends them at a start tag that holds more than MaxAttributes attributes,
 // before the reader compares that tag's attributes pairwise. It counts the
@@ -180,19 +193,23 @@ protected:
         if (m_refused)
             return 0;
         const qint64 count = m_source.read(data, maxSize);
-        for (qint64 i = 0; i < count; ++i) {
-            const auto c = static_cast<unsigned char>(data[i]);
-            // Most bytes are names, values and text, which change nothing but
-            // the column: they take the short way.
-            if (plain(c) && (m_state == State::Text || m_state == State::StartTag || m_state == State::Quoted)) {
-                m_afterCr = false;
-                m_column += (c & 0xC0) != 0x80;
-                continue;
-            }
-            if (!take(c)) {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+        m_chunk = bytes;
+        qint64 i = 0;
+        while (i < count) {
+            i = stepRun(bytes, i, count);
+            if (i == count)
+                break;
+            m_pos = m_chunkStart + i;
+            if (!take(bytes[i])) {
                 m_refused = true;
                 return i; // the reader sees the document end inside the tag
             }
+            ++i;
+        }
+        if (count > 0) {
+            columnThrough(m_chunkStart + count - 1);
+            m_chunkStart += count;
         }
         return count;
     }
@@ -204,10 +221,85 @@ private:
         Declaration, DeclarationQuoted, DeclarationOpen, DeclarationBang, DeclarationBangDash
     };
 
-    // A byte that no state of text, tag or value acts on.
-    static bool plain(unsigned char c)
+    // Where a run of text, of a start tag or of a value stops: a control
+    // byte (line ends), or a byte that changes the state of the markup.
+    static constexpr ByteSet TextStops = byteSet([](int c) { return c < 0x20 || c == '<'; });
+    static constexpr ByteSet TagStops =
+            byteSet([](int c) { return c < 0x20 || c == '"' || c == '\'' || c == '=' || c == '>'; });
+    static constexpr ByteSet DoubleQuotedStops = byteSet([](int c) { return c < 0x20 || c == '"'; });
+    static constexpr ByteSet SingleQuotedStops = byteSet([](int c) { return c < 0x20 || c == '\''; });
+
+    const ByteSet *runStops(State state, unsigned char quote) const
     {
-        return c >= 0x20 && c != '<' && c != '>' && c != '"' && c != '\'' && c != '=';
+        switch (state) {
+        case State::Text:
+            return &TextStops;
+        case State::StartTag:
+            return &TagStops;
+        case State::Quoted:
+            return quote == '"' ? &DoubleQuotedStops : &SingleQuotedStops;
+        default:
+            return nullptr;
+        }
+    }
+
+    // The characters of bytes as the reader counts columns: a UTF-8
+    // continuation byte is none, nor the zero half of a UTF-16 code unit.
+    static qint64 characters(const unsigned char *bytes, qint64 n)
+    {
+        qint64 count = 0;
+        for (qint64 k = 0; k < n; ++k)
+            count += bytes[k] != 0 && (bytes[k] & 0xC0) != 0x80;
+        return count;
+    }
+
+    // The column of the byte at absolute place p of the current chunk, counted
+    // from the last place whose column is known: columns are counted only
+    // where a tag begins and once at the end of each chunk.
+    qint64 columnThrough(qint64 p)
+    {
+        const qint64 from = m_colPos - m_chunkStart;
+        if (p >= m_colPos) {
+            m_col += characters(m_chunk + from, p - m_colPos + 1);
+            m_colPos = p + 1;
+        }
+        return m_col;
+    }
+
+    // Steps over the bytes from i that change only the state of a tag
+    // (names, values, text, and the "=" and quotes of attributes);
+    // gives the place of the first byte that take() is to have. The state is
+    // held in locals: the bytes, being chars, could alias the members.
+    qint64 stepRun(const unsigned char *bytes, qint64 i, qint64 count)
+    {
+        State state = m_state;
+        unsigned char quote = m_quote;
+        int attributes = m_attributes;
+        const qint64 start = i;
+        while (const ByteSet *stops = runStops(state, quote)) {
+            while (i < count && !(*stops)[bytes[i]])
+                ++i;
+            if (i == count)
+                break;
+            const unsigned char c = bytes[i];
+            if (state == State::Quoted && c == quote) {
+                state = State::StartTag;
+            } else if (state == State::StartTag && (c == '"' || c == '\'')) {
+                quote = c;
+                state = State::Quoted;
+            } else if (state == State::StartTag && c == '=' && attributes < XmlDocument::MaxAttributes) {
+                ++attributes;
+            } else {
+                break; // a line end, "<" of text, ">" of a tag, one "=" too many
+            }
+            ++i;
+        }
+        if (i > start)
+            m_afterCr = false;
+        m_state = state;
+        m_quote = quote;
+        m_attributes = attributes;
+        return i;
     }
 
     // Takes one byte; false when it is the "=" of one attribute too many.
@@ -223,7 +315,7 @@ private:
             if (c == '<') {
                 m_state = State::Open;
                 m_tagLine = m_line;
-                m_tagColumn = m_column;
+                m_tagColumn = columnThrough(m_pos);
             }
             break;
         case State::Open:
@@ -260,10 +352,7 @@ private:
                 declaration(c);
             break;
         case State::BangDash:
-            if (c == '-')
-                skipUntil('-', 2, State::Text);
-            else
-                m_state = State::Text;
+            commentOrBack(c, State::Text);
             break;
         case State::Skip:
             if (c == '>' && m_run >= m_runNeeded)
@@ -288,10 +377,7 @@ private:
             m_state = c == '-' ? State::DeclarationBangDash : State::Declaration;
             break;
         case State::DeclarationBangDash:
-            if (c == '-')
-                skipUntil('-', 2, State::Declaration);
-            else
-                m_state = State::Declaration;
+            commentOrBack(c, State::Declaration);
             break;
         }
         return true;
@@ -316,6 +402,16 @@ private:
         }
     }
 
+    // After "<!-": a comment, stepped over up to "-->", when "-" follows;
+    // else back to the state the markup began in.
+    void commentOrBack(unsigned char c, State back)
+    {
+        if (c == '-')
+            skipUntil('-', 2, back);
+        else
+            m_state = back;
+    }
+
     // Steps over text up to "needed" times runChar and then ">".
     void skipUntil(unsigned char runChar, int needed, State after)
     {
@@ -331,11 +427,12 @@ private:
     void countPosition(unsigned char c)
     {
         const bool afterCr = std::exchange(m_afterCr, c == '\r');
-        if (c == '\r' || (c == '\n' && !afterCr)) {
-            ++m_line;
-            m_column = 0;
-        } else if (c != '\n' && (c & 0xC0) != 0x80) {
-            ++m_column;
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' || !afterCr)
+                ++m_line;
+            // The next line's columns count from the byte after its end.
+            m_colPos = m_pos + 1;
+            m_col = 0;
         }
     }
 
@@ -351,7 +448,11 @@ private:
     bool m_refused = false;
     bool m_afterCr = false;
     qint64 m_line = 1;
-    qint64 m_column = 0;
+    const unsigned char *m_chunk = nullptr; // the bytes being read
+    qint64 m_chunkStart = 0; // their place in the document
+    qint64 m_pos = 0;        // the place of the byte take() has
+    qint64 m_colPos = 0;     // the first place whose column is not counted
+    qint64 m_col = 0;        // the column of the byte before m_colPos
     qint64 m_tagLine = 0;
     qint64 m_tagColumn = 0;
 };

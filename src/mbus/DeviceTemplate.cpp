@@ -218,8 +218,12 @@ std::shared_ptr<const GatewayTemplate> loadDeviceTemplate(const QString &templat
     };
     if (fault)
         fault->reset();
-    const QString path = templatePath(templateDir, name);
-    if (path.isEmpty())
+    // Only a template that is not there is missing; one that is there and
+    // cannot be read (a directory, a link that leads nowhere) is refused.
+    if (templateDir.isEmpty() || !core::isPlainName(name))
+        return nullptr;
+    const QString path = QDir(templateDir).filePath(name);
+    if (!core::XmlDocument::exists(path))
         return nullptr;
     core::XmlDocument document;
     core::XmlError xmlError;

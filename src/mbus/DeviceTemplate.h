@@ -122,8 +122,9 @@ QString frameText(const QVector<qint32> &bytes);
 
 // The one reader of a template file, for the configuration window, the
 // compile and through it every export and the communication editor's byte
-// count. Null when the name names no template file (templatePath). Null,
-// with the fault, when the file is not well-formed (the parser's message as
+// count. Null when nothing is there under the name. Null, with the fault,
+// when the file cannot be read (a directory, a link that leads nowhere) or is
+// not well-formed (the parser's message as
 // the suffix) or the template editor's check refuses it (checkTemplateFile:
 // the row and rule, its layout included): what the check accepts is what
 // every reader gets. The fault does not name the template.

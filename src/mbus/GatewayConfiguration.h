@@ -4,6 +4,7 @@
 // template list, the entry check, Add, Modify and Delete over the device
 // list, the check at OK, and the PROFINET byte budget kept in ParGen.xml.
 
+#include "access/BACnetObjects.h"
 #include "access/EditorDesc.h"
 #include "core/ParGenView.h"
 #include "core/XmlDocument.h"
@@ -110,8 +111,8 @@ std::optional<access::CheckError> Modify_Device(QVector<DeviceRow> &rows, int in
 // Removes the row at index; false (nothing changed) outside the list.
 bool Delete_Device(QVector<DeviceRow> &rows, int index);
 
-// The PROFINET output budget of model 1002.
-constexpr qint32 Default_Byte_Max = 1439;
+// The PROFINET output budget of model 1002: at most the converter's area.
+constexpr qint32 Default_Byte_Max = access::BACnetObj::Profinet_Area;
 struct ByteBudget
 {
     qint32 Num_Byte_Max = Default_Byte_Max;

@@ -9,6 +9,7 @@
 #include "mbus/RecordDecoder.h"
 
 #include <QFileDevice>
+#include <QHash>
 #include <QSet>
 #include <QXmlStreamAttributes>
 #include <algorithm>
@@ -514,6 +515,10 @@ void nameUnnamedVariables(MBusNetwork &nodes)
     if (std::none_of(nodes.cbegin(), nodes.cend(), hasUnnamed))
         return;
     QSet<QByteArray> names = namesInUse(nodes);
+    // Per quantity and part, the first mark not yet tried: names only join
+    // the set, so the marks before it stay taken, and many variables of one
+    // kind are named in linear time.
+    QHash<QString, int> nextMark;
     const QStringList quantities = valueListTexts(ValueList::TypeOfData);
     for (TNodo &node : nodes) {
         for (TVariabile &v : node.Var_List) {
@@ -522,13 +527,15 @@ void nameUnnamedVariables(MBusNetwork &nodes)
             const QString quantity = core::storableNameText(
                 quantities.value(v.Type_Of_Data, QStringLiteral("Type %1").arg(v.Type_Of_Data)));
             const QString part = QStringLiteral(" (U%1S%2T%3)").arg(v.Unita).arg(v.Storage_Number).arg(v.Tariff);
-            for (int n = 1;; ++n) {
+            int &n = nextMark[quantity + QLatin1Char('\n') + part];
+            for (n = std::max(n, 1);; ++n) {
                 const QString mark = n == 1 ? QString() : QLatin1Char('#') + QString::number(n);
                 const QString name = fittedObjectName(quantity, part, mark, GivenNameLength);
                 const QByteArray stored = access::storedObjectName(name, GivenNameLength);
                 if (!names.contains(stored)) {
                     names.insert(stored);
                     v.Description = name;
+                    ++n;
                     break;
                 }
             }

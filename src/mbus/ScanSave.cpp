@@ -9,6 +9,7 @@
 #include "mbus/MBusRecords.h"
 #include "mbus/NodeAddresses.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -252,9 +253,12 @@ public:
     // A record's name as no object of the device has it yet: the quantity
     // and its "(U..S..T..)" part fitted to the stored length, with the mark
     // "#2", "#3"... from the second record giving that name on.
+    // Names only join, so the marks before the last one given for a quantity
+    // and part stay taken: the search resumes there.
     QString uniqueName(const QString &quantity, const QString &part)
     {
-        for (int n = 1;; ++n) {
+        int &n = m_nextMark[quantity + QLatin1Char('\n') + part];
+        for (n = std::max(n, 1);; ++n) {
             const QString mark = n == 1 ? QString() : QLatin1Char('#') + QString::number(n);
             const QString candidate = fittedObjectName(quantity, part, mark, nameLength());
             const QByteArray stored = access::storedObjectName(candidate, nameLength());
@@ -262,6 +266,7 @@ public:
                 return candidate;
             if (!m_names.contains(stored)) {
                 m_names.insert(stored);
+                ++n;
                 return candidate;
             }
         }
@@ -351,6 +356,7 @@ private:
     core::XmlDocument m_doc;
     core::XmlElement *m_group = nullptr;
     QSet<QByteArray> m_names; // object names of the device, as stored
+    QHash<QString, int> m_nextMark; // per quantity and part, the first mark not yet tried
 };
 
 // The frame of both writers: nothing for an empty list, the document to

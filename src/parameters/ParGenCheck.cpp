@@ -1,9 +1,9 @@
 #include "parameters/ParGenCheck.h"
 
+#include "access/BACnetObjects.h"
 #include "core/LanguageTable.h"
 #include "core/TextRules.h"
 #include "core/UComon.h"
-#include "mbus/GatewayConfiguration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,8 @@
 namespace parameters {
 
 namespace {
+
+constexpr int ProfinetArea = access::BACnetObj::Profinet_Area;
 
 // Runs the rules in order; stops at the first failure unless every failure
 // is wanted. Each rule returns true when the check must stop.
@@ -86,7 +88,8 @@ QString entryText(const core::LanguageTable &texts, int entry)
         return texts.textOr(entry, QStringLiteral("Error!! The device stores this text one byte a character "
                                                   "and cannot hold a character of "));
     case GatewaySizeEntry:
-        return texts.textOr(entry, QStringLiteral("Error PROFINET!! Number Byte Output must be between 0 and 1439"));
+        return texts.textOr(entry, QStringLiteral("Error PROFINET!! Number Byte Output must be between 0 and ")
+                                       + QString::number(ProfinetArea));
     default:
         return texts.text(entry);
     }
@@ -279,7 +282,7 @@ void run(Rules &r, int model)
         if (model == 1002
             && (r.addressBlock(QStringLiteral("PROFINET_"), 1904)
                 || r.oneByteText(QStringLiteral("PROFINET_NAME_STA"), OneByteTextEntry)
-                || r.range(QStringLiteral("PROFINET_NB_OUT"), 0, mbus::Default_Byte_Max, GatewaySizeEntry)))
+                || r.range(QStringLiteral("PROFINET_NB_OUT"), 0, ProfinetArea, GatewaySizeEntry)))
             return;
         break;
     }
@@ -318,8 +321,8 @@ void run(Rules &r, int model)
         break;
     case 9:
         if (r.range(QStringLiteral("PROFINET_PORT"), 34964, 34964, 254)
-            || r.range(QStringLiteral("PROFINET_NB_IN"), 1, 1439, 255)
-            || r.range(QStringLiteral("PROFINET_NB_OUT"), 1, 1439, 256)
+            || r.range(QStringLiteral("PROFINET_NB_IN"), 1, ProfinetArea, 255)
+            || r.range(QStringLiteral("PROFINET_NB_OUT"), 1, ProfinetArea, 256)
             || r.addressBlock(QStringLiteral("PROFINET_"), 1904))
             return;
         if (Check_Device_Name(r.text(QStringLiteral("PROFINET_NAME_STA"))))

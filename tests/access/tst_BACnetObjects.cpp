@@ -72,6 +72,52 @@ std::optional<CheckError> check(CheckCase &c)
                                                                   : Check_BACnet_ModSlave(c.input);
 }
 
+// A row of type, unit, position, bit and length given a name, so that its
+// other rules speak; a row that brings its own name is kept.
+QStringList named(QStringList row, int model)
+{
+    if (row.size() == 5)
+        row << (model == 0 || model == 3 ? QStringList{"obj"} : QStringList{"N", "obj"});
+    return row;
+}
+
+// The compile's objects from the case's tables, written as their editor
+// saves them; the compile's refusal is thrown (compiler::CompileError).
+std::vector<compiler::BacnetObject> compiledObjects(const CheckCase &c)
+{
+    const int model = c.input.Product_Type;
+    const bool masters = model == 0 || model == 3;
+    QTemporaryDir dir;
+    const core::ProjectPaths paths = projectPaths(dir, model);
+    const EditorDesc desc = masters ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
+    if (!writeTableFile(desc, model, desc.path(paths), {&c.read, &c.write}))
+        throw compiler::CompileError(QStringLiteral("the table file was not written"));
+    compiler::BacnetObjectTable objects(model, false);
+    const core::XmlDocument pargen = compiler::checkedParGen(paths.File_ParGen, model);
+    objects.load(paths, core::ParGenView(pargen.root()));
+    return objects.records();
+}
+
+// The editor's check refuses the row with message, and the compile of the
+// file the editor writes stops with the same message naming the attribute.
+void stopsOkAndCompile(int model, int grid, const QStringList &row, const QString &attribute, const QString &message)
+{
+    CheckCase c(model);
+    (grid == Read ? c.read : c.write).setRowTexts(1, row);
+    const std::optional<CheckError> error = check(c);
+    QVERIFY(error);
+    core::LanguageTable texts;
+    texts.Load_English_Texts();
+    QCOMPARE(error->message(texts), message);
+    try {
+        compiledObjects(c);
+        QFAIL("the compile took the row");
+    } catch (const compiler::CompileError &e) {
+        QVERIFY2(e.message().endsWith(QStringLiteral("attribute ") + attribute + QStringLiteral(": ") + message),
+                 qPrintable(e.message()));
+    }
+}
+
 QStringList listItems(const TableModel *model, int col)
 {
     QStringList items;
@@ -99,7 +145,7 @@ private slots:
     {
         QTest::addColumn<int>("model");
         QTest::addColumn<int>("grid");
-        QTest::addColumn<QStringList>("row"); // type, unit, position, bit, length
+        QTest::addColumn<QStringList>("row"); // type, unit, position, bit, length[, swap, name]
         QTest::addColumn<int>("entry");       // 0: passes
         QTest::addColumn<QString>("suffix");
         const int R = Read, W = Write;
@@ -160,13 +206,14 @@ private slots:
         CheckCase c(model);
         TableData &t = grid == Read ? c.read : c.write;
         t.setRowTexts(1, {"Analog Value", "95", "0", "", "4", "N", "first"});
-        t.setRowTexts(2, row);
+        const bool master = model == 0 || model == 3;
+        t.setRowTexts(2, named(row, model));
         const std::optional<CheckError> error = check(c);
         if (entry == 0) {
             QVERIFY2(!error, error ? qPrintable(QString::number(error->ruleEntry)) : "");
         } else {
             QVERIFY(error);
-            const int errorRow = model == 0 || model == 3 ? 373 : 464;
+            const int errorRow = master ? 373 : 464;
             QCOMPARE(error->errorRowEntry, errorRow);
             QCOMPARE(error->row, 2);
             QCOMPARE(error->ruleEntry, entry);
@@ -181,7 +228,7 @@ private slots:
     {
         QTest::addColumn<int>("model");
         QTest::addColumn<int>("grid");
-        QTest::addColumn<QStringList>("row"); // type, unit, position, bit, length
+        QTest::addColumn<QStringList>("row"); // type, unit, position, bit, length[, swap, name]
         QTest::addColumn<int>("entry");       // 0: passes; -1: the Length width
         QTest::addColumn<int>("length");      // compiled Length of a passing row
         for (int model : {16, 0, 2, 12}) {
@@ -221,9 +268,8 @@ private slots:
         QFETCH(QStringList, row);
         QFETCH(int, entry);
         QFETCH(int, length);
-        const bool masters = model == 0 || model == 3;
         CheckCase c(model);
-        (grid == Read ? c.read : c.write).setRowTexts(1, row);
+        (grid == Read ? c.read : c.write).setRowTexts(1, named(row, model));
         const std::optional<CheckError> error = check(c);
         if (entry != 0) {
             QVERIFY(error);
@@ -235,19 +281,14 @@ private slots:
             return;
         }
         QVERIFY2(!error, error ? qPrintable(QString::number(error->ruleEntry)) : "");
-        QTemporaryDir dir;
-        const core::ProjectPaths paths = projectPaths(dir, model);
-        const EditorDesc desc = masters ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
-        QVERIFY(writeTableFile(desc, model, desc.path(paths), {&c.read, &c.write}));
-        compiler::BacnetObjectTable objects(model, false);
+        std::vector<compiler::BacnetObject> objects;
         try {
-            const core::XmlDocument pargen = compiler::checkedParGen(paths.File_ParGen, model);
-            objects.load(paths, core::ParGenView(pargen.root()));
+            objects = compiledObjects(c);
         } catch (const compiler::CompileError &e) {
             QFAIL(qPrintable(e.message()));
         }
-        QCOMPARE(objects.records().size(), size_t(1));
-        const compiler::BacnetObject &o = objects.records().front();
+        QCOMPARE(objects.size(), size_t(1));
+        const compiler::BacnetObject &o = objects.front();
         QCOMPARE(int(o.length), length);
         QCOMPARE(int(o.bit), row[3].isEmpty() ? 0 : row[3].toInt());
         QCOMPARE(int(o.position), row[2].toInt());
@@ -292,27 +333,33 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QString, length);
         QFETCH(QString, message);
-        const bool masters = model == 0 || model == 3;
-        CheckCase c(model);
-        (grid == Read ? c.read : c.write).setRowTexts(1, {type, "95", "4", "", length, "N", "name"});
-        const std::optional<CheckError> error = check(c);
-        QVERIFY(error);
-        core::LanguageTable texts;
-        texts.Load_English_Texts();
-        QCOMPARE(error->message(texts), message);
+        stopsOkAndCompile(model, grid, {type, "95", "4", "", length, "N", "name"}, QStringLiteral("Length"), message);
+    }
 
-        QTemporaryDir dir;
-        const core::ProjectPaths paths = projectPaths(dir, model);
-        const EditorDesc desc = masters ? BACnet_SetAccess_ModbusM_Desc() : BACnet_SetAccess_ModSlave_Desc(model);
-        QVERIFY(writeTableFile(desc, model, desc.path(paths), {&c.read, &c.write}));
-        compiler::BacnetObjectTable objects(model, false);
-        try {
-            const core::XmlDocument pargen = compiler::checkedParGen(paths.File_ParGen, model);
-            objects.load(paths, core::ParGenView(pargen.root()));
-            QFAIL("the compile took the row");
-        } catch (const compiler::CompileError &e) {
-            QVERIFY2(e.message().endsWith(QStringLiteral("attribute Length: ") + message), qPrintable(e.message()));
-        }
+    // An object without a name (empty or blanks) is refused by the editor's
+    // OK and by the compile of a file holding it.
+    void namelessRowsStopOkAndCompile_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<QString>("message");
+        const QString nameless = QStringLiteral("!! A BACnet object needs a name: give the enabled variable a "
+                                                "Description, the table row a Mnemonic");
+        QTest::newRow("12 read, empty") << 12 << int(Read) << QStringList{"Analog Input", "0", "0", "", "2", "N", ""}
+                                        << "Error row 1" + nameless;
+        QTest::newRow("2 write, blanks") << 2 << int(Write) << QStringList{"Analog Out", "0", "0", "", "4", "N", "  "}
+                                         << "Error row 1" + nameless;
+        QTest::newRow("masters write, empty") << 3 << int(Write) << QStringList{"Analog Out", "0", "0", "", "4", ""}
+                                              << "Error row 1" + nameless;
+    }
+    void namelessRowsStopOkAndCompile()
+    {
+        QFETCH(int, model);
+        QFETCH(int, grid);
+        QFETCH(QStringList, row);
+        QFETCH(QString, message);
+        stopsOkAndCompile(model, grid, row, QStringLiteral("Mnemonic"), message);
     }
 
     // Object names are unique across both tables, compared as the converter
@@ -332,7 +379,6 @@ private slots:
                                                             << QStringList{"temp"} << int(Write) << 1 << "temp";
         QTest::newRow("two read objects") << 16 << false << QStringList{"a", "b", "a"} << QStringList{} << int(Read)
                                           << 3 << "a";
-        QTest::newRow("empty names repeat") << 12 << false << QStringList{"", ""} << QStringList{""} << 0 << 0 << "";
         QTest::newRow("case counts") << 12 << false << QStringList{"Temp", "temp"} << QStringList{"TEMP"} << 0 << 0 << "";
         QTest::newRow("blanks count") << 12 << false << QStringList{"t", "t "} << QStringList{} << 0 << 0 << "";
         QTest::newRow("same first 16 characters") << 12 << false << QStringList{sixteen + "X"}

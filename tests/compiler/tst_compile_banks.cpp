@@ -99,11 +99,10 @@ void TestCompileBanks::golden_data()
         << QStringLiteral("0=04 7=01 12=0400 16=02 23=00 28=0200 32=01 39=00 44=0100 "
                           "48=03 55=00 60=0300 64=05 71=01 76=0500 "
                           "A+132=00000000010000000100000000000000");
-    QTest::newRow("type text in lower case, an empty name")
-        << 12 << none << readGroup(row(QStringLiteral("analog input"), 7, 1, 0, QString())) + writeGroup(QString())
+    QTest::newRow("type text in lower case")
+        << 12 << none << readGroup(row(QStringLiteral("analog input"), 7, 1, 0, QStringLiteral("x"))) + writeGroup(QString())
         << kPlain
-        // an empty name points at the pool's first byte
-        << QStringLiteral("0=07000000000001 8=f0770500 12=0100 16=00000000 %1=0000 A+132=01000000").arg(kPool);
+        << QStringLiteral("0=07000000000001 8=f1770500 12=0100 16=00000000 %1=007800 A+132=01000000").arg(kPool);
     // Unit at its field's limit, Length at its type's (an integer value
     // holds at most 4 bytes).
     QTest::newRow("the largest values fill their fields")
@@ -258,6 +257,9 @@ void TestCompileBanks::stops_data()
                                                << QStringList{parGen, QStringLiteral("BACnet_PORT"), QStringLiteral("65535")};
     QTest::newRow("a negative address byte") << QStringLiteral("<BACnet_IP1>-1</BACnet_IP1>") << QString()
                                              << QStringList{parGen, QStringLiteral("BACnet_IP1"), QStringLiteral("255")};
+    QTest::newRow("an object without a name")
+        << QString() << readGroup(good + row(ai, 2, 1, 0, QStringLiteral(" "))) + writeGroup(QString())
+        << QStringList{kAccess, QStringLiteral("row 2"), QStringLiteral("Mnemonic"), QStringLiteral("needs a name")};
     QTest::newRow("missing position")
         << QString() << readGroup(good + QStringLiteral("<Row Data_Type=\"ANALOG INPUT\" Eng_Unit=\"1\" Length=\"1\"/>")) + writeGroup(QString())
         << QStringList{kAccess, QStringLiteral("BACnet_in_Read"), QStringLiteral("row 2"), QStringLiteral("Position")};

@@ -317,6 +317,9 @@ void TestCompileGateway::stops_data()
         << "ID_MBus" << QStringList{"M_Bus_Custom_DV.xml: Error!! Primary ID Node M-Bus must be between 0 and 255: "
                                     "M-Bus ID -5 (Primary, meter.xml)"};
     QTest::newRow("template not well-formed") << "malformed" << QStringList{"meter.xml", "line"};
+    // A template that is there and cannot be read is no missing template.
+    QTest::newRow("template a link to nothing") << "link" << QStringList{"meter.xml", "target is missing"};
+    QTest::newRow("template a directory") << "directory" << QStringList{"meter.xml", "M-Bus ID 1"};
     QTest::newRow("too many objects for bank4.bin") << "objects" << QStringList{"bank4.bin", "4194432", "4194304"};
     // What the configuration window refuses: one meter twice, one object name twice.
     QTest::newRow("two devices of one meter")
@@ -384,6 +387,11 @@ void TestCompileGateway::stops()
         devices[0].ID_MBus = QStringLiteral("-5");
     } else if (breakWhat == QLatin1String("malformed")) {
         project.editTemplate(QStringLiteral("meter.xml"), QStringLiteral("</List_Requests>"), QString());
+    } else if (breakWhat == QLatin1String("link") || breakWhat == QLatin1String("directory")) {
+        const QString path = QDir(project.templateDir()).filePath(QStringLiteral("meter.xml"));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(breakWhat == QLatin1String("link") ? QFile::link(path + QStringLiteral(".gone"), path)
+                                                   : QDir().mkdir(path));
     } else if (breakWhat == QLatin1String("objects")) {
         // 32,768 names fill bank4.bin: the reset object and 64 devices (the
         // largest converter's list) of 512 objects give one more.

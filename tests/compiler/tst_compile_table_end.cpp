@@ -120,7 +120,7 @@ private slots:
                            "On_Timer=N", "Position=0", "Bit_Mode=No", "Length=1"}
             << "1.1.11" << QString();
         QTest::newRow("BACnet objects") << int(BacnetObjects) << 12 << 0 << "Data_Type"
-            << QStringList{"Data_Type=Binary Input", "Eng_Unit=95", "Position=0", "Bit=3", "Length=1", "Swap=N"}
+            << QStringList{"Data_Type=Binary Input", "Eng_Unit=95", "Position=0", "Bit=3", "Length=1", "Swap=N", "Mnemonic=m"}
             << "Binary Value" << QString();
         QTest::newRow("BDT") << int(Bdt) << 0 << 0 << "IP_Address"
             << QStringList{"Enable=Y", "IP_Address=10.1.2.3", "SubNet_Mask=255.255.255.0", "Port=47808"}

@@ -16,6 +16,14 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Writes the bytes to f.xml in the folder; its path, or nothing when not written.
+QString writtenFile(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("f.xml"));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? path : QString();
+}
+
 } // namespace
 
 using namespace core;
@@ -154,11 +162,8 @@ private Q_SLOTS:
 
         // Loading and scanning a file follow the same rule.
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("f.xml"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        const QString path = writtenFile(dir, bytes);
+        QVERIFY(!path.isEmpty());
         XmlDocument doc;
         XmlError loadError;
         QCOMPARE(XmlDocument::load(path, doc, &loadError, XmlContent::Secret), XmlDocument::LoadStatus::Malformed);
@@ -203,6 +208,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("line"); // of the refused tag; 0: read
+        QTest::addColumn<int>("column"); // of its "<", counted in characters from 1
         const auto tag = [](int attributes, const QByteArray &value = "v") {
             QByteArray t = "<n";
             for (int i = 1; i <= attributes; ++i)
@@ -210,40 +216,42 @@ private Q_SLOTS:
             return t + "/>";
         };
         const int bound = XmlDocument::MaxAttributes;
-        QTest::newRow("at the bound") << "<r>\n" + tag(bound) + "</r>" << 0;
-        QTest::newRow("one more") << "<r>\n" + tag(bound + 1) + "</r>" << 2;
-        QTest::newRow("100,000") << "<r>\r\n<a/>\r\n" + tag(100000) + "</r>" << 3;
-        QTest::newRow("= and quotes in values") << "<r>\n" + tag(bound, "x=y'='") + "<m b='\"='/></r>" << 0;
+        QTest::newRow("at the bound") << "<r>\n" + tag(bound) + "</r>" << 0 << 0;
+        QTest::newRow("one more") << "<r>\n" + tag(bound + 1) + "</r>" << 2 << 1;
+        QTest::newRow("100,000") << "<r>\r\n<a/>\r\n" + tag(100000) + "</r>" << 3 << 1;
+        QTest::newRow("= and quotes in values") << "<r>\n" + tag(bound, "x=y'='") + "<m b='\"='/></r>" << 0 << 0;
         const QByteArray many = QByteArray("=").repeated(bound + 1);
         const QByteArray around = "<?pi a='b' " + many + "?>\n<r>\n<!-- it's <x " + many + " -->\n<![CDATA[<y "
                 + many + " ' ]]>\n";
-        QTest::newRow("beside comment, CDATA, instruction") << around + tag(bound) + "</r>" << 0;
-        QTest::newRow("one more after them") << around + tag(bound + 1) + "</r>" << 5;
+        QTest::newRow("beside comment, CDATA, instruction") << around + tag(bound) + "</r>" << 0 << 0;
+        QTest::newRow("one more after them") << around + tag(bound + 1) + "</r>" << 5 << 1;
         const auto utf16 = [](const QByteArray &utf8) {
             const QString text = QString::fromUtf8(utf8);
             return QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
         };
-        QTest::newRow("UTF-16, beside comment, CDATA, instruction") << utf16(around + tag(bound) + "</r>") << 0;
-        QTest::newRow("UTF-16, one more after them") << utf16(around + tag(bound + 1) + "</r>") << 5;
+        QTest::newRow("UTF-16, beside comment, CDATA, instruction") << utf16(around + tag(bound) + "</r>") << 0 << 0;
+        QTest::newRow("UTF-16, one more after them") << utf16(around + tag(bound + 1) + "</r>") << 5 << 1;
         const QByteArray doctype = "<!DOCTYPE r [\n<!ENTITY e \"<a b='1'> " + many + "\">\n<!-- don't -->\n"
                                    "<?pi \" ?>\n]>\n<r>";
-        QTest::newRow("beside a document type") << doctype + tag(bound) + "</r>" << 0;
-        QTest::newRow("one more after a document type") << doctype + tag(bound + 1) + "</r>" << 6;
+        QTest::newRow("beside a document type") << doctype + tag(bound) + "</r>" << 0 << 0;
+        QTest::newRow("one more after a document type") << doctype + tag(bound + 1) + "</r>" << 6 << 4;
+        // Columns count characters, across the reader's chunks of bytes.
+        const QByteArray wide = "<r>\n" + QByteArray("\xc3\xa4").repeated(30000) + tag(bound + 1) + "</r>";
+        QTest::newRow("after 30,000 two-byte characters") << wide << 2 << 30001;
+        QTest::newRow("UTF-16, after 30,000 characters") << utf16(wide) << 2 << 30001;
     }
 
     void attributeBound()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, line);
+        QFETCH(int, column);
         XmlError parseError;
         const std::optional<XmlDocument> doc = XmlDocument::parse(bytes, &parseError);
         QVERIFY2(doc.has_value() == (line == 0), qPrintable(parseError.describe()));
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("f.xml"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        const QString path = writtenFile(dir, bytes);
+        QVERIFY(!path.isEmpty());
         XmlError scanError;
         const auto status = XmlDocument::scan(path, [](int, const QXmlStreamAttributes &) {}, &scanError);
         if (line == 0) {
@@ -253,6 +261,7 @@ private Q_SLOTS:
         }
         QCOMPARE(status, XmlDocument::LoadStatus::Malformed);
         QCOMPARE(parseError.line, line);
+        QCOMPARE(parseError.column, column);
         QCOMPARE(parseError.message, QStringLiteral("A start tag holds more than %1 attributes").arg(XmlDocument::MaxAttributes));
         QCOMPARE(scanError.describe(), parseError.describe());
     }
@@ -284,11 +293,8 @@ private Q_SLOTS:
         QString path = dir.filePath(QStringLiteral("f.xml"));
         if (bytes == "folder")
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("f.xml")));
-        else if (bytes != "missing") {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        }
+        else if (bytes != "missing")
+            QVERIFY(!writtenFile(dir, bytes).isEmpty());
         XmlDocument doc;
         XmlError loadError;
         const XmlDocument::LoadStatus loaded = XmlDocument::load(path, doc, &loadError);
