@@ -4,6 +4,7 @@
 #include "access/CheckedTables.h"
 #include "access/DMXDefVal.h"
 #include "access/TableFile.h"
+#include "core/LanguageTable.h"
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 #include "core/ProjectPaths.h"
@@ -60,6 +61,19 @@ std::optional<DmxDefaultsCut> dmxDefaultsBeyond(const core::ProjectPaths &paths,
     access::TableData table = access::openTable(desc.grids.first(), channels);
     access::readTableDocument(desc, *doc, {&table});
     return DmxDefaultsCut{stored, channels, access::buildTableDocument(desc, model, {&table})};
+}
+
+QString leftOutQuestion(const core::LanguageTable &lang, bool objectOutside, bool dmxCut)
+{
+    if (objectOutside && dmxCut)
+        return lang.text(1608);
+    if (dmxCut)
+        return lang.textOr(1658, QStringLiteral("These communication parameters leave out what is named below: DMX "
+                                                "channel defaults beyond the channel count are removed. Save them "
+                                                "all the same?"));
+    return lang.textOr(1657, QStringLiteral("These communication parameters leave out what is named below: an object "
+                                            "outside its data area stops Update Device until it is moved. Save "
+                                            "them all the same?"));
 }
 
 } // namespace parameters

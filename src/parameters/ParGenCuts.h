@@ -36,4 +36,9 @@ struct DmxDefaultsCut
 std::optional<DmxDefaultsCut> dmxDefaultsBeyond(const core::ProjectPaths &paths, int model,
                                                 const ParGenValues &fields);
 
+// The question OK asks before saving sizes that leave something out: it
+// names only what is left out (an object outside its area, DMX defaults
+// beyond the channel count, or both).
+QString leftOutQuestion(const core::LanguageTable &lang, bool objectOutside, bool dmxCut);
+
 } // namespace parameters

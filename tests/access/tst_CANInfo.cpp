@@ -350,6 +350,7 @@ private slots:
         f.ok();
         if (!note.isEmpty()) {
             QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), 1);
+            QVERIFY(f.dialogs.messages.back().dropsWork);
             QCOMPARE(f.window.result(), int(QDialog::Rejected));
             QCOMPARE(tables_test::Project::read(f.infoPath()), info);
             f.ok(); // Yes

@@ -262,6 +262,7 @@ private slots:
         f.dialogs.answers = {replace ? platform::DialogService::Answer::Yes : platform::DialogService::Answer::No};
         f.editor.Btn_OKClick();
         QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), 1);
+        QVERIFY(f.dialogs.messages.back().dropsWork);
         if (!replace) {
             QCOMPARE(tables_test::Project::read(f.path()), stored);
             return;

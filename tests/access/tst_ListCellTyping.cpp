@@ -19,6 +19,7 @@
 #include "table_fixtures.h"
 
 #include <QComboBox>
+#include <QStyleHints>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -162,6 +163,41 @@ private slots:
         // A whole name then picks its item and the notice goes.
         QCOMPARE(shown.typedInto(col, QStringLiteral("Input Register")), QStringLiteral("Input Register"));
         QVERIFY(!notice->isVisible());
+    }
+
+    // A click on the cell that already has the keyboard, then typing at
+    // once (before the click's own delayed opening of the cell): the typed
+    // name still picks the item in that cell, and no other row opens.
+    void typingRightAfterClickOnCurrentCell()
+    {
+        GridDesc desc = BACnet_SetAccess_ModSlave_Desc(12).grids.first();
+        int col = -1;
+        for (int c = 0; c < desc.columns.size() && col < 0; ++c) {
+            if (desc.columns.at(c).items.contains(QStringLiteral("Analog Value")))
+                col = c;
+        }
+        QVERIFY(col >= 0);
+        desc.rows = 8;
+        tables_test::Project project(12);
+        QWidget window;
+        auto *grid = new AccessGrid(project.ctx, desc, &window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        window.resize(900, 400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->tableModel()->setCell(2, col, QStringLiteral("Analog Value"));
+        grid->setFocus();
+        grid->setCurrentCell(7, col);
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        ShownGrid::type(QStringLiteral("Binary Input"));
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
+        ShownGrid::press(Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(grid->tableModel()->cell(7, col), QStringLiteral("Binary Input"));
+        QCOMPARE(grid->tableModel()->cell(2, col), QStringLiteral("Analog Value"));
     }
 };
 

@@ -259,6 +259,9 @@ private slots:
         f.dialogs.answers.push_back(Answer(answer));
         f.click("Btn_OK");
         QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")), QStringList{"E23"});
+        // Yes drops the rows typed after the empty one: No is the default
+        // button and Escape's answer, as for every question that drops work.
+        QVERIFY(f.dialogs.messages.back().dropsWork);
         QCOMPARE(savedRows(f.path()), Answer(answer) == Answer::No ? -1 : 1);
     }
 
@@ -355,6 +358,7 @@ private slots:
         f.dialogs.answers.push_back(Answer(answer));
         f.click("Btn_OK");
         QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), 1);
+        QVERIFY(f.dialogs.messages.back().dropsWork); // Yes removes the rows not loaded
         if (Answer(answer) == Answer::No) {
             QCOMPARE(Project::read(f.path()), bytes);
             QCOMPARE(f.editor.result(), int(QDialog::Rejected));
@@ -390,6 +394,7 @@ private slots:
         f.dialogs.answers.push_back(Answer(answer));
         f.click("Btn_OK");
         QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")).size(), 1);
+        QVERIFY(f.dialogs.messages.back().dropsWork); // Yes replaces the unread file
         if (Answer(answer) == Answer::No)
             QCOMPARE(Project::read(f.path()), bytes);
         else

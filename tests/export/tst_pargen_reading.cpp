@@ -272,6 +272,12 @@ void tst_pargen_reading::dmxCountLoweredInTheEditor()
         const QStringList asked = dialogs.texts(QStringLiteral("confirm"));
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.front().contains(QStringLiteral("DMX_Default_Values.xml: 257 - 512")), qPrintable(asked.front()));
+        // Only the defaults are left out, and Yes removes them: No is the default.
+        QVERIFY2(asked.front().startsWith(QStringLiteral(
+                         "These communication parameters leave out what is named below: DMX channel defaults "
+                         "beyond the channel count are removed. Save them all the same?\n")),
+                 qPrintable(asked.front()));
+        QVERIFY(dialogs.messages.back().dropsWork);
 
         if (!yes) {
             QVERIFY(!QFileInfo::exists(p.ctx.paths.File_ParGen));
@@ -345,7 +351,12 @@ void tst_pargen_reading::areaLoweredInTheEditor()
         QVERIFY2(dialogs.texts(QStringLiteral("error")).isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('\n'))));
         const QStringList asked = dialogs.texts(QStringLiteral("confirm"));
         QCOMPARE(asked.size(), 1);
-        QVERIFY2(asked.front().startsWith(p.ctx.lang(1608)), qPrintable(asked.front()));
+        // The model has no DMX defaults: the question names only the object.
+        QVERIFY2(asked.front().startsWith(QStringLiteral(
+                         "These communication parameters leave out what is named below: an object outside its "
+                         "data area stops Update Device until it is moved. Save them all the same?\n")),
+                 qPrintable(asked.front()));
+        QVERIFY(!dialogs.messages.back().dropsWork);
         for (const QString &name : QStringList{fileName, group} + names.mid(0, 1))
             QVERIFY2(asked.front().contains(name), qPrintable(asked.front()));
         if (!yes)

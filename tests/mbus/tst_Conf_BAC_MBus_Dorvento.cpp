@@ -326,6 +326,7 @@ void TestConfDorvento::malformedDeviceList()
     f.dialogs.answers.push_back(Answer::No);
     f.click("Btn_OK");
     QCOMPARE(f.dialogs.texts("confirm").size(), 1);
+    QVERIFY(f.dialogs.messages.back().dropsWork); // Yes replaces the list: No is the default
     QCOMPARE(f.listFile(), broken);
     QVERIFY(f.w.isVisible());
 

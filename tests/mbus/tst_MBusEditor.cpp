@@ -762,6 +762,7 @@ void TestMBusEditor::unreadableFile()
     dialogs.answers = {platform::DialogService::Answer::No};
     click(w, "Btn_OK");
     QCOMPARE(dialogs.texts(QStringLiteral("confirm")).size(), 1);
+    QVERIFY(dialogs.messages.back().dropsWork); // Yes replaces the file: No is the default
     QVERIFY(w.isVisible());
     QCOMPARE(fileBytes(p.path()), bad);
     dialogs.answers = {platform::DialogService::Answer::Yes};

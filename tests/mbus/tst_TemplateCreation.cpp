@@ -230,8 +230,12 @@ void TestTemplateCreation::nothingWritten()
     for (const auto &m : f.dialogs.messages)
         kinds << m.kind;
     QCOMPARE(kinds, messages);
-    if (kinds == QStringList{"confirm"})
+    if (kinds == QStringList{"confirm"}) {
         QCOMPARE(f.dialogs.messages.front().text, question);
+        // Yes on the gap question drops the rows after it: No is its default.
+        QCOMPARE(f.dialogs.messages.front().dropsWork,
+                 question == access::frameText(f.ctx.Language_Table, access::FrameText::RowsAfterEmptyRow));
+    }
     QVERIFY(f.templateFiles().isEmpty());
     QCOMPARE(f.names.Type_Form, 0);
 }

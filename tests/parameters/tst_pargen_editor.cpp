@@ -221,6 +221,7 @@ void TestParGenEditor::unreadableFileIsReplacedOnlyWhenAsked()
     w.setResult(-1);
     w.Btn_OK_Click();
     QCOMPARE(dialogs.texts("confirm").size(), 1);
+    QVERIFY(dialogs.messages.back().dropsWork); // Yes replaces the file: No is the default
     QCOMPARE(w.result(), -1);
     QCOMPARE(readFile(path), bytes);
     w.Btn_Cancel_Click();

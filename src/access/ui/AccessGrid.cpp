@@ -409,6 +409,13 @@ bool AccessGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *eve
     if (trigger == QAbstractItemView::DoubleClicked && index.isValid()
         && m_model->desc().columns.value(index.column()).ownDoubleClick)
         return false;
+    // A click on the current cell opens it only once the double-click interval
+    // has passed. A key typed meanwhile opens it at once and is its first
+    // typed key: the view would refuse the key while the opening waits, search
+    // the column with it (moving to another row) and open that row later,
+    // without the key. A change of the current cell stops the waiting opening.
+    if ((trigger == AnyKeyPressed || trigger == EditKeyPressed) && state() != EditingState)
+        QTableView::edit(index, CurrentChanged, nullptr);
     return QTableView::edit(index, trigger, event);
 }
 

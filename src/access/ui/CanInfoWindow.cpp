@@ -251,9 +251,9 @@ void CanInfoWindow::Btn_OKClick()
         }
     }
     const core::LanguageTable &lang = m_ctx.Language_Table;
-    if (!m_infoDamaged.isEmpty() && !dialogs.confirm(this, frameText(lang, FrameText::ReplaceUnreadable)))
+    if (!m_infoDamaged.isEmpty() && !dialogs.confirmDrop(this, frameText(lang, FrameText::ReplaceUnreadable)))
         return;
-    if (m_rowsDropped > 0 && !dialogs.confirm(this, frameText(lang, FrameText::ReplaceTruncated)))
+    if (m_rowsDropped > 0 && !dialogs.confirmDrop(this, frameText(lang, FrameText::ReplaceTruncated)))
         return;
     QString error;
     if (!buildCanInfoDocument(m_direction, m_ctx.Product_Type, m_frames).save(infoPath(), &error)) {

@@ -273,11 +273,11 @@ void TableEditor::Btn_OKClick()
         return;
     platform::DialogService &dialogs = platform::DialogService::instance();
     const core::LanguageTable &lang = m_ctx.Language_Table;
-    if (m_read.damaged() && !dialogs.confirm(this, frameText(lang, FrameText::ReplaceUnreadable)))
+    if (m_read.damaged() && !dialogs.confirmDrop(this, frameText(lang, FrameText::ReplaceUnreadable)))
         return;
-    if (m_read.totalNotLoaded() > 0 && !dialogs.confirm(this, frameText(lang, FrameText::ReplaceTruncated)))
+    if (m_read.totalNotLoaded() > 0 && !dialogs.confirmDrop(this, frameText(lang, FrameText::ReplaceTruncated)))
         return;
-    if (rowsAfterEmptyKey() && !dialogs.confirm(this, frameText(lang, FrameText::RowsAfterEmptyRow)))
+    if (rowsAfterEmptyKey() && !dialogs.confirmDrop(this, frameText(lang, FrameText::RowsAfterEmptyRow)))
         return;
     QString error;
     if (!writeFiles(&error)) {

@@ -322,9 +322,9 @@ void TFDefOffset::Btn_OKClick()
         dialogs.error(this, e->message(lang));
         return;
     }
-    if (m_offsetsDamaged && !dialogs.confirm(this, frameText(lang, FrameText::ReplaceUnreadable)))
+    if (m_offsetsDamaged && !dialogs.confirmDrop(this, frameText(lang, FrameText::ReplaceUnreadable)))
         return;
-    if (m_dropped.any() && !dialogs.confirm(this, frameText(lang, FrameText::ReplaceTruncated)))
+    if (m_dropped.any() && !dialogs.confirmDrop(this, frameText(lang, FrameText::ReplaceTruncated)))
         return;
     if (!Save_Offset_Slave_DN())
         return;

@@ -598,7 +598,7 @@ void TFConf_BAC_MBus_Dorvento::Btn_OKClick()
     if (!report(Check_Configuration(Devices_List, converter, m_model, m_budget)))
         return;
     if (m_listUnreadable
-        && !dialogs.confirm(this, access::frameText(m_ctx.Language_Table, access::FrameText::ReplaceUnreadable)))
+        && !dialogs.confirmDrop(this, access::frameText(m_ctx.Language_Table, access::FrameText::ReplaceUnreadable)))
         return;
     if (const QVector<qsizetype> without = devicesWithoutValue(Devices_List, m_model); !without.isEmpty()) {
         QStringList places;

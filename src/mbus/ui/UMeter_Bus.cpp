@@ -767,7 +767,7 @@ void TFMeter_Bus::Btn_OKClick()
     auto &dialogs = platform::DialogService::instance();
     // A file that could not be read is replaced only on the user's word.
     if (m_readFailed
-        && !dialogs.confirm(this, access::frameText(m_ctx.Language_Table, access::FrameText::ReplaceUnreadable)))
+        && !dialogs.confirmDrop(this, access::frameText(m_ctx.Language_Table, access::FrameText::ReplaceUnreadable)))
         return;
     // Two nodes of one meter or two objects of one name: the compile refuses them too.
     if (const auto fault = Check_Network(m_model, Nodi_List, nameLength())) {

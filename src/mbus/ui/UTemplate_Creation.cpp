@@ -179,7 +179,7 @@ void TFTemplate_Creation::Btn_CreateClick()
     }
     // The check stops at the first row without a frame; say so before the rest is left out.
     if ((rowsAfterEmptyRow(ACG_BACnet()->table()) || rowsAfterEmptyRow(ACG_MBus()->table()))
-        && !dialogs.confirm(this, access::frameText(m_ctx.Language_Table, access::FrameText::RowsAfterEmptyRow)))
+        && !dialogs.confirmDrop(this, access::frameText(m_ctx.Language_Table, access::FrameText::RowsAfterEmptyRow)))
         return;
     const auto rowList = [](const QVector<int> &rows) {
         QStringList numbers;

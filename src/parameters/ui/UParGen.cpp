@@ -1,5 +1,6 @@
 #include "parameters/ui/UParGen.h"
 
+#include "access/EditorDesc.h"
 #include "core/ParGenView.h"
 #include "core/SaveFile.h"
 #include "core/TextRules.h"
@@ -641,13 +642,15 @@ void TFParGen::Btn_OK_Click()
         return;
     }
     if (m_foreignFile
-        && !platform::DialogService::instance().confirm(
-            this, QStringLiteral("The file could not be read; saving replaces it. Do you want to continue?")))
+        && !platform::DialogService::instance().confirmDrop(
+            this, access::frameText(m_ctx.Language_Table, access::FrameText::ReplaceUnreadable)))
         return;
     // Lowered sizes: name what they leave out and ask before saving; the
-    // DMX defaults beyond the channel count go with the new file.
+    // DMX defaults beyond the channel count go with the new file, so that
+    // question keeps the file on Return and Escape.
     QStringList leftOut;
-    if (const std::optional<QString> object = firstObjectOutside(m_ctx.paths, m_model, values, m_ctx.Language_Table))
+    const std::optional<QString> object = firstObjectOutside(m_ctx.paths, m_model, values, m_ctx.Language_Table);
+    if (object)
         leftOut << *object;
     const std::optional<DmxDefaultsCut> dmx = dmxDefaultsBeyond(m_ctx.paths, m_model, values);
     if (dmx)
@@ -655,9 +658,13 @@ void TFParGen::Btn_OK_Click()
                            .arg(QFileInfo(m_ctx.paths.File_DMX_Default_Values).fileName())
                            .arg(dmx->channels + 1)
                            .arg(dmx->storedRows);
-    if (!leftOut.isEmpty()
-        && !platform::DialogService::instance().confirm(this, m_ctx.lang(1608) + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n'))))
-        return;
+    if (!leftOut.isEmpty()) {
+        platform::DialogService &dialogs = platform::DialogService::instance();
+        const QString question = leftOutQuestion(m_ctx.Language_Table, object.has_value(), dmx.has_value())
+                                 + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n'));
+        if (!(dmx ? dialogs.confirmDrop(this, question) : dialogs.confirm(this, question)))
+            return;
+    }
     QString error;
     const std::optional<core::FileToSave> parGen =
             core::parGenFileToSave(buildParGen(values, m_model), m_ctx.paths.File_ParGen, &error);
