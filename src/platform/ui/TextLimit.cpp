@@ -19,14 +19,13 @@ QString pasteRefusal(const core::LanguageTable &lang, qsizetype limit)
 
 TextLimit::TextLimit(QLineEdit *edit, int maxLength, const core::LanguageTable &lang)
     : QValidator(edit), m_edit(edit), m_max(maxLength > 0 ? maxLength : edit->maxLength()),
-      m_current(edit->text().size()), m_lang(lang)
+      m_shown(edit->text()), m_lang(lang)
 {
     // The edit's own maximum cuts a paste without a word: the limit here
     // refuses it whole instead.
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setValidator(this);
     connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_current = text.size();
         m_shown = text;
     });
 }
@@ -39,7 +38,7 @@ QValidator::State TextLimit::validate(QString &input, int &) const
         return Acceptable;
     // Only a user's change marks the edit modified; a text the program
     // sets is no paste.
-    if (input.size() - m_current > 1 && m_edit && m_edit->isModified())
+    if (input.size() - m_shown.size() > 1 && m_edit && m_edit->isModified())
         tell();
     return Invalid;
 }

@@ -44,7 +44,6 @@ private:
     QPointer<QLineEdit> m_edit;
     qsizetype m_max;
     qsizetype m_allowed = 0;
-    qsizetype m_current = 0; // length of the edit's text, before a change
     mutable QString m_shown; // the edit's text, before a change
     const core::LanguageTable &m_lang;
 };
