@@ -219,9 +219,21 @@ QString characterDetail(const QString &name, char32_t c)
 
 } // namespace
 
+QString nameKey(const QString &name)
+{
+    const auto blank = [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0xA0; };
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && blank(name.at(begin)))
+        ++begin;
+    while (end > begin && blank(name.at(end - 1)))
+        --end;
+    return name.mid(begin, end - begin);
+}
+
 bool namelessObject(const QString &name)
 {
-    return trimText(name).isEmpty();
+    return nameKey(name).isEmpty();
 }
 
 QString namelessObjectText()

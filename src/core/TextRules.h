@@ -68,9 +68,15 @@ constexpr int RowDescriptionEntry = 1591;
 constexpr int ObjectNameEntry = 1592;
 constexpr int ObjectDescriptionEntry = 1593;
 
-// Every object the device serves has a name: one that is empty or only
-// blanks names none. Where a user types a name it is refused with
-// NamelessObjectEntry (namelessObjectText while the entry is blank).
+// A name as the device's clients compare it: without the blanks around it
+// (characters up to U+0020 and the no-break space U+00A0), which a client
+// that trims never sees. Two names with one key are one name.
+QString nameKey(const QString &name);
+
+// Every object the device serves has a name: one whose key is empty (only
+// blanks or no-break spaces) names none. Where a user types a name it is
+// refused with NamelessObjectEntry (namelessObjectText while the entry is
+// blank).
 bool namelessObject(const QString &name);
 constexpr int NamelessObjectEntry = 1640;
 QString namelessObjectText();

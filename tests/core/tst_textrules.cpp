@@ -184,6 +184,28 @@ private Q_SLOTS:
         QVERIFY(!unstorableNameCharacter(mapped));
     }
 
+    void nameKeys_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("plain") << "Energy" << "Energy";
+        QTest::newRow("blank after") << "Energy " << "Energy";
+        QTest::newRow("tab before") << "\tEnergy" << "Energy";
+        QTest::newRow("no-break spaces around") << QStringLiteral("\u00A0Energy\u00A0") << "Energy";
+        QTest::newRow("inner blanks kept") << " Total  energy " << "Total  energy";
+        QTest::newRow("lone no-break space") << QStringLiteral("\u00A0") << "";
+        QTest::newRow("blanks only") << "   " << "";
+        QTest::newRow("U+00A1 is a character") << QStringLiteral("\u00A1") << QStringLiteral("\u00A1");
+    }
+
+    void nameKeys()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        QCOMPARE(nameKey(name), key);
+        QCOMPARE(namelessObject(name), key.isEmpty());
+    }
+
     void quotedValues_data()
     {
         QTest::addColumn<QString>("value");
