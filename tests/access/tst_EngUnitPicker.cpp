@@ -61,18 +61,21 @@ private slots:
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("typed"); // empty: picks Temperature, item 1
+        QTest::addColumn<QString>("typedLabel"); // the label after typing
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("result");
-        QTest::newRow("empty cell, Cancel") << "" << "-> unknown" << "" << false << "";
-        QTest::newRow("unit 95, OK after pick") << "95" << "-> no-units" << "" << true << "62";
-        QTest::newRow("hexadecimal, Cancel") << "0x5F" << "-> no-units" << "" << false << "0x5F";
-        QTest::newRow("typed text is handed back") << "95" << "-> no-units" << "abc" << true << "abc";
+        QTest::newRow("empty cell, Cancel") << "" << "-> unknown" << "" << "" << false << "";
+        QTest::newRow("unit 95, OK after pick") << "95" << "-> no-units" << "" << "" << true << "62";
+        QTest::newRow("hexadecimal, Cancel") << "0x5F" << "-> no-units" << "" << "" << false << "0x5F";
+        QTest::newRow("typed text is handed back") << "95" << "-> no-units" << "abc" << "-> unknown" << true << "abc";
+        QTest::newRow("typed code named") << "" << "-> unknown" << "62" << "-> degrees-Celsius" << true << "62";
     }
     void protocol()
     {
         QFETCH(QString, cell);
         QFETCH(QString, label);
         QFETCH(QString, typed);
+        QFETCH(QString, typedLabel);
         QFETCH(bool, ok);
         QFETCH(QString, result);
         tables_test::Project p(12);
@@ -84,7 +87,8 @@ private slots:
             if (typed.isEmpty()) {
                 choose(picker, QStringLiteral("Temperature"), 1);
             } else {
-                picker.E_Selected_EU->setText(typed);
+                QTest::keyClick(picker.E_Selected_EU, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(picker.E_Selected_EU, typed);
                 labelAfterTyping = picker.Label5->text();
             }
             return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
@@ -92,7 +96,7 @@ private slots:
         QCOMPARE(TFBACnet_Eng_Unit::pick(picker, cell), result);
         QCOMPARE(seenLabel, label);
         if (!typed.isEmpty())
-            QCOMPARE(labelAfterTyping, label); // typing leaves the label
+            QCOMPARE(labelAfterTyping, typedLabel); // the label follows the typed code
     }
 
     // With the built-in English texts, each control shows its own entry.

@@ -127,6 +127,9 @@ private slots:
     void devicesWithoutValueNamed();
     void statusBoxesFollowTheTemplate();
     void typedFieldsAskBeforeClosing();
+    void typedFieldsOkAsks_data();
+    void typedFieldsOkAsks();
+    void addedDeviceShownWithItsVariables();
     void pasteLongerThanTheDescriptionSaysSo();
 };
 
@@ -225,7 +228,9 @@ void TestConfDorvento::missingTemplates()
                             "M-Bus ID 012 (Primary, Twice.xml) - refused: [BACnet Objects] Error row 4!! Frame and "
                             "Position in Frame are "
                             "already used by another object: row 3\n"
-                            "Remove these devices from the configuration?"));
+                            "Templates are looked for in the folder ")
+                     + QDir::toNativeSeparators(f.ctx.paths.Template_Dir)
+                     + QStringLiteral("\nRemove these devices from the configuration?"));
     const bool kept = answer == Answer::No;
     QCOMPARE(f.deviceRows(), kept ? 6 : 2);
     if (kept) {
@@ -671,6 +676,82 @@ void TestConfDorvento::typedFieldsAskBeforeClosing()
     QTest::keyClick(description, Qt::Key_Escape);
     QVERIFY(!f.w.isVisible());
     QCOMPARE(f.dialogs.texts("confirm").size(), 1);
+}
+
+// Typed with real keys and not applied by Add or Modify: OK asks as Escape
+// does; No keeps the window, the typing and the file; Yes on OK saves
+// without the typed fields.
+void TestConfDorvento::typedFieldsOkAsks_data()
+{
+    QTest::addColumn<bool>("selected"); // a selected device edited, else a new device in an empty list
+    QTest::addColumn<bool>("ok");       // OK, else Escape
+    for (const bool ok : {true, false}) {
+        const char *how = ok ? "OK" : "Escape";
+        QTest::addRow("selected device's Description, %s", how) << true << ok;
+        QTest::addRow("new device not added, %s", how) << false << ok;
+    }
+}
+
+void TestConfDorvento::typedFieldsOkAsks()
+{
+    QFETCH(bool, selected);
+    QFETCH(bool, ok);
+    Window f;
+    const QByteArray list = listXml(deviceXml("A.xml", "flow", 2));
+    if (selected)
+        f.writeList(list);
+    f.show();
+    auto *description = f.get<QLineEdit>("E_Description");
+    QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(description, "boiler");
+    if (!selected) {
+        auto *id = f.get<QLineEdit>("E_ID_MBus");
+        QTest::keyClick(id, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(id, "8");
+    }
+    f.dialogs.answers = {Answer::No};
+    if (ok)
+        QTest::mouseClick(f.get<QPushButton>("Btn_OK"), Qt::LeftButton);
+    else
+        QTest::keyClick(description, Qt::Key_Escape);
+    QCOMPARE(f.dialogs.texts("confirm"),
+             QStringList{ok ? f.ctx.lang(1677)
+                            : access::frameText(f.ctx.Language_Table, access::FrameText::DiscardEdits)});
+    QVERIFY(f.dialogs.messages.back().dropsWork);
+    QVERIFY(f.w.isVisible());
+    QCOMPARE(description->text(), QStringLiteral("boiler"));
+    QCOMPARE(f.listFile(), selected ? list : QByteArray());
+    if (ok) {
+        f.dialogs.answers = {Answer::Yes};
+        f.click("Btn_OK");
+        QCOMPARE(f.w.result(), int(QDialog::Accepted));
+        QCOMPARE(f.w.devices().size(), selected ? 1 : 0);
+        QVERIFY(!f.listFile().contains("boiler"));
+    }
+}
+
+// After Add the new device is the selected one: its fields and variables
+// are shown at once, and OK has nothing typed to ask about.
+void TestConfDorvento::addedDeviceShownWithItsVariables()
+{
+    Window f;
+    f.writeList(listXml(deviceXml("A.xml", "flow", 2)));
+    f.show();
+    auto *templates = f.get<QComboBox>("CB_Sel_Template");
+    templates->setCurrentIndex(templates->findText("B.xml"));
+    f.get<QLineEdit>("E_ID_MBus")->setText("9");
+    f.get<QLineEdit>("E_MSB")->setText("3");
+    f.get<QLineEdit>("E_Description")->setText("boiler");
+    f.click("Btn_Add");
+    QCOMPARE(f.dialogs.texts(), QStringList());
+    QCOMPARE(f.w.selectedDevice(), 1);
+    const QVector<mbus::TVar_Dev> &vars = f.w.devices().at(1).device.Vars_List;
+    QCOMPARE(f.w.variableGrid()->tableModel()->gridRowCount(), int(vars.size()));
+    QCOMPARE(f.cell(f.w.variableGrid(), vars.size(), 8), vars.last().ObjectName);
+    QCOMPARE(f.get<QLineEdit>("E_Description")->text(), QStringLiteral("boiler"));
+    f.click("Btn_OK");
+    QCOMPARE(f.dialogs.texts(), QStringList());
+    QCOMPARE(f.w.result(), int(QDialog::Accepted));
 }
 
 // A description pasted longer than its field holds is refused whole and

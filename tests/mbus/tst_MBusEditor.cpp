@@ -246,6 +246,9 @@ private slots:
     void okNamesDuplicateAddresses_data();
     void okNamesDuplicateAddresses();
     void cancelAfterChange();
+    void typedPageKeptOrAsked_data();
+    void typedPageKeptOrAsked();
+    void okAsksForWhatWasNotAdded();
     void unreadableFile();
     void failedWrite();
     void copyPasteNode();
@@ -742,6 +745,107 @@ void TestMBusEditor::cancelAfterChange()
     click(w, "Btn_Cancel");
     QVERIFY(!w.isVisible());
     QCOMPARE(dialogs.texts(QStringLiteral("confirm")).size(), 2);
+}
+
+// Typed on a page with real keys and not applied by its button: OK stores
+// it as MODIFY would, Escape asks (No keeps the window and the typing); the
+// file never keeps the old value without a word.
+void TestMBusEditor::typedPageKeptOrAsked_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("var"); // the variable selected, -1 for the node
+    QTest::addColumn<bool>("ok"); // OK, else Escape
+    for (const bool ok : {true, false}) {
+        const char *how = ok ? "OK" : "Escape";
+        QTest::addRow("node Primary ID, %s", how) << "E_ID_Primary" << -1 << ok;
+        QTest::addRow("node Description, %s", how) << "E_Node_Desc" << -1 << ok;
+        QTest::addRow("variable Description, %s", how) << "E_Var_Desc" << 1 << ok;
+    }
+}
+
+void TestMBusEditor::typedPageKeptOrAsked()
+{
+    QFETCH(QString, field);
+    QFETCH(int, var);
+    QFETCH(bool, ok);
+    Project p(1, mbus_test::sampleNetwork());
+    const QByteArray before = fileBytes(p.path());
+    const auto stored = [&] {
+        const MBusNetwork nodes = p.read();
+        const TNodo &node = nodes.at(0);
+        return field == QLatin1String("E_ID_Primary") ? QString::number(node.Node_ID_Primary)
+               : field == QLatin1String("E_Node_Desc") ? node.Description
+                                                       : node.Var_List.at(1).Description;
+    };
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    select(w, 0, var);
+    auto *edit = ctl<QLineEdit>(w, field.toLatin1().constData());
+    const QString typed = QStringLiteral("7");
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    if (ok) {
+        QTest::mouseClick(ctl<QPushButton>(w, "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(stored(), typed);
+        QCOMPARE(p.read().at(0).Var_List.size(), size_t(2)); // modified, nothing added
+        QCOMPARE(p.read().size(), size_t(2));
+    } else {
+        dialogs.answers = {platform::DialogService::Answer::No};
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList{"#350"});
+        QVERIFY(dialogs.messages.back().dropsWork);
+        QVERIFY(w.isVisible());
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(fileBytes(p.path()), before);
+    }
+}
+
+// OK with a new node or variable typed but not added asks (No keeps the
+// window, Yes saves without it); a selected node typed outside its page's
+// rule is refused with the page's message.
+void TestMBusEditor::okAsksForWhatWasNotAdded()
+{
+    Project p(1, mbus_test::sampleNetwork());
+    const QByteArray before = fileBytes(p.path());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    select(w, 0);
+    auto *primary = ctl<QLineEdit>(w, "E_ID_Primary");
+    QTest::keyClick(primary, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(primary, QStringLiteral("300"));
+    click(w, "Btn_OK");
+    QCOMPARE(dialogs.texts(), QStringList{"#336"});
+    QVERIFY(w.isVisible());
+    QCOMPARE(fileBytes(p.path()), before);
+
+    // The node as shown again; a new variable typed for it.
+    primary->setText(QStringLiteral("5"));
+    QTest::keyClicks(ctl<QLineEdit>(w, "E_Var_Desc"), QStringLiteral("Power"));
+    dialogs.messages.clear();
+    dialogs.answers = {platform::DialogService::Answer::No, platform::DialogService::Answer::Yes};
+    click(w, "Btn_OK");
+    QCOMPARE(dialogs.texts(), QStringList{"#1676"});
+    QVERIFY(dialogs.messages.back().dropsWork);
+    QVERIFY(w.isVisible());
+    QCOMPARE(fileBytes(p.path()), before);
+    click(w, "Btn_OK");
+    QVERIFY(!w.isVisible());
+    QCOMPARE(p.read().at(0).Var_List.size(), size_t(2));
+
+    // A new node typed at the root.
+    w.show();
+    select(w);
+    QTest::keyClicks(ctl<QLineEdit>(w, "E_Node_Desc"), QStringLiteral("New"));
+    dialogs.messages.clear();
+    dialogs.answers = {platform::DialogService::Answer::No};
+    click(w, "Btn_OK");
+    QCOMPARE(dialogs.texts(), QStringList{"#1675"});
+    QVERIFY(w.isVisible());
 }
 
 void TestMBusEditor::unreadableFile()

@@ -152,8 +152,9 @@ void TestTemplateCreation::createFromImportedFiles()
     QCOMPARE(f.names.Type_Form, 0);
     QCOMPARE(f.templateFiles(), QStringList{"Heat meter.xml"});
     QVERIFY(f.editor.isVisible());
-
     const QString file = f.ctx.paths.Template_Dir + "/Heat meter.xml";
+    QCOMPARE(f.dialogs.texts("information"), QStringList{"Template written: " + QDir::toNativeSeparators(file)});
+
     const auto doc = core::XmlDocument::parse(mbus_test::readFile(file));
     QVERIFY(doc);
     QVERIFY(!doc->trailingComment());

@@ -62,6 +62,8 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(core::AppContext &ctx, QWidget *parent)
             [this] { platform::guarded(this, [this] { Btn_Select_Eng_UnitClick(); }); });
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The unit's name follows the code, typed or picked.
+    connect(E_Selected_EU, &QLineEdit::textChanged, this, &TFBACnet_Eng_Unit::showUnitName);
 
     Set_Lang();
 }
@@ -113,14 +115,18 @@ void TFBACnet_Eng_Unit::Btn_Select_Eng_UnitClick()
         return;
     const int unit = units.at(item);
     E_Selected_EU->setText(QString::number(unit));
-    Label5->setText(QStringLiteral("-> ") + Desc_Unit(unit));
+}
+
+void TFBACnet_Eng_Unit::showUnitName()
+{
+    Label5->setText(QStringLiteral("-> ") + Desc_Unit(core::parseInt(E_Selected_EU->text(), -1)));
 }
 
 void TFBACnet_Eng_Unit::setUnitText(const QString &text)
 {
     m_handedIn = text;
     E_Selected_EU->setText(text);
-    Label5->setText(QStringLiteral("-> ") + Desc_Unit(core::parseInt(text, -1)));
+    showUnitName();
 }
 
 QString TFBACnet_Eng_Unit::unitText() const

@@ -50,6 +50,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Label5: the name of the code E_Selected_EU holds.
+    void showUnitName();
+
     core::AppContext &m_ctx;
     platform::TitlePanel *P_Title = nullptr;
     QLabel *Label1 = nullptr;

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -332,6 +333,13 @@ void TFConf_BAC_MBus_Dorvento::Set_Lang()
     }
     for (int c = 0; c < Hint_ACG1.size(); ++c)
         ACG1->tableModel()->setHint(c, Hint_ACG1.at(c));
+    // Each header shows its text whole ("Post Ope" is wider than its values).
+    for (access::AccessGrid *grid : {ACG1, ACG2}) {
+        for (int c = 0; c < grid->tableModel()->colCount(); ++c) {
+            if (!grid->isColumnHidden(c))
+                grid->setColumnWidth(c, qMax(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)));
+        }
+    }
     // The hints follow the visible columns after "N"; column 1 is hidden.
     for (int i = 0; i < Hint_ACG2.size(); ++i)
         ACG2->tableModel()->setHint(i + 2, Hint_ACG2.at(i));
@@ -424,6 +432,7 @@ void TFConf_BAC_MBus_Dorvento::askAboutKeptDevices(const QVector<ApartDevice> &a
     const QString text = lang.textOr(1494, QStringLiteral("The templates of these devices are missing or cannot be used:"))
             + QLatin1Char('\n')
             + lines.join(QLatin1Char('\n')) + QLatin1Char('\n')
+            + lang.text(1679) + QDir::toNativeSeparators(m_ctx.paths.Template_Dir) + QLatin1Char('\n')
             + lang.textOr(1495, QStringLiteral("Remove these devices from the configuration?"));
     if (platform::DialogService::instance().confirmDrop(this, text))
         Devices_List.erase(std::remove_if(Devices_List.begin(), Devices_List.end(),
@@ -439,12 +448,12 @@ int TFConf_BAC_MBus_Dorvento::selectedDevice() const
     return index >= 0 && index < Devices_List.size() ? index : -1;
 }
 
-void TFConf_BAC_MBus_Dorvento::Update_List_Devices()
+void TFConf_BAC_MBus_Dorvento::Update_List_Devices(int select)
 {
     QVector<QStringList> rows;
     for (const DeviceRow &row : std::as_const(Devices_List))
         rows.append(deviceCells(row.device));
-    const int current = ACG1->currentRow();
+    const int current = select > 0 ? select : ACG1->currentRow();
     m_filling = true;
     fillGrid(ACG1, rows);
     ACG1->setCurrentCell(qBound(1, current, ACG1->tableModel()->gridRowCount()), 0);
@@ -560,8 +569,10 @@ void TFConf_BAC_MBus_Dorvento::Add_Device()
     ensureBuilt();
     if (!report(mbus::Add_Device(Devices_List, entry(), m_ctx.paths.Template_Dir)))
         return;
-    m_shownEntry = entry();
-    Update_List_Devices();
+    // The new device is the one selected: its fields and variables are shown.
+    Update_List_Devices(int(Devices_List.size()));
+    Update_Data_Node();
+    Update_Vars_List();
     afterChange();
     warnWithoutValue(Devices_List.size() - 1);
 }
@@ -594,6 +605,9 @@ void TFConf_BAC_MBus_Dorvento::Btn_OKClick()
 {
     ensureBuilt();
     platform::DialogService &dialogs = platform::DialogService::instance();
+    // Fields typed and not applied are saved only by Add or Modify: asked as Escape asks.
+    if (!sameEntry(entry(), m_shownEntry) && !dialogs.confirmDrop(this, m_ctx.lang(1677)))
+        return;
     const int converter = CB_Select_Conv->currentIndex();
     if (!report(Check_Configuration(Devices_List, converter, m_model, m_budget)))
         return;

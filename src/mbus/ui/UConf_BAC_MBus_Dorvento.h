@@ -68,7 +68,8 @@ private:
     void Update_List_Template();
     void Load_Configuration();
     void askAboutKeptDevices(const QVector<ApartDevice> &apart);
-    void Update_List_Devices();
+    // Refills the device grid, keeping the selected row or selecting row select (1-based).
+    void Update_List_Devices(int select = 0);
     void Update_Data_Node();
     void Update_Vars_List();
     void Update_NumBytes_Used();

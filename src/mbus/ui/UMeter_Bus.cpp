@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <tuple>
 
 namespace mbus {
 
@@ -107,6 +108,22 @@ QTreeWidgetItem *makeNodeItem(const TNodo &node, const QString &text)
 void setPick(QComboBox *box, int position)
 {
     box->setCurrentIndex(position >= 0 && position < box->count() ? position : -1);
+}
+
+// Every field of a page, to compare what it holds with what it showed.
+auto fields(const NodeEntry &e)
+{
+    return std::tie(e.enable, e.description, e.primary, e.secondary, e.secondaryChosen, e.nodeState, e.nsVarType,
+                    e.identNum, e.swap, e.bcdToIntIn, e.sendSnk, e.resetApp, e.varListType, e.cutAfter, e.mbusType,
+                    e.manId, e.address, e.version, e.devType, e.keyEnable, e.keys, e.wNodeState, e.wNsVarType,
+                    e.wIdentNum, e.wBcdToIntIn, e.wSwap, e.wVarListType);
+}
+
+auto fields(const VarEntry &e)
+{
+    return std::tie(e.enable, e.description, e.typeOfData, e.vifAscii, e.functionField, e.dimension, e.length,
+                    e.unit, e.storageNumber, e.tariff, e.vife, e.bcdToInt, e.position, e.engUnit, e.dataType,
+                    e.postOperation);
 }
 
 } // namespace
@@ -555,6 +572,18 @@ void TFMeter_Bus::Aggiorna_Label()
     followMBusType();
     followVariableLists();
     applyModes();
+    m_shownNode = nodeEntry();
+    m_shownVar = varEntry();
+}
+
+bool TFMeter_Bus::nodePageTyped() const
+{
+    return m_built && fields(nodeEntry()) != fields(m_shownNode);
+}
+
+bool TFMeter_Bus::variablePageTyped() const
+{
+    return m_built && fields(varEntry()) != fields(m_shownVar);
 }
 
 NodeEntry TFMeter_Bus::nodeEntry() const
@@ -709,8 +738,13 @@ void TFMeter_Bus::pickUnit()
 
 void TFMeter_Bus::Btn_NodeClick()
 {
+    applyNodePage();
+}
+
+bool TFMeter_Bus::applyNodePage()
+{
     if (m_nodeMode == Mode::Modify && m_sel.node < 0)
-        return;
+        return false;
     NodeEntry e = nodeEntry();
     // The page shows the selected node: a stored value outside a list stays.
     const bool shown = m_sel.node >= 0 && m_sel.node < int(Nodi_List.size());
@@ -722,7 +756,7 @@ void TFMeter_Bus::Btn_NodeClick()
                 this, nodeConflictMessage(m_ctx.Language_Table, *failure, m_model, Nodi_List, conflict));
         else
             error(*failure, e.description);
-        return;
+        return false;
     }
     const QString address = e.secondaryChosen ? e.secondary : e.primary;
     if (m_nodeMode == Mode::Add) {
@@ -734,13 +768,20 @@ void TFMeter_Bus::Btn_NodeClick()
         NODE_ORIG->child(m_sel.node)->setText(0, nodeTreeText(m_model, node, address));
     }
     Is_Change = true;
+    m_shownNode = nodeEntry();
     TW->expandItem(NODE_ORIG);
+    return true;
 }
 
 void TFMeter_Bus::Btn_VarClick()
 {
+    applyVariablePage();
+}
+
+bool TFMeter_Bus::applyVariablePage()
+{
     if (m_sel.node < 0)
-        return;
+        return false;
     TNodo &node = Nodi_List[size_t(m_sel.node)];
     const bool modify = m_varMode == Mode::Modify;
     const TVariabile *stored = modify ? &node.Var_List[size_t(m_sel.var)] : nullptr;
@@ -748,7 +789,7 @@ void TFMeter_Bus::Btn_VarClick()
     resolveVarPicks(e, stored);
     if (const auto failure = Controllo_Dati_New_Var(e, node.Var_List_Type)) {
         error(*failure, e.description);
-        return;
+        return false;
     }
     QTreeWidgetItem *nodeItem = NODE_ORIG->child(m_sel.node);
     const TVariabile v = variableFromEntry(e);
@@ -760,10 +801,30 @@ void TFMeter_Bus::Btn_VarClick()
         nodeItem->addChild(new QTreeWidgetItem(QStringList(variableTreeText(v))));
     }
     Is_Change = true;
+    m_shownVar = varEntry();
+    return true;
+}
+
+bool TFMeter_Bus::takeTypedPages()
+{
+    // The page of a selected node or variable changes it, as MODIFY does; a
+    // new node or variable is added only by its button, so OK asks.
+    const bool nodeTyped = nodePageTyped();
+    const bool variableTyped = variablePageTyped();
+    if (nodeTyped && m_nodeMode == Mode::Modify && !applyNodePage())
+        return false;
+    if (variableTyped && m_varMode == Mode::Modify && !applyVariablePage())
+        return false;
+    auto &dialogs = platform::DialogService::instance();
+    if (nodeTyped && m_nodeMode == Mode::Add && !dialogs.confirmDrop(this, m_ctx.lang(1675)))
+        return false;
+    return !(variableTyped && m_varMode == Mode::Add && !dialogs.confirmDrop(this, m_ctx.lang(1676)));
 }
 
 void TFMeter_Bus::Btn_OKClick()
 {
+    if (!takeTypedPages())
+        return;
     auto &dialogs = platform::DialogService::instance();
     // A file that could not be read is replaced only on the user's word.
     if (m_readFailed
@@ -785,7 +846,8 @@ void TFMeter_Bus::Btn_OKClick()
 
 void TFMeter_Bus::Btn_CancelClick()
 {
-    if (Is_Change && !platform::DialogService::instance().confirmDrop(this, m_ctx.lang(350)))
+    if ((Is_Change || nodePageTyped() || variablePageTyped())
+        && !platform::DialogService::instance().confirmDrop(this, m_ctx.lang(350)))
         return;
     clearNetwork();
     reject();

@@ -110,6 +110,16 @@ private:
     void showNode(const NodeEntry &e);
     VarEntry varEntry() const;
     void showVariable(const VarEntry &e);
+    // A page holds what was typed since it showed the network or was applied.
+    bool nodePageTyped() const;
+    bool variablePageTyped() const;
+    // ADD/MODIFY NODE and ADD/MODIFY VARIABLE: the page through its check,
+    // refused with its message; true when applied.
+    bool applyNodePage();
+    bool applyVariablePage();
+    // OK: a page typed in Modify mode is applied, one typed in Add mode is
+    // asked about; false when the window stays open.
+    bool takeTypedPages();
     void setVariableLayout(int varListType);
     void followMBusType();
     void followVariableLists();
@@ -133,6 +143,9 @@ private:
     Mode m_varMode = Mode::Add;
     MBusNetwork Nodi_List;
     MBusSelection m_sel;
+    // The pages as they showed the network or were last applied.
+    NodeEntry m_shownNode;
+    VarEntry m_shownVar;
     access::TFBACnet_Eng_Unit *m_picker = nullptr;
     TFNewIDNode *m_newId = nullptr;
     // Controls whose text is a language entry.

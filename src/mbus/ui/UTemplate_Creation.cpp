@@ -9,6 +9,7 @@
 #include "platform/ui/LazyDialog.h"
 #include "platform/ui/Panels.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -206,6 +207,7 @@ void TFTemplate_Creation::Btn_CreateClick()
         return;
     }
     takeSaved();
+    dialogs.information(this, m_ctx.lang(1678) + QDir::toNativeSeparators(*path));
 }
 
 void TFTemplate_Creation::Btn_DelRowClick()
