@@ -701,14 +701,15 @@ void TestConfDorvento::typedFieldsOkAsks()
     if (selected)
         f.writeList(list);
     f.show();
+    // Typed with real keys over what the fields show.
+    const auto keyIn = [&](const char *field, const char *text) {
+        QTest::keyClick(f.get<QLineEdit>(field), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.get<QLineEdit>(field), text);
+    };
     auto *description = f.get<QLineEdit>("E_Description");
-    QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(description, "boiler");
-    if (!selected) {
-        auto *id = f.get<QLineEdit>("E_ID_MBus");
-        QTest::keyClick(id, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(id, "8");
-    }
+    keyIn("E_Description", "boiler");
+    if (!selected)
+        keyIn("E_ID_MBus", "8");
     f.dialogs.answers = {Answer::No};
     if (ok)
         QTest::mouseClick(f.get<QPushButton>("Btn_OK"), Qt::LeftButton);

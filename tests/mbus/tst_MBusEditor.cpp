@@ -71,6 +71,13 @@ void type(TFMeter_Bus &w, const char *edit, const QString &text)
     ctl<QLineEdit>(w, edit)->setText(text);
 }
 
+// Replaces a field's text with real key presses.
+void keyIn(QLineEdit *edit, const QString &text)
+{
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
 // Shown on its page, whichever page is in front.
 bool shown(TFMeter_Bus &w, const char *name)
 {
@@ -783,8 +790,7 @@ void TestMBusEditor::typedPageKeptOrAsked()
     select(w, 0, var);
     auto *edit = ctl<QLineEdit>(w, field.toLatin1().constData());
     const QString typed = QStringLiteral("7");
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, typed);
+    keyIn(edit, typed);
     QCOMPARE(edit->text(), typed);
     if (ok) {
         QTest::mouseClick(ctl<QPushButton>(w, "Btn_OK"), Qt::LeftButton);
@@ -816,8 +822,7 @@ void TestMBusEditor::okAsksForWhatWasNotAdded()
     platform::ScriptedDialogs dialogs;
     select(w, 0);
     auto *primary = ctl<QLineEdit>(w, "E_ID_Primary");
-    QTest::keyClick(primary, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(primary, QStringLiteral("300"));
+    keyIn(primary, QStringLiteral("300"));
     click(w, "Btn_OK");
     QCOMPARE(dialogs.texts(), QStringList{"#336"});
     QVERIFY(w.isVisible());
@@ -825,7 +830,7 @@ void TestMBusEditor::okAsksForWhatWasNotAdded()
 
     // The node as shown again; a new variable typed for it.
     primary->setText(QStringLiteral("5"));
-    QTest::keyClicks(ctl<QLineEdit>(w, "E_Var_Desc"), QStringLiteral("Power"));
+    keyIn(ctl<QLineEdit>(w, "E_Var_Desc"), QStringLiteral("Power"));
     dialogs.messages.clear();
     dialogs.answers = {platform::DialogService::Answer::No, platform::DialogService::Answer::Yes};
     click(w, "Btn_OK");
@@ -840,7 +845,7 @@ void TestMBusEditor::okAsksForWhatWasNotAdded()
     // A new node typed at the root.
     w.show();
     select(w);
-    QTest::keyClicks(ctl<QLineEdit>(w, "E_Node_Desc"), QStringLiteral("New"));
+    keyIn(ctl<QLineEdit>(w, "E_Node_Desc"), QStringLiteral("New"));
     dialogs.messages.clear();
     dialogs.answers = {platform::DialogService::Answer::No};
     click(w, "Btn_OK");
