@@ -84,7 +84,7 @@ void TestLanguage::builtInTexts()
                                            {1588, 1589}, {1594, 1594}, {1615, 1617}, {1623, 1699}, {1705, 1799},
                                            {1807, 1899}, {2081, 2099}, {2130, 2199}, {2211, 2299}, {2332, 2399}};
     QCOMPARE(runs, unused);
-    QCOMPARE(totalLength, qsizetype(54613));
+    QCOMPARE(totalLength, qsizetype(54521));
 
     QCOMPARE(table.text(0), QStringLiteral("Begin"));
     QCOMPARE(table.text(18), QStringLiteral("Error! Project not Valid"));

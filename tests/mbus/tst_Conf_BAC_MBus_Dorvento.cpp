@@ -716,7 +716,8 @@ void TestConfDorvento::typedFieldsOkAsks()
     else
         QTest::keyClick(description, Qt::Key_Escape);
     QCOMPARE(f.dialogs.texts("confirm"),
-             QStringList{ok ? f.ctx.lang(1677)
+             QStringList{ok ? QStringLiteral("The device typed in the fields was not applied with Add or Modify. "
+                                             "Save the configuration without it?")
                             : access::frameText(f.ctx.Language_Table, access::FrameText::DiscardEdits)});
     QVERIFY(f.dialogs.messages.back().dropsWork);
     QVERIFY(f.w.isVisible());

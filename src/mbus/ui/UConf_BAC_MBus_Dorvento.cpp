@@ -432,7 +432,7 @@ void TFConf_BAC_MBus_Dorvento::askAboutKeptDevices(const QVector<ApartDevice> &a
     const QString text = lang.textOr(1494, QStringLiteral("The templates of these devices are missing or cannot be used:"))
             + QLatin1Char('\n')
             + lines.join(QLatin1Char('\n')) + QLatin1Char('\n')
-            + lang.text(1679) + QDir::toNativeSeparators(m_ctx.paths.Template_Dir) + QLatin1Char('\n')
+            + lang.textOr(1679, QStringLiteral("Templates are looked for in the folder ")) + QDir::toNativeSeparators(m_ctx.paths.Template_Dir) + QLatin1Char('\n')
             + lang.textOr(1495, QStringLiteral("Remove these devices from the configuration?"));
     if (platform::DialogService::instance().confirmDrop(this, text))
         Devices_List.erase(std::remove_if(Devices_List.begin(), Devices_List.end(),
@@ -606,7 +606,9 @@ void TFConf_BAC_MBus_Dorvento::Btn_OKClick()
     ensureBuilt();
     platform::DialogService &dialogs = platform::DialogService::instance();
     // Fields typed and not applied are saved only by Add or Modify: asked as Escape asks.
-    if (!sameEntry(entry(), m_shownEntry) && !dialogs.confirmDrop(this, m_ctx.lang(1677)))
+    if (!sameEntry(entry(), m_shownEntry) && !dialogs.confirmDrop(this, m_ctx.Language_Table.textOr(1677, QStringLiteral(
+                "The device typed in the fields was not applied with Add or Modify. "
+                "Save the configuration without it?"))))
         return;
     const int converter = CB_Select_Conv->currentIndex();
     if (!report(Check_Configuration(Devices_List, converter, m_model, m_budget)))

@@ -816,9 +816,15 @@ bool TFMeter_Bus::takeTypedPages()
     if (variableTyped && m_varMode == Mode::Modify && !applyVariablePage())
         return false;
     auto &dialogs = platform::DialogService::instance();
-    if (nodeTyped && m_nodeMode == Mode::Add && !dialogs.confirmDrop(this, m_ctx.lang(1675)))
+    const core::LanguageTable &lang = m_ctx.Language_Table;
+    if (nodeTyped && m_nodeMode == Mode::Add
+        && !dialogs.confirmDrop(this, lang.textOr(1675, QStringLiteral("The node typed on the Nodes page was not added "
+                                                                       "with ADD NODE. Save the network without it?"))))
         return false;
-    return !(variableTyped && m_varMode == Mode::Add && !dialogs.confirmDrop(this, m_ctx.lang(1676)));
+    return !(variableTyped && m_varMode == Mode::Add
+             && !dialogs.confirmDrop(this, lang.textOr(1676, QStringLiteral("The variable typed on the Variables page "
+                                                                            "was not added with ADD VARIABLE. Save the "
+                                                                            "network without it?"))));
 }
 
 void TFMeter_Bus::Btn_OKClick()

@@ -207,7 +207,7 @@ void TFTemplate_Creation::Btn_CreateClick()
         return;
     }
     takeSaved();
-    dialogs.information(this, m_ctx.lang(1678) + QDir::toNativeSeparators(*path));
+    dialogs.information(this, m_ctx.Language_Table.textOr(1678, QStringLiteral("Template written: ")) + QDir::toNativeSeparators(*path));
 }
 
 void TFTemplate_Creation::Btn_DelRowClick()
