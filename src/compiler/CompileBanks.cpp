@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace compiler {
 
 namespace {
@@ -111,6 +113,17 @@ const std::vector<CompiledObject> *CompileResult::objectsOf(ObjectImage image) c
             return &i.objects;
     }
     return objects.empty() ? nullptr : &objects.front().objects;
+}
+
+bool CompileResult::holdsNoObjects() const
+{
+    // The converter's own command objects (its reset) come with every
+    // configuration of the models that have them.
+    const auto commandOnly = [](const ImageObjects &i) {
+        return std::all_of(i.objects.begin(), i.objects.end(),
+                           [](const CompiledObject &o) { return o.role == ObjectRole::Command; });
+    };
+    return !objects.empty() && std::all_of(objects.begin(), objects.end(), commandOnly);
 }
 
 QStringList Save_Banks(const QString &projectDir, const std::vector<BankFile> &files)

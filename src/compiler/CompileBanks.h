@@ -35,6 +35,10 @@ struct CompileResult
     // for a model without a compile path or a compile that stopped.
     std::optional<core::XmlDocument> parGen;
     bool ok() const { return error.isEmpty(); }
+    // True when the compile reported its images' objects and none holds
+    // one beside the converter's own commands: the device gets its
+    // parameters only. False for a path that reports no image.
+    bool holdsNoObjects() const;
     // The objects of that image; the first image's when the update has no
     // such image (model 21 has only the combined one), none when no image
     // carries objects.

@@ -31,7 +31,12 @@ std::optional<SentIdentity> sentIdentity(int productType, const QString &parGenP
             *error = e.message();
         return std::nullopt;
     }
-    const core::ParGenView view(document->root());
+    return sentIdentity(productType, *document);
+}
+
+SentIdentity sentIdentity(int productType, const core::XmlDocument &compiledParGen)
+{
+    const core::ParGenView view(compiledParGen.root());
     const AnsweringSide side = answeringSide(productType);
     QStringList octets;
     for (int i = 1; i <= 4; ++i)

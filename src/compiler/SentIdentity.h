@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+namespace core { class XmlDocument; }
+
 namespace compiler {
 
 enum class IdentityKind { DeviceInstance, StationName, None };
@@ -35,5 +37,7 @@ struct SentIdentity
 // another interface, which this does not name. Nothing, with the compile's
 // message, when that reading refuses the file.
 std::optional<SentIdentity> sentIdentity(int productType, const QString &parGenPath, QString *error = nullptr);
+// The same from the compile's own reading (CompileResult::parGen).
+SentIdentity sentIdentity(int productType, const core::XmlDocument &compiledParGen);
 
 } // namespace compiler

@@ -36,6 +36,14 @@ struct AppContext
     const ModelInfo &modelInfo() const { return model(Product_Type); }
     QString Product_Code() const { return modelInfo().softwareCode; }
     QString lang(int n) const { return Language_Table.text(n); }
+    // The refusal of a command that needs an open configuration: its words,
+    // then the way on.
+    QString noConfigurationOpen() const
+    {
+        return lang(18) + QLatin1Char('\n')
+               + Language_Table.textOr(1683, QStringLiteral("No configuration is open: create one with New "
+                                                            "Configuration or open one with Open Configuration."));
+    }
 };
 
 } // namespace core

@@ -474,7 +474,9 @@ QString CsvImport::message(const core::LanguageTable &lang) const
 {
     if (errorEntry == 1492)
         return lang.textOr(1492, QStringLiteral("Error! Too many fields in line ")) + QString::number(errorLine);
-    return lang.textOr(1493, QStringLiteral("Error! The file has more lines than the table has rows"));
+    return lang.textOr(1493, QStringLiteral("Error! The file has more lines than the table has rows"))
+           + lang.textOr(1684, QStringLiteral(": lines after the header ")) + QString::number(dataLines)
+           + lang.textOr(1685, QStringLiteral(", rows of the table ")) + QString::number(tableRows);
 }
 
 CsvImport importCsv(const QByteArray &bytes, int firstColumn, int columnCount, int rows)
@@ -487,7 +489,10 @@ CsvImport importCsv(const QByteArray &bytes, int firstColumn, int columnCount, i
         if (k > rows) {
             if (rest.isEmpty())
                 continue;
-            result = CsvImport{{}, 1493, fileLine};
+            qsizetype last = lines.size() - 1;
+            while (core::trimText(QStringView(lines.at(last))).isEmpty())
+                --last;
+            result = CsvImport{{}, 1493, fileLine, int(last), rows};
             return result;
         }
         QStringList texts;

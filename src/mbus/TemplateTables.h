@@ -94,9 +94,12 @@ struct CsvImport
     QVector<QStringList> rows;
     int errorEntry = -1;   // 1492 too many fields, 1493 too many lines; -1: none
     int errorLine = 0;     // the file's line (the header is line 1)
+    int dataLines = 0;     // 1493: the lines after the header, to the last that holds text
+    int tableRows = 0;     // 1493: the rows of the table
 
     bool failed() const { return errorEntry >= 0; }
-    // The refusal as shown: the entry (English while it is blank) and the line.
+    // The refusal as shown: the entry (English while it is blank) and the
+    // line, or the file's data lines and the table's rows.
     QString message(const core::LanguageTable &lang) const;
 };
 

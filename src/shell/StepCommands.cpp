@@ -1,4 +1,5 @@
 #include "shell/StepCommands.h"
+#include "compiler/CompileBanks.h"
 #include "compiler/SentIdentity.h"
 #include "core/LanguageTable.h"
 #include "core/OneOf.h"
@@ -105,21 +106,37 @@ int Get_Type_BACnet(const core::XmlDocument &compiledParGen)
     return core::ParGenView(compiledParGen.root()).number(QLatin1String(core::pargen::BACnet_Type), 0);
 }
 
-QString defaultSettingsSent(int productType, const QString &parGenPath, const core::LanguageTable &lang)
+namespace {
+
+QString sentText(const compiler::SentIdentity &sent, const core::LanguageTable &lang)
 {
-    const std::optional<compiler::SentIdentity> sent = compiler::sentIdentity(productType, parGenPath);
-    if (!sent)
-        return QString();
-    switch (sent->kind) {
+    switch (sent.kind) {
     case compiler::IdentityKind::DeviceInstance:
-        return lang.text(1622) + sent->address + QStringLiteral(", ") + sent->identity;
+        return lang.text(1622) + sent.address + QStringLiteral(", ") + sent.identity;
     case compiler::IdentityKind::StationName:
-        return lang.textOr(1650, QStringLiteral("Address and PROFINET station name sent: ")) + sent->address
-                + QStringLiteral(", ") + sent->identity;
+        return lang.textOr(1650, QStringLiteral("Address and PROFINET station name sent: ")) + sent.address
+                + QStringLiteral(", ") + sent.identity;
     case compiler::IdentityKind::None:
         break;
     }
-    return lang.textOr(1651, QStringLiteral("Address sent (the converter has no BACnet device): ")) + sent->address;
+    return lang.textOr(1651, QStringLiteral("Address sent (the converter has no BACnet device): ")) + sent.address;
+}
+
+} // namespace
+
+QString defaultSettingsSent(int productType, const QString &parGenPath, const core::LanguageTable &lang)
+{
+    const std::optional<compiler::SentIdentity> sent = compiler::sentIdentity(productType, parGenPath);
+    return sent ? sentText(*sent, lang) : QString();
+}
+
+QString noObjectsQuestion(int productType, const compiler::CompileResult &compiled, const core::LanguageTable &lang)
+{
+    QString question = lang.textOr(1682, QStringLiteral("This configuration has no objects: the device will hold "
+                                                        "only its communication parameters. Send it all the same?"));
+    if (compiled.parGen)
+        question += QLatin1Char('\n') + sentText(compiler::sentIdentity(productType, *compiled.parGen), lang);
+    return question;
 }
 
 } // namespace shell

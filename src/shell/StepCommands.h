@@ -8,6 +8,7 @@
 #include <optional>
 
 namespace core { class LanguageTable; class XmlDocument; }
+namespace compiler { struct CompileResult; }
 
 namespace shell {
 
@@ -52,5 +53,11 @@ int Get_Type_BACnet(const core::XmlDocument &compiledParGen);
 // "Address and BACnet device instance sent: 192.168.0.5, 1". Empty when the
 // compile's reading refuses the file (the compile then says why).
 QString defaultSettingsSent(int productType, const QString &parGenPath, const core::LanguageTable &lang);
+
+// The question "Update Device" asks before sending banks that hold no
+// object (compiler::CompileResult::holdsNoObjects): what the device will
+// hold instead, its communication parameters, with the address and identity
+// they give it as defaultSettingsSent names them.
+QString noObjectsQuestion(int productType, const compiler::CompileResult &compiled, const core::LanguageTable &lang);
 
 } // namespace shell

@@ -7,6 +7,7 @@
 
 #include "export_fixtures.h"
 #include "../core/file_readings.h"
+#include "../platform/window_fixtures.h"
 
 #include <QDir>
 
@@ -25,6 +26,28 @@ struct RecordingWriter
             return core::saveFileAtomically(job.fileName, "new", error);
         };
     }
+};
+
+// File names from a script, questions in the real boxes, which a key
+// answers as the user's keyboard does.
+struct RealQuestions : platform::ScriptedDialogs
+{
+    bool confirm(QWidget *parent, const QString &text) override
+    {
+        messages.push_back({QStringLiteral("confirm"), text});
+        return real.confirm(parent, text);
+    }
+    bool confirmDrop(QWidget *parent, const QString &text) override
+    {
+        messages.push_back({QStringLiteral("confirm"), text, true});
+        return real.confirmDrop(parent, text);
+    }
+    Answer confirmYesNoCancel(QWidget *parent, const QString &text) override
+    {
+        messages.push_back({QStringLiteral("confirmYesNoCancel"), text});
+        return real.confirmYesNoCancel(parent, text);
+    }
+    platform::WidgetDialogService real;
 };
 
 // One object in the access table of an access model.
@@ -60,6 +83,8 @@ private slots:
     void csvAnswers_data();
     void csvAnswers();
     void csvCancelledDialog();
+    void overwriteKeysKeepFile_data();
+    void overwriteKeysKeepFile();
     void noMapModel();
     void noProject();
     void writeFailure();
@@ -152,8 +177,9 @@ void tst_exportcommands::csvAnswers()
     exports::ExportCommands commands(p.ctx);
     commands.BACnet_Objects_Map(nullptr);
 
-    QCOMPARE(dialogs.texts(QStringLiteral("confirmYesNoCancel")),
-             exists ? QStringList{p.ctx.lang(21)} : QStringList{});
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), exists ? QStringList{p.ctx.lang(21)} : QStringList{});
+    if (exists)
+        QVERIFY(dialogs.messages.back().dropsWork); // Yes replaces the file: No is the default
     QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
     const QByteArray bytes = ExportProject::read(target);
     if (written)
@@ -176,6 +202,69 @@ void tst_exportcommands::csvCancelledDialog()
     QVERIFY(dialogs.messages.empty());
     QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files),
              QStringList{QFileInfo(p.ctx.paths.File_BACnet_SetAccess).fileName()});
+}
+
+void tst_exportcommands::overwriteKeysKeepFile_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("chosen");  // the save dialog's answer (a folder for GSDML)
+    QTest::addColumn<QString>("target");  // the file it names
+    QTest::addColumn<int>("question");
+    QTest::addColumn<int>("key");
+    struct Case
+    {
+        const char *name;
+        int model;
+        exports::ExportKind kind;
+        const char *chosen, *target;
+        int question;
+    };
+    // The register map asks in the objects map's and EDE file's own steps.
+    const Case cases[] = {
+        {"objects map", 12, exports::ExportKind::Objects_Map, "map", "map.csv", 21},
+        {"EDE file", 12, exports::ExportKind::EDE_File, "ede.csv", "ede.csv", 21},
+        {"EDS file", 17, exports::ExportKind::EDS_File, "node.eds", "node.eds", 534},
+        {"GSD file", 6, exports::ExportKind::GSD_File, "dev", "dev.gsd", 534},
+        {"GSDML file", 9, exports::ExportKind::GSDML_File, "out", "out/GSDML-V2.3-Plant.xml", 790},
+        {"MIB file", 17, exports::ExportKind::MIB_File, "agent.mib", "agent.mib", 1916},
+    };
+    for (const Case &c : cases) {
+        for (const auto &[keyName, key] : {std::pair{"Return", Qt::Key_Return}, std::pair{"Escape", Qt::Key_Escape}})
+            QTest::addRow("%s, %s", c.name, keyName) << c.model << int(c.kind) << QString::fromLatin1(c.chosen)
+                                                     << QString::fromLatin1(c.target) << c.question << int(key);
+    }
+}
+
+void tst_exportcommands::overwriteKeysKeepFile()
+{
+    // A file that is there: Return or Escape on the real question (a common
+    // habit) keeps it as the user left it.
+    QFETCH(int, model);
+    QFETCH(int, kind);
+    QFETCH(QString, chosen);
+    QFETCH(QString, target);
+    QFETCH(int, question);
+    QFETCH(int, key);
+    ExportProject p(model);
+    if (model == 12)
+        oneObject(p);
+    QVERIFY(QDir(p.dir.path()).mkdir(QStringLiteral("out")));
+    ExportProject::write(p.path(target), "edited by hand");
+    RealQuestions dialogs;
+    dialogs.fileNames.push_back(p.path(chosen));
+    RecordingWriter w;
+    exports::ExportCommands commands(p.ctx);
+    commands.writers[exports::ExportKind(kind)] = w.writer();
+    window_fixtures::KeyOnNextBox answer{Qt::Key(key)};
+    int namesAsked = 0;
+    runKind(commands, exports::ExportKind(kind), &namesAsked);
+    QVERIFY(answer.opened);
+    QCOMPARE(answer.text, p.ctx.lang(question));
+    QVERIFY2(dialogs.texts(QStringLiteral("error")).isEmpty(),
+             qPrintable(dialogs.texts(QStringLiteral("error")).join(QLatin1Char('\n'))));
+    QVERIFY(w.calls.isEmpty());
+    QCOMPARE(ExportProject::read(p.path(target)), QByteArray("edited by hand"));
 }
 
 void tst_exportcommands::noMapModel()
@@ -204,7 +293,7 @@ void tst_exportcommands::noProject()
     commands.writers[exports::ExportKind::EDS_File] = w.writer();
     commands.BACnet_Objects_Map(nullptr);
     commands.Build_EDS_File(nullptr);
-    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList(2, p.ctx.lang(18)));
+    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList(2, p.ctx.noConfigurationOpen()));
     QVERIFY(w.calls.isEmpty());
 }
 

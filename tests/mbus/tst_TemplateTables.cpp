@@ -308,9 +308,14 @@ void TestTemplateTables::importMessages()
     core::LanguageTable lang;
     lang.Load_English_Texts();
     const mbus::CsvImport fields{{}, 1492, 7};
-    const mbus::CsvImport lines{{}, 1493, 2002};
     QCOMPARE(fields.message(lang), QString("Error! Too many fields in line 7"));
-    QCOMPARE(lines.message(lang), QString("Error! The file has more lines than the table has rows"));
+    // The file's lines after its header up to the last that holds text (a
+    // blank one between fills a row), and the table's rows.
+    const mbus::CsvImport lines = mbus::importCsv("h\n1\n2\n\n3\n \n\n", 1, 13, 2);
+    QCOMPARE(lines.errorLine, 5);
+    QCOMPARE(lines.message(lang),
+             QString("Error! The file has more lines than the table has rows: lines after the header 4, "
+                     "rows of the table 2"));
     lang.setText(1492, "Zu viele Felder in Zeile ");
     QCOMPARE(fields.message(lang), QString("Zu viele Felder in Zeile 7"));
 }

@@ -48,6 +48,24 @@ inline bool queueWindowSystemClick(QWidget *w)
     return send(Qt::LeftButton, QEvent::MouseButtonPress) && send(Qt::NoButton, QEvent::MouseButtonRelease);
 }
 
+// Turns the mouse wheel by notches (120ths of a turn each; negative turns
+// down) over the middle of a shown widget, as the window system delivers
+// it: to the widget under the pointer, then to its parents while none takes
+// it. Delivered before this returns.
+inline bool wheelOver(QWidget *w, int notches)
+{
+    QWidget *top = w->window();
+    QWindow *window = top->windowHandle();
+    if (!window)
+        return false;
+    const QPointF local = w->mapTo(top, QPointF(w->rect().center()));
+    const QPointF global = top->mapToGlobal(local);
+    if (!QWindowSystemInterface::handleWheelEvent(window, local, global, QPoint(), QPoint(0, 120 * notches)))
+        return false;
+    QWindowSystemInterface::flushWindowSystemEvents();
+    return true;
+}
+
 // Answers the next message box of the real dialog service with one key, as
 // the user's keyboard does: the key goes to the box's focused control through
 // its window. Keeps the box's text and whether one opened.

@@ -78,6 +78,8 @@ private slots:
     void wiredNodesLeftOutAreSaid();
     void compileThatStopsOpensNoDialog();
     void neverSetParametersAreConfirmed();
+    void noObjectsAreConfirmed_data();
+    void noObjectsAreConfirmed();
     void neverSetQuestionNamesWhatTheBankHolds_data();
     void neverSetQuestionNamesWhatTheBankHolds();
     void unwritableBankOpensNoDialog();
@@ -175,7 +177,10 @@ void TestStepCommands::gateWithoutConfiguration()
         ++refused;
     }
     QCOMPARE(dialogs.texts("error").size(), refused);
-    QCOMPARE(dialogs.texts("error").first(), QStringLiteral("Error! Project not Valid"));
+    // The system's words first, then the way on.
+    QCOMPARE(dialogs.texts("error").first(),
+             QStringLiteral("Error! Project not Valid\nNo configuration is open: create one with New Configuration "
+                            "or open one with Open Configuration."));
     QVERIFY(shown.isEmpty());
     QVERIFY(!QFileInfo::exists(program.path("Melvastrin.xml")));
 
@@ -519,6 +524,62 @@ void TestStepCommands::neverSetParametersAreConfirmed()
     QVERIFY(QDir(program.path("PROJECTS/P/bin")).entryList(QDir::Files).isEmpty());
 }
 
+void TestStepCommands::noObjectsAreConfirmed_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("object");
+    QTest::addColumn<int>("answer");
+    using Answer = platform::DialogService::Answer;
+    for (int model : {17, 12, 1002}) {
+        QTest::addRow("%d, no objects, No", model) << model << false << int(Answer::No);
+        QTest::addRow("%d, no objects, Yes", model) << model << false << int(Answer::Yes);
+    }
+    QTest::newRow("12, one object: no question") << 12 << true << int(Answer::No);
+}
+
+// Banks that would hold no object: the question names what the device gets
+// instead; No, its default, writes and starts nothing, Yes sends them.
+void TestStepCommands::noObjectsAreConfirmed()
+{
+    QFETCH(int, model);
+    QFETCH(bool, object);
+    QFETCH(int, answer);
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(model, "<Par_Gen></Par_Gen>");
+    if (object) {
+        QFile access(program.main->context().paths.File_BACnet_SetAccess);
+        QVERIFY(access.open(QIODevice::WriteOnly));
+        access.write("<Root><BACnet_in_Read><Row Data_Type=\"Analog Input\" Position=\"0\" Length=\"4\" Bit=\"0\" "
+                     "Eng_Unit=\"95\" Mnemonic=\"Flow\"/></BACnet_in_Read></Root>");
+    }
+    dialogs.answers = {platform::DialogService::Answer(answer)};
+    QStringList shown;
+    dialogs.onExec = [&](QDialog *d) -> int {
+        shown << d->objectName();
+        return QDialog::Rejected;
+    };
+    program.main->button("Btn_CreateBin")->click();
+    QVERIFY2(dialogs.texts("error").isEmpty(), qPrintable(dialogs.texts("error").join('\n')));
+    const core::AppContext &ctx = program.main->context();
+    if (object) {
+        QVERIFY(dialogs.texts("confirm").isEmpty());
+        QCOMPARE(shown, QStringList{"FBootTCP"});
+        return;
+    }
+    QCOMPARE(dialogs.texts("confirm"),
+             QStringList{QStringLiteral("This configuration has no objects: the device will hold only its "
+                                        "communication parameters. Send it all the same?\n")
+                         + shell::defaultSettingsSent(model, ctx.paths.File_ParGen, ctx.Language_Table)});
+    QVERIFY(dialogs.messages.front().dropsWork); // No is its default button and Escape's answer
+    if (answer == int(platform::DialogService::Answer::No)) {
+        QVERIFY(shown.isEmpty());
+        QVERIFY(QDir(program.path("PROJECTS/P/bin")).entryList(QDir::Files).isEmpty());
+    } else {
+        QCOMPARE(shown, QStringList{"FBootTCP"});
+        QVERIFY(!QDir(program.path("PROJECTS/P/bin")).entryList(QDir::Files).isEmpty());
+    }
+}
+
 void TestStepCommands::neverSetQuestionNamesWhatTheBankHolds_data()
 {
     // Where the bank the compile writes holds the converter's address (four
@@ -583,7 +644,10 @@ void TestStepCommands::neverSetQuestionNamesWhatTheBankHolds()
         QVERIFY(asked.isEmpty());
         return;
     }
-    QCOMPARE(asked.size(), 1);
+    // The question about the parameters; a second one says that the empty
+    // configuration holds no objects.
+    QVERIFY(!asked.isEmpty());
+    QVERIFY(asked[0].startsWith(program.main->context().lang(1577)));
     QVERIFY2(dialogs.texts("error").isEmpty(), qPrintable(dialogs.texts("error").join('\n')));
     const QString named = asked[0].section(QLatin1Char('\n'), -1);
     const QString prefix = QStringLiteral("[%1] ").arg(lead);

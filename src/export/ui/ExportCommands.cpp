@@ -66,7 +66,7 @@ bool ExportCommands::projectOpen(QWidget *parent) const
 {
     if (m_ctx.paths.isProjectOpen())
         return true;
-    dialogs().error(parent, m_ctx.lang(18));
+    dialogs().error(parent, m_ctx.noConfigurationOpen());
     return false;
 }
 
@@ -93,13 +93,13 @@ bool ExportCommands::canExport(QWidget *parent, ExportKind kind, bool hookPresen
     return present;
 }
 
-bool ExportCommands::mayWrite(QWidget *parent, const QString &fileName, int question, bool withCancel) const
+bool ExportCommands::mayWrite(QWidget *parent, const QString &fileName, int question) const
 {
     if (!QFileInfo::exists(fileName))
         return true;
-    if (withCancel)
-        return dialogs().confirmYesNoCancel(parent, m_ctx.lang(question)) == platform::DialogService::Answer::Yes;
-    return dialogs().confirm(parent, m_ctx.lang(question));
+    // Yes replaces a file the user may have edited: a habitual Return or
+    // Escape keeps it.
+    return dialogs().confirmDrop(parent, m_ctx.lang(question));
 }
 
 std::optional<ExportCommands::Prepared> ExportCommands::compileFirst(QWidget *parent, ExportKind kind) const
@@ -155,7 +155,7 @@ void ExportCommands::csvExport(QWidget *parent, ExportKind kind)
     if (chosen.isEmpty())
         return;
     const QString fileName = csvExportFileName(chosen);
-    if (mayWrite(parent, fileName, 21, true))
+    if (mayWrite(parent, fileName, 21))
         runWriter(parent, kind, fileName, *prepared);
 }
 

@@ -70,9 +70,9 @@ private:
                         const QString &defaultSuffix = QString()) const;
     void csvExport(QWidget *parent, ExportKind kind);
     // No file is replaced unasked: true when the file is not there or the
-    // user answers Yes to the question (a language entry), asked with Yes
-    // and No, or with Yes, No and Cancel.
-    bool mayWrite(QWidget *parent, const QString &fileName, int question, bool withCancel = false) const;
+    // user answers Yes to the question (a language entry). No, which keeps
+    // the file, is the default button and Escape's answer.
+    bool mayWrite(QWidget *parent, const QString &fileName, int question) const;
     void runWriter(QWidget *parent, ExportKind kind, const QString &fileName, const Prepared &prepared) const;
 
     core::AppContext &m_ctx;

@@ -1,5 +1,7 @@
 #include "shell/ui/Program.h"
 
+#include "platform/ui/WheelGuard.h"
+
 #include <QGuiApplication>
 #include <QSessionManager>
 
@@ -13,6 +15,9 @@ std::unique_ptr<TFMelvastrineFirmWare> startProgram(core::AppContext &ctx, const
     // says so, instead of the signal ending the program with the work of
     // every open window.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Before the first window: the wheel scrolls every window made from now
+    // on, and turns a list or number only after the user chose it.
+    platform::installWheelGuard();
     // Windows 2 to 41 follow the main window's first paint (or a first need).
     return std::make_unique<TFMelvastrineFirmWare>(ctx, exeDir);
 }

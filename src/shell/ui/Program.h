@@ -10,7 +10,7 @@
 namespace shell::ui {
 
 // Ignores the file-size limit's signal (a write past the limit fails with
-// its error), then creates the main window for the directory of the program
+// its error), installs the wheel guard (platform/ui/WheelGuard.h), then creates the main window for the directory of the program
 // file. The caller shows the main window; once it is painted, it gets its
 // header's icons and creates windows 2 to 41 (or earlier, on a first need).
 std::unique_ptr<TFMelvastrineFirmWare> startProgram(core::AppContext &ctx, const QString &exeDir);

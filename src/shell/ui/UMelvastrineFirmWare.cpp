@@ -349,7 +349,7 @@ void TFMelvastrineFirmWare::Btn_Click(QPushButton *sender)
         }
         return;
     } else if (!m_ctx.paths.isProjectOpen()) {
-        dialogs.error(this, m_ctx.lang(18));
+        dialogs.error(this, m_ctx.noConfigurationOpen());
     } else {
         const StepCommand command = stepCommand(name, m_ctx.Product_Type);
         switch (command.kind) {
@@ -393,6 +393,11 @@ void TFMelvastrineFirmWare::Update_Device()
         dialogs.error(this, compiled.error);
         return;
     }
+    // Banks without a single object are most likely a configuration not
+    // made yet: sent only after Yes, No being the default.
+    if (compiled.holdsNoObjects()
+        && !dialogs.confirmDrop(this, shell::noObjectsQuestion(m_ctx.Product_Type, compiled, m_ctx.Language_Table)))
+        return;
     // No updater may start on stale banks: a bank that cannot be written
     // stops here.
     const QStringList failed = bankSteps.save(m_ctx.paths.Project_Dir, compiled.files);
