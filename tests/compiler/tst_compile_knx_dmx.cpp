@@ -125,8 +125,9 @@ void TestCompileKnxDmx::golden_data()
         << QStringLiteral("A+18=0200 A+424=02 A+257=0101 A+270=0100 A+40=c0a80005 A+48=ffffffff");
     QTest::newRow("DMX, gateway enabled takes the editor's default")
         << 18 << QStringLiteral("<BACnet_EN_GAT>1</BACnet_EN_GAT>") << none << none << QStringLiteral("A+48=c0a80001");
-    QTest::newRow("a 20-character name keeps 16")
-        << 16 << QStringLiteral("<BACnet_NAME_STA>ABCDEFGHIJKLMNOPQRST</BACnet_NAME_STA>") << none << none
+    // A longer name is refused by the check, which the compile runs.
+    QTest::newRow("a 16-character name fills its field")
+        << 16 << QStringLiteral("<BACnet_NAME_STA>ABCDEFGHIJKLMNOP</BACnet_NAME_STA>") << none << none
         << QStringLiteral("A+80=%1 A+96=00000000").arg(QString(QByteArray("ABCDEFGHIJKLMNOP").toHex()));
     QTest::newRow("DMX channels, DMX_DMX 0")
         << 18 << QStringLiteral("<DMX_DMX>0</DMX_DMX><DMX_Num_Channels>100</DMX_Num_Channels>") << none << none
@@ -295,7 +296,7 @@ void TestCompileKnxDmx::deviceAddress_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("address"); // -1: the check refuses it, and so does the compile
     QTest::newRow("1.1.20") << 16 << "1.1.20" << 4372;
-    QTest::newRow("two parts") << 16 << "2.3" << 8451;
+    QTest::newRow("two parts") << 16 << "2.3" << -1;
     QTest::newRow("a number") << 16 << "300" << 300;
     QTest::newRow("largest") << 2016 << "15.15.255" << 65535;
     // The check reads the address without the blanks around it; so does the compile.

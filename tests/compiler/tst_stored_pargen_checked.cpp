@@ -70,19 +70,21 @@ ParGenValues baseFields(int model, int type, const QStringList &enabledBy)
     }
     if (parameters::hasBACnetType(model))
         fields.set(QStringLiteral("BACnet_Type"), QString::number(type));
-    for (const QString &setting : enabledBy) {
-        const qsizetype at = setting.indexOf(QLatin1Char('='));
-        fields.set(setting.left(at), setting.mid(at + 1));
-    }
+    for (const QString &setting : enabledBy)
+        fields.set(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     return fields;
 }
 
-// The compile of the fields as OK writes them, with key's stored text.
-compiler::CompileResult compileWith(const ParGenValues &fields, int model, const QString &key, const QString &value)
+// The compile of the fields as OK writes them, with key's stored text and
+// the settings under which it is stored.
+compiler::CompileResult compileWith(const ParGenValues &fields, int model, const QString &key, const QString &value,
+                                    const QStringList &enabledBy)
 {
     TempProject project;
     core::XmlDocument document = parameters::buildParGen(fields, model);
     document.root().setChildText(key, value);
+    for (const QString &setting : enabledBy)
+        document.root().setChildText(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     if (!document.save(project.file(QStringLiteral("ParGen.xml")))) {
         compiler::CompileResult failed;
         failed.error = QStringLiteral("ParGen.xml not written");
@@ -159,7 +161,7 @@ void TestStoredParGenChecked::valueOutsideItsFieldIsRefused_data()
     addRow(17, 1, QStringLiteral("SNMP_Contact"), QStringLiteral("\u0141ukasz"));
     addRow(17, 0, QStringLiteral("SNMP_Location"), QStringLiteral("Gda\u0144sk"));
     // Control characters, as in object names.
-    addRow(17, 0, QStringLiteral("SNMP_Contact"), QStringLiteral("a\u0007b"));
+    addRow(17, 0, QStringLiteral("SNMP_Contact"), QStringLiteral("a\tb"));
     addRow(17, 1, QStringLiteral("SNMP_Name_of_Station"), QStringLiteral("dev\u0085"));
     addRow(1002, 0, QStringLiteral("PROFINET_NAME_STA"), QStringLiteral("dev\u007F"));
     addRow(8, 0, QStringLiteral("CANopen_Delay"), QStringLiteral("4294968"));
@@ -183,7 +185,7 @@ void TestStoredParGenChecked::valueOutsideItsFieldIsRefused()
 
     // The compile of a file holding it stops with the same words; a key that
     // no layout of the model shows opens at its default, which the compile takes.
-    const compiler::CompileResult result = compileWith(fields, model, key, value);
+    const compiler::CompileResult result = compileWith(fields, model, key, value, enabledBy);
     if (!parameters::shownKeys(model).contains(key)) {
         QVERIFY2(result.ok(), qPrintable(result.error));
         return;
@@ -218,7 +220,7 @@ void TestStoredParGenChecked::blanksAroundReadAlike()
     const QString plain = fields.value(key);
     fields.set(key, value);
     const std::optional<parameters::CheckFailure> failure = parameters::Controllo_Dati(fields, model);
-    const compiler::CompileResult result = compileWith(fields, model, key, value);
+    const compiler::CompileResult result = compileWith(fields, model, key, value, enabledBy);
     if (failure && parameters::shownKeys(model).contains(key)) {
         QCOMPARE(failure->key, key);
         QCOMPARE(result.error, QStringLiteral("ParGen.xml, ") + key + QStringLiteral(": ")
@@ -228,7 +230,7 @@ void TestStoredParGenChecked::blanksAroundReadAlike()
     QVERIFY2(result.ok(), qPrintable(result.error));
     if (parameters::textWidth(key) > 0)
         return; // a text is stored as typed, its blanks included
-    const compiler::CompileResult without = compileWith(fields, model, key, plain);
+    const compiler::CompileResult without = compileWith(fields, model, key, plain, enabledBy);
     QVERIFY2(without.ok(), qPrintable(without.error));
     QCOMPARE(allBytes(result), allBytes(without));
 }
