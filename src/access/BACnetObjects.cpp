@@ -241,7 +241,8 @@ int requestLimit(const CheckInput &input)
 
 // Object names are unique within the device. A name is compared as the
 // converter holds it (storedObjectName: cut to the name length, one byte per
-// character); an empty one is no name.
+// character) and as a client that trims sees it (core::nameKey: "Energy" and
+// "Energy " are one name); a blank one is no name.
 std::optional<CheckError> repeatedName(const CheckInput &input, int mnemonicCol, int errorRow)
 {
     const int length = objectNameLength(input.limits.Desc_Lenght);
@@ -253,7 +254,7 @@ std::optional<CheckError> repeatedName(const CheckInput &input, int mnemonicCol,
     for (const TableData *t : input.tables) {
         const int rows = t->rowsToFirstEmptyKey(Col_Data_Type);
         for (int r = 1; r <= rows; ++r) {
-            const QString stored = storedObjectNameText(t->cell(r, mnemonicCol), length);
+            const QString stored = core::nameKey(storedObjectNameText(t->cell(r, mnemonicCol), length));
             if (stored.isEmpty())
                 continue;
             if (names.contains(stored))

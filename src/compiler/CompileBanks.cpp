@@ -8,6 +8,7 @@
 #include "compiler/CompileError.h"
 #include "compiler/CompileGateway.h"
 #include "compiler/ReadFiles.h"
+#include "core/ParGenKeyNames.h"
 #include "core/SaveFile.h"
 
 #include <QDir>
@@ -26,34 +27,35 @@ struct RegistryRow
 {
     int productType;
     CompilePath path;
+    ParGenReaders readers; // what the path reads from ParGen.xml
 };
 
 const RegistryRow Registry[] = {
-    {0, Compile_ModbusM},
-    {1, Compile_MBus},
-    {2, Compile_ModbusS},
-    {3, Compile_ModbusTCPM},
-    {4, Compile_ModbusTCPS},
-    {6, Compile_PROFIBUSs},
-    {7, Compile_CAN},
-    {8, Compile_CANopen},
-    {9, Compile_PROFINET},
-    {10, nullptr},  // DeviceNet master
-    {11, nullptr},  // DeviceNet slave
-    {12, Compile_EtherNetIP},
-    {17, Compile_SNMP},
-    {19, Compile_SNMP_Manager},
-    {13, nullptr},  // J1939
-    {14, nullptr},  // NMEA 2000
-    {15, nullptr},  // Ethernet
-    {16, Compile_KNX},
-    {18, Compile_DMX},
-    {2016, Compile_KNX},
-    {1001, Compile_Banks_DV},
-    {1002, Compile_Banks_DV},
-    {1003, Compile_Banks_DV},
-    {20, Compile_MBus},
-    {21, Compile_wMBus_Banks},
+    {0, Compile_ModbusM, blockAReaders},
+    {1, Compile_MBus, mbusReaders},
+    {2, Compile_ModbusS, blockAReaders},
+    {3, Compile_ModbusTCPM, blockAReaders},
+    {4, Compile_ModbusTCPS, blockAReaders},
+    {6, Compile_PROFIBUSs, blockAReaders},
+    {7, Compile_CAN, blockAReaders},
+    {8, Compile_CANopen, blockAReaders},
+    {9, Compile_PROFINET, blockAReaders},
+    {10, nullptr, nullptr},  // DeviceNet master
+    {11, nullptr, nullptr},  // DeviceNet slave
+    {12, Compile_EtherNetIP, blockAReaders},
+    {17, Compile_SNMP, snmpAgentReaders},
+    {19, Compile_SNMP_Manager, snmpManagerReaders},
+    {13, nullptr, nullptr},  // J1939
+    {14, nullptr, nullptr},  // NMEA 2000
+    {15, nullptr, nullptr},  // Ethernet
+    {16, Compile_KNX, knxReaders},
+    {18, Compile_DMX, dmxReaders},
+    {2016, Compile_KNX, knxReaders},
+    {1001, Compile_Banks_DV, gatewayReaders},
+    {1002, Compile_Banks_DV, gatewayReaders},
+    {1003, Compile_Banks_DV, gatewayReaders},
+    {20, Compile_MBus, mbusReaders},
+    {21, Compile_wMBus_Banks, mbusReaders},
 };
 
 const RegistryRow *findRow(int productType)
@@ -66,6 +68,21 @@ const RegistryRow *findRow(int productType)
 }
 
 } // namespace
+
+std::vector<const ParamReader *> parGenReaders(int productType, int bacnetType)
+{
+    const RegistryRow *row = findRow(productType);
+    return row && row->readers ? row->readers(productType, bacnetType) : std::vector<const ParamReader *>();
+}
+
+const ParamReader &CompileJob::reader(std::size_t i) const
+{
+    const std::vector<const ParamReader *> readers =
+            parGenReaders(productType, parGenValues().number(QLatin1String(core::pargen::BACnet_Type), 0));
+    if (i >= readers.size())
+        throw CompileError(QStringLiteral("model %1 has no parameter reader %2").arg(productType).arg(i));
+    return *readers[i];
+}
 
 bool hasNoCompilePath(int productType)
 {

@@ -42,10 +42,15 @@ void writeLayout(ByteImage &bank1, const BacnetObjectTable &objects, const Model
 
 } // namespace
 
+std::vector<const ParamReader *> blockAReaders(int productType, int)
+{
+    return {blockAReader(productType)};
+}
+
 BlockAStart readBlockAStart(const CompileJob &job)
 {
     ParamBlockA block(job.productType);
-    const ReaderState state = readParGen(*blockAReader(job.productType), job.parGenValues(), block);
+    const ReaderState state = readParGen(job.reader(0), job.parGenValues(), block);
     BlockAStart start{std::move(block), BacnetObjectTable(job.productType, state.longNames)};
     start.objects.load(job.paths, job.parGenValues());
     job.describe(ObjectImage::Main, start.objects.takeObjects());

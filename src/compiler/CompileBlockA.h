@@ -18,6 +18,9 @@ struct BlockAStart
 };
 BlockAStart readBlockAStart(const CompileJob &job);
 
+// The reader of the block A models (CANopen's included): the model's block A reader.
+std::vector<const ParamReader *> blockAReaders(int productType, int bacnetType);
+
 std::vector<BankFile> Compile_ModbusM(const CompileJob &job);     // model 0
 std::vector<BankFile> Compile_ModbusS(const CompileJob &job);     // model 2
 std::vector<BankFile> Compile_ModbusTCPM(const CompileJob &job);  // model 3

@@ -526,13 +526,18 @@ ByteImage namesImage(const std::vector<ObjectRecord> &objects, int length)
 
 } // namespace
 
+std::vector<const ParamReader *> gatewayReaders(int productType, int)
+{
+    return {&generalBlockReader(productType)};
+}
+
 std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
 {
     const bool bacnet = job.productType != 1002 && job.productType != 1003;
     GeneralBlockDV block;
     // ParGen.xml as the compile read it once, through its editor's check.
     const core::XmlDocument &parGen = job.parGen();
-    readParGen(generalBlockReader(job.productType), ProjectValues(parGen.root()), block);
+    readParGen(job.reader(0), ProjectValues(parGen.root()), block);
 
     mbus::GatewayDeviceList list;
     QString error;

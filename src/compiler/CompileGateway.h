@@ -12,6 +12,9 @@ namespace compiler {
 constexpr int GatewayBank3Capacity = 2097152;
 constexpr int GatewayBank4Capacity = 4194304;
 
+// The edition's parameter reader: the model's general block reader.
+std::vector<const ParamReader *> gatewayReaders(int productType, int bacnetType);
+
 std::vector<BankFile> Compile_Banks_DV(const CompileJob &job);
 
 } // namespace compiler

@@ -194,10 +194,13 @@ quint16 Str_To_KNX_Address(const QString &text, bool group)
     return quint16((a & 15) * 4096 + (middle & 15) * 256 + (last & 255));
 }
 
+std::vector<const ParamReader *> knxReaders(int, int) { return {&knxBlockBReader()}; }
+std::vector<const ParamReader *> dmxReaders(int, int) { return {&dmxBlockBReader()}; }
+
 std::vector<BankFile> Compile_KNX(const CompileJob &job)
 {
     ParamBlockB block;
-    const ReaderState state = readParGen(knxBlockBReader(), job.parGenValues(), block);
+    const ReaderState state = readParGen(job.reader(0), job.parGenValues(), block);
     BacnetObjectTable objects(job.productType, state.longNames);
     objects.load(job.paths, job.parGenValues());
     job.describe(ObjectImage::Main, objects.takeObjects());
@@ -218,7 +221,7 @@ std::vector<BankFile> Compile_KNX(const CompileJob &job)
 std::vector<BankFile> Compile_DMX(const CompileJob &job)
 {
     ParamBlockB block;
-    const ReaderState state = readParGen(dmxBlockBReader(), job.parGenValues(), block);
+    const ReaderState state = readParGen(job.reader(0), job.parGenValues(), block);
     BacnetObjectTable objects(job.productType, state.longNames);
     objects.load(job.paths, job.parGenValues());
     job.describe(ObjectImage::Main, objects.takeObjects());

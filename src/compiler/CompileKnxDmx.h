@@ -7,6 +7,10 @@
 
 namespace compiler {
 
+// Their parameter readers: block B's KNX or DMX reader.
+std::vector<const ParamReader *> knxReaders(int productType, int bacnetType);
+std::vector<const ParamReader *> dmxReaders(int productType, int bacnetType);
+
 std::vector<BankFile> Compile_KNX(const CompileJob &job);  // models 16 and 2016
 std::vector<BankFile> Compile_DMX(const CompileJob &job);  // model 18
 

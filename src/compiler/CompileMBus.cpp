@@ -191,36 +191,28 @@ void requireBytes(int length, int limit, const QString &what)
         throw CompileError(QStringLiteral("%1 needs %2 bytes; the bank carries at most %3.").arg(what).arg(length).arg(limit));
 }
 
+// The registry's readers of models 1, 20 and 21 (mbusReaders), in this order.
+enum MBusReader : std::size_t { BlockDReader, TrailerReader, ClassicReader };
+
 // The 66 bytes of line parameters at the end of the MS/TP bank.
-int writeLineParameters(ByteImage &bank, int at, const ProjectValues &values, int bacnetType, int nodes,
+constexpr int LineParametersSize = 66;
+
+int writeLineParameters(ByteImage &bank, int at, const ParamReader &reader, const ProjectValues &values, int nodes,
                         const ObjectCounts &counts)
 {
-    bank.u8(at, bacnetType == 2 ? 1 : 0);
-    bank.u8(at + 1, quint32(values.number(QLatin1String(key::BACnet_Ser_Baudrate), 3)));
-    bank.u8(at + 2, quint32(values.number(QLatin1String(key::BACnet_Ser_Parity), 0)));
-    bank.u8(at + 3, quint32(values.number(QLatin1String(key::BACnet_Ser_ID), 0)));
-    bank.u8(at + 4, quint32(values.number(QLatin1String(key::Meter_Baud), 0)));
-    bank.u8(at + 5, quint32(values.number(QLatin1String(key::Meter_Par), 2)));
-    bank.u16(at + 6, quint32(values.number(QLatin1String(key::Meter_Req_Delay), 100)));
-    bank.u8(at + 8, quint32(nodes));
-    bank.u8(at + 9, quint32(values.number(QLatin1String(key::Meter_NS_Error_Code), 255)));
+    ParamBlock line(QStringLiteral("MS/TP line parameters"));
+    readParGen(reader, values, line);
+    line.u8(8, quint32(nodes));
     for (int type = 0; type <= Text; ++type)
-        bank.u32(at + 10 + 4 * type, counts[std::size_t(type)]);
-    // A name longer than the field is left out whole.
-    const QString name = values.text(QLatin1String(key::BACnet_Ser_NAME_STA), QStringLiteral("devicename1"));
-    bank.fill(at + 42, 16, 0);
-    if (name.size() <= 16) {
-        for (int i = 0; i < name.size(); ++i)
-            bank.u8(at + 42 + i, name.at(i).unicode());
-    }
-    bank.u32(at + 58, quint32(values.number(QLatin1String(key::BACnet_Ser_ID), 1)));
-    bank.u32(at + 62, counts[Analog] + counts[DateTime] + counts[Integer] + counts[Text]);
-    return at + 66;
+        line.u32(10 + 4 * type, counts[std::size_t(type)]);
+    line.u32(62, counts[Analog] + counts[DateTime] + counts[Integer] + counts[Text]);
+    bank.put(at, line.bytes().left(LineParametersSize));
+    return at + LineParametersSize;
 }
 
 // Compile_MBus_MSTP: node tables from offset 12, the object records at the
 // next multiple of 4, the name pool, the line parameters.
-QByteArray compileMstp(const CompileJob &job, const MBusSources &sources, const ProjectValues &values, int bacnetType)
+QByteArray compileMstp(const CompileJob &job, const MBusSources &sources, const ProjectValues &values)
 {
     const MBusNetworkTables tables = sources.read(MBusReaderKind::Mstp);
     const std::vector<const MBusNodeList *> lists{&tables.wired};
@@ -230,12 +222,13 @@ QByteArray compileMstp(const CompileJob &job, const MBusSources &sources, const 
 
     const int textsEnd = MstpRecords + recordsLength(tables.wired);
     const int objectsAt = (textsEnd + 3) & ~3;
-    requireBytes(objectsAt + objectCount * BacnetObject::Size + BacnetObjectTable::PoolSize + 66, Bank1Capacity,
+    requireBytes(objectsAt + objectCount * BacnetObject::Size + BacnetObjectTable::PoolSize + LineParametersSize,
+                 Bank1Capacity,
                  QStringLiteral("The MS/TP bank"));
 
     ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
     bank1.reserve(objectsAt + objectCount * BacnetObject::Size + BacnetObjectTable::PoolSize
-                  + (values.exists() ? 66 : 0));
+                  + (values.exists() ? LineParametersSize : 0));
     bank1.u32(0, MstpRecords);
     writeNodeRecords(bank1, MstpRecords, 0, tables.wired);
     bank1.fill(textsEnd, objectsAt - textsEnd, 0);
@@ -250,7 +243,8 @@ QByteArray compileMstp(const CompileJob &job, const MBusSources &sources, const 
     int end = objects.writeRecordsAndPool(bank1, objectsAt, objectCount);
     bank1.u32(8, quint32(end));
     if (values.exists())
-        end = writeLineParameters(bank1, end, values, bacnetType, int(tables.wired.nodes.size()), objects.counts());
+        end = writeLineParameters(bank1, end, job.reader(ClassicReader), values, int(tables.wired.nodes.size()),
+                                  objects.counts());
     bank1.setLength(end);
     return bank1.result();
 }
@@ -318,10 +312,10 @@ std::vector<BankFile> compileClassic(const CompileJob &job, const MBusSources &s
     const ProjectValues values = sources.values();
     const int bacnetType = values.number(QLatin1String(key::BACnet_Type), 0);
     if (bacnetType != 0)
-        return {BankFile{QStringLiteral("bank1.bin"), compileMstp(job, sources, values, bacnetType)}};
+        return {BankFile{QStringLiteral("bank1.bin"), compileMstp(job, sources, values)}};
 
     ParamBlockA block(job.productType);
-    const ReaderState state = readParGen(*blockAReader(job.productType), values, block);
+    const ReaderState state = readParGen(job.reader(ClassicReader), values, block);
     const MBusNetworkTables tables = sources.read(MBusReaderKind::Classic);
     const std::vector<const MBusNodeList *> lists{&tables.wired};
 
@@ -340,7 +334,7 @@ std::vector<BankFile> compileClassic(const CompileJob &job, const MBusSources &s
     ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
     bank1.reserve(blockEnd);
     block.writeInto(bank1, 0);
-    bank1.setLength(writeWiredBlock(bank1, ClassicBlockOffset, 0, false, tables.wired, values));
+    bank1.setLength(writeWiredBlock(bank1, ClassicBlockOffset, 0, false, tables.wired, values, job.reader(TrailerReader)));
 
     std::vector<BankFile> files{bankFile(QStringLiteral("bank1.bin"), bank1), bankFile(QStringLiteral("bank2.bin"), bank2)};
     if (job.productType == 20)
@@ -352,7 +346,7 @@ CombinedImage compileCombined(const CompileJob &job, const MBusSources &sources)
 {
     const ProjectValues values = sources.values();
     ParamBlockD block;
-    const ReaderState state = readParGen(blockDReader(job.productType), values, block);
+    const ReaderState state = readParGen(job.reader(BlockDReader), values, block);
     const bool wiredPresent =
         job.productType != 21 || values.number(QLatin1String(key::Sel_Dev_MBus_Present), 0) == 1;
     const MBusNetworkTables tables = sources.read(MBusReaderKind::Combined, wiredPresent);
@@ -370,7 +364,7 @@ CombinedImage compileCombined(const CompileJob &job, const MBusSources &sources)
     ByteImage wireless(WirelessBlockSize, QStringLiteral("wireless table"));
     wireless.setLength(writeNodeRecords(wireless, 0, 0, tables.wireless));
     ByteImage wired(WiredBlockLimit, QStringLiteral("wired table"));
-    wired.setLength(writeWiredBlock(wired, 0, WiredAddressBase, true, tables.wired, values));
+    wired.setLength(writeWiredBlock(wired, 0, WiredAddressBase, true, tables.wired, values, job.reader(TrailerReader)));
 
     const int records = mbusObjectLimit(state.longNames);
     BacnetObjectTable objects(records, state.longNames ? 32 : 16,
@@ -394,16 +388,26 @@ CombinedImage compileCombined(const CompileJob &job, const MBusSources &sources)
 
 } // namespace
 
-std::vector<StoredField> mstpLineFields()
+const ParamReader &mstpLineReader()
 {
-    using rule::storesNumber;
-    std::vector<StoredField> fields{storesNumber(key::BACnet_Ser_Baudrate, 0, 255),
-                                    storesNumber(key::BACnet_Ser_Parity, 0, 255),
-                                    storesNumber(key::BACnet_Ser_ID, 0, 255)};
-    const std::vector<StoredField> trailer = wiredTrailerFields();
-    fields.insert(fields.end(), trailer.begin(), trailer.end());
-    fields.push_back(rule::storesText(key::BACnet_Ser_NAME_STA));
-    return fields;
+    using namespace rule;
+    static const ParamReader reader{
+        {},
+        {setFor(Type2, 0, 1, 1), number(AnyType, key::BACnet_Ser_Baudrate, 1, 1, 3),
+         number(AnyType, key::BACnet_Ser_Parity, 2, 1, 0), number(AnyType, key::BACnet_Ser_ID, 3, 1, 0),
+         number(AnyType, key::Meter_Baud, 4, 1, 0), number(AnyType, key::Meter_Par, 5, 1, 2),
+         number(AnyType, key::Meter_Req_Delay, 6, 2, 100), number(AnyType, key::Meter_NS_Error_Code, 9, 1, 255),
+         text(AnyType, key::BACnet_Ser_NAME_STA, 42, QStringLiteral("devicename1")),
+         number(AnyType, key::BACnet_Ser_ID, 58, 4, 1)}};
+    return reader;
+}
+
+std::vector<const ParamReader *> mbusReaders(int productType, int bacnetType)
+{
+    std::vector<const ParamReader *> readers{&blockDReader(productType), &wiredTrailerReader()};
+    if (productType != 21)
+        readers.push_back(bacnetType == 0 ? blockAReader(productType) : &mstpLineReader());
+    return readers;
 }
 
 std::vector<BankFile> Compile_MBus_Classic(const CompileJob &job) { return compileClassic(job, MBusSources(job)); }

@@ -22,9 +22,14 @@ void Build_MBus_Objects(BacnetObjectTable &objects, const std::vector<const MBus
 // lists, not held to any limit.
 int Count_MBus_Objects(const std::vector<const MBusNodeList *> &lists, MBusReaderKind kind);
 
-// The ParGen.xml values the MS/TP bank's line parameters store (models 1 and
-// 20 on MS/TP), with what their fields hold.
-std::vector<StoredField> mstpLineFields();
+// The MS/TP bank's line parameters (models 1 and 20 on MS/TP) as rules; the
+// node count (8) and the object counts (10 to 41, 62) follow them.
+const ParamReader &mstpLineReader();
+
+// The parameter readers of models 1 and 20 (block D, the wired trailer, then
+// block A on BACnet/IP or the MS/TP line parameters) and of model 21 (block
+// D, the wired trailer).
+std::vector<const ParamReader *> mbusReaders(int productType, int bacnetType);
 
 // Compile_MBus_Classic: bank1.bin (classic bank 1 or the MS/TP bank), for
 // BACnet/IP bank2.bin (the object bank) and for model 20 bank3.bin (the

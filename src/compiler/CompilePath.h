@@ -6,6 +6,7 @@
 #include "compiler/CompileBanks.h"
 #include "compiler/ReadFiles.h"
 #include "compiler/CompiledObjects.h"
+#include "compiler/ParamRules.h"
 #include "compiler/ProjectValues.h"
 #include "core/ProjectPaths.h"
 
@@ -58,12 +59,24 @@ struct CompileJob
     const core::XmlDocument &parGen() const;
     ProjectValues parGenValues() const { return ProjectValues(parGen().root()); }
 
+    // The i-th parameter reader that the registry names for the model and
+    // the BACnet type of parGen(): a path takes its readers only here, so
+    // the registry's list is the list of what a compile stores.
+    const ParamReader &reader(std::size_t i) const;
+
 private:
     mutable std::optional<core::XmlDocument> m_parGen;
 };
 
 // A compile path: the bank files of the job, or CompileError.
 using CompilePath = std::vector<BankFile> (*)(const CompileJob &);
+
+// The parameter readers of a model's path for a BACnet type, in the order
+// the path takes them (CompileJob::reader).
+using ParGenReaders = std::vector<const ParamReader *> (*)(int productType, int bacnetType);
+
+// The registry's readers of a model; empty for a model without a path.
+std::vector<const ParamReader *> parGenReaders(int productType, int bacnetType);
 
 // The image's first length() bytes as a bank file.
 inline BankFile bankFile(const QString &name, const ByteImage &image)

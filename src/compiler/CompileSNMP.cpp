@@ -222,8 +222,8 @@ struct SnmpCommon
     ReaderState state;
     BacnetObjectTable objects;
 
-    SnmpCommon(const CompileJob &job, const ParamReader &reader)
-        : state(readParGen(reader, job.parGenValues(), block)), objects(job.productType, state.longNames)
+    explicit SnmpCommon(const CompileJob &job)
+        : state(readParGen(job.reader(0), job.parGenValues(), block)), objects(job.productType, state.longNames)
     {
         objects.load(job.paths, job.parGenValues());
         job.describe(ObjectImage::Main, objects.takeObjects());
@@ -248,9 +248,12 @@ BankFile ownerOnlyBank(const ByteImage &bank1)
 
 } // namespace
 
+std::vector<const ParamReader *> snmpAgentReaders(int, int) { return {&snmpAgentReader()}; }
+std::vector<const ParamReader *> snmpManagerReaders(int, int) { return {&snmpManagerReader()}; }
+
 std::vector<BankFile> Compile_SNMP(const CompileJob &job)
 {
-    SnmpCommon common(job, snmpAgentReader());
+    SnmpCommon common(job);
     RecordTable<TrapRecord> readTable(256, QStringLiteral("enabled read rows"));
     RecordTable<TrapRecord> writeTable(256, QStringLiteral("enabled write rows"));
     RecordTable<TrapRecord> *tables[2] = {&readTable, &writeTable};
@@ -265,7 +268,7 @@ std::vector<BankFile> Compile_SNMP(const CompileJob &job)
 
 std::vector<BankFile> Compile_SNMP_Manager(const CompileJob &job)
 {
-    SnmpCommon common(job, snmpManagerReader());
+    SnmpCommon common(job);
     RecordTable<RequestRecord> requests(access::SnmpManager::Rows, QStringLiteral("enabled requests"));
     loadRequests(job, requests, common.block);
     common.block.u32(blockC::LoadAddress, 0x57800);

@@ -1,5 +1,6 @@
 #include "compiler/GeneralBlockDV.h"
 
+#include "access/BACnetObjects.h"
 #include "compiler/SentIdentity.h"
 #include "core/ParGenKeyNames.h"
 #include "core/UComon.h"
@@ -80,7 +81,7 @@ ParamReader bacnetReader()
 {
     return {initialValues(),
             interfaceRules(1001, 5) + Rules{
-                text(AnyType, key::BACnet_NAME_STA, 80, 16, QStringLiteral("devicename1")),
+                text(AnyType, key::BACnet_NAME_STA, 80, QStringLiteral("devicename1")),
                 number(AnyType, key::BACnet_PORT, 104, 2, 47808),
                 number(AnyType, key::BACnet_DEV_IDE, generalDV::DeviceInstance, 4, core::IpDeviceInstanceDefault),
                 flagBit(AnyType, key::BACnet_EN_BBMD, 276, 0),
@@ -92,9 +93,9 @@ ParamReader profinetReader()
 {
     return {initialValues(),
             interfaceRules(1002, 10) + Rules{
-                text(AnyType, key::PROFINET_NAME_STA, 80, 16, QStringLiteral("devicename1")),
+                text(AnyType, key::PROFINET_NAME_STA, 80, QStringLiteral("devicename1")),
                 // The edition has one data size for both directions.
-                number(AnyType, key::PROFINET_NB_OUT, generalDV::ProfinetLength, 4, 1439),
+                number(AnyType, key::PROFINET_NB_OUT, generalDV::ProfinetLength, 4, access::BACnetObj::Profinet_Area),
                 copy(AnyType, generalDV::ProfinetLength, generalDV::ProfinetInLength, 4),
             } + meterRules()};
 }

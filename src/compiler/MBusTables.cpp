@@ -273,15 +273,19 @@ int writeNodeRecords(ByteImage &image, int offset, quint32 addressBase, const MB
     return textAt;
 }
 
-std::vector<StoredField> wiredTrailerFields()
+const ParamReader &wiredTrailerReader()
 {
     namespace key = core::pargen;
-    return {rule::storesNumber(key::Meter_Baud, 0, 255), rule::storesNumber(key::Meter_Par, 0, 255),
-            rule::storesNumber(key::Meter_Req_Delay, 0, 65535), rule::storesNumber(key::Meter_NS_Error_Code, 0, 255)};
+    using rule::number;
+    static const ParamReader reader{{},
+                                    {number(AnyType, key::Meter_Baud, 0, 1, 0), number(AnyType, key::Meter_Par, 1, 1, 2),
+                                     number(AnyType, key::Meter_Req_Delay, 2, 2, 100),
+                                     number(AnyType, key::Meter_NS_Error_Code, 4, 1, 255)}};
+    return reader;
 }
 
 int writeWiredBlock(ByteImage &image, int offset, quint32 addressBase, bool combined, const MBusNodeList &list,
-                    const ProjectValues &parGen)
+                    const ProjectValues &parGen, const ParamReader &trailerReader)
 {
     namespace key = core::pargen;
     const int records = offset + (combined ? 13 : 9);
@@ -292,11 +296,10 @@ int writeWiredBlock(ByteImage &image, int offset, quint32 addressBase, bool comb
     if (combined)
         image.u32(offset + 9, 0);
     if (parGen.exists()) {
-        image.u8(end, quint32(parGen.number(QLatin1String(key::Meter_Baud), 0)));
-        image.u8(end + 1, quint32(parGen.number(QLatin1String(key::Meter_Par), 2)));
-        image.u16(end + 2, quint32(parGen.number(QLatin1String(key::Meter_Req_Delay), 100)));
-        image.u8(end + 4, quint32(parGen.number(QLatin1String(key::Meter_NS_Error_Code), 255)));
-        image.u8(end + 5, quint32(list.nodes.size()));
+        ParamBlock trailer(QStringLiteral("wired trailer"));
+        readParGen(trailerReader, parGen, trailer);
+        trailer.u8(5, quint32(list.nodes.size()));
+        image.put(end, trailer.bytes().left(WiredTrailerSize));
         end += WiredTrailerSize;
     }
     return end;

@@ -101,12 +101,12 @@ int writeNodeRecords(ByteImage &image, int offset, quint32 addressBase, const MB
 
 // The trailer of the wired block, read from ParGen.xml.
 constexpr int WiredTrailerSize = 6;
-// The ParGen.xml values the trailer stores, with what their fields hold.
-std::vector<StoredField> wiredTrailerFields();
+// The trailer's ParGen.xml values as rules (the node count follows them at 5).
+const ParamReader &wiredTrailerReader();
 
 // The wired table block from offset: header (9 bytes, 13 when combined),
 // records, then the trailer when ParGen.xml exists. Returns the end.
 int writeWiredBlock(ByteImage &image, int offset, quint32 addressBase, bool combined, const MBusNodeList &list,
-                    const ProjectValues &parGen);
+                    const ProjectValues &parGen, const ParamReader &trailerReader);
 
 } // namespace compiler

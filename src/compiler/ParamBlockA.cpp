@@ -1,5 +1,6 @@
 #include "compiler/ParamBlockA.h"
 
+#include "access/BACnetObjects.h"
 #include "compiler/CompileError.h"
 #include "core/ParGenKeyNames.h"
 
@@ -47,7 +48,7 @@ const Rules &mstpRules()
         number(Type1, key::BACnet_Ser_Max_Info_Frames, 334, 1, 1),
         number(Type1, key::BACnet_Ser_DEV_IDE, 328, 4, core::MstpDeviceInstanceDefault),
         number(Type1, key::BACnet_Ser_Network, 336, 2, 1),
-        text(Type1, key::BACnet_Ser_NAME_STA, blockA::DeviceName, 16, "devicename1"),
+        text(Type1, key::BACnet_Ser_NAME_STA, blockA::DeviceName, "devicename1"),
     };
     return rules;
 }
@@ -57,7 +58,7 @@ const Rules &ipStationRules()
 {
     static const Rules rules = {
         number(Type0, key::BACnet_PORT, blockA::BacnetPort, 2, 47808),
-        text(Type0, key::BACnet_NAME_STA, blockA::DeviceName, 16, "devicename1"),
+        text(Type0, key::BACnet_NAME_STA, blockA::DeviceName, "devicename1"),
         number(Type0, key::BACnet_DEV_IDE, blockA::DeviceInstance, 4, core::IpDeviceInstanceDefault),
     };
     return rules;
@@ -93,13 +94,13 @@ Rules mstpLine(unsigned type, int rateOffset, int parityOffset)
     return {rate(type, key::BACnet_Ser_Baudrate, rateOffset, RateMap::Mstp, 0),
             oneAsTwo(type, key::BACnet_Ser_Parity, parityOffset, 2, 0),
             number(type, key::BACnet_Ser_ID, blockA::DeviceInstance, 4, 0),
-            text(type, key::BACnet_Ser_NAME_STA, blockA::DeviceName, 16, "devicename1")};
+            text(type, key::BACnet_Ser_NAME_STA, blockA::DeviceName, "devicename1")};
 }
 
 // The CANopen start delay, entered in seconds, as the milliseconds the
 // 32-bit field holds; a delay the field cannot hold stops the compile.
 constexpr qint64 CANopenDelayMax = 0xFFFFFFFFLL / 1000;
-quint32 canopenDelayMs(const ProjectValues &values)
+quint32 canopenDelayMs(const RuleValues &values)
 {
     const qint64 seconds = values.number(QLatin1String(key::CANopen_Delay), 10);
     if (seconds < 0 || seconds > CANopenDelayMax)
@@ -196,7 +197,7 @@ std::map<int, BlockAReader> makeReaders()
                           flagBit(AnyType, key::CANopen_Set_Operational, blockA::CANopenFlags, 0),
                           flagBit(AnyType, key::CANopen_Network_Start, blockA::CANopenFlags, 1),
                           custom(AnyType, {storesNumber(key::CANopen_Delay, 0, CANopenDelayMax)},
-                                 [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+                                 [](const RuleValues &values, ParamBlock &block, ReaderState &) {
                                      // Stored in milliseconds, entered in seconds.
                                      block.u32(blockA::CANopenDelay, canopenDelayMs(values));
                                  }),
@@ -206,10 +207,10 @@ std::map<int, BlockAReader> makeReaders()
     // Model 9: PROFINET.
     readers[9] = {modelFixed(38) + Rules{set(blockA::SecondPort, 2, 34963)},
                   bacnetSection(true) + Rules{set(blockA::SecondPort, 2, 34963),
-                                              number(AnyType, key::PROFINET_NB_IN, blockA::InputSize, 4, 1439),
-                                              number(AnyType, key::PROFINET_NB_OUT, blockA::OutputSize, 4, 1439)}
+                                              number(AnyType, key::PROFINET_NB_IN, blockA::InputSize, 4, access::BACnetObj::Profinet_Area),
+                                              number(AnyType, key::PROFINET_NB_OUT, blockA::OutputSize, 4, access::BACnetObj::Profinet_Area)}
                       + secondInterface(AnyType, group::PROFINET, blockA::SecondAddress, 192, 168, 0, 10)
-                      + Rules{text(AnyType, key::PROFINET_NAME_STA, blockA::ProfinetName, 16, "devicename2")}};
+                      + Rules{text(AnyType, key::PROFINET_NAME_STA, blockA::ProfinetName, "devicename2")}};
 
     // Model 12: EtherNet/IP. With BACnet/IP the EtherNet/IP interface is the
     // second one; with MS/TP it is the only one and takes the first place.
@@ -233,7 +234,7 @@ std::map<int, BlockAReader> makeReaders()
         Rules{longNames()} + bacnetInterface(AnyType) + ipStationRules()
             + Rules{rate(AnyType, key::Meter_Baud, blockA::Serial2Rate, RateMap::MBus, 0),
                     custom(AnyType, {storesNumber(key::Meter_Par, 0, 2)},
-                           [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+                           [](const RuleValues &values, ParamBlock &block, ReaderState &) {
                         const qint32 parity = values.number(QLatin1String(key::Meter_Par), 2);
                         block.u16(blockA::Serial2Parity, parity == 0 ? 0 : parity == 1 ? 3 : 2);
                     })}};

@@ -1,5 +1,6 @@
 #include "compiler/ParamBlockB.h"
 
+#include "compiler/CompileKnxDmx.h"
 #include "core/ParGenKeyNames.h"
 #include "core/TextRules.h"
 
@@ -23,19 +24,6 @@ ParamBlockB::ParamBlockB() : ParamBlock(QStringLiteral("parameter block B"))
     u16(64, 8);
     fill(436, 8, 8);
     u16(460, 3671);
-}
-
-quint16 Str_To_KNX_Device_Address(const QString &text)
-{
-    const int dot = text.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return quint16(core::parseInt(text, 4372));
-    const QString rest = text.mid(dot + 1);
-    const int dot2 = rest.indexOf(QLatin1Char('.'));
-    const QString second = dot2 < 0 ? QString() : rest.left(dot2);
-    const QString third = dot2 < 0 ? rest : rest.mid(dot2 + 1);
-    const auto part = [](const QString &p, qint32 fallback) { return core::parseInt(core::trimText(p), fallback); };
-    return quint16(part(text.left(dot), 1) * 4096 + part(second, 1) * 256 + part(third, 20));
 }
 
 namespace {
@@ -63,7 +51,7 @@ Rules bacnetSection(quint8 ip4, quint8 ip3)
         address(AnyType, bacnetKey("GAT"), 48, 192, 168, ip3, 1),
         gateway(AnyType, bacnetKey("EN_GAT"), 48),
         number(Type0, key::BACnet_PORT, 58, 2, 47808),
-        text(Type0, key::BACnet_NAME_STA, 80, 16, "devicename1"),
+        text(Type0, key::BACnet_NAME_STA, 80, "devicename1"),
         number(Type0, key::BACnet_DEV_IDE, 308, 4, core::IpDeviceInstanceDefault),
         rate(Type1, key::BACnet_Ser_Baudrate, 12, RateMap::Mstp, 0),
         copy(Type1, 12, 400, 4),
@@ -77,7 +65,7 @@ Rules bacnetSection(quint8 ip4, quint8 ip3)
 Rules mstpStation()
 {
     return {
-        text(Type1, key::BACnet_Ser_NAME_STA, 80, 16, "devicename1"),
+        text(Type1, key::BACnet_Ser_NAME_STA, 80, "devicename1"),
         number(Type1, key::BACnet_Ser_DEV_IDE, 308, 4, core::MstpDeviceInstanceDefault),
     };
 }
@@ -86,10 +74,12 @@ ParamReader makeKnx()
 {
     return {Rules{set(248, 4, 0x55000), set(444, 4, 0x65800), set(448, 4, 0x65800)},
             bacnetSection(5, 0) + mstpStation()
-                + Rules{custom(AnyType, {storesText(key::KNX_ID_DEV)},
-                               [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+                // The device's individual address, read as the check and the
+                // telegram table read an address.
+                + Rules{custom(AnyType, {storesNumber(key::KNX_ID_DEV, 1, 65535)},
+                               [](const RuleValues &values, ParamBlock &block, ReaderState &) {
                       const auto text = values.find(QLatin1String(key::KNX_ID_DEV));
-                      block.u16(blockB::KnxDeviceAddress, text ? Str_To_KNX_Device_Address(*text) : 4552);
+                      block.u16(blockB::KnxDeviceAddress, text ? Str_To_KNX_Address(*text, false) : 4552);
                   })}};
 }
 
@@ -102,7 +92,7 @@ ParamReader makeDmx()
                 + mstpStation()
                 + Rules{number(Type1, key::BACnet_Ser_Network, 270, 2, 1),
                         custom(AnyType, {storesNumber(key::DMX_DMX, 0, 1), storesNumber(key::DMX_Num_Channels, 0, 65535)},
-                               [](const ProjectValues &values, ParamBlock &block, ReaderState &state) {
+                               [](const RuleValues &values, ParamBlock &block, ReaderState &state) {
                             state.dmxDirection = values.number(QLatin1String(key::DMX_DMX), 1);
                             const quint32 channels = quint32(values.number(QLatin1String(key::DMX_Num_Channels), 512));
                             block.u16(476, state.dmxDirection == 0 ? channels : 0);

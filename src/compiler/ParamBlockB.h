@@ -29,9 +29,4 @@ public:
 const ParamReader &knxBlockBReader();
 const ParamReader &dmxBlockBReader();
 
-// The KNX individual address of the converter from its ParGen.xml text:
-// "a.b.c" as a x 4096 + b x 256 + c (parts default to 1, 1 and 20), a text
-// without "." as a number (4372, the address 1.1.20, when it is none).
-quint16 Str_To_KNX_Device_Address(const QString &text);
-
 } // namespace compiler

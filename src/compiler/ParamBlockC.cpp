@@ -43,7 +43,7 @@ Rules stationRules(Side side)
     const bool manager = side == Side::Manager;
     Rules rules = {
         number(Type0, key::BACnet_PORT, 56, 2, 47808),
-        text(Type0, key::BACnet_NAME_STA, 80, 16, "devicename1"),
+        text(Type0, key::BACnet_NAME_STA, 80, "devicename1"),
         number(Type0, key::BACnet_DEV_IDE, 352, 4, core::IpDeviceInstanceDefault),
         rate(Type1, key::BACnet_Ser_Baudrate, 12, RateMap::Mstp, 0),
         oneAsTwo(Type1, key::BACnet_Ser_Parity, 18, 2, 0),
@@ -56,12 +56,12 @@ Rules stationRules(Side side)
     if (manager)
         rules.push_back(number(Type1, key::BACnet_Ser_Network, 318, 2, 1));
     return rules + Rules{
-        text(Type1, key::BACnet_Ser_NAME_STA, 80, 16, "devicename1"),
+        text(Type1, key::BACnet_Ser_NAME_STA, 80, "devicename1"),
         rate(Type2, key::BACnet_Ser_Baudrate, 60, RateMap::Mstp, 0),
         oneAsTwo(Type2, key::BACnet_Ser_Parity, 66, 2, 0),
         number(Type2, key::BACnet_Ser_ID, 256, 1, 0),
         number(Type2, key::BACnet_Ser_DEV_IDE, 412, 4, core::MstpDeviceInstanceDefault),
-        text(Type2, key::BACnet_Ser_NAME_STA, 80, 16, "devicename1"),
+        text(Type2, key::BACnet_Ser_NAME_STA, 80, "devicename1"),
     };
 }
 
@@ -72,26 +72,39 @@ Rules dataSizes(int bytes)
 
 // SNMPv3 user, security level, pass phrases and modes, read only as far as
 // the version and the level enable them.
-void readVersion3(const ProjectValues &values, ParamBlock &block, ReaderState &)
+void readVersion3(const RuleValues &values, ParamBlock &block, ReaderState &)
 {
     quint32 flags = block.readU32(blockC::AgentFlags);
     if (!(flags & 0x4))
         return;
-    block.text(488, 20, values.text(key::SNMP_VER3_USER, QString()));
+    storeText(block, 488, key::SNMP_VER3_USER, values.text(key::SNMP_VER3_USER, QString()));
     const int level = core::Str_To_SNMP_Security_Bits(values.text(key::SNMP_VER3_SECURITY_LEVEL, QString()));
     if (level > 0 && (level & 1))
         flags |= 0x10;
     if (level > 0 && (level & 2))
         flags |= 0x20;
     if (flags & 0x10) {
-        block.text(508, 16, values.text(key::SNMP_VER3_AUTHORITY, QString()));
+        storeText(block, 508, key::SNMP_VER3_AUTHORITY, values.text(key::SNMP_VER3_AUTHORITY, QString()));
         flags |= core::Is_SHA(values.text(key::SNMP_VER3_AUTHORITY_MODE, QString())) ? 0x80 : 0x40;
     }
     if (flags & 0x20) {
-        block.text(524, 16, values.text(key::SNMP_VER3_PRIVACY, QString()));
+        storeText(block, 524, key::SNMP_VER3_PRIVACY, values.text(key::SNMP_VER3_PRIVACY, QString()));
         flags |= core::Is_AES(values.text(key::SNMP_VER3_PRIVACY_MODE, QString())) ? 0x200 : 0x100;
     }
     block.u32(blockC::AgentFlags, flags);
+}
+
+// What readVersion3 reads, each text with the settings under which it is stored.
+std::vector<StoredField> version3Fields()
+{
+    const QString on = QLatin1String(key::SNMP_VERSION3) + QStringLiteral("=1");
+    const QString level = QLatin1String(key::SNMP_VER3_SECURITY_LEVEL) + QLatin1Char('=');
+    return {storesText(key::SNMP_VER3_USER, {on}),
+            readsChoice(key::SNMP_VER3_SECURITY_LEVEL),
+            storesText(key::SNMP_VER3_AUTHORITY, {on, level + QStringLiteral("Auth NoPriv")}),
+            readsChoice(key::SNMP_VER3_AUTHORITY_MODE),
+            storesText(key::SNMP_VER3_PRIVACY, {on, level + QStringLiteral("Auth Priv")}),
+            readsChoice(key::SNMP_VER3_PRIVACY_MODE)};
 }
 
 ParamReader makeAgentReader()
@@ -101,16 +114,14 @@ ParamReader makeAgentReader()
             Rules{longNames()} + interfaceRules(AnyType, bacnet, 40, 192, 168, 0, 5) + stationRules(Side::Agent)
                 + dataSizes(1024)
                 + Rules{set(356, 4, 0),
-                        text(AnyType, key::SNMP_Name_of_Station, 440, 15, "SNMPdevice1"),
-                        text(AnyType, key::SNMP_Contact, 456, 16, ""),
-                        text(AnyType, key::SNMP_Location, 472, 16, ""),
+                        text(AnyType, key::SNMP_Name_of_Station, 440, "SNMPdevice1"),
+                        text(AnyType, key::SNMP_Contact, 456, ""),
+                        text(AnyType, key::SNMP_Location, 472, ""),
                         flagBit(AnyType, key::SNMP_VERSION1, blockC::AgentFlags, 0),
                         flagBit(AnyType, key::SNMP_VERSION2, blockC::AgentFlags, 1),
                         flagBit(AnyType, key::SNMP_VERSION3, blockC::AgentFlags, 2),
                         // The pass phrases are stored only under a security level that uses them.
-                        custom(AnyType, {StoredField{QLatin1String(key::SNMP_VER3_USER), StoredField::Holds::Text, 0, 0,
-                                                     QLatin1String(key::SNMP_VERSION3)}},
-                               readVersion3)}};
+                        custom(AnyType, version3Fields(), readVersion3)}};
 }
 
 ParamReader makeManagerReader()

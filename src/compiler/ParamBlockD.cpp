@@ -51,7 +51,9 @@ quint32 wirelessModeCode(qint32 position)
 
 } // namespace
 
-ParamReader blockDReader(int productType)
+namespace {
+
+ParamReader makeBlockDReader(int productType)
 {
     const bool model21 = productType == 21;
     // On MS/TP the Ethernet update's interface of models 1 and 20 takes the BACnet interface's place.
@@ -60,7 +62,7 @@ ParamReader blockDReader(int productType)
         + interfaceRules(bacnetInterface, QLatin1String(group::BACnet), 40, 192, 168, 0, 5)
         + Rules{
             number(Type0, key::BACnet_PORT, 76, 2, 47808),
-            text(Type0, key::BACnet_NAME_STA, 344, 16, "devicename1"),
+            text(Type0, key::BACnet_NAME_STA, 344, "devicename1"),
             number(Type0, key::BACnet_DEV_IDE, 636, 4, core::IpDeviceInstanceDefault),
             // Model 1 keeps its own list of rates, with 76800 at index 8.
             rate(Mstp, key::BACnet_Ser_Baudrate, 8, productType == 1 ? RateMap::MstpModel1 : RateMap::Mstp, 0),
@@ -73,7 +75,7 @@ ParamReader blockDReader(int productType)
             number(Mstp, key::BACnet_Ser_Max_Info_Frames, 718, 1, 1),
             number(Mstp, key::BACnet_Ser_DEV_IDE, 0x2C8, 4, core::MstpDeviceInstanceDefault),
             number(Mstp, key::BACnet_Ser_Network, 720, 2, 1),
-            text(Mstp, key::BACnet_Ser_NAME_STA, 344, 16, "devicename1"),
+            text(Mstp, key::BACnet_Ser_NAME_STA, 344, "devicename1"),
         };
     if (!model21)
         fromFile = fromFile + interfaceRules(Mstp, QLatin1String(group::Eth2), 40, 192, 168, 0, 5);
@@ -87,7 +89,8 @@ ParamReader blockDReader(int productType)
         // The request's C field: bit 7 when the fixed value is used, then
         // 0x5B or 0x7B (the two states of the frame count bit).
         // Every stored value gives one of the two C fields.
-        custom(AnyType, {}, [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+        custom(AnyType, {readsChoice(key::Enable_Use_Fix_C_Field), readsChoice(key::Use_Fix_C_Field_Value)},
+               [](const RuleValues &values, ParamBlock &block, ReaderState &) {
             const bool fixed = values.flag(QLatin1String(key::Enable_Use_Fix_C_Field));
             const QString v = values.text(QLatin1String(key::Use_Fix_C_Field_Value), QStringLiteral("0"));
             block.u32(728, (fixed ? 0x80u : 0u) | (v == QLatin1String("0") ? 0x5Bu : 0x7Bu));
@@ -96,7 +99,7 @@ ParamReader blockDReader(int productType)
     if (model21) {
         fromFile = fromFile + Rules{
             custom(AnyType, {storesNumber(key::wMBus_Mode, 0, 4)},
-                   [](const ProjectValues &values, ParamBlock &block, ReaderState &) {
+                   [](const RuleValues &values, ParamBlock &block, ReaderState &) {
                 block.u8(568, wirelessModeCode(values.number(QLatin1String(key::wMBus_Mode), 0)));
             }),
             number(AnyType, key::wMBus_Radio_Channel, 582, 1, 0),
@@ -112,6 +115,20 @@ ParamReader blockDReader(int productType)
     }
     const Rules fixed = productType == 1 ? Rules{set(59, 1, 32)} : Rules{};
     return ParamReader{fixed, fromFile};
+}
+
+} // namespace
+
+const ParamReader &blockDReader(int productType)
+{
+    static const ParamReader model1 = makeBlockDReader(1);
+    static const ParamReader model20 = makeBlockDReader(20);
+    static const ParamReader model21 = makeBlockDReader(21);
+    switch (productType) {
+    case 1: return model1;
+    case 21: return model21;
+    default: return model20;
+    }
 }
 
 } // namespace compiler

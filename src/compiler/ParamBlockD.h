@@ -21,6 +21,6 @@ public:
 };
 
 // Read_ParGen_Block_D of a model (1, 20 or 21) as a parameter reader.
-ParamReader blockDReader(int productType);
+const ParamReader &blockDReader(int productType);
 
 } // namespace compiler

@@ -2,6 +2,7 @@
 
 #include "compiler/CompileError.h"
 #include "core/ParGenKeyNames.h"
+#include "parameters/ParGenKeys.h"
 
 #include <array>
 
@@ -37,9 +38,12 @@ ParamRule rate(unsigned types, const QString &key, int offset, RateMap map, int 
 {
     return make(types, ParamRule::Op::Rate, key, offset, 4, defaultIndex, QString(), QString(), qint64(map));
 }
-ParamRule text(unsigned types, const QString &key, int offset, int maxChars, const QString &fallback)
+ParamRule text(unsigned types, const QString &key, int offset, const QString &fallback)
 {
-    return make(types, ParamRule::Op::Text, key, offset, maxChars, 0, fallback);
+    const int width = parameters::textWidth(key);
+    if (width <= 0)
+        throw CompileError(QStringLiteral("parameter text %1 has no width").arg(key));
+    return make(types, ParamRule::Op::Text, key, offset, width, 0, fallback);
 }
 ParamRule address(unsigned types, const QString &keyPrefix, int offset, quint8 a, quint8 b, quint8 c, quint8 d)
 {
@@ -88,8 +92,7 @@ ParamRule longNames()
 }
 
 
-ParamRule custom(unsigned types, std::vector<StoredField> stores,
-                 std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> read)
+ParamRule custom(unsigned types, std::vector<StoredField> stores, CustomRead read)
 {
     ParamRule r = make(types, ParamRule::Op::Custom, QString(), 0, 0, 0);
     r.custom = std::move(read);
@@ -99,15 +102,61 @@ ParamRule custom(unsigned types, std::vector<StoredField> stores,
 
 StoredField storesNumber(const char *key, qint64 low, qint64 high)
 {
-    return StoredField{QLatin1String(key), StoredField::Holds::Number, low, high, {}};
+    return StoredField{QLatin1String(key), StoredField::Holds::Number, low, high, {}, 0};
 }
 
-StoredField storesText(const char *key)
+StoredField storesText(const char *key, const QStringList &enabledBy)
 {
-    return StoredField{QLatin1String(key), StoredField::Holds::Text, 0, 0, {}};
+    const QString name = QLatin1String(key);
+    return StoredField{name, StoredField::Holds::Text, 0, 0, enabledBy, parameters::textWidth(name)};
+}
+
+StoredField readsChoice(const char *key)
+{
+    return StoredField{QLatin1String(key), StoredField::Holds::Choice, 0, 0, {}, 0};
 }
 
 } // namespace rule
+
+void storeText(ParamBlock &block, int offset, const QString &key, const QString &text)
+{
+    // The check holds the text to its width; a compile never cuts it.
+    const int width = parameters::textWidth(key);
+    if (text.size() > width)
+        throw CompileError(QStringLiteral("ParGen.xml, %1: the text is longer than the %2 characters its field holds")
+                               .arg(key)
+                               .arg(width));
+    block.text(offset, width, text);
+}
+
+const ProjectValues &RuleValues::declared(const QString &key) const
+{
+    for (const StoredField &f : m_declared) {
+        if (f.key == key)
+            return m_values;
+    }
+    throw CompileError(QStringLiteral("a parameter rule reads %1, which it does not declare").arg(key));
+}
+
+std::optional<QString> RuleValues::find(const QString &key) const
+{
+    return declared(key).find(key);
+}
+
+QString RuleValues::text(const QString &key, const QString &fallback) const
+{
+    return declared(key).text(key, fallback);
+}
+
+qint32 RuleValues::number(const QString &key, qint32 fallback) const
+{
+    return declared(key).number(key, fallback);
+}
+
+bool RuleValues::flag(const QString &key, const QString &setText) const
+{
+    return declared(key).flag(key, setText);
+}
 
 quint32 rateOf(RateMap map, qint32 index)
 {
@@ -198,7 +247,7 @@ void applyRules(const std::vector<ParamRule> &rules, const ProjectValues *values
             block.u32(r.offset, rateOf(RateMap(r.arg), values->number(key, qint32(r.value))));
             break;
         case Op::Text:
-            block.text(r.offset, r.width, values->text(key, r.text));
+            storeText(block, r.offset, key, values->text(key, r.text));
             break;
         case Op::Address:
             for (int i = 0; i < 4; ++i) {
@@ -229,7 +278,7 @@ void applyRules(const std::vector<ParamRule> &rules, const ProjectValues *values
             state.longNames = values->flag(key);
             break;
         case Op::Custom:
-            r.custom(*values, block, state);
+            r.custom(RuleValues(*values, r.declared), block, state);
             break;
         }
     }
@@ -245,7 +294,8 @@ qint64 widthHigh(int width)
 
 StoredField numberField(const QString &key, qint64 high, const QString &enabledBy = QString())
 {
-    return StoredField{key, StoredField::Holds::Number, 0, high, enabledBy};
+    return StoredField{key, StoredField::Holds::Number, 0, high,
+                       enabledBy.isEmpty() ? QStringList() : QStringList{enabledBy + QStringLiteral("=1")}, 0};
 }
 
 // The switch that replaces an address's bytes unless ticked (a gateway), or nothing.
@@ -278,7 +328,7 @@ std::vector<StoredField> storedFields(const ParamReader &reader, int bacnetType)
             fields.push_back(numberField(r.key, widthHigh(4)));
             break;
         case Op::Text:
-            fields.push_back(StoredField{r.key, StoredField::Holds::Text, 0, 0, {}});
+            fields.push_back(StoredField{r.key, StoredField::Holds::Text, 0, 0, {}, r.width});
             break;
         case Op::Address: {
             const QString enabledBy = addressSwitch(reader.fromFile, r, type);

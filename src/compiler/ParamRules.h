@@ -10,6 +10,7 @@
 #include "compiler/ProjectValues.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace compiler {
@@ -43,14 +44,41 @@ struct StoredField
 {
     enum class Holds {
         Number, // a whole number from low to high
-        Text,   // one byte a character: U+0000..U+00FF
+        Text,   // one byte a character, at most width characters (parameters::textWidth)
+        Choice, // a list entry or switch, which the editor holds to its list
     };
     QString key;
     Holds holds = Holds::Number;
     qint64 low = 0;
     qint64 high = 0;
-    QString enabledBy; // a switch that must be "1" for the value to be stored; empty: always stored
+    // Settings "key=value" under which the value is stored; empty: always stored.
+    QStringList enabledBy;
+    int width = 0; // of a text
 };
+
+// The values of ParGen.xml as a custom rule sees them: only the keys it
+// declares. Asking for another key throws CompileError, so a rule cannot
+// store a value that the stored-field list (and the check's test) misses.
+class RuleValues
+{
+public:
+    RuleValues(const ProjectValues &values, const std::vector<StoredField> &declared)
+        : m_values(values), m_declared(declared)
+    {
+    }
+    std::optional<QString> find(const QString &key) const;
+    QString text(const QString &key, const QString &fallback) const;
+    qint32 number(const QString &key, qint32 fallback) const;
+    bool flag(const QString &key, const QString &setText = QStringLiteral("1")) const;
+
+private:
+    const ProjectValues &declared(const QString &key) const;
+
+    const ProjectValues &m_values;
+    const std::vector<StoredField> &m_declared;
+};
+
+using CustomRead = std::function<void(const RuleValues &, ParamBlock &, ReaderState &)>;
 
 struct ParamRule
 {
@@ -60,7 +88,7 @@ struct ParamRule
         OneAsTwo,   // as Number, but 1 is stored as 2
         ParityCode, // key's parity index (default value) as code: 0 none, 1 odd as 3, other even as 2
         Rate,       // key's list index through a rate map (default index value), u32
-        Text,       // key's text (default text), at most width characters
+        Text,       // key's text (default text); one longer than its width stops the compile
         Address,    // keys key+"1".."4", one byte each (defaults packed in value, first part high)
         Gateway,    // unless the flag key is "1", the four bytes become 255
         FlagBit,    // bit `arg` of the u32 set when the flag key is "1"
@@ -80,8 +108,8 @@ struct ParamRule
     QString text;
     QString key2;
     qint64 arg;
-    std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> custom;
-    std::vector<StoredField> declared; // what a custom rule stores
+    CustomRead custom;
+    std::vector<StoredField> declared; // what a custom rule reads and stores
 };
 
 // Rule makers, so that the tables read as one line per value.
@@ -91,7 +119,8 @@ ParamRule number(unsigned types, const QString &key, int offset, int width, qint
 ParamRule oneAsTwo(unsigned types, const QString &key, int offset, int width, qint64 fallback);
 ParamRule parityCode(unsigned types, const QString &key, int offset, int width, qint64 fallback);
 ParamRule rate(unsigned types, const QString &key, int offset, RateMap map, int defaultIndex);
-ParamRule text(unsigned types, const QString &key, int offset, int maxChars, const QString &fallback);
+// A text at most parameters::textWidth(key) characters wide.
+ParamRule text(unsigned types, const QString &key, int offset, const QString &fallback);
 ParamRule address(unsigned types, const QString &keyPrefix, int offset, quint8 a, quint8 b, quint8 c, quint8 d);
 ParamRule gateway(unsigned types, const QString &flagKey, int offset);
 ParamRule flagBit(unsigned types, const QString &key, int offset, int bit);
@@ -107,14 +136,20 @@ std::vector<ParamRule> interfaceRules(unsigned types, const QString &prefix, int
                                       quint8 c, quint8 d);
 ParamRule longNames();
 // A rule of the model's own for what the other rules cannot say; it runs in
-// its place in the table, only when the file exists. stores names the keys
-// it stores and what their fields hold.
-ParamRule custom(unsigned types, std::vector<StoredField> stores,
-                 std::function<void(const ProjectValues &, ParamBlock &, ReaderState &)> read);
-// What a custom rule stores: a number from low to high, a one-byte text.
+// its place in the table, only when the file exists. stores names every key
+// it reads, with what their fields hold; it sees no other key.
+ParamRule custom(unsigned types, std::vector<StoredField> stores, CustomRead read);
+// What a custom rule reads: a number from low to high, a one-byte text of
+// its key's width, a list entry or switch (enabledBy: "key=value" settings
+// under which it is stored).
 StoredField storesNumber(const char *key, qint64 low, qint64 high);
-StoredField storesText(const char *key);
+StoredField storesText(const char *key, const QStringList &enabledBy = {});
+StoredField readsChoice(const char *key);
 } // namespace rule
+
+// Writes the key's text into its field of parameters::textWidth(key)
+// characters; a longer text stops the compile (the check refuses it first).
+void storeText(ParamBlock &block, int offset, const QString &key, const QString &text);
 
 // The value of a rate map for a list index.
 quint32 rateOf(RateMap map, qint32 index);

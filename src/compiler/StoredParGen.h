@@ -1,6 +1,7 @@
 #pragma once
 // Every ParGen.xml value a model's compile stores for a BACnet type, taken
-// from the parameter readers' own rule tables, each with what its field in
+// from the rule tables of the readers the compile registry names for the
+// model (parGenReaders, which its path runs), each with what its field in
 // the bank holds: the communication editor's check must refuse any other
 // value, so a key a reader gains is held to its field without a list of its own.
 

@@ -250,15 +250,31 @@ std::optional<QString> unstorableNameDetail(const QString &name)
     return characterDetail(name, *c);
 }
 
-std::optional<QString> wideCharacterDetail(const QString &text)
+namespace {
+
+// The detail of the first character of the text that the predicate picks.
+template <typename Picked>
+std::optional<QString> firstCharacterDetail(const QString &text, Picked picked)
 {
     for (qsizetype i = 0; i < text.size();) {
         const auto [c, length] = codePointAt(text, i);
-        if (c > 0xFF)
+        if (picked(c))
             return characterDetail(text, c);
         i += length;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> wideCharacterDetail(const QString &text)
+{
+    return firstCharacterDetail(text, [](char32_t c) { return c > 0xFF; });
+}
+
+std::optional<QString> controlCharacterDetail(const QString &text)
+{
+    return firstCharacterDetail(text, controlCharacter);
 }
 
 QString storableNameText(const QString &text)

@@ -9,6 +9,10 @@
 
 namespace core {
 
+// The most characters a line edit holds (its own maximum): a field without a
+// limit of its own takes this one, and a stored text is read cut to it.
+constexpr int EditTextLimit = 32767;
+
 // Removes every character up to U+0020 (blanks and control characters) at
 // both ends, and nothing else.
 QString trimText(const QString &text);
@@ -59,6 +63,9 @@ std::optional<QString> unstorableNameDetail(const QString &name);
 // The same detail for the first character above U+00FF, which a text the
 // device stores one byte a character cannot hold; nothing when there is none.
 std::optional<QString> wideCharacterDetail(const QString &text);
+// The same detail for the first control character (C0, DEL, C1), which a
+// stored text never holds as typed; nothing when there is none.
+std::optional<QString> controlCharacterDetail(const QString &text);
 
 // The language entries of those refusals, each followed by the detail: a
 // table row's name and description (after "Error row " and the row), a

@@ -1,5 +1,6 @@
 #include "export/UProfinetXML.h"
 
+#include "access/BACnetObjects.h"
 #include "core/ParGenKeyNames.h"
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
@@ -14,7 +15,7 @@ namespace exports {
 
 namespace {
 
-constexpr qint32 DefaultLength = 1439;
+constexpr qint32 DefaultLength = access::BACnetObj::Profinet_Area;
 // The template's IOConfigData maxima.
 constexpr qint32 MaxLength = 1440;
 

@@ -6,6 +6,7 @@
 // mark and CR LF line ends; the station name is written with XML escapes and
 // numeric references, so every byte is ASCII whatever the declared encoding.
 
+#include "access/BACnetObjects.h"
 #include "core/ParGenView.h"
 #include "export/ExportRegistry.h"
 
@@ -18,8 +19,8 @@ namespace exports {
 // The values of one export, read from ParGen.xml.
 struct GsdmlParameters
 {
-    qint32 NB_IN = 1439;
-    qint32 NB_OUT = 1439;
+    qint32 NB_IN = access::BACnetObj::Profinet_Area;
+    qint32 NB_OUT = access::BACnetObj::Profinet_Area;
     QString stationName;
 };
 
@@ -35,7 +36,8 @@ struct GsdmlIdentity
 GsdmlIdentity buildGsdmlIdentity();
 
 // The model's values (model 1002: both lengths from PROFINET_NB_OUT); a
-// missing key or a text that is no number reads as 1439, a blank station name
+// missing key or a text that is no number reads as the area's size
+// (access::BACnetObj::Profinet_Area), a blank station name
 // as the model's default. Nothing, with a message naming the key, when a
 // length lies outside 0..1440.
 std::optional<GsdmlParameters> readGsdmlParameters(const core::ParGenView &pargen, int productType,

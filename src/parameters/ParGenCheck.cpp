@@ -54,18 +54,39 @@ public:
         }
         return false;
     }
-    // The device object's name: stored one byte a character and named in
-    // the description files, so it follows the rule of every object name.
-    bool unstorableName(const QString &key)
+    // A stored text no longer than the device's field of it.
+    bool tooWide(const QString &key)
     {
+        const int width = textWidth(key);
+        return width > 0 && text(key).size() > width
+               && fail(key, TextWidthEntry, key + QStringLiteral(", at most %1").arg(width));
+    }
+    // The device object's name: not blank, no wider than its field, stored
+    // one byte a character and named in the description files, so it follows
+    // the rule of every object name.
+    bool deviceName(const QString &key)
+    {
+        if (core::namelessObject(text(key)))
+            return fail(key, DeviceNameEntry);
+        return storableName(key);
+    }
+    bool storableName(const QString &key)
+    {
+        if (tooWide(key))
+            return true;
         const std::optional<QString> detail = core::unstorableNameDetail(text(key));
         return detail && fail(key, core::ObjectNameEntry, *detail);
     }
-    // A text the device stores one byte a character: nothing above U+00FF.
-    bool oneByteText(const QString &key, int entry)
+    // A text the device stores one byte a character: no wider than its
+    // field, no control character, nothing above U+00FF.
+    bool storedText(const QString &key)
     {
+        if (tooWide(key))
+            return true;
+        if (const std::optional<QString> control = core::controlCharacterDetail(text(key)))
+            return fail(key, ControlCharacterEntry, key + QLatin1Char(' ') + *control);
         const std::optional<QString> detail = core::wideCharacterDetail(text(key));
-        return detail && fail(key, entry, key + QLatin1Char(' ') + *detail);
+        return detail && fail(key, OneByteTextEntry, key + QLatin1Char(' ') + *detail);
     }
     // A port of the other side: 0 to 65535, not 10000, not the BACnet port.
     bool otherPort(const QString &key, int entry, int bacnetPort)
@@ -90,6 +111,14 @@ QString entryText(const core::LanguageTable &texts, int entry)
     case GatewaySizeEntry:
         return texts.textOr(entry, QStringLiteral("Error PROFINET!! Number Byte Output must be between 0 and ")
                                        + QString::number(ProfinetArea));
+    case DeviceNameEntry:
+        return texts.textOr(entry, QStringLiteral("Error!! A BACnet device needs a name: the Device Name holds "
+                                                  "no character but blanks"));
+    case TextWidthEntry:
+        return texts.textOr(entry, QStringLiteral("Error!! The text is longer than the device's field of it "
+                                                  "holds: "));
+    case ControlCharacterEntry:
+        return texts.textOr(entry, QStringLiteral("Error!! The device does not store a control character of "));
     default:
         return texts.text(entry);
     }
@@ -104,7 +133,7 @@ bool mstpStation(Rules &r)
         || r.range(QStringLiteral("BACnet_Ser_Max_Info_Frames"), 1, 100, 1054)
         || r.range(QStringLiteral("BACnet_Ser_DEV_IDE"), 0, 4194303, 1050)
         || r.range(QStringLiteral("BACnet_Ser_Network"), 1, 65534, 1056)
-        || r.unstorableName(QStringLiteral("BACnet_Ser_NAME_STA"));
+        || r.deviceName(QStringLiteral("BACnet_Ser_NAME_STA"));
 }
 
 // Models whose device keeps the BACnet/IP interface's address, mask and
@@ -222,7 +251,7 @@ void run(Rules &r, int model)
             if (model == 9 && Check_Device_Name(r.text(QStringLiteral("BACnet_NAME_STA")))
                 && r.fail(QStringLiteral("BACnet_NAME_STA"), 219))
                 return;
-            if (r.unstorableName(QStringLiteral("BACnet_NAME_STA")))
+            if (r.deviceName(QStringLiteral("BACnet_NAME_STA")))
                 return;
             if (r.range(QStringLiteral("BACnet_DEV_IDE"), 0, 4194303, 220))
                 return;
@@ -249,7 +278,12 @@ void run(Rules &r, int model)
         } else {
             bacnetPort = port;
         }
-        if (r.range(QStringLiteral("BACnet_DEV_IDE"), 0, 65536, 237) || r.unstorableName(QStringLiteral("BACnet_NAME_STA")))
+        if (r.range(QStringLiteral("BACnet_DEV_IDE"), 0, 65536, 237))
+            return;
+        // Model 21 stores the BACnet/IP name only on BACnet/IP.
+        const bool ipName = !hasBACnetType(model) || r.number(QStringLiteral("BACnet_Type")) == 0;
+        if (ipName ? r.deviceName(QStringLiteral("BACnet_NAME_STA"))
+                   : r.storableName(QStringLiteral("BACnet_NAME_STA")))
             return;
         // Model 21's MS/TP station.
         if (hasBACnetType(model) && r.number(QStringLiteral("BACnet_Type")) != 0 && mstpStation(r))
@@ -281,7 +315,7 @@ void run(Rules &r, int model)
         // directions; the converter's area, as the gateway window counts it).
         if (model == 1002
             && (r.addressBlock(QStringLiteral("PROFINET_"), 1904)
-                || r.oneByteText(QStringLiteral("PROFINET_NAME_STA"), OneByteTextEntry)
+                || r.storedText(QStringLiteral("PROFINET_NAME_STA"))
                 || r.range(QStringLiteral("PROFINET_NB_OUT"), 0, ProfinetArea, GatewaySizeEntry)))
             return;
         break;
@@ -325,8 +359,10 @@ void run(Rules &r, int model)
             || r.range(QStringLiteral("PROFINET_NB_OUT"), 1, ProfinetArea, 256)
             || r.addressBlock(QStringLiteral("PROFINET_"), 1904))
             return;
-        if (Check_Device_Name(r.text(QStringLiteral("PROFINET_NAME_STA"))))
-            r.fail(QStringLiteral("PROFINET_NAME_STA"), 236);
+        if (Check_Device_Name(r.text(QStringLiteral("PROFINET_NAME_STA")))
+            && r.fail(QStringLiteral("PROFINET_NAME_STA"), 236))
+            return;
+        r.tooWide(QStringLiteral("PROFINET_NAME_STA"));
         break;
     case 10:
         r.range(QStringLiteral("DNETM_ID_DEV"), 0, 63, 257);
@@ -363,9 +399,8 @@ void run(Rules &r, int model)
         r.addressBlock(QStringLiteral("SNMP_Agent_"), 1081);
         break;
     case 17:
-        if (r.oneByteText(QStringLiteral("SNMP_Name_of_Station"), OneByteTextEntry)
-            || r.oneByteText(QStringLiteral("SNMP_Contact"), OneByteTextEntry)
-            || r.oneByteText(QStringLiteral("SNMP_Location"), OneByteTextEntry))
+        if (r.storedText(QStringLiteral("SNMP_Name_of_Station")) || r.storedText(QStringLiteral("SNMP_Contact"))
+            || r.storedText(QStringLiteral("SNMP_Location")))
             return;
         snmpAgent(r);
         break;

@@ -18,6 +18,12 @@ namespace parameters {
 // follow), and the PROFINET gateway's data size outside its area.
 constexpr int OneByteTextEntry = 1630;
 constexpr int GatewaySizeEntry = 1631;
+// A BACnet device's name that holds no character but blanks; a stored text
+// longer than the device's field (the key and the width follow); a stored
+// text holding a control character (the key and the character follow).
+constexpr int DeviceNameEntry = 1660;
+constexpr int TextWidthEntry = 1661;
+constexpr int ControlCharacterEntry = 1662;
 
 struct CheckFailure
 {

@@ -35,7 +35,7 @@ QString editorValue(const KeyInfo &info, int model, const std::optional<QString>
         return info.defaultValue;
     switch (info.kind) {
     case Kind::Text:
-        return stored->left(EditTextLimit);
+        return stored->left(core::EditTextLimit);
     case Kind::Switch:
         return *stored == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
     case Kind::Choice: {

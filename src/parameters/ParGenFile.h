@@ -12,12 +12,9 @@ namespace core { class LanguageTable; }
 
 namespace parameters {
 
-// The most characters an edit field holds; a longer stored text is read
-// cut there, by the editor, the compile and the exports alike.
-constexpr int EditTextLimit = 32767;
-
 // The editor's fields for every key the model reads, from a document: the
-// stored text of a text key (cut to EditTextLimit, as its field shows it); a choice index inside its list; "1" only for a
+// stored text of a text key (cut to core::EditTextLimit, as its field shows
+// it, by the editor, the compile and the exports alike); a choice index inside its list; "1" only for a
 // switch stored exactly as "1"; the entry chosen by an SNMPv3 mode word; and
 // the fixed values. A missing or unusable value takes its default. The
 // description-limit key also fills the MS/TP field on models with a BACnet

@@ -1,5 +1,6 @@
 #include "parameters/ParGenKeys.h"
 
+#include "access/BACnetObjects.h"
 #include "core/XmlDocument.h"
 
 #include <algorithm>
@@ -32,6 +33,12 @@ struct Builder
     {
         add(key, group, Kind::Text, def, models);
     }
+    // A text the device stores in a field of width characters.
+    void storedText(const QString &key, int group, const QString &def, const QVector<int> &models, int width)
+    {
+        add(key, group, Kind::Text, def, models);
+        rows.last().width = width;
+    }
     void choice(const QString &key, int group, int def, const QVector<int> &models, const QStringList &items)
     {
         add(key, group, Kind::Choice, QString::number(def), models, items);
@@ -63,7 +70,7 @@ QVector<KeyInfo> buildTable()
     // Group 1: BACnet/IP side, every model.
     b.addressBlock("BACnet_", G_BACnet, "5", All);
     b.text("BACnet_PORT", G_BACnet, "47808", All);
-    b.text("BACnet_NAME_STA", G_BACnet, "devicename1", All);
+    b.storedText("BACnet_NAME_STA", G_BACnet, "devicename1", All, 16);
     b.text("BACnet_DEV_IDE", G_BACnet, "1", All);
     QVector<int> notModel1001 = All;
     notModel1001.removeAll(1001);
@@ -77,7 +84,7 @@ QVector<KeyInfo> buildTable()
              {"9600", "19200", "38400", "57600", "76800", "115200"});
     b.choice("BACnet_Ser_Parity", G_BACnet_Serial, 0, TypeList, Parity);
     b.text("BACnet_Ser_ID", G_BACnet_Serial, "0", TypeList);
-    b.text("BACnet_Ser_NAME_STA", G_BACnet_Serial, "devicename1", TypeList);
+    b.storedText("BACnet_Ser_NAME_STA", G_BACnet_Serial, "devicename1", TypeList, 16);
     b.text("BACnet_Ser_Max_Master", G_BACnet_Serial, "1", TypeList);
     b.text("BACnet_Ser_Max_Info_Frames", G_BACnet_Serial, "1", TypeList);
     b.text("BACnet_Ser_DEV_IDE", G_BACnet_Serial, "1", TypeList);
@@ -150,10 +157,11 @@ QVector<KeyInfo> buildTable()
 
     // Group 12: PROFINET.
     b.text("PROFINET_PORT", G_PROFINET, "34964", {9, 1002});
-    b.text("PROFINET_NB_IN", G_PROFINET, "1439", {9});
-    b.text("PROFINET_NB_OUT", G_PROFINET, "1439", {9, 1002});
+    const QString area = QString::number(access::BACnetObj::Profinet_Area);
+    b.text("PROFINET_NB_IN", G_PROFINET, area, {9});
+    b.text("PROFINET_NB_OUT", G_PROFINET, area, {9, 1002});
     b.addressBlock("PROFINET_", G_PROFINET, "10", {9, 1002});
-    b.text("PROFINET_NAME_STA", G_PROFINET, "devicename2", {9, 1002});
+    b.storedText("PROFINET_NAME_STA", G_PROFINET, "devicename2", {9, 1002}, 16);
     b.sw("PROFINET_AUTO_CALC_BYTE_USED", G_PROFINET, {1002});
 
     // Group 13, 14: DeviceNet master and slave.
@@ -186,19 +194,19 @@ QVector<KeyInfo> buildTable()
     b.text("KNX_ID_DEV", G_KNX, "1.1.200", {16, 2016});
 
     // Group 20: SNMP agent.
-    b.text("SNMP_Name_of_Station", G_SNMP, "SNMPdevice1", {17});
-    b.text("SNMP_Contact", G_SNMP, "", {17});
-    b.text("SNMP_Location", G_SNMP, "", {17});
+    b.storedText("SNMP_Name_of_Station", G_SNMP, "SNMPdevice1", {17}, 15);
+    b.storedText("SNMP_Contact", G_SNMP, "", {17}, 16);
+    b.storedText("SNMP_Location", G_SNMP, "", {17}, 16);
     // A new agent serves version 1, so that its defaults pass the check.
     b.sw("SNMP_VERSION1", G_SNMP, {17}, true);
     b.sw("SNMP_VERSION2", G_SNMP, {17});
     b.sw("SNMP_VERSION3", G_SNMP, {17});
-    b.text("SNMP_VER3_USER", G_SNMP, "", {17});
+    b.storedText("SNMP_VER3_USER", G_SNMP, "", {17}, 20);
     b.add("SNMP_VER3_SECURITY_LEVEL", G_SNMP, Kind::SnmpMode, "NoAuth NoPriv", {17},
           {"NoAuth NoPriv", "Auth NoPriv", "Auth Priv"});
-    b.text("SNMP_VER3_AUTHORITY", G_SNMP, "", {17});
+    b.storedText("SNMP_VER3_AUTHORITY", G_SNMP, "", {17}, 16);
     b.add("SNMP_VER3_AUTHORITY_MODE", G_SNMP, Kind::SnmpMode, "MD5", {17}, {"MD5", "SHA"});
-    b.text("SNMP_VER3_PRIVACY", G_SNMP, "", {17});
+    b.storedText("SNMP_VER3_PRIVACY", G_SNMP, "", {17}, 16);
     b.add("SNMP_VER3_PRIVACY_MODE", G_SNMP, Kind::SnmpMode, "DES", {17}, {"DES", "AES"});
 
     // Group 21: DMX.
@@ -231,6 +239,12 @@ const QVector<KeyInfo> &keyTable()
 {
     static const QVector<KeyInfo> table = buildTable();
     return table;
+}
+
+int textWidth(const QString &key)
+{
+    const KeyInfo *info = findKey(key);
+    return info ? info->width : 0;
 }
 
 const KeyInfo *findKey(const QString &key)

@@ -39,6 +39,7 @@ struct KeyInfo
     QString defaultValue;   // text; the index as decimal text for a choice
     QVector<int> models;    // models that write the key
     QStringList items;      // list entries of a choice or mode (see choiceItems)
+    int width = 0;          // a text the device stores: the characters its field holds; 0 none
 };
 
 // Root element and the key that has two places in the write order.
@@ -57,6 +58,11 @@ bool hasBACnetType(int model);
 const QVector<KeyInfo> &keyTable();
 // The row of a key, or null. The MS/TP field name gives DescLimitKey's row.
 const KeyInfo *findKey(const QString &key);
+
+// The characters the device's field holds for a text key it stores (the
+// same on every model and in every block that stores it); 0 for any other
+// key. The edit field's typing limit, the check and every writer take it here.
+int textWidth(const QString &key);
 
 // Entries of a choice or mode list for a model (BACnet_Type and
 // BACnet_Ser_Baudrate differ by model).

@@ -128,7 +128,7 @@ QVector<ControlSpec> buildControls()
     b.label("L_BACnet_Port", 191, 132);
     b.wideEdit("E_PORT", 188, "BACnet_PORT");
     b.label("L_BACnet_Dev_Name", 223, 133);
-    b.edit("E_BACnet_Name_Station", 16, 242, 258, "BACnet_NAME_STA").maxLength = 15;
+    b.edit("E_BACnet_Name_Station", 16, 242, 258, "BACnet_NAME_STA").maxLength = textWidth("BACnet_NAME_STA");
     b.label("L_BACnet_Dev_Ident", 279, 134);
     b.narrowEdit("E_BACnet_Dev_Ide", 276, "BACnet_DEV_IDE");
     b.check("CB_BACnet_IP_Desc_Limit", 16, 313, 257, 1152, desc);
@@ -141,7 +141,7 @@ QVector<ControlSpec> buildControls()
     b.label("L_BACnet_Serial_Parity", 58, 137);
     b.wideList("CB_BACnet_Ser_Parity", 55, "BACnet_Ser_Parity");
     b.label("L_BACnet_Serial_Dev_Name", 92, 139);
-    b.edit("E_BACnet_Ser_Name_Station", 16, 111, 258, "BACnet_Ser_NAME_STA").maxLength = 15;
+    b.edit("E_BACnet_Ser_Name_Station", 16, 111, 258, "BACnet_Ser_NAME_STA").maxLength = textWidth("BACnet_Ser_NAME_STA");
     b.label("L_BACnet_Serial_MAC_Add", 148, 138);
     b.narrowEdit("E_BACnet_Ser_ID", 145, "BACnet_Ser_ID");
     b.label("L_BACnetSer_MaxMaster", 182, 1051);
@@ -242,7 +242,7 @@ QVector<ControlSpec> buildControls()
     b.label("L_PROFINET_NameStation", 223, 1903);
     {
         ControlSpec &e = b.edit("E_PROFINET_Name", 16, 242, 258, "PROFINET_NAME_STA");
-        e.maxLength = 15;
+        e.maxLength = textWidth(e.key);
         e.lowerCase = true;
     }
     b.label("L_PROFINET_NByteIn", 279, 177);
@@ -336,11 +336,11 @@ QVector<ControlSpec> buildControls()
 
     b.box = GB_SNMP;
     b.label("L_SNMP_Name_of_Station", 24, -1, "SNMP Name of Station");
-    b.edit("E_SNMP_Name_of_Station", 16, 43, 258, "SNMP_Name_of_Station").maxLength = 15;
+    b.edit("E_SNMP_Name_of_Station", 16, 43, 258, "SNMP_Name_of_Station").maxLength = textWidth("SNMP_Name_of_Station");
     b.label("L_SNMP_Contact", 80, -1, "Contact");
-    b.wideEdit("E_SNMP_Contact", 77, "SNMP_Contact").maxLength = 16;
+    b.wideEdit("E_SNMP_Contact", 77, "SNMP_Contact").maxLength = textWidth("SNMP_Contact");
     b.label("L_SNMP_Location", 114, -1, "Location");
-    b.wideEdit("E_SNMP_Location", 111, "SNMP_Location").maxLength = 16;
+    b.wideEdit("E_SNMP_Location", 111, "SNMP_Location").maxLength = textWidth("SNMP_Location");
     b.label("L_PROFI_SNMP_Version", 148, 1933);
     b.check("CB_PROFI_SNMP_Ver1", 82, 147, 60, 1934, "SNMP_VERSION1");
     b.check("CB_PROFI_SNMP_Ver2", 148, 147, 60, 1935, "SNMP_VERSION2");

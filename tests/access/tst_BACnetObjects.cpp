@@ -352,6 +352,11 @@ private slots:
                                          << "Error row 1" + nameless;
         QTest::newRow("masters write, empty") << 3 << int(Write) << QStringList{"Analog Out", "0", "0", "", "4", ""}
                                               << "Error row 1" + nameless;
+        QTest::newRow("9 read, a lone no-break space") << 9 << int(Read)
+                                                       << QStringList{"Analog Input", "0", "0", "", "2", "N", "\u00A0"}
+                                                       << "Error row 1" + nameless;
+        QTest::newRow("masters read, blanks and no-break spaces")
+            << 0 << int(Read) << QStringList{"Analog Input", "0", "0", "", "2", " \u00A0\t"} << "Error row 1" + nameless;
     }
     void namelessRowsStopOkAndCompile()
     {
@@ -380,7 +385,14 @@ private slots:
         QTest::newRow("two read objects") << 16 << false << QStringList{"a", "b", "a"} << QStringList{} << int(Read)
                                           << 3 << "a";
         QTest::newRow("case counts") << 12 << false << QStringList{"Temp", "temp"} << QStringList{"TEMP"} << 0 << 0 << "";
-        QTest::newRow("blanks count") << 12 << false << QStringList{"t", "t "} << QStringList{} << 0 << 0 << "";
+        // A client that trims sees the names without the blanks around them.
+        QTest::newRow("trailing blank") << 12 << false << QStringList{"Energy", "Energy "} << QStringList{} << int(Read)
+                                        << 2 << "Energy ";
+        QTest::newRow("leading blank, other table") << 16 << false << QStringList{"Energy"} << QStringList{" Energy"}
+                                                    << int(Write) << 1 << " Energy";
+        QTest::newRow("no-break space around") << 0 << false << QStringList{"\u00A0flow"} << QStringList{"q", "flow\u00A0"}
+                                               << int(Write) << 2 << "flow\u00A0";
+        QTest::newRow("blank inside counts") << 12 << false << QStringList{"t 1", "t1"} << QStringList{} << 0 << 0 << "";
         QTest::newRow("same first 16 characters") << 12 << false << QStringList{sixteen + "X"}
                                                   << QStringList{sixteen + "Y"} << int(Write) << 1 << sixteen;
         QTest::newRow("long names tell them apart") << 12 << true << QStringList{sixteen + "X"}

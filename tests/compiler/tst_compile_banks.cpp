@@ -131,8 +131,9 @@ void TestCompileBanks::golden_data()
         << none << kPlain
         << QStringLiteral("A+40=0a000007ffffff00c0a80001 A+12=00c20100 A+18=0200 A+168=00000000 "
                           "A+372=000000000000000000000000");
-    QTest::newRow("device instance and long device name")
-        << 12 << QStringLiteral("<BACnet_DEV_IDE>4194303</BACnet_DEV_IDE><BACnet_NAME_STA>ABCDEFGHIJKLMNOPQRST</BACnet_NAME_STA>")
+    // A longer name is refused by the check, which the compile runs.
+    QTest::newRow("device instance and a name filling its field")
+        << 12 << QStringLiteral("<BACnet_DEV_IDE>4194303</BACnet_DEV_IDE><BACnet_NAME_STA>ABCDEFGHIJKLMNOP</BACnet_NAME_STA>")
         << none << kPlain
         << QStringLiteral("A+168=ffff3f00 A+80=%1 A+96=a4").arg(QString(QByteArray("ABCDEFGHIJKLMNOP").toHex()));
     // The reading rule: leading blanks and hex are numbers; a flag with a

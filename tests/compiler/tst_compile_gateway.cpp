@@ -158,8 +158,9 @@ void TestCompileGateway::golden_data()
         << none;
     QTest::newRow("the last baud rate of the list") << 1003 << QStringLiteral("<Meter_Baud>7</Meter_Baud>") << none
                                                     << 2048 << QStringLiteral("60=00960000") << none;
-    QTest::newRow("a 20-character station name")
-        << 1002 << QStringLiteral("<PROFINET_NAME_STA>ABCDEFGHIJKLMNOPQRST</PROFINET_NAME_STA>") << none << 2048
+    // A longer name is refused by the check, which the compile runs.
+    QTest::newRow("a 16-character station name fills its field")
+        << 1002 << QStringLiteral("<PROFINET_NAME_STA>ABCDEFGHIJKLMNOP</PROFINET_NAME_STA>") << none << 2048
         << QStringLiteral("80=%1 96=20").arg(hexOf("ABCDEFGHIJKLMNOP")) << none;
     QTest::newRow("one data size for both directions")
         << 1002 << QStringLiteral("<PROFINET_NB_OUT>800</PROFINET_NB_OUT><PROFINET_NB_IN>5</PROFINET_NB_IN>") << none

@@ -125,8 +125,9 @@ void TestCompileKnxDmx::golden_data()
         << QStringLiteral("A+18=0200 A+424=02 A+257=0101 A+270=0100 A+40=c0a80005 A+48=ffffffff");
     QTest::newRow("DMX, gateway enabled takes the editor's default")
         << 18 << QStringLiteral("<BACnet_EN_GAT>1</BACnet_EN_GAT>") << none << none << QStringLiteral("A+48=c0a80001");
-    QTest::newRow("a 20-character name keeps 16")
-        << 16 << QStringLiteral("<BACnet_NAME_STA>ABCDEFGHIJKLMNOPQRST</BACnet_NAME_STA>") << none << none
+    // A longer name is refused by the check, which the compile runs.
+    QTest::newRow("a 16-character name fills its field")
+        << 16 << QStringLiteral("<BACnet_NAME_STA>ABCDEFGHIJKLMNOP</BACnet_NAME_STA>") << none << none
         << QStringLiteral("A+80=%1 A+96=00000000").arg(QString(QByteArray("ABCDEFGHIJKLMNOP").toHex()));
     QTest::newRow("DMX channels, DMX_DMX 0")
         << 18 << QStringLiteral("<DMX_DMX>0</DMX_DMX><DMX_Num_Channels>100</DMX_Num_Channels>") << none << none
@@ -291,22 +292,45 @@ void TestCompileKnxDmx::models16And2016DifferOnlyInSwap()
 
 void TestCompileKnxDmx::deviceAddress_data()
 {
+    QTest::addColumn<int>("model");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("address");
-    QTest::newRow("1.1.20") << "1.1.20" << 4372;
-    QTest::newRow("two parts") << "2.3" << 8451;
-    QTest::newRow("a number") << "300" << 300;
-    QTest::newRow("no number") << "abc" << 4372;
-    QTest::newRow("empty") << "" << 4372;
-    QTest::newRow("largest") << "15.15.255" << 65535;
-    QTest::newRow("blank and empty parts") << " 3 ..x" << 3 * 4096 + 256 + 20;
+    QTest::addColumn<int>("address"); // -1: the check refuses it, and so does the compile
+    QTest::newRow("1.1.20") << 16 << "1.1.20" << 4372;
+    QTest::newRow("two parts") << 16 << "2.3" << -1;
+    QTest::newRow("a number") << 16 << "300" << 300;
+    QTest::newRow("largest") << 2016 << "15.15.255" << 65535;
+    // The check reads the address without the blanks around it; so does the compile.
+    QTest::newRow("number, trailing blank") << 16 << "4660 " << 4660;
+    QTest::newRow("number, leading tab") << 2016 << "\t4660" << 4660;
+    QTest::newRow("parts, blanks around") << 16 << " 2.3.4\t" << 2 * 4096 + 3 * 256 + 4;
+    QTest::newRow("no number") << 16 << "abc" << -1;
+    QTest::newRow("empty") << 2016 << "" << -1;
+    QTest::newRow("empty parts") << 16 << " 3 ..x" << -1;
 }
 
+// The address the device gets is the one the check accepted.
 void TestCompileKnxDmx::deviceAddress()
 {
+    QFETCH(int, model);
     QFETCH(QString, text);
     QFETCH(int, address);
-    QCOMPARE(int(compiler::Str_To_KNX_Device_Address(text)), address);
+    for (const char *type : {"0", "1"}) {
+        TempProject project;
+        core::XmlDocument document = parameters::buildParGen(parameters::editorDefaults(model), model);
+        document.root().setChildText(QStringLiteral("BACnet_Type"), QLatin1String(type));
+        document.root().setChildText(QStringLiteral("KNX_ID_DEV"), text);
+        QVERIFY(document.save(project.file(QStringLiteral("ParGen.xml"))));
+        const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
+        if (address < 0) {
+            QVERIFY(!result.ok());
+            QVERIFY2(result.error.contains(QStringLiteral("KNX_ID_DEV")), qPrintable(result.error));
+            continue;
+        }
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        const QByteArray &bank = result.files[0].bytes;
+        const int at = kKnxBlock + compiler::blockB::KnxDeviceAddress;
+        QCOMPARE(quint8(bank[at]) | quint8(bank[at + 1]) << 8, address);
+    }
 }
 
 void TestCompileKnxDmx::stops_data()

@@ -305,10 +305,13 @@ void TestCompileMBus::golden_data()
                           "92=00%1 34908=00030000000264000100 34918=01000000%2 34938=000000000100000000000000 "
                           "34950=%3 34966=0000000002000000")
                .arg(hexOf("V1"), zeros16, hexOf("devicename1") + QStringLiteral("0000000000"));
-    QTest::newRow("MS/TP, BACnet_Type 2, a 17-character name")
-        << 1 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_NAME_STA>ABCDEFGHIJKLMNOPQ</BACnet_Ser_NAME_STA>"
+    // A longer name is refused by the check, which the compile runs; one
+    // filling the field is stored whole, as block D stores it.
+    QTest::newRow("MS/TP, BACnet_Type 2, a 16-character name")
+        << 1 << QStringLiteral("<BACnet_Type>2</BACnet_Type><BACnet_Ser_NAME_STA>ABCDEFGHIJKLMNOP</BACnet_Ser_NAME_STA>"
                                 "<BACnet_Ser_ID>7</BACnet_Ser_ID>")
-        << example << bank1 << 34974 << QStringLiteral("34908=01030007 34950=%1 34966=07000000").arg(zeros16);
+        << example << bank1 << 34974
+        << QStringLiteral("34908=01030007 34950=%1 34966=07000000").arg(hexOf("ABCDEFGHIJKLMNOP"));
     QTest::newRow("MS/TP without M_Bus.xml: no records, no objects")
         << 1 << QStringLiteral("<BACnet_Type>1</BACnet_Type>") << QString() << bank1 << 12 + 34816 + 66
         << QStringLiteral("0=0c0000000c0000000c880000 12=00 34828=00030000000264000000 34838=00000000");

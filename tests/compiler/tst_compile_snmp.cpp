@@ -151,9 +151,10 @@ void TestCompileSnmp::blockC_data()
                  "<SNMP_VER3_SECURITY_LEVEL>AUTH PRIV</SNMP_VER3_SECURITY_LEVEL>"
                  "<SNMP_VER3_AUTHORITY>authpass</SNMP_VER3_AUTHORITY><SNMP_VER3_PRIVACY>privpass</SNMP_VER3_PRIVACY>"
         << "432=00000000 488=" + QString(104, QLatin1Char('0'));
-    QTest::newRow("agent name cut to 15, contact to 16")
-        << 17 << "<SNMP_Name_of_Station>ABCDEFGHIJKLMNOPQRST</SNMP_Name_of_Station>"
-                 "<SNMP_Contact>abcdefghijklmnopqrst</SNMP_Contact>"
+    // Longer texts are refused by the check, which the compile runs.
+    QTest::newRow("agent name of 15 and contact of 16 fill their fields")
+        << 17 << "<SNMP_Name_of_Station>ABCDEFGHIJKLMNO</SNMP_Name_of_Station>"
+                 "<SNMP_Contact>abcdefghijklmnop</SNMP_Contact>"
         << "440=" + hexText("ABCDEFGHIJKLMNO", 16) + " 456=" + QString::fromLatin1(QByteArray("abcdefghijklmnop").toHex())
                + " 472=00";
     QTest::newRow("agent defaults")

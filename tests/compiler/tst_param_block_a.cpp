@@ -19,6 +19,7 @@ private slots:
     void readers();
     void everyReaderModel();
     void readerOfAnotherLayout();
+    void customRuleSeesOnlyWhatItDeclares();
     void canopenDelayNeverWraps_data();
     void canopenDelayNeverWraps();
 };
@@ -127,7 +128,7 @@ void TestParamBlockA::readerOfAnotherLayout()
         {longNames(), address(compiler::AnyType, QStringLiteral("BACnet_IP"), 40, 192, 168, 0, 5),
          rate(compiler::Type1, QStringLiteral("BACnet_Ser_Baudrate"), 12, compiler::RateMap::Mstp, 0),
          copy(compiler::Type1, 12, 400, 4),
-         custom(compiler::AnyType, {storesText("KNX_ID_DEV")}, [](const compiler::ProjectValues &v, compiler::ParamBlock &b, compiler::ReaderState &) {
+         custom(compiler::AnyType, {storesNumber("KNX_ID_DEV", 1, 65535)}, [](const compiler::RuleValues &v, compiler::ParamBlock &b, compiler::ReaderState &) {
              b.u16(462, quint32(v.text(QStringLiteral("KNX_ID_DEV"), QString()).size()));
          })}};
     const auto read = [&](const QString &parGen, bool *longNames = nullptr) {
@@ -146,6 +147,36 @@ void TestParamBlockA::readerOfAnotherLayout()
                     &longNames),
                QStringLiteral("248=00500500 40=c0a80005 12=00c20100 400=00c20100 462=0600"));
     QVERIFY(longNames);
+}
+
+// A custom rule that reads a key it did not declare stops the compile: the
+// stored-field list (and the check's test over it) cannot miss a key it stores.
+void TestParamBlockA::customRuleSeesOnlyWhatItDeclares()
+{
+    using namespace compiler::rule;
+    const auto reader = [](std::vector<compiler::StoredField> declared) {
+        return compiler::ParamReader{
+            {},
+            {custom(compiler::AnyType, std::move(declared),
+                    [](const compiler::RuleValues &v, compiler::ParamBlock &b, compiler::ReaderState &) {
+                        b.u8(0, quint32(v.number(QStringLiteral("Meter_NS_Error_Code"), 0)));
+                    })}};
+    };
+    TempProject project;
+    project.parGen(QStringLiteral("<Meter_NS_Error_Code>7</Meter_NS_Error_Code>"));
+    const QString path = project.file(QStringLiteral("ParGen.xml"));
+    compiler::ParamBlock block(QStringLiteral("block"));
+    readRawParGen(reader({storesNumber("Meter_NS_Error_Code", 0, 255)}), path, block);
+    QCOMPARE(int(block.at(0)), 7);
+    for (const char *other : {"Meter_Req_Delay", "Meter_NS_Error_Codes"}) {
+        try {
+            readRawParGen(reader({storesNumber(other, 0, 255)}), path, block);
+            QFAIL("an undeclared key was read");
+        } catch (const compiler::CompileError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("Meter_NS_Error_Code")), qPrintable(e.message()));
+        }
+    }
+    QVERIFY(compiler::storedFields(reader({}), 0).empty());
 }
 
 void TestParamBlockA::canopenDelayNeverWraps_data()

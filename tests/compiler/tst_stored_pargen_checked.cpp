@@ -34,18 +34,95 @@ QVector<int> typesOf(int model)
     return types;
 }
 
-// Values a stored field cannot hold.
+// Values a stored field cannot hold: for a text also one character past
+// its field's width.
 QStringList outside(const compiler::StoredField &field)
 {
     if (field.holds == compiler::StoredField::Holds::Text)
-        return {QStringLiteral("dev\u0141x")};
+        return {QStringLiteral("dev\u0141x"), QString(field.width + 1, QLatin1Char('a'))};
     return {QString::number(field.low - 1), QString::number(field.high + 1)};
 }
 
-void addRow(int model, int type, const QString &key, const QString &value, const QString &enabledBy = QString())
+void addColumns()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("enabledBy"); // settings under which the value is stored
+}
+
+void addRow(int model, int type, const QString &key, const QString &value, const QStringList &enabledBy = {})
 {
     QTest::addRow("%d type %d %s=%s", model, type, qPrintable(key), qPrintable(value))
         << model << type << key << value << enabledBy;
+}
+
+// The editor's defaults, with SNMPv3 texts that pass once version 3 is
+// ticked, so that a row that ticks it is refused only for its own key.
+ParGenValues baseFields(int model, int type, const QStringList &enabledBy)
+{
+    ParGenValues fields = parameters::editorDefaults(model);
+    if (model == 17) {
+        fields.set(QStringLiteral("SNMP_VER3_USER"), QStringLiteral("user1"));
+        fields.set(QStringLiteral("SNMP_VER3_AUTHORITY"), QStringLiteral("authpass1"));
+        fields.set(QStringLiteral("SNMP_VER3_PRIVACY"), QStringLiteral("privpass1"));
+    }
+    if (parameters::hasBACnetType(model))
+        fields.set(QStringLiteral("BACnet_Type"), QString::number(type));
+    for (const QString &setting : enabledBy)
+        fields.set(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    return fields;
+}
+
+// The compile of the fields as OK writes them, with key's stored text and
+// the settings under which it is stored.
+compiler::CompileResult compileWith(const ParGenValues &fields, int model, const QString &key, const QString &value,
+                                    const QStringList &enabledBy)
+{
+    TempProject project;
+    core::XmlDocument document = parameters::buildParGen(fields, model);
+    document.root().setChildText(key, value);
+    for (const QString &setting : enabledBy)
+        document.root().setChildText(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    if (!document.save(project.file(QStringLiteral("ParGen.xml")))) {
+        compiler::CompileResult failed;
+        failed.error = QStringLiteral("ParGen.xml not written");
+        return failed;
+    }
+    return compiler::Compile_Banks(model, project.path(), QString());
+}
+
+QByteArray allBytes(const compiler::CompileResult &result)
+{
+    QByteArray bytes;
+    for (const compiler::BankFile &f : result.files)
+        bytes += f.name.toLatin1() + '=' + f.bytes.toHex() + ' ';
+    return bytes;
+}
+
+// The model's stored fields of the Text kind, each key once per BACnet type
+// (a fixed value is never read).
+template <typename Visit>
+void forEachStoredField(Visit visit)
+{
+    for (const int model : parameters::allModels()) {
+        if (compiler::hasNoCompilePath(model))
+            continue;
+        for (const int type : typesOf(model)) {
+            QSet<QString> seen;
+            for (const compiler::StoredField &field : compiler::storedParGenFields(model, type)) {
+                const parameters::KeyInfo *info = parameters::findKey(field.key);
+                QVERIFY2(info, qPrintable(field.key));
+                // A choice or switch holds only its list's entries.
+                if (info->kind != parameters::Kind::Text || parameters::fixedValue(field.key, model)
+                    || seen.contains(field.key))
+                    continue;
+                seen.insert(field.key);
+                visit(model, type, field);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -57,34 +134,23 @@ class TestStoredParGenChecked : public QObject
 private slots:
     void valueOutsideItsFieldIsRefused_data();
     void valueOutsideItsFieldIsRefused();
+    void blanksAroundReadAlike_data();
+    void blanksAroundReadAlike();
 };
 
 void TestStoredParGenChecked::valueOutsideItsFieldIsRefused_data()
 {
-    QTest::addColumn<int>("model");
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("enabledBy"); // a switch ticked so that the value is stored
+    addColumns();
 
-    for (const int model : parameters::allModels()) {
-        if (compiler::hasNoCompilePath(model))
-            continue;
-        for (const int type : typesOf(model)) {
-            QSet<QString> seen;
-            for (const compiler::StoredField &field : compiler::storedParGenFields(model, type)) {
-                const parameters::KeyInfo *info = parameters::findKey(field.key);
-                QVERIFY2(info, qPrintable(field.key));
-                // A choice or switch holds only its list's entries; a fixed value is never read.
-                if (info->kind != parameters::Kind::Text || parameters::fixedValue(field.key, model)
-                    || seen.contains(field.key))
-                    continue;
-                seen.insert(field.key);
-                for (const QString &value : outside(field))
-                    addRow(model, type, field.key, value, field.enabledBy);
-            }
+    forEachStoredField([](int model, int type, const compiler::StoredField &field) {
+        for (const QString &value : outside(field))
+            addRow(model, type, field.key, value, field.enabledBy);
+        // A BACnet device needs a name, wherever one is stored.
+        if (field.key == QLatin1String("BACnet_NAME_STA") || field.key == QLatin1String("BACnet_Ser_NAME_STA")) {
+            for (const QString &nameless : {QString(), QStringLiteral("   "), QStringLiteral("\u00A0")})
+                addRow(model, type, field.key, nameless, field.enabledBy);
         }
-    }
+    });
     // Bounds narrower than the field: the device's data area and names.
     for (const int model : {0, 2, 3, 4, 6, 7, 8, 9, 16, 2016, 17, 18})
         addRow(model, 1, QStringLiteral("BACnet_IP1"), QStringLiteral("300"));
@@ -94,6 +160,10 @@ void TestStoredParGenChecked::valueOutsideItsFieldIsRefused_data()
     addRow(17, 0, QStringLiteral("SNMP_Name_of_Station"), QStringLiteral("Ha\u0142e7"));
     addRow(17, 1, QStringLiteral("SNMP_Contact"), QStringLiteral("\u0141ukasz"));
     addRow(17, 0, QStringLiteral("SNMP_Location"), QStringLiteral("Gda\u0144sk"));
+    // Control characters, as in object names.
+    addRow(17, 0, QStringLiteral("SNMP_Contact"), QStringLiteral("a\tb"));
+    addRow(17, 1, QStringLiteral("SNMP_Name_of_Station"), QStringLiteral("dev\u0085"));
+    addRow(1002, 0, QStringLiteral("PROFINET_NAME_STA"), QStringLiteral("dev\u007F"));
     addRow(8, 0, QStringLiteral("CANopen_Delay"), QStringLiteral("4294968"));
 }
 
@@ -103,13 +173,9 @@ void TestStoredParGenChecked::valueOutsideItsFieldIsRefused()
     QFETCH(int, type);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    QFETCH(QString, enabledBy);
+    QFETCH(QStringList, enabledBy);
 
-    ParGenValues fields = parameters::editorDefaults(model);
-    if (parameters::hasBACnetType(model))
-        fields.set(QStringLiteral("BACnet_Type"), QString::number(type));
-    if (!enabledBy.isEmpty())
-        fields.set(enabledBy, QStringLiteral("1"));
+    ParGenValues fields = baseFields(model, type, enabledBy);
     fields.set(key, value);
 
     // The editor's OK stops at this key.
@@ -119,13 +185,7 @@ void TestStoredParGenChecked::valueOutsideItsFieldIsRefused()
 
     // The compile of a file holding it stops with the same words; a key that
     // no layout of the model shows opens at its default, which the compile takes.
-    TempProject project;
-    core::XmlDocument document = parameters::buildParGen(fields, model);
-    document.root().setChildText(key, value);
-    if (!enabledBy.isEmpty())
-        document.root().setChildText(enabledBy, QStringLiteral("1"));
-    QVERIFY(document.save(project.file(QStringLiteral("ParGen.xml"))));
-    const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
+    const compiler::CompileResult result = compileWith(fields, model, key, value, enabledBy);
     if (!parameters::shownKeys(model).contains(key)) {
         QVERIFY2(result.ok(), qPrintable(result.error));
         return;
@@ -133,6 +193,46 @@ void TestStoredParGenChecked::valueOutsideItsFieldIsRefused()
     QVERIFY(!result.ok());
     QCOMPARE(result.error, QStringLiteral("ParGen.xml, ") + key + QStringLiteral(": ")
                                + failure->message(access::builtInTexts()));
+}
+
+void TestStoredParGenChecked::blanksAroundReadAlike_data()
+{
+    addColumns();
+
+    forEachStoredField([](int model, int type, const compiler::StoredField &field) {
+        const QString value = baseFields(model, type, field.enabledBy).value(field.key);
+        addRow(model, type, field.key, QLatin1Char('\t') + value + QLatin1Char(' '), field.enabledBy);
+    });
+}
+
+// A stored value with blanks around it is read alike by the check and the
+// compile: refused by both with the same words, or taken by both, a number
+// (an address) then as the same number as without the blanks.
+void TestStoredParGenChecked::blanksAroundReadAlike()
+{
+    QFETCH(int, model);
+    QFETCH(int, type);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QStringList, enabledBy);
+
+    ParGenValues fields = baseFields(model, type, enabledBy);
+    const QString plain = fields.value(key);
+    fields.set(key, value);
+    const std::optional<parameters::CheckFailure> failure = parameters::Controllo_Dati(fields, model);
+    const compiler::CompileResult result = compileWith(fields, model, key, value, enabledBy);
+    if (failure && parameters::shownKeys(model).contains(key)) {
+        QCOMPARE(failure->key, key);
+        QCOMPARE(result.error, QStringLiteral("ParGen.xml, ") + key + QStringLiteral(": ")
+                                   + failure->message(access::builtInTexts()));
+        return;
+    }
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    if (parameters::textWidth(key) > 0)
+        return; // a text is stored as typed, its blanks included
+    const compiler::CompileResult without = compileWith(fields, model, key, plain, enabledBy);
+    QVERIFY2(without.ok(), qPrintable(without.error));
+    QCOMPARE(allBytes(result), allBytes(without));
 }
 
 QTEST_GUILESS_MAIN(TestStoredParGenChecked)

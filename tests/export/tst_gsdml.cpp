@@ -212,6 +212,12 @@ void tst_gsdml::parGenStops_data()
     QTest::newRow("9 IN 1440") << 9 << parGen("<PROFINET_NB_IN>1440</PROFINET_NB_IN>") << QStringLiteral("PROFINET_NB_IN");
     QTest::newRow("9 blank name") << 9 << parGen("<PROFINET_NAME_STA>   </PROFINET_NAME_STA>")
                                   << QStringLiteral("PROFINET_NAME_STA");
+    // The file states the name the device holds: one wider than its field stops the export.
+    QTest::newRow("9 name of 17") << 9 << parGen("<PROFINET_NAME_STA>abcdefghijklmnopq</PROFINET_NAME_STA>")
+                                  << QStringLiteral("PROFINET_NAME_STA: Error!! The text is longer than the device's "
+                                                    "field of it holds: PROFINET_NAME_STA, at most 16");
+    QTest::newRow("1002 name of 20") << 1002 << parGen("<PROFINET_NAME_STA>abcdefghijklmnopqrst</PROFINET_NAME_STA>")
+                                     << QStringLiteral("PROFINET_NAME_STA, at most 16");
     QTest::newRow("1002 OUT 1441") << 1002 << parGen("<PROFINET_NB_OUT>1441</PROFINET_NB_OUT>")
                                    << QStringLiteral("PROFINET_NB_OUT");
     // The gateway's data area is the converter's: the editor refuses what the device cannot take.

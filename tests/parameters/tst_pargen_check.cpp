@@ -106,7 +106,32 @@ void TestParGenCheck::rules_data()
     row("8 delay ticked", 8, {"CANopen_Network_Start=1", "CANopen_Delay=300"}, 252);
     row("9 BACnet name underscore", 9, {"BACnet_NAME_STA=dev_1"}, 219);
     row("9 BACnet name blank", 9, {"BACnet_NAME_STA=dev 1"}, 219);
-    row("9 BACnet name empty", 9, {"BACnet_NAME_STA="}, 0);
+    // A BACnet device needs a name: one of blanks or no-break spaces is none.
+    row("9 BACnet name empty", 9, {"BACnet_NAME_STA="}, DeviceNameEntry);
+    row("12 BACnet name blanks", 12, {"BACnet_NAME_STA=   "}, DeviceNameEntry);
+    row("1001 BACnet name no-break space", 1001, {"BACnet_NAME_STA=\u00A0"}, DeviceNameEntry);
+    row("1 MS/TP name empty", 1, {"BACnet_Type=1", "BACnet_Ser_NAME_STA="}, DeviceNameEntry);
+    row("21 MS/TP name tab", 21, {"BACnet_Type=2", "BACnet_Ser_NAME_STA=\t"}, DeviceNameEntry);
+    row("21 BACnet/IP name unused on MS/TP", 21, {"BACnet_Type=1", "BACnet_NAME_STA="}, 0);
+    row("1 MS/TP name with blanks around", 1, {"BACnet_Type=1", "BACnet_Ser_NAME_STA= dev "}, 0);
+    // Every stored text holds at most its field's width.
+    row("12 BACnet name of 16", 12, {"BACnet_NAME_STA=abcdefghijklmnop"}, 0);
+    row("12 BACnet name of 17", 12, {"BACnet_NAME_STA=abcdefghijklmnopq"}, TextWidthEntry,
+        "BACnet_NAME_STA, at most 16");
+    row("1 MS/TP name of 19", 1, {"BACnet_Type=1", "BACnet_Ser_NAME_STA=abcdefghijklmnopqrs"}, TextWidthEntry,
+        "BACnet_Ser_NAME_STA, at most 16");
+    row("1002 station of 17", 1002, {"PROFINET_NAME_STA=abcdefghijklmnopq"}, TextWidthEntry,
+        "PROFINET_NAME_STA, at most 16");
+    row("9 station of 17", 9, {"PROFINET_NAME_STA=abcdefghijklmnopq"}, TextWidthEntry, "PROFINET_NAME_STA, at most 16");
+    row("17 station of 15", 17, {"SNMP_Name_of_Station=abcdefghijklmno"}, 0);
+    row("17 station of 20", 17, {"SNMP_Name_of_Station=abcdefghijklmnopqrst"}, TextWidthEntry,
+        "SNMP_Name_of_Station, at most 15");
+    row("17 contact of 17", 17, {"SNMP_Contact=abcdefghijklmnopq"}, TextWidthEntry, "SNMP_Contact, at most 16");
+    // Control characters, as in object names.
+    row("17 location with a tab", 17, {"SNMP_Location=a\tb"}, ControlCharacterEntry,
+        "SNMP_Location \"a\tb\": U+0009");
+    row("1002 station with DEL", 1002, {"PROFINET_NAME_STA=dev\u007F"}, ControlCharacterEntry,
+        "PROFINET_NAME_STA \"dev\u007F\": U+007F");
     row("12 BACnet name underscore", 12, {"BACnet_NAME_STA=dev_1"}, 0);
     row("9 PROFINET name", 9, {"PROFINET_NAME_STA=a.b"}, 236);
     row("9 bytes out 0", 9, {"PROFINET_NB_OUT=0"}, 256);
@@ -309,6 +334,14 @@ void TestParGenCheck::message()
     m3.set("ModbusTCPM_PORT", "47808");
     QCOMPARE(Controllo_Dati(m3, 3)->message(texts),
              QString("Error Modbus TCP Master!! Port must be between 0 and 65535, and different from 10000 and 47808"));
+    ParGenValues m17 = editorDefaults(17);
+    m17.set("SNMP_Name_of_Station", QString(16, 'a'));
+    QCOMPARE(Controllo_Dati(m17, 17)->message(texts),
+             QString("Error!! The text is longer than the device's field of it holds: SNMP_Name_of_Station, at most 15"));
+    ParGenValues m1 = editorDefaults(1);
+    m1.set("BACnet_NAME_STA", " ");
+    QCOMPARE(Controllo_Dati(m1, 1)->message(texts),
+             QString("Error!! A BACnet device needs a name: the Device Name holds no character but blanks"));
 }
 
 QTEST_GUILESS_MAIN(TestParGenCheck)

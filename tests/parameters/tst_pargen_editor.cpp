@@ -15,6 +15,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QWindow>
+#include "core/TextRules.h"
+
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -282,9 +284,14 @@ void TestParGenEditor::pasteLongerThanItsField_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<int>("limit"); // the limit the message names; 0: no message
-    QTest::newRow("station name over 15") << 12 << "E_BACnet_Name_Station" << QString(16, 'N') << "" << 15;
-    QTest::newRow("station name of 15") << 12 << "E_BACnet_Name_Station" << QString(15, 'N') << QString(15, 'N') << 0;
-    QTest::newRow("lower-case name over 15") << 9 << "E_PROFINET_Name" << QString(16, 'N') << "" << 15;
+    // Each name field holds what the device stores: 16 characters, 15 for the SNMP station.
+    QTest::newRow("station name over 16") << 12 << "E_BACnet_Name_Station" << QString(17, 'N') << "" << 16;
+    QTest::newRow("station name of 16") << 12 << "E_BACnet_Name_Station" << QString(16, 'N') << QString(16, 'N') << 0;
+    QTest::newRow("MS/TP name of 16") << 12 << "E_BACnet_Ser_Name_Station" << QString(16, 'N') << QString(16, 'N') << 0;
+    QTest::newRow("lower-case name over 16") << 9 << "E_PROFINET_Name" << QString(17, 'N') << "" << 16;
+    QTest::newRow("lower-case name of 16") << 1002 << "E_PROFINET_Name" << QString(16, 'n') << QString(16, 'n') << 0;
+    QTest::newRow("SNMP station over 15") << 17 << "E_SNMP_Name_of_Station" << QString(16, 'N') << "" << 15;
+    QTest::newRow("SNMP contact over 16") << 17 << "E_SNMP_Contact" << QString(17, 'N') << "" << 16;
     QTest::newRow("lower-case name taken in lower case") << 9 << "E_PROFINET_Name" << "ABC" << "abc" << 0;
     QTest::newRow("field without a limit, 100,000") << 12 << "E_IP1" << QString(100000, '1') << "" << 32767;
 }
@@ -527,23 +534,25 @@ void TestParGenEditor::storedStationNameKeepsItsCase()
 }
 
 // A stored text longer than an edit field holds is read cut to the field's
-// limit by the editor, its check and the compile's reading alike.
+// limit by the editor, its check and the compile's reading alike (the SNMPv3
+// user of an agent without version 3: a field without a typing limit, which
+// the check holds to nothing then).
 void TestParGenEditor::longStoredTextReadOnce()
 {
     QTemporaryDir dir;
-    auto ctx = pargen_test::context(0, dir.path());
-    const QString shown(EditTextLimit, QLatin1Char('a'));
+    auto ctx = pargen_test::context(17, dir.path());
+    const QString shown(core::EditTextLimit, QLatin1Char('a'));
     writeFile(ctx->paths.File_ParGen,
-              "<Par_Gen><BACnet_NAME_STA>" + shown.toLatin1() + "\xE2\x82\xAC</BACnet_NAME_STA></Par_Gen>");
+              "<Par_Gen><SNMP_VER3_USER>" + shown.toLatin1() + "\xE2\x82\xAC</SNMP_VER3_USER></Par_Gen>");
     QString error;
-    const auto checked = readCheckedParGen(ctx->paths.File_ParGen, 0, ctx->Language_Table, &error);
+    const auto checked = readCheckedParGen(ctx->paths.File_ParGen, 17, ctx->Language_Table, &error);
     QVERIFY2(checked, qPrintable(error));
-    QCOMPARE(checked->document.root().childText("BACnet_NAME_STA"), shown);
+    QCOMPARE(checked->document.root().childText("SNMP_VER3_USER"), shown);
 
     platform::ScriptedDialogs dialogs;
     TFParGen w(*ctx);
     w.FormShow();
-    QCOMPARE(edit(w, "E_BACnet_Name_Station")->text(), shown);
+    QCOMPARE(edit(w, "E_PROFI_SNMP_User")->text(), shown);
 }
 
 void TestParGenEditor::autoByteCount()

@@ -284,8 +284,9 @@ void TestParGenFile::shownReading_data()
     QTest::newRow("first element, text as stored")
         << 12 << QByteArray("<Par_Gen><BACnet_PORT> 47809</BACnet_PORT><BACnet_PORT>1</BACnet_PORT></Par_Gen>")
         << "BACnet_PORT" << " 47809" << false;
+    // Shown as stored; a BACnet device without a name is refused.
     QTest::newRow("present but empty") << 12 << QByteArray("<Par_Gen><BACnet_NAME_STA/></Par_Gen>")
-                                       << "BACnet_NAME_STA" << "" << false;
+                                       << "BACnet_NAME_STA" << "" << true;
     QTest::newRow("refused value as typed") << 12 << QByteArray("<Par_Gen><BACnet_PORT>10000</BACnet_PORT></Par_Gen>")
                                             << "BACnet_PORT" << "10000" << true;
     QTest::newRow("hidden refused value: default") << 1003 << QByteArray("<Par_Gen><BACnet_IP1>999</BACnet_IP1></Par_Gen>")

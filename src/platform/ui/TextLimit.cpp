@@ -1,6 +1,7 @@
 #include "platform/ui/TextLimit.h"
 
 #include "core/LanguageTable.h"
+#include "core/TextRules.h"
 #include "platform/ui/DialogService.h"
 
 #include <QLineEdit>
@@ -18,7 +19,7 @@ QString pasteRefusal(const core::LanguageTable &lang, qsizetype limit)
 }
 
 TextLimit::TextLimit(QLineEdit *edit, int maxLength, const core::LanguageTable &lang)
-    : QValidator(edit), m_edit(edit), m_max(maxLength > 0 ? maxLength : edit->maxLength()),
+    : QValidator(edit), m_edit(edit), m_max(maxLength > 0 ? maxLength : core::EditTextLimit),
       m_shown(edit->text()), m_lang(lang)
 {
     // The edit's own maximum cuts a paste without a word: the limit here

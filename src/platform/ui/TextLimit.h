@@ -23,8 +23,9 @@ QString pasteRefusal(const core::LanguageTable &lang, qsizetype limit);
 class TextLimit : public QValidator
 {
 public:
-    // Puts the limit on the edit: maxLength characters, or the edit's own
-    // maximum when maxLength is 0 (which would otherwise cut a paste).
+    // Puts the limit on the edit: maxLength characters, or core::EditTextLimit
+    // (a line edit's own maximum, which would otherwise cut a paste) when
+    // maxLength is 0.
     TextLimit(QLineEdit *edit, int maxLength, const core::LanguageTable &lang);
 
     // A longer text that the field already holds is kept, not cut.
