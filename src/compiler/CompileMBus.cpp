@@ -155,9 +155,10 @@ struct MBusSources
             return MBusNetworkTables();
         if (!networkError.isEmpty())
             throw CompileError(networkError);
-        MBusNetworkTables tables = readMBusNodes(network, kMBusFile, kind, wiredPresent);
+        // The editor's rules first: a value they refuse is refused in their
+        // words, as OK and Import Network refuse it.
         requireEditorRules();
-        return tables;
+        return readMBusNodes(network, kMBusFile, kind, wiredPresent);
     }
     // The enabled wired nodes with an enabled variable: those a compile reads.
     int wiredNodes() const

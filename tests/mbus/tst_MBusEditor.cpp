@@ -247,6 +247,7 @@ private slots:
     void okNamesDuplicateAddresses();
     void cancelAfterChange();
     void unreadableFile();
+    void okRefusesAnAddressThatIsNoNumber();
     void failedWrite();
     void copyPasteNode();
     void pasteWirelessNode();
@@ -498,7 +499,7 @@ void TestMBusEditor::addAndModify()
 void TestMBusEditor::outOfListValueKept()
 {
     MBusNetwork nodes = mbus_test::sampleNetwork();
-    nodes[0].Var_List[0].Type_Of_Data = 65535; // a scanned record
+    nodes[0].Var_List[0].Type_Of_Data = 255; // a scanned record of no type
     nodes[0].Var_List[0].VIFE = 137;
     nodes[0].Var_List[0].Unita = 12;
     nodes[0].Swap_Ident = 7;
@@ -512,7 +513,7 @@ void TestMBusEditor::outOfListValueKept()
     type(w, "E_Var_Desc", QStringLiteral("Scanned"));
     click(w, "Btn_Var");
     const TVariabile &v = w.network()[0].Var_List[0];
-    QCOMPARE(v.Type_Of_Data, 65535);
+    QCOMPARE(v.Type_Of_Data, 255);
     QCOMPARE(int(v.VIFE), 137);
     QCOMPARE(v.Unita, 12);
     QCOMPARE(v.Description, QStringLiteral("Scanned"));
@@ -742,6 +743,26 @@ void TestMBusEditor::cancelAfterChange()
     click(w, "Btn_Cancel");
     QVERIFY(!w.isVisible());
     QCOMPARE(dialogs.texts(QStringLiteral("confirm")).size(), 2);
+}
+
+// A polled address the file holds as no number is shown as stored and
+// refused by OK in the import's words; the file keeps its text.
+void TestMBusEditor::okRefusesAnAddressThatIsNoNumber()
+{
+    Project p(1, {}, false);
+    const QByteArray stored = "<M-Bus_Network><Nodo ID_Primary=\"abc\" Descrizione=\"Heat\"><Variabile Enable=\"1\" "
+                              "Type=\"0\" Fun_Field=\"0\" Dim=\"2\" Desc=\"E\"/></Nodo></M-Bus_Network>";
+    writeFile(p.path(), stored);
+    platform::ScriptedDialogs dialogs;
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    select(w, 0);
+    QCOMPARE(ctl<QLineEdit>(w, "E_ID_Primary")->text(), QStringLiteral("abc"));
+    click(w, "Btn_OK");
+    QCOMPARE(dialogs.texts(QStringLiteral("error")),
+             QStringList{"node 1 (ID 1 - Heat; ID_Primary \"abc\" is no number, read as 1): #336"});
+    QVERIFY(w.isVisible());
+    QCOMPARE(fileBytes(p.path()), stored);
 }
 
 void TestMBusEditor::unreadableFile()
