@@ -155,10 +155,9 @@ struct MBusSources
             return MBusNetworkTables();
         if (!networkError.isEmpty())
             throw CompileError(networkError);
-        // The editor's rules first: a value they refuse is refused in their
-        // words, as OK and Import Network refuse it.
+        MBusNetworkTables tables = readMBusNodes(network, kMBusFile, kind, wiredPresent);
         requireEditorRules();
-        return readMBusNodes(network, kMBusFile, kind, wiredPresent);
+        return tables;
     }
     // The enabled wired nodes with an enabled variable: those a compile reads.
     int wiredNodes() const

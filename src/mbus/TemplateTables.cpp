@@ -326,10 +326,11 @@ std::optional<access::CheckError> rowLayoutError(const core::XmlElement &row, in
             return layoutError(errorRow, r, QStringLiteral("!! Frame holds a %1 element, not a Byte_Frame")
                                                     .arg(core::quotedValue(byte.name())));
     }
-    // Every reader takes a row for a status row by the text "0" exactly; any
-    // other text of 0 ("00", " 0") makes a data row of frame 0.
+    // Rows 1 and 2 are the status rows, and every reader takes a row for one
+    // by the text "0" exactly: any other text of 0 ("00", " 0") there would
+    // pass as one and be read as a data row of frame 0.
     const QString frame = row.childText(QStringLiteral("FrameNumber"));
-    if (rowName == QLatin1String("Var") && frame != QLatin1String("0") && core::tryParseInt(frame) == 0)
+    if (rowName == QLatin1String("Var") && r <= 2 && frame != QLatin1String("0") && core::tryParseInt(frame) == 0)
         return layoutError(errorRow, r, QStringLiteral("!! FrameNumber %1 is not \"0\": every reader takes it for a data row")
                                                 .arg(core::quotedValue(frame)));
     if (rowName == QLatin1String("Request") && core::tryParseInt(row.childText(QStringLiteral("Step"))) != r)

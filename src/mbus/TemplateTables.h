@@ -59,8 +59,9 @@ TemplateCheck Controllo_dati(const access::TableData &objects, const access::Tab
 // checks typed rows. First its layout as the template writer makes it: the
 // root holds List_Variables, List_Requests and Device_Type/Type (a whole
 // number 0..65535), every row is a Var (a Request) holding every element of
-// its kind, a Frame only Byte_Frame elements, a Var's FrameNumber that reads
-// as 0 the text "0" exactly (as every reader tells a status row) and a
+// its kind, a Frame only Byte_Frame elements, the FrameNumber of Var rows 1
+// and 2 (the status rows) the text "0" exactly where it reads as 0 (as every
+// reader tells a status row) and a
 // request's Step its row number; else the error names the row and the element (English text, no
 // rule entry). Then List_Variables' and List_Requests' rows in the editor's
 // tables (each element's text in its column, a Frame's bytes in hexadecimal,

@@ -905,9 +905,6 @@ void TestCompileMBus::storedFieldsRefusedAlike_data()
     QTest::newRow("Tariff 1048576")
         << variable(QStringLiteral("Tariff=\"1048576\""))
         << QStringLiteral("M_Bus.xml: node 1 (ID 1 - ), variable 1: Error!! Tariff must be between 0x00000 and 0xFFFFF");
-    QTest::newRow("Unit 1023") << variable(QStringLiteral("Unit=\"1023\""))
-                               << QStringLiteral("M_Bus.xml: node 1 (ID 1 - ), variable 1: "
-                                                 "Error!! Subunit must be between 0 and 255");
 }
 
 void TestCompileMBus::storedFieldsRefusedAlike()

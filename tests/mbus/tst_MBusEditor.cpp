@@ -679,7 +679,10 @@ void TestMBusEditor::okNamesDuplicateAddresses_data()
                                                    wiredNode(7, 1, 0), wiredNode(1, 1, 0)}
                                    << "#1560node 1 (ID 7 - ); node 4 (ID 7 - )";
     QTest::newRow("one of them disabled") << 1 << MBusNetwork{wiredNode(1, 1, 0), off} << "";
-    QTest::newRow("wireless nodes have no wired address") << 21 << MBusNetwork{wiredNode(1, 1, 0), radio, radio}
+    // Two meters of the radio (an empty field is the compile's 0, so their addresses differ).
+    TNodo secondRadio = radio;
+    secondRadio.wMBus_Add = QStringLiteral("2");
+    QTest::newRow("wireless nodes have no wired address") << 21 << MBusNetwork{wiredNode(1, 1, 0), radio, secondRadio}
                                                           << "";
     TNodo meter = radio;
     meter.wMBus_ManID = QStringLiteral("5523");

@@ -223,7 +223,7 @@ void TestTemplateTables::validatedRows()
 {
     const mbus::TemplateCheck result = mbus::Controllo_dati(
             table(13, {obj("0"), obj("0", "0", "4;0;2;0;0;;;0; A xx' yy'zzz' ; Node state "),
-                       obj("1", "2", "8;0;13;5;6;ABCDE;;3;Txx'yy'zzz';x"),
+                       obj("1", "2", "8;0;13;5;3;ABCDE;;3;Txx'yy'zzz';x"),
                        obj("1", "3", "8;0;2;0;6;0123456789aB;0x10;3;Uxx'yy'zzz';x")}),
             table(8, {Req, "$2;26;1;26;255;1;0"}));
     QVERIFY(!result.error);
@@ -238,7 +238,7 @@ void TestTemplateTables::validatedRows()
     QCOMPARE(odd.WriteFrame, QByteArray("\x0A\xBC\xDE", 3));
     QCOMPARE(odd.ObjectType, 13);
     QCOMPARE(odd.PostOperation, 5);
-    QCOMPARE(odd.LengthWriteFrame, 6);
+    QCOMPARE(odd.LengthWriteFrame, 3);
     QCOMPARE(result.objects.at(3).WriteFrame, QByteArray("\x01\x23\x45\x67\x89\xAB", 6));
     QCOMPARE(result.objects.at(3).Units, 16);
 
