@@ -46,7 +46,8 @@ quint32 byteField(qint64 value, const QString &place, const char *what) { return
 QByteArray frameBytes(const QVector<qint32> &values, int size, const QString &place)
 {
     QByteArray bytes(size, '\0');
-    // Bytes past the record's field are dropped: no frame length sends them.
+    // The template check holds a write frame to its length: bytes past it
+    // are the record's padding, never sent.
     for (int i = 0; i < size && i < values.size(); ++i)
         bytes[i] = char(byteField(values[i], place, "Byte_Frame"));
     return bytes;

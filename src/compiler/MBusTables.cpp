@@ -6,6 +6,7 @@
 #include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusLists.h"
 #include "mbus/MBusNetwork.h"
+#include "mbus/NodeAddresses.h"
 
 #include <QFileInfo>
 
@@ -54,25 +55,22 @@ void requireFits(const mbus::TNodo &node, int nodeNumber, const QString &fileNam
     }
 }
 
-// A wireless text as a number cut to its field (0 when it is none).
-quint32 wirelessNumber(const QString &text)
-{
-    return quint32(quint64(core::parseInt64(text, 0)));
-}
-
 // A wireless node: the device record from its texts; the node record takes
 // the wireless address and none of the wired reading's fields.
 TwMBus_Device wirelessDevice(const mbus::TNodo &n, TMBus_Nodo &record)
 {
+    // The fields as the meter's identity reads them: the network check has
+    // refused a text that is none of its field.
+    const mbus::WirelessAddress meter = mbus::wirelessMeter(n).value_or(mbus::WirelessAddress());
     TwMBus_Device device;
-    device.ManID = quint16(wirelessNumber(n.wMBus_ManID));
-    device.Add = record.wMBus_Add;
-    device.Ver = quint8(wirelessNumber(n.wMBus_Ver));
-    device.DevType = quint8(wirelessNumber(n.wMBus_DevType));
+    device.ManID = meter.manufacturer;
+    device.Add = meter.number;
+    device.Ver = meter.version;
+    device.DevType = meter.deviceType;
     device.En_Key = n.wMBus_En_Key;
     if (device.En_Key == 1) {
         for (std::size_t i = 0; i < device.Key.size(); ++i)
-            device.Key[i] = quint8(wirelessNumber(n.wMBus_Key[i]));
+            device.Key[i] = quint8(mbus::wirelessField(n.wMBus_Key[i], 255).value_or(0));
     }
     record.ID = device.Add;
     record.ID_Type = 0;

@@ -1675,7 +1675,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1665 */ u" ",
     /* 1666 */ u" ",
     /* 1667 */ u" ",
-    /* 1668 */ u" ",
+    /* 1668 */ u"!! Write Frame must hold as many bytes as Length Write Frame",
     /* 1669 */ u" ",
     /* 1670 */ u" ",
     /* 1671 */ u" ",

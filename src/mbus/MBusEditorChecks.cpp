@@ -45,22 +45,53 @@ std::optional<int> checkWireless(const NodeEntry &e)
 }
 
 // A wireless node's stored fields as the compile reads them: each a number
-// of its field (the address also in the signed form of older scans; an
-// empty text is the field's default 0), and key use 0 or 1.
+// of its field (wirelessField: the address also in the signed form of older
+// scans, an empty text the field's default 0), and key use 0 or 1.
 std::optional<int> storedWirelessFields(const TNodo &node)
 {
-    const auto fits = [](const QString &text, qint64 high) { return text.isEmpty() || inRange(text, 0, high); };
-    if (!fits(node.wMBus_ManID, 0xFFFF))
+    if (!wirelessField(node.wMBus_ManID, 0xFFFF))
         return 1257;
-    if (!node.wMBus_Add.isEmpty() && !wMBusAddressValue(node.wMBus_Add))
+    if (!wirelessAddressField(node.wMBus_Add))
         return 1258;
-    if (!fits(node.wMBus_Ver, 0xFF))
+    if (!wirelessField(node.wMBus_Ver, 0xFF))
         return 1259;
-    if (!fits(node.wMBus_DevType, 0xFF))
+    if (!wirelessField(node.wMBus_DevType, 0xFF))
         return 1260;
     if (node.wMBus_En_Key > 1)
         return KeyUseEntry;
     return checkKeys(node.wMBus_En_Key == 1, node.wMBus_Key);
+}
+
+// The address a wired node is polled by, where the file holds it as a text
+// that is no number: the attribute, its text and the address page's entry.
+struct UnreadPolledAddress
+{
+    QString attribute;
+    QString text;
+    int entry = 336;
+};
+
+std::optional<UnreadPolledAddress> unreadPolledAddress(int productType, const TNodo &node)
+{
+    if (!isWiredNode(productType, node))
+        return std::nullopt;
+    const bool secondary = node.Node_ID_Type == 1;
+    const int entry = secondary ? 337 : 336;
+    if (const auto &text = secondary ? node.Unread.secondary : node.Unread.primary)
+        return UnreadPolledAddress{secondary ? QStringLiteral("ID_Secondary") : QStringLiteral("ID_Primary"), *text, entry};
+    if (node.Unread.oldId)
+        return UnreadPolledAddress{QStringLiteral("ID"), *node.Unread.oldId, entry};
+    return std::nullopt;
+}
+
+// How such an address was read, as messages name the node.
+std::optional<QString> unreadAddressNote(int productType, const TNodo &node)
+{
+    const auto unread = unreadPolledAddress(productType, node);
+    if (!unread)
+        return std::nullopt;
+    return unread->attribute + QLatin1Char(' ') + core::quotedValue(unread->text) + QStringLiteral(" is no number")
+           + QStringLiteral(", read as ") + QString::number(identifyingAddress(node));
 }
 
 // A description that names objects holds only characters the device stores
@@ -156,8 +187,9 @@ TNodo pastedNode(const TNodo &copy, bool wireless, bool secondaryChosen, const Q
 {
     TNodo node = copy;
     node.Node_ID_Type = secondaryChosen ? 1 : 0;
-    node.Node_ID_Primary = uncheckedAddress(primary);
-    node.Node_ID_Secondary = uncheckedAddress(secondary);
+    node.Unread = {};
+    node.Node_ID_Primary = addressFromText(primary, node.Unread.primary);
+    node.Node_ID_Secondary = addressFromText(secondary, node.Unread.secondary);
     if (wireless)
         node.wMBus_Add = wirelessAddress;
     return node;
@@ -169,7 +201,10 @@ QString NetworkFault::message(const core::LanguageTable &lang, int productType, 
     const auto describe = [&](const ObjectPlace &p) {
         if (p.kind == ObjectPlace::Command)
             return QStringLiteral("the converter's command objects");
-        const QString text = nodePlace(productType, nodes, p.node, nodeNotes.value(p.node));
+        QString note = nodeNotes.value(p.node);
+        if (p.node >= 0 && p.node < int(nodes.size()))
+            note = unreadAddressNote(productType, nodes[size_t(p.node)]).value_or(note);
+        const QString text = nodePlace(productType, nodes, p.node, note);
         switch (p.kind) {
         case ObjectPlace::NodeState: return text + QStringLiteral(", node state");
         case ObjectPlace::IdentNumber: return text + QStringLiteral(", identification number");
@@ -187,6 +222,12 @@ QString NetworkFault::message(const core::LanguageTable &lang, int productType, 
 
 std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwork &nodes)
 {
+    // An address that is no number is refused first, enabled node or not:
+    // the device would poll, and the window show, another.
+    for (int i = 0; i < int(nodes.size()); ++i) {
+        if (const auto unread = unreadPolledAddress(productType, nodes[size_t(i)]))
+            return NetworkFault{unread->entry, {ObjectPlace::Node, i}, {}, nodes[size_t(i)].Description};
+    }
     for (int i = 0; i < int(nodes.size()); ++i) {
         const TNodo &node = nodes[size_t(i)];
         if (!node.Enable)
@@ -237,7 +278,7 @@ std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nam
             fault = NetworkFault{core::ObjectNameEntry, place, {}, name};
             return false;
         }
-        const QString stored = access::storedObjectNameText(name, nameLength);
+        const QString stored = objectNameKey(name, nameLength);
         if (stored.isEmpty())
             return true;
         const auto it = seen.constFind(stored);
@@ -380,11 +421,6 @@ QString pageMessage(const core::LanguageTable &lang, int entry, const QString &d
     return text + core::unstorableNameDetail(description).value_or(QString());
 }
 
-qint32 uncheckedAddress(const QString &text)
-{
-    return core::parseInt(text, 1);
-}
-
 void resolveVarPicks(VarEntry &e, const TVariabile *stored)
 {
     const TVariabile none;
@@ -419,8 +455,8 @@ TNodo nodeFromEntry(int productType, const NodeEntry &e, const TNodo *base)
         n.Var_List = base->Var_List;
     n.Enable = e.enable;
     n.Description = e.description;
-    n.Node_ID_Primary = uncheckedAddress(e.primary);
-    n.Node_ID_Secondary = uncheckedAddress(e.secondary);
+    n.Node_ID_Primary = addressFromText(e.primary, n.Unread.primary);
+    n.Node_ID_Secondary = addressFromText(e.secondary, n.Unread.secondary);
     n.Node_ID_Type = e.secondaryChosen ? 1 : 0;
     n.Send_SNK = e.sendSnk;
     n.Reset_App = e.resetApp;
@@ -474,9 +510,12 @@ NodeEntry entryFromNode(const TNodo &n)
     NodeEntry e;
     e.enable = n.Enable;
     e.description = n.Description;
-    e.primary = QString::number(n.Node_ID_Primary);
-    e.secondary = QString::number(n.Node_ID_Secondary);
+    // Address texts that are no number are shown as they stand.
+    e.primary = n.Unread.primary.value_or(QString::number(n.Node_ID_Primary));
+    e.secondary = n.Unread.secondary.value_or(QString::number(n.Node_ID_Secondary));
     e.secondaryChosen = n.Node_ID_Type == 1;
+    if (n.Unread.oldId)
+        (e.secondaryChosen ? e.secondary : e.primary) = *n.Unread.oldId;
     e.nodeState = e.wNodeState = n.Node_State;
     e.nsVarType = e.wNsVarType = n.NS_VarType;
     e.identNum = e.wIdentNum = n.Ident_Num;

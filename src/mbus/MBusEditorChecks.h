@@ -116,7 +116,7 @@ QString nodeConflictMessage(const core::LanguageTable &lang, int entry, int prod
                             int conflict);
 
 // A pasted node: the copy with the new-node dialog's addresses (the two
-// address edits as they stand, by uncheckedAddress, and the address type)
+// address edits as they stand, by addressFromText, and the address type)
 // and, for a wireless copy, its wireless address.
 TNodo pastedNode(const TNodo &copy, bool wireless, bool secondaryChosen, const QString &primary,
                  const QString &secondary, const QString &wirelessAddress);
@@ -156,11 +156,14 @@ struct NetworkFault
                     const QStringList &nodeNotes = {}) const;
 };
 
-// Each enabled wired node as the node page checks it (Check_Node_Fields), the
+// First every wired node, enabled or not, whose polled address the file holds
+// as a text that is no number (UnreadAddresses; 336, 337), the message naming
+// the node with the text and how it was read ("ID_Primary "abc" is no number,
+// read as 1"). Then each enabled wired node as the node page checks it (Check_Node_Fields), the
 // description of each enabled wireless node as its page does, its stored
 // manufacturer, address, version and device type as numbers of their fields
-// (1257..1260; read as the compile reads them, so older scans' signed
-// addresses pass, and an empty text is the default 0), its key use 0 or 1
+// (1257..1260; read as the compile reads them, wirelessField: older scans'
+// signed addresses pass, and an empty text is the default 0), its key use 0 or 1
 // (KeyUseEntry) and its key bytes while key use is on, and each of its
 // enabled variables as the variable page does (Controllo_Dati_New_Var under
 // the node's Var_List_Type): the first refusal in file order.
@@ -168,12 +171,13 @@ std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwor
 // The rows (Check_Network_Rows), then enabled nodes that read one meter,
 // the first pair in file order.
 std::optional<NetworkFault> Check_Network_Nodes(int productType, const MBusNetwork &nodes);
-// Object names that repeat, compared as the device stores them (nameLength
-// characters, access::storedObjectName): every name an object of the network
+// Object names that repeat, compared as a client that trims sees them stored
+// in nameLength characters (objectNameKey: "Energy" and "Energy " are one
+// name): every name an object of the network
 // may take (an enabled node with an enabled variable gives "NS_" and "IN_"
 // plus its description when its Node_State or Ident_Num is 1 or 129, the
 // values the compile serves, and each enabled variable its description) and
-// the command objects' names. Empty names are not compared. A name with a
+// the command objects' names. Names of an empty key are not compared. A name with a
 // character the device does not store as typed is refused first
 // (core::ObjectNameEntry, the place and the name).
 std::optional<NetworkFault> Check_Object_Names(const MBusNetwork &nodes, int nameLength);
@@ -238,10 +242,6 @@ QString pageMessage(const core::LanguageTable &lang, int entry, const QString &d
 // VIFE positions for which Type of Data 19 allows a post operation.
 bool Check_VIFE_PostOpe(int vife);
 
-// An address edit that no check covers: its number when it holds an
-// integer, else 1 (the reader's default).
-qint32 uncheckedAddress(const QString &text);
-
 // Replaces each -1 pick by the stored value (stored may be null: 0), so a
 // value outside its list (a scanned Type 65535, VIFE 137 or subunit 12) is
 // kept when the user picked nothing there.
@@ -250,7 +250,9 @@ void resolveVarPicks(VarEntry &entry, const TVariabile *stored);
 void resolveNodePicks(NodeEntry &entry, const TNodo *shown);
 
 // The records made from checked (and resolved) pages. A node keeps base's
-// variables when base is given.
+// variables when base is given; an address edit that no check covers keeps
+// its text when it is no number (addressFromText). A page shows a node's
+// address texts as stored.
 TNodo nodeFromEntry(int productType, const NodeEntry &entry, const TNodo *base = nullptr);
 TVariabile variableFromEntry(const VarEntry &entry);
 // The pages showing a record.

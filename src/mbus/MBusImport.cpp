@@ -23,45 +23,28 @@ QString tag(const QString &name)
     return QLatin1Char('<') + core::shortValue(name) + QLatin1Char('>');
 }
 
-// How a wired node's identifying address was read where the file does not
-// hold it as a number: it then reads as 1, and a message naming "ID 1" alone
-// would send the user looking for a node the file does not show. noNumber:
-// the file holds a text there that is no number (not merely no address).
-struct AddressReading
+// How a wired node's polled address was read where the file does not hold
+// it: it then reads as 1, and a message naming "ID 1" alone would send the
+// user looking for a node the file does not show. (A text that is no number
+// is named by the network check itself.)
+QString addressNote(const core::XmlElement &e, int productType, const TNodo &node)
 {
-    QString note;
-    bool noNumber = false;
-};
-
-AddressReading addressReading(const core::XmlElement &e, int productType, const TNodo &node)
-{
-    AddressReading reading;
-    const auto oldId = e.findAttribute(QStringLiteral("ID"));
-    if (!isWiredNode(productType, node) || (oldId && core::tryParseInt(*oldId)))
-        return reading;
+    if (!isWiredNode(productType, node) || e.findAttribute(QStringLiteral("ID")))
+        return {};
     const QString name = node.Node_ID_Type == 1 ? QStringLiteral("ID_Secondary") : QStringLiteral("ID_Primary");
-    const QString read = QStringLiteral(", read as ") + QString::number(identifyingAddress(node));
-    if (const auto stored = e.findAttribute(name); stored && !core::tryParseInt(*stored)) {
-        reading.note = name + QLatin1Char(' ') + core::quotedValue(*stored) + QStringLiteral(" is no number") + read;
-        reading.noNumber = true;
-    } else if (!stored && oldId) {
-        reading.note = QStringLiteral("ID ") + core::quotedValue(*oldId) + QStringLiteral(" is no number") + read;
-        reading.noNumber = true;
-    } else if (!stored) {
-        reading.note = QStringLiteral("no ") + name + read;
-    }
-    return reading;
+    if (e.findAttribute(name))
+        return {};
+    return QStringLiteral("no ") + name + QStringLiteral(", read as ") + QString::number(identifyingAddress(node));
 }
 
-// Per node, its address reading.
-std::vector<AddressReading> addressReadings(const core::XmlDocument &document, int productType,
-                                            const MBusNetwork &nodes)
+// Per node, its address note.
+QStringList addressNotes(const core::XmlDocument &document, int productType, const MBusNetwork &nodes)
 {
-    std::vector<AddressReading> readings;
+    QStringList notes;
     const auto &elements = document.root().children();
     for (size_t i = 0; i < nodes.size() && i < elements.size(); ++i)
-        readings.push_back(addressReading(elements[i], productType, nodes[i]));
-    return readings;
+        notes << addressNote(elements[i], productType, nodes[i]);
+    return notes;
 }
 
 } // namespace
@@ -146,21 +129,8 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
             *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + lang.text(WirelessNodesRefused) + wireless;
         return ImportResult::Refused;
     }
-    // A node named by its address: say how an address that is no number was read.
-    const std::vector<AddressReading> readings = addressReadings(*document, productType, nodes);
-    QStringList notes;
-    for (const AddressReading &r : readings)
-        notes << r.note;
-    // An address that is no number is refused, whether or not its reading
-    // meets another node's: the editor would show, and the device poll, 1.
-    for (int i = 0; i < int(readings.size()); ++i) {
-        if (!readings[size_t(i)].noNumber)
-            continue;
-        if (error)
-            *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + nodePlace(productType, nodes, i, notes.at(i))
-                     + QStringLiteral(": ") + lang.text(nodes[size_t(i)].Node_ID_Type == 1 ? 337 : 336).trimmed();
-        return ImportResult::Refused;
-    }
+    // A node named by its address: say how an address the file lacks was read.
+    const QStringList notes = addressNotes(*document, productType, nodes);
     if (const auto fault = Check_Network(productType, nodes, nameLength)) {
         if (error)
             *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + fault->message(lang, productType, nodes, notes);

@@ -38,7 +38,7 @@ QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int product
 // checks them (Check_Network with the project's nameLength, its message in
 // lang's words after the chosen file's name); a model reading every node as
 // wired refuses wireless nodes first (WirelessNodesRefused and their places),
-// then a wired node whose identifying address the file holds as a text that
+// among them a wired node whose polled address the file holds as a text that
 // is no number (it would read as 1), naming the node, the text and the
 // address page's rule (336, 337), whether or not that reading meets another
 // node's.

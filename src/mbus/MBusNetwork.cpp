@@ -16,7 +16,6 @@
 #include <array>
 #include <limits>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 namespace mbus {
@@ -194,18 +193,6 @@ qint64 readNumber(const Attribute *a, qint64 low, qint64 high, qint64 fallback)
     return *value;
 }
 
-template <typename Attribute>
-qint32 readInt(const Attribute *a, qint32 fallback)
-{
-    return qint32(readNumber(a, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), fallback));
-}
-
-template <typename Attribute>
-quint8 readByte(const Attribute *a, quint8 fallback)
-{
-    return quint8(readNumber(a, 0, 255, fallback));
-}
-
 // A position in a list of count entries; one outside the list counts as missing.
 template <typename Attribute>
 quint8 readPosition(const Attribute *a, int count, quint8 fallback)
@@ -213,12 +200,69 @@ quint8 readPosition(const Attribute *a, int count, quint8 fallback)
     return quint8(readNumber(a, 0, count - 1, fallback));
 }
 
+// The number attributes of one element as their fields hold them: a missing
+// attribute takes its fallback, and the first whose text is no whole number
+// of its range is the element's fault (its fallback is returned, but the
+// element is refused).
+template <typename List>
+class Numbers
+{
+public:
+    explicit Numbers(const Attributes<List> &e) : m_e(e) {}
+
+    // entry: the language entry whose text states the range, or -1.
+    qint64 read(std::size_t key, qint64 low, qint64 high, qint64 fallback, int entry = -1)
+    {
+        const auto *a = m_e.find(key);
+        if (!a)
+            return fallback;
+        const auto value = core::tryParseInt64(attributeView(*a));
+        if (value && *value >= low && *value <= high)
+            return *value;
+        if (m_fault.isEmpty())
+            m_fault = entry >= 0 ? QStringLiteral("the attribute \"%1\": ").arg(m_e.name(key))
+                                       + core::trimText(QString::fromUtf16(core::English_Texts[entry]))
+                                 : QStringLiteral("the attribute \"%1\" holds %2, no whole number from %3 to %4")
+                                       .arg(m_e.name(key), core::quotedValue(QString(attributeText(*a))))
+                                       .arg(low)
+                                       .arg(high);
+        return fallback;
+    }
+    quint8 byte(std::size_t key, quint8 fallback) { return quint8(read(key, 0, 255, fallback)); }
+    qint32 int32(std::size_t key, qint32 fallback)
+    {
+        return qint32(read(key, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), fallback));
+    }
+    // An attribute the element must hold.
+    qint64 required(std::size_t key, qint64 low, qint64 high)
+    {
+        if (!m_e.find(key) && m_fault.isEmpty())
+            m_fault = QStringLiteral("the attribute \"%1\" is missing or not an integer").arg(m_e.name(key));
+        return read(key, low, high, 0);
+    }
+    const QString &fault() const { return m_fault; }
+
+private:
+    const Attributes<List> &m_e;
+    QString m_fault;
+};
+
+// A node's address attribute: 1 when it is missing; 1, with the text kept,
+// when it is no number.
+template <typename Attribute>
+qint32 readAddress(const Attribute *a, std::optional<QString> &unread)
+{
+    return a ? addressFromText(QString(attributeText(*a)), unread) : 1;
+}
+
 void writeNode(core::XmlElement &root, const TNodo &n, int productType)
 {
     core::XmlElement &e = root.addChild(QStringLiteral("Nodo"));
     e.setAttribute(QStringLiteral("Enable_Node"), flag(n.Enable));
-    e.setAttribute(QStringLiteral("ID_Primary"), QString::number(n.Node_ID_Primary));
-    e.setAttribute(QStringLiteral("ID_Secondary"), QString::number(n.Node_ID_Secondary));
+    // An address text that is no number is kept as it stands.
+    e.setAttribute(QStringLiteral("ID_Primary"), n.Unread.primary.value_or(QString::number(n.Node_ID_Primary)));
+    e.setAttribute(QStringLiteral("ID_Secondary"),
+                   n.Unread.secondary.value_or(QString::number(n.Node_ID_Secondary)));
     e.setAttribute(QStringLiteral("Descrizione"), n.Description);
     e.setAttribute(QStringLiteral("Send_SND_NKE"), QString::number(n.Send_SNK));
     e.setAttribute(QStringLiteral("Reset_App"), QString::number(n.Reset_App));
@@ -262,11 +306,13 @@ void writeNode(core::XmlElement &root, const TNodo &n, int productType)
     }
 }
 
-// Reads one node into n, a node as default-constructed.
+// Reads one node into n, a node as default-constructed; false with what is
+// at fault when a number attribute is none of its field.
 template <typename List>
-void readNode(const List &list, int productType, TNodo &n)
+bool readNode(const List &list, int productType, TNodo &n, QString *fault)
 {
     const Attributes e(list, nodeKeys());
+    Numbers number(e);
     n.Enable = !e.holds(Enable_Node, QLatin1String("0"));
     n.Description = e.attribute(Descrizione);
     // Only 1 chooses the secondary address; any other number reads as primary.
@@ -278,22 +324,24 @@ void readNode(const List &list, int productType, TNodo &n)
         n.Node_ID_Primary = n.Node_ID_Type == 0 ? *oldValue : 1;
         n.Node_ID_Secondary = n.Node_ID_Type == 0 ? 1 : *oldValue;
     } else {
-        n.Node_ID_Primary = readInt(e.find(ID_Primary), 1);
-        n.Node_ID_Secondary = readInt(e.find(ID_Secondary), 1);
+        n.Node_ID_Primary = readAddress(e.find(ID_Primary), n.Unread.primary);
+        n.Node_ID_Secondary = readAddress(e.find(ID_Secondary), n.Unread.secondary);
+        if (oldId && !e.find(n.Node_ID_Type == 1 ? ID_Secondary : ID_Primary))
+            n.Unread.oldId = e.attribute(ID);
     }
-    n.Send_SNK = readByte(e.find(Send_SND_NKE), 0);
-    n.Reset_App = readByte(e.find(Reset_App), 0);
-    n.Node_State = readByte(e.find(Node_State), 0);
-    n.Ident_Num = readByte(e.find(Ident_Num), 0);
-    n.BCDtoINT_IN = readByte(e.find(BCDtoINT_IN), 0);
+    n.Send_SNK = number.byte(Send_SND_NKE, 0);
+    n.Reset_App = number.byte(Reset_App, 0);
+    n.Node_State = number.byte(Node_State, 0);
+    n.Ident_Num = number.byte(Ident_Num, 0);
+    n.BCDtoINT_IN = number.byte(BCDtoINT_IN, 0);
     // List positions are kept as numbers of their byte, also outside their
     // lists: the editor shows such a value blank and keeps it.
-    n.Swap_Ident = readByte(e.find(Swap_IN), 0);
-    n.Var_List_Type = readByte(e.find(Var_List_Type), 0);
+    n.Swap_Ident = number.byte(Swap_IN, 0);
+    n.Var_List_Type = number.byte(Var_List_Type, 0);
     // A node without the attribute is read for every frame (250), as files
     // written before the choice existed were.
-    n.Cut_After = readPosition(e.find(Cut_After), FramesCount, FramesCount - 1);
-    n.NS_VarType = readByte(e.find(NS_VarType), 0);
+    n.Cut_After = quint8(number.read(Cut_After, 0, FramesCount - 1, FramesCount - 1));
+    n.NS_VarType = number.byte(NS_VarType, 0);
     n.IN_VarType = 0;
     n.MBus_Type = 1;
     if (productType == 21) {
@@ -305,64 +353,44 @@ void readNode(const List &list, int productType, TNodo &n)
         // Key use is 0 or 1; any other stored text is kept as a value the
         // network check refuses, never read as off.
         const auto *keyUse = e.find(wMBus_En_Key);
-        n.wMBus_En_Key = keyUse ? readByte(keyUse, UnreadKeyUse) : 0;
+        n.wMBus_En_Key = keyUse ? quint8(readNumber(keyUse, 0, 255, UnreadKeyUse)) : 0;
         for (std::size_t i = 0; i < n.wMBus_Key.size(); ++i)
             n.wMBus_Key[i] = e.attribute(wMBus_Key_1 + i);
     }
-}
-
-// A stored whole number outside [low, high]: the variable page refuses it
-// (its entry), so the file is refused rather than read as the default.
-template <typename Attribute>
-bool storedOutside(const Attribute *a, qint64 low, qint64 high)
-{
-    const auto value = a ? core::tryParseInt64(attributeView(*a)) : std::nullopt;
-    return value && (*value < low || *value > high);
+    *fault = number.fault();
+    return fault->isEmpty();
 }
 
 // Reads one variable; false with what is at fault when a required attribute
-// is missing or not an integer, or a number lies outside the page's range.
+// is missing, or a number attribute is none of its field. Numbers the page
+// limits more narrowly (tariff, subunit, position) are kept for its check.
 template <typename List>
 bool readVariable(const List &list, TVariabile &v, QString *fault)
 {
     const Attributes e(list, variableKeys());
+    Numbers number(e);
     v.Enable = e.holds(Enable, QLatin1String("1"));
     v.Description = e.attribute(Desc);
-    const std::pair<VariableKey, qint32 *> required[] = {
-        {Type, &v.Type_Of_Data}, {Fun_Field, &v.Function_Field}, {Dim, &v.Dimension}};
-    for (const auto &[key, field] : required) {
-        const auto *a = e.find(key);
-        const auto value = a ? core::tryParseInt(attributeView(*a)) : std::nullopt;
-        if (!value) {
-            *fault = QStringLiteral("the attribute \"%1\" is missing or not an integer").arg(e.name(key));
-            return false;
-        }
-        *field = *value;
-    }
-    const std::tuple<VariableKey, qint64, int> ranged[] = {{StoNumber, 0xFFFFFFFFLL, 327},
-                                                           {BACnet_EngUnits, 0xFFFF, 331}};
-    for (const auto &[key, high, entry] : ranged) {
-        if (storedOutside(e.find(key), 0, high)) {
-            *fault = QStringLiteral("the attribute \"%1\": ").arg(e.name(key))
-                     + core::trimText(QString::fromUtf16(core::English_Texts[entry]));
-            return false;
-        }
-    }
+    // Type, function field and dimension each go into a byte of the record.
+    v.Type_Of_Data = qint32(number.required(Type, 0, 255));
+    v.Function_Field = qint32(number.required(Fun_Field, 0, 255));
+    v.Dimension = qint32(number.required(Dim, 0, 255));
     // The subunit takes one bit of each DIFE a record may carry; the VIFE
     // holds the decoder's codes beyond the editor's list as well.
-    v.Unita = qint32(readNumber(e.find(Unit), 0, (1 << MaxDife) - 1, 0));
-    v.Storage_Number = quint32(readNumber(e.find(StoNumber), 0, 0xFFFFFFFFLL, 0));
-    v.Tariff = readInt(e.find(Tariff), 0);
-    v.VIFE = readByte(e.find(VIFE), 0);
+    v.Unita = qint32(number.read(Unit, 0, (1 << MaxDife) - 1, 0));
+    v.Storage_Number = quint32(number.read(StoNumber, 0, 0xFFFFFFFFLL, 0, 327));
+    v.Tariff = number.int32(Tariff, 0);
+    v.VIFE = number.byte(VIFE, 0);
     v.BCDtoINT = e.holds(BCDtoINT, QLatin1String("1"));
     v.VIF_ASCII = e.attribute(VIF_ASCII);
-    v.Length = readInt(e.find(Length), 0);
-    v.Position = readByte(e.find(Position), 1);
-    v.BACnet_EngUnit = quint16(readNumber(e.find(BACnet_EngUnits), 0, 0xFFFF,
-                                          core::Found_BACnet_EngUnits(v.Type_Of_Data, v.VIFE)));
-    v.BACnet_DataType = readByte(e.find(BACnet_DataType), 0);
-    v.Post_Operation = readByte(e.find(Post_Operation), 0);
-    return true;
+    v.Length = number.int32(Length, 0);
+    v.Position = number.byte(Position, 1);
+    v.BACnet_EngUnit = quint16(number.read(BACnet_EngUnits, 0, 0xFFFF,
+                                           core::Found_BACnet_EngUnits(v.Type_Of_Data, v.VIFE), 331));
+    v.BACnet_DataType = number.byte(BACnet_DataType, 0);
+    v.Post_Operation = number.byte(Post_Operation, 0);
+    *fault = number.fault();
+    return fault->isEmpty();
 }
 
 } // namespace
@@ -423,7 +451,9 @@ void MBusNetworkReader::take(int depth, const List &attributes)
     if (depth == 2) {
         ++m_nodeNumber;
         m_varNumber = 0;
-        readNode(attributes, m_productType, m_nodes.emplace_back());
+        QString fault;
+        if (!readNode(attributes, m_productType, m_nodes.emplace_back(), &fault))
+            m_error = QStringLiteral("Error! M-Bus network file: node %1: %2").arg(m_nodeNumber).arg(fault);
     } else if (depth == 3) {
         ++m_varNumber;
         TVariabile v;
@@ -476,6 +506,40 @@ QString fittedObjectName(const QString &quantity, const QString &part, const QSt
     return shortened + part + mark;
 }
 
+QString recordNamePart(qint64 subunit, qint64 storageNumber, qint64 tariff)
+{
+    return QStringLiteral(" (U%1S%2T%3)").arg(subunit).arg(storageNumber).arg(tariff);
+}
+
+RecordNamer::RecordNamer(int nameLength) : m_length(nameLength) {}
+
+QString objectNameKey(const QString &name, int nameLength)
+{
+    return core::nameKey(access::storedObjectNameText(name, nameLength));
+}
+
+void RecordNamer::reserve(const QString &name)
+{
+    const QString k = objectNameKey(name, m_length);
+    if (!k.isEmpty())
+        m_keys.insert(k);
+}
+
+QString RecordNamer::give(const QString &quantity, const QString &part)
+{
+    int &n = m_nextMark[quantity + QLatin1Char('\n') + part];
+    for (n = std::max(n, 1);; ++n) {
+        const QString mark = n == 1 ? QString() : QLatin1Char('#') + QString::number(n);
+        const QString name = fittedObjectName(quantity, part, mark, m_length);
+        const QString k = objectNameKey(name, m_length);
+        if (!k.isEmpty() && !m_keys.contains(k)) {
+            m_keys.insert(k);
+            ++n;
+            return name;
+        }
+    }
+}
+
 namespace {
 
 // The name length a given name is unique in with either setting (16 or 32).
@@ -486,27 +550,6 @@ bool unnamed(const TVariabile &v)
     return v.Enable && core::namelessObject(v.Description);
 }
 
-// The names the network's objects already have, as stored.
-QSet<QByteArray> namesInUse(const MBusNetwork &nodes)
-{
-    QSet<QByteArray> names;
-    const auto take = [&](const QString &name) {
-        if (!core::namelessObject(name))
-            names.insert(access::storedObjectName(name, GivenNameLength));
-    };
-    for (const char *name : CommandObjectNames)
-        take(QLatin1String(name));
-    for (const TNodo &node : nodes) {
-        if (servesNodeObject(node.Node_State))
-            take(QStringLiteral("NS_") + node.Description);
-        if (servesNodeObject(node.Ident_Num))
-            take(QStringLiteral("IN_") + node.Description);
-        for (const TVariabile &v : node.Var_List)
-            take(v.Description);
-    }
-    return names;
-}
-
 } // namespace
 
 void nameUnnamedVariables(MBusNetwork &nodes)
@@ -514,33 +557,33 @@ void nameUnnamedVariables(MBusNetwork &nodes)
     const auto hasUnnamed = [](const TNodo &n) { return std::any_of(n.Var_List.cbegin(), n.Var_List.cend(), unnamed); };
     if (std::none_of(nodes.cbegin(), nodes.cend(), hasUnnamed))
         return;
-    QSet<QByteArray> names = namesInUse(nodes);
-    // Per quantity and part, the first mark not yet tried: names only join
-    // the set, so the marks before it stay taken, and many variables of one
-    // kind are named in linear time.
-    QHash<QString, int> nextMark;
+    RecordNamer namer(GivenNameLength);
+    for (const char *name : CommandObjectNames)
+        namer.reserve(QLatin1String(name));
+    for (const TNodo &node : nodes) {
+        if (servesNodeObject(node.Node_State))
+            namer.reserve(QStringLiteral("NS_") + node.Description);
+        if (servesNodeObject(node.Ident_Num))
+            namer.reserve(QStringLiteral("IN_") + node.Description);
+        for (const TVariabile &v : node.Var_List)
+            namer.reserve(v.Description);
+    }
     const QStringList quantities = valueListTexts(ValueList::TypeOfData);
     for (TNodo &node : nodes) {
         for (TVariabile &v : node.Var_List) {
-            if (!unnamed(v))
-                continue;
-            const QString quantity = core::storableNameText(
-                quantities.value(v.Type_Of_Data, QStringLiteral("Type %1").arg(v.Type_Of_Data)));
-            const QString part = QStringLiteral(" (U%1S%2T%3)").arg(v.Unita).arg(v.Storage_Number).arg(v.Tariff);
-            int &n = nextMark[quantity + QLatin1Char('\n') + part];
-            for (n = std::max(n, 1);; ++n) {
-                const QString mark = n == 1 ? QString() : QLatin1Char('#') + QString::number(n);
-                const QString name = fittedObjectName(quantity, part, mark, GivenNameLength);
-                const QByteArray stored = access::storedObjectName(name, GivenNameLength);
-                if (!names.contains(stored)) {
-                    names.insert(stored);
-                    v.Description = name;
-                    ++n;
-                    break;
-                }
-            }
+            if (unnamed(v))
+                v.Description = namer.give(core::storableNameText(quantities.value(
+                                               v.Type_Of_Data, QStringLiteral("Type %1").arg(v.Type_Of_Data))),
+                                           recordNamePart(v.Unita, v.Storage_Number, v.Tariff));
         }
     }
+}
+
+qint32 addressFromText(const QString &text, std::optional<QString> &unread)
+{
+    const auto value = core::tryParseInt(text);
+    unread = value ? std::nullopt : std::optional<QString>(text);
+    return value.value_or(1);
 }
 
 bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNetwork &nodes,

@@ -6,6 +6,8 @@
 #include "core/XmlDocument.h"
 
 #include <QFileDevice>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -50,6 +52,16 @@ constexpr bool servesNodeObject(int value)
 // A wireless node's key use stored as no number of 0..255 reads as this.
 constexpr quint8 UnreadKeyUse = 255;
 
+// Address texts of a node that are no number (each reads as 1), kept as they
+// stand: the writer writes them back, the node page shows them and the
+// network check refuses a wired node polled by one.
+struct UnreadAddresses
+{
+    std::optional<QString> primary;   // ID_Primary
+    std::optional<QString> secondary; // ID_Secondary
+    std::optional<QString> oldId;     // an older file's ID, where the polled address's attribute is missing
+};
+
 // One node, a meter.
 struct TNodo
 {
@@ -77,6 +89,7 @@ struct TNodo
     QString wMBus_DevType;
     quint8 wMBus_En_Key = 0;           // key use: 1 on, 0 off; any other value is refused
     std::array<QString, 16> wMBus_Key; // key bytes 1..16 at 0..15
+    UnreadAddresses Unread;
 };
 
 using MBusNetwork = std::vector<TNodo>;
@@ -98,6 +111,10 @@ inline constexpr core::XmlContent MBusNetworkContent = core::XmlContent::Secret;
 // whenever the document holds a wireless key, whichever model writes it.
 std::optional<QFileDevice::Permissions> mbusFilePermissions(int productType, const core::XmlDocument &document);
 
+// A node's address typed or stored as text: its number, or 1 with the text
+// kept in unread (else cleared) when it is no number.
+qint32 addressFromText(const QString &text, std::optional<QString> &unread);
+
 // A wireless node's address as its 32 bits: the unsigned number the editor
 // accepts, or the signed form older scans wrote; nothing for any other text.
 std::optional<quint32> wMBusAddressValue(const QString &text);
@@ -110,21 +127,55 @@ std::optional<quint32> wMBusAddressValue(const QString &text);
 // the mark. The scan results' writer names records through it.
 QString fittedObjectName(const QString &quantity, const QString &part, const QString &mark, int length);
 
+// An object name as a client that trims sees it in the device: the name
+// stored in nameLength characters (access::storedObjectNameText) without the
+// blanks and no-break spaces around it (core::nameKey). Two names of one key
+// are one name; an empty key is no name.
+QString objectNameKey(const QString &name, int nameLength);
+
+// The "(U..S..T..)" part of a record's name: subunit, storage number, tariff.
+QString recordNamePart(qint64 subunit, qint64 storageNumber, qint64 tariff);
+
+// Names for records that no object of the device has yet, compared by
+// objectNameKey: the quantity and its part fitted to the
+// length (fittedObjectName), with the mark "#2", "#3"... where a name given
+// or reserved has it. A name whose key is empty is no name: never given, and
+// reserving it reserves nothing. Names only join, so the search for a
+// quantity and part resumes after the last mark given for them, and many
+// records of one kind are named in linear time. The network reader and the
+// scan results' writer name records through it.
+class RecordNamer
+{
+public:
+    explicit RecordNamer(int nameLength);
+    void reserve(const QString &name);
+    QString give(const QString &quantity, const QString &part);
+
+private:
+    int m_length;
+    QSet<QString> m_keys;
+    QHash<QString, int> m_nextMark; // per quantity and part, the first mark not yet tried
+};
+
 // Every object has a name: an enabled variable whose description is blank
 // (core::namelessObject) is read with the name the scan results' writer
-// gives a record: its Type of Data text and "(U..S..T..)", fitted to 16
-// characters (so that it is one name with either name length), with a mark
-// ("#2") where a name of the network (a variable's, a node state's or
-// identification number's, a command object's) already has it.
+// gives a record: its Type of Data text and recordNamePart, given by a
+// RecordNamer of 16 characters (so that it is one name with either name
+// length) that holds every name of the network (a variable's, a node
+// state's or identification number's, a command object's).
 void nameUnnamedVariables(MBusNetwork &nodes);
 
 enum class MBusReadStatus { Read, Missing, Failed };
 
 // The one reading of the elements of M_Bus.xml, as they come: every element
 // at depth 2 (under the root, whatever their names) is a node, every one at
-// depth 3 a variable of the node before it. A missing or unusable attribute
-// takes its default, except a variable's Type, Fun_Field and Dim, which stop
-// the reading. Elements come from a document read whole or element by
+// depth 3 a variable of the node before it. A missing attribute takes its
+// default, except a variable's Type, Fun_Field and Dim, which stop the
+// reading. A number attribute whose text is no whole number of what its
+// field holds (a record's byte, the subunit's ten DIFE bits, a 32-bit tariff,
+// a frames list position) stops it too, naming node, variable and attribute:
+// it is never read as its default. Address texts that are no number read as
+// 1 and are kept (UnreadAddresses). Elements come from a document read whole or element by
 // element (core::XmlDocument::scan), so a large file needs no tree.
 class MBusNetworkReader
 {
@@ -133,8 +184,8 @@ public:
     void element(int depth, const QXmlStreamAttributes &attributes);
     void element(int depth, const core::XmlElement &element);
     // The network read, its unnamed enabled variables named
-    // (nameUnnamedVariables); false with the reason (the first variable at
-    // fault) and an empty network when a variable stopped the reading.
+    // (nameUnnamedVariables); false with the reason (the first node or
+    // variable at fault) and an empty network when a variable stopped the reading.
     bool finish(MBusNetwork &nodes, QString *error = nullptr);
 
 private:

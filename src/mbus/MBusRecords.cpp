@@ -1,6 +1,7 @@
 #include "mbus/MBusRecords.h"
 
 #include "mbus/MBusLists.h"
+#include "mbus/NodeAddresses.h"
 
 namespace mbus {
 
@@ -58,7 +59,7 @@ std::optional<TMBus_Nodo> MBus_Node_Of(const TNodo &n, bool nodeStateType)
     node.Var_Type = n.Var_List_Type;
     node.Cut_After = quint8(n.Cut_After + 1); // list position p means p + 1 frames
     node.MBus_Type = n.MBus_Type;
-    node.wMBus_Add = wMBusAddressValue(n.wMBus_Add).value_or(0);
+    node.wMBus_Add = wirelessAddressField(n.wMBus_Add).value_or(0);
     node.Desc = n.Description;
     return node;
 }

@@ -18,24 +18,27 @@ bool isWiredNode(int productType, const TNodo &node)
     return productType != 21 || node.MBus_Type != 0;
 }
 
-namespace {
-
-std::optional<qint64> field(const QString &text, qint64 high)
+std::optional<quint32> wirelessField(const QString &text, quint32 high)
 {
+    if (text.isEmpty())
+        return 0;
     const auto value = core::tryParseInt64(text);
     if (!value || *value < 0 || *value > high)
         return std::nullopt;
-    return value;
+    return quint32(*value);
 }
 
-} // namespace
+std::optional<quint32> wirelessAddressField(const QString &text)
+{
+    return text.isEmpty() ? std::optional<quint32>(0) : wMBusAddressValue(text);
+}
 
 std::optional<WirelessAddress> wirelessMeter(const TNodo &node)
 {
-    const auto manufacturer = field(node.wMBus_ManID, 0xFFFF);
-    const auto number = wMBusAddressValue(node.wMBus_Add);
-    const auto version = field(node.wMBus_Ver, 0xFF);
-    const auto deviceType = field(node.wMBus_DevType, 0xFF);
+    const auto manufacturer = wirelessField(node.wMBus_ManID, 0xFFFF);
+    const auto number = wirelessAddressField(node.wMBus_Add);
+    const auto version = wirelessField(node.wMBus_Ver, 0xFF);
+    const auto deviceType = wirelessField(node.wMBus_DevType, 0xFF);
     if (!manufacturer || !number || !version || !deviceType)
         return std::nullopt;
     return WirelessAddress{quint16(*manufacturer), *number, quint8(*version), quint8(*deviceType)};

@@ -36,8 +36,15 @@ struct WirelessAddress
     bool operator!=(const WirelessAddress &o) const { return !(*this == o); }
 };
 
-// A wireless node's whole address; nothing when a text is no number of its
-// field's range (such a node identifies no meter).
+// A wireless field's stored text as the compile writes it: an empty text is
+// 0 (the field's default), any other its number of 0..high; nothing for a
+// text that is no such number. The address reads as wMBusAddressValue.
+std::optional<quint32> wirelessField(const QString &text, quint32 high);
+std::optional<quint32> wirelessAddressField(const QString &text);
+
+// A wireless node's whole address as the compile writes it (wirelessField:
+// "" and "0" are one value); nothing when a text is no number of its field's
+// range (such a node identifies no meter, and the network check refuses it).
 std::optional<WirelessAddress> wirelessMeter(const TNodo &node);
 
 // What identifies the meter a node reads. A wired node polled by its

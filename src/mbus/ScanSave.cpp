@@ -9,8 +9,6 @@
 #include "mbus/MBusRecords.h"
 #include "mbus/NodeAddresses.h"
 
-#include <QHash>
-#include <QSet>
 #include <algorithm>
 
 namespace mbus {
@@ -124,6 +122,13 @@ int storedVife(const TVariable_MBus &r)
     return r.Type_Data_Vife >= 0 && r.Type_Data_Vife <= 255 ? r.Type_Data_Vife : 0;
 }
 
+// The Type of Data as the record's byte holds it: the decoder's 65535 (no
+// type) as 255, the byte the converter has always been given for it.
+int storedType(const TVariable_MBus &r)
+{
+    return std::min<int>(r.type_data, 255);
+}
+
 // Whether a node serves its node state (or identification number) as an
 // object: the values the compile gives one.
 bool servesObject(const QString &value)
@@ -149,7 +154,8 @@ std::optional<core::XmlDocument> loadNetworkDocument(const QString &path, QStrin
 
 class Writer {
 public:
-    explicit Writer(const TSaveConfXML &in) : m_in(in), m_d(dialectOf(in.XML_Code_Dev)), m_counter(in.Mod_Start)
+    explicit Writer(const TSaveConfXML &in)
+        : m_in(in), m_d(dialectOf(in.XML_Code_Dev)), m_counter(in.Mod_Start), m_namer(nameLength())
     {
         for (const char *name : CommandObjectNames)
             reserveName(QLatin1String(name));
@@ -242,35 +248,8 @@ public:
     int nameLength() const { return std::max(m_in.Name_Length, MinNameLength); }
 
     // A name an object of the device already has (the file's, the
-    // converter's own), as stored.
-    void reserveName(const QString &name)
-    {
-        const QByteArray stored = access::storedObjectName(name, nameLength());
-        if (!stored.isEmpty())
-            m_names.insert(stored);
-    }
-
-    // A record's name as no object of the device has it yet: the quantity
-    // and its "(U..S..T..)" part fitted to the stored length, with the mark
-    // "#2", "#3"... from the second record giving that name on.
-    // Names only join, so the marks before the last one given for a quantity
-    // and part stay taken: the search resumes there.
-    QString uniqueName(const QString &quantity, const QString &part)
-    {
-        int &n = m_nextMark[quantity + QLatin1Char('\n') + part];
-        for (n = std::max(n, 1);; ++n) {
-            const QString mark = n == 1 ? QString() : QLatin1Char('#') + QString::number(n);
-            const QString candidate = fittedObjectName(quantity, part, mark, nameLength());
-            const QByteArray stored = access::storedObjectName(candidate, nameLength());
-            if (stored.isEmpty())
-                return candidate;
-            if (!m_names.contains(stored)) {
-                m_names.insert(stored);
-                ++n;
-                return candidate;
-            }
-        }
-    }
+    // converter's own).
+    void reserveName(const QString &name) { m_namer.reserve(name); }
 
     void variable(core::XmlElement &node, const TVariable_MBus &r, int position, bool ticked)
     {
@@ -282,10 +261,9 @@ public:
         v.setAttribute(QStringLiteral("Enable"), flag(enabled));
         v.setAttribute(QStringLiteral("Position"), num(position <= MaxPosition ? position : 0));
         // The decoder's text becomes a name the device stores as typed.
-        v.setAttribute(QStringLiteral("Desc"),
-                       uniqueName(xmlText(core::storableNameText(r.Desc_Type_Data)),
-                                  QStringLiteral(" (U%1S%2T%3)").arg(r.device).arg(r.storage_number).arg(r.tarif)));
-        v.setAttribute(QStringLiteral("Type"), num(r.type_data));
+        v.setAttribute(QStringLiteral("Desc"), m_namer.give(xmlText(core::storableNameText(r.Desc_Type_Data)),
+                                                            recordNamePart(r.device, r.storage_number, r.tarif)));
+        v.setAttribute(QStringLiteral("Type"), num(storedType(r)));
         v.setAttribute(QStringLiteral("VIF_ASCII"), r.type_data == 21 ? xmlText(r.VIF_ASCII) : QString());
         v.setAttribute(QStringLiteral("Fun_Field"), num(functionField(r.function_fild)));
         v.setAttribute(QStringLiteral("Length"), num(r.dimension == 13 ? r.nbyte : 0));
@@ -355,8 +333,7 @@ private:
     qint64 m_counter;
     core::XmlDocument m_doc;
     core::XmlElement *m_group = nullptr;
-    QSet<QByteArray> m_names; // object names of the device, as stored
-    QHash<QString, int> m_nextMark; // per quantity and part, the first mark not yet tried
+    RecordNamer m_namer; // names of the device's objects
 };
 
 // The frame of both writers: nothing for an empty list, the document to

@@ -102,9 +102,10 @@ QVector<int> repeatedMeters(const TSlaveWList &slaves, const QVector<int> &skip 
 // written, error says why). A file of the wireless dialect 12 holds the
 // meters' keys and is the owner's alone.
 //
-// What the network reader would read otherwise is written as it reads it: a
-// Position beyond the byte of the record as 0 (no position), a VIFE beyond
-// the decoder's codes (-1, "reserved") as 0 (none). A record of no data
+// What the network reader would refuse is written as the record's byte
+// holds it: a Type of Data beyond it (the decoder's 65535, no type) as 255, a
+// Position beyond it as 0 (no position), a VIFE beyond the decoder's codes
+// (-1, "reserved") as 0 (none). A record of no data
 // (Dimension NoDataDimension) is written cleared. Each variable's name
 // (Desc, the quantity and "(U<subunit>S<storage>T<tariff>)") is unique
 // among the objects of the device, the file's own nodes included, compared

@@ -31,6 +31,8 @@ constexpr int Untabled_Type = 1552;
 // A data row that repeats the frame and position of an earlier one would give
 // an object that no variable fills.
 constexpr int Repeated_Place = 1582;
+// A write frame sends as many bytes as its length says: the bytes the row holds.
+constexpr int Write_Frame_Length = 1668;
 constexpr int After_Empty_Key = 1547;
 constexpr int Beyond_Table = 1548;
 
@@ -114,6 +116,10 @@ const RowRules &objectRules()
             return !emptyCell(t, r, WriteFrame) || cellNumber(t, r, LengthWrite) < 1;
         }),
         hexFrame(WriteFrame, 1473),
+        rule(Write_Frame_Length, [](const TableData &t, int r) {
+            const qint32 length = cellNumber(t, r, LengthWrite);
+            return length < 1 || parseHexFrame(t.cell(r, WriteFrame)).value_or(QByteArray()).size() == length;
+        }),
         rule(1474, [](const TableData &t, int r) {
             const qint32 unit = cellNumber(t, r, Unit);
             return emptyCell(t, r, Unit) || (unit >= 0 && unit <= 65535);
@@ -320,6 +326,13 @@ std::optional<access::CheckError> rowLayoutError(const core::XmlElement &row, in
             return layoutError(errorRow, r, QStringLiteral("!! Frame holds a %1 element, not a Byte_Frame")
                                                     .arg(core::quotedValue(byte.name())));
     }
+    // Rows 1 and 2 are the status rows, and every reader takes a row for one
+    // by the text "0" exactly: any other text of 0 ("00", " 0") there would
+    // pass as one and be read as a data row of frame 0.
+    const QString frame = row.childText(QStringLiteral("FrameNumber"));
+    if (rowName == QLatin1String("Var") && r <= 2 && frame != QLatin1String("0") && core::tryParseInt(frame) == 0)
+        return layoutError(errorRow, r, QStringLiteral("!! FrameNumber %1 is not \"0\": every reader takes it for a data row")
+                                                .arg(core::quotedValue(frame)));
     if (rowName == QLatin1String("Request") && core::tryParseInt(row.childText(QStringLiteral("Step"))) != r)
         return layoutError(errorRow, r, QStringLiteral("!! Step must be the row's number"));
     return std::nullopt;

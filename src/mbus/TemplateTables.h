@@ -46,7 +46,8 @@ struct TemplateCheck
 };
 
 // Checks the objects table, then the requests table, each from row 1 while
-// the Frame (Frame Num) cell is not empty; numbers by the whole-number rule,
+// the Frame (Frame Num) cell is not empty; a row that writes (Length Write
+// Frame 1 or more) holds exactly that many Write Frame bytes (1668); numbers by the whole-number rule,
 // an empty or invalid text counting as -1 (an empty Unit as 95). An object
 // name pattern or description with a character the device does not store as
 // typed is refused naming it (core::RowNameEntry, RowDescriptionEntry). Two object
@@ -58,8 +59,10 @@ TemplateCheck Controllo_dati(const access::TableData &objects, const access::Tab
 // checks typed rows. First its layout as the template writer makes it: the
 // root holds List_Variables, List_Requests and Device_Type/Type (a whole
 // number 0..65535), every row is a Var (a Request) holding every element of
-// its kind, a Frame only Byte_Frame elements and a request's Step its row
-// number; else the error names the row and the element (English text, no
+// its kind, a Frame only Byte_Frame elements, the FrameNumber of Var rows 1
+// and 2 (the status rows) the text "0" exactly where it reads as 0 (as every
+// reader tells a status row) and a
+// request's Step its row number; else the error names the row and the element (English text, no
 // rule entry). Then List_Variables' and List_Requests' rows in the editor's
 // tables (each element's text in its column, a Frame's bytes in hexadecimal,
 // the name pattern as its stored parts compose it), then Controllo_dati. A

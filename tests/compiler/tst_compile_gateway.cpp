@@ -57,7 +57,7 @@ QVector<mbus::TStruct_BACnet> meterObjects()
     flow.Split.ON_Split4 = QStringLiteral("' Flow");
     mbus::TStruct_BACnet setpoint = templateVar(2, 3, 2, QStringLiteral("Set"), QStringLiteral("setpoint"));
     setpoint.LengthWriteFrame = 10;
-    setpoint.WriteFrame = QByteArray::fromHex("0102030405060708090a0b0c");
+    setpoint.WriteFrame = QByteArray::fromHex("0102030405060708090a");
     const QString longText = QStringLiteral("D").repeated(70);
     return {templateVar(0, 1, 2, QStringLiteral("NS"), QStringLiteral("state")),
             templateVar(0, 2, 2, QStringLiteral("IN"), QStringLiteral("ident")), flow,

@@ -4,6 +4,7 @@
 #include "compiler/CompileError.h"
 #include "compiler/CompileMBus.h"
 #include "mbus/MBusEditorChecks.h"
+#include "mbus/MBusImport.h"
 #include "mbus/MBusNetwork.h"
 #include "mbus/ScanSave.h"
 #include "compiler_fixtures.h"
@@ -113,6 +114,8 @@ private slots:
     void limits();
     void editorRulesStop_data();
     void editorRulesStop();
+    void storedFieldsRefusedAlike_data();
+    void storedFieldsRefusedAlike();
     void scannedNamesInTheBank_data();
     void scannedNamesInTheBank();
     void scanSavesTheCompileAccepts_data();
@@ -199,8 +202,7 @@ void TestCompileMBus::nodeReadAlike_data()
     QTest::newRow("secondary address no decimal number")
         << "Node_ID_Type=\"1\" ID_Primary=\"4\" ID_Secondary=\"1234ABCD\"" << true << 1 << 1 << 250;
     QTest::newRow("Node_ID_Type 2") << "Node_ID_Type=\"2\" ID_Primary=\"4\" ID_Secondary=\"9\"" << true << 0 << 4 << 250;
-    QTest::newRow("Cut_After 250") << "ID_Primary=\"4\" Cut_After=\"250\"" << true << 0 << 4 << 250;
-    QTest::newRow("Cut_After 2147483647") << "ID_Primary=\"4\" Cut_After=\"2147483647\"" << true << 0 << 4 << 250;
+    // A Cut_After beyond the frames list is refused (storedFieldsRefusedAlike), no longer read as every frame.
     QTest::newRow("Enable_Node 2") << "ID_Primary=\"4\" Enable_Node=\"2\"" << true << 0 << 4 << 250;
 }
 
@@ -738,6 +740,13 @@ void TestCompileMBus::editorRulesStop_data()
                                                 QStringLiteral("c"))
         << QString();
     QTest::newRow("a model-21 network in model 21") << 21 << QString() << radio << QString();
+    // An empty wireless field is the 0 the compile writes: one meter twice.
+    QTest::newRow("one wireless meter, its version empty and 0")
+        << 21 << QString()
+        << radioNode(QStringLiteral("wMBus_Add=\"1\" wMBus_Ver=\"\" wMBus_DevType=\"7\""), QStringLiteral("a"))
+               + radioNode(QStringLiteral("wMBus_Add=\"1\" wMBus_Ver=\"0\" wMBus_DevType=\"7\""), QStringLiteral("b"))
+        << sameMeter + QStringLiteral("node 1 (wM-Bus Node - Address 00000001 (ELS) - ); "
+                                      "node 2 (wM-Bus Node - Address 00000001 (ELS) - )");
     QTest::newRow("a model-21 network in model 1")
         << 1 << ipType << radio << sameMeter + QStringLiteral("node 1 (ID 1 - ); node 2 (ID 1 - )");
     QTest::newRow("one wireless meter twice")
@@ -846,6 +855,92 @@ void TestCompileMBus::editorRulesStop()
     core::LanguageTable english;
     english.Load_English_Texts();
     QCOMPARE(fault ? QStringLiteral("M_Bus.xml: ") + fault->message(english, model, network) : QString(), error);
+}
+
+// A stored number that its field cannot hold, or an address that is no
+// number, is refused by the compile, by Import Network and by the editor's
+// reading and OK with one message: never cut, read as a default, or polled
+// as address 1.
+void TestCompileMBus::storedFieldsRefusedAlike_data()
+{
+    QTest::addColumn<QString>("nodes");
+    QTest::addColumn<QString>("error");
+
+    const auto variable = [](const QString &attribute) {
+        return mbusNode(QStringLiteral("ID_Primary=\"1\""), mbusVar(QStringLiteral("Desc=\"v\" ") + attribute));
+    };
+    const auto node = [](const QString &attributes) { return mbusNode(attributes, mbusVar(QStringLiteral("Desc=\"v\""))); };
+    const QString primary = QStringLiteral("Error!! Primary ID Node M-Bus must be between 0 and 255");
+    QTest::newRow("primary address abc")
+        << node(QStringLiteral("ID_Primary=\"abc\""))
+        << "M_Bus.xml: node 1 (ID 1 - ; ID_Primary \"abc\" is no number, read as 1): " + primary;
+    QTest::newRow("primary address of 11 digits")
+        << node(QStringLiteral("ID_Primary=\"99999999999\""))
+        << "M_Bus.xml: node 1 (ID 1 - ; ID_Primary \"99999999999\" is no number, read as 1): " + primary;
+    QTest::newRow("secondary address abc")
+        << node(QStringLiteral("Node_ID_Type=\"1\" ID_Secondary=\"abc\""))
+        << QStringLiteral("M_Bus.xml: node 1 (ID 1 - ; ID_Secondary \"abc\" is no number, read as 1): "
+                          "Error!! Secondary ID Node M-Bus must be between 0 and 99999999");
+    const QString nodeRead = QStringLiteral("Error! M-Bus network file: node 1: the attribute ");
+    QTest::newRow("node state 256") << node(QStringLiteral("Node_State=\"256\""))
+                                    << nodeRead + "\"Node_State\" holds \"256\", no whole number from 0 to 255";
+    QTest::newRow("cut after 300") << node(QStringLiteral("Cut_After=\"300\""))
+                                   << nodeRead + "\"Cut_After\" holds \"300\", no whole number from 0 to 249";
+    const QString varRead = QStringLiteral("Error! M-Bus network file: node 1, variable 1: the attribute ");
+    const struct
+    {
+        const char *attribute;
+        const char *value;
+        const char *range;
+    } beyond[] = {{"Type", "274", "0 to 255"},           {"Fun_Field", "258", "0 to 255"},
+                  {"Dim", "263", "0 to 255"},            {"Tariff", "2147483648", "-2147483648 to 2147483647"},
+                  {"Unit", "1024", "0 to 1023"},         {"Position", "256", "0 to 255"},
+                  {"VIFE", "256", "0 to 255"},           {"Post_Operation", "300", "0 to 255"},
+                  {"BACnet_DataType", "300", "0 to 255"}};
+    for (const auto &b : beyond) {
+        const QString attribute = QLatin1String(b.attribute);
+        QTest::newRow(qPrintable(attribute + QLatin1Char(' ') + QLatin1String(b.value)))
+            << variable(QStringLiteral("%1=\"%2\"").arg(attribute, QLatin1String(b.value)))
+            << varRead + QStringLiteral("\"%1\" holds \"%2\", no whole number from %3")
+                             .arg(attribute, QLatin1String(b.value), QLatin1String(b.range));
+    }
+    // Held by the reader, refused by the variable page's rule.
+    QTest::newRow("Tariff 1048576")
+        << variable(QStringLiteral("Tariff=\"1048576\""))
+        << QStringLiteral("M_Bus.xml: node 1 (ID 1 - ), variable 1: Error!! Tariff must be between 0x00000 and 0xFFFFF");
+}
+
+void TestCompileMBus::storedFieldsRefusedAlike()
+{
+    QFETCH(QString, nodes);
+    QFETCH(QString, error);
+    TempProject project;
+    project.parGen(ipType);
+    const QByteArray file = QStringLiteral("<M-Bus_Network>%1</M-Bus_Network>").arg(nodes).toUtf8();
+    project.write(QStringLiteral("M_Bus.xml"), file);
+    const QString path = project.file(QStringLiteral("M_Bus.xml"));
+
+    const compiler::CompileResult result = compiler::Compile_Banks(1, project.path(), QString());
+    QCOMPARE(result.error, error);
+    QVERIFY(result.files.empty());
+
+    core::LanguageTable english;
+    english.Load_English_Texts();
+    TempProject other;
+    QString imported;
+    QVERIFY(mbus::importMBusNetwork(path, other.file(QStringLiteral("M_Bus.xml")), 1, 16, english, &imported)
+            != mbus::ImportResult::Copied);
+    QCOMPARE(imported, error);
+
+    // The editor reads the file as the compile does, and its OK checks the rest.
+    mbus::MBusNetwork network;
+    QString why;
+    if (mbus::readMBusNetwork(path, 1, network, &why) == mbus::MBusReadStatus::Read) {
+        const auto fault = mbus::Check_Network(1, network, 16);
+        QVERIFY(fault);
+        why = QStringLiteral("M_Bus.xml: ") + fault->message(english, 1, network);
+    }
+    QCOMPARE(why, error);
 }
 
 namespace {

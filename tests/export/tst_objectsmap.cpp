@@ -217,7 +217,7 @@ void tst_objectsmap::mbusReaders_data()
         << 1 << QStringLiteral("<Nodo MBus_Type=\"0\">%1</Nodo>").arg(energy)
         << "" << 1 << 1 << 249 << true << 1u << 250 << 18 << 1;
     QTest::newRow("wireless node of model 21")
-        << 21 << QStringLiteral("<Nodo MBus_Type=\"0\" Cut_After=\"250\">%1</Nodo>").arg(energy)
+        << 21 << QStringLiteral("<Nodo MBus_Type=\"0\" Cut_After=\"249\">%1</Nodo>").arg(energy)
         << "" << 1 << 1 << 249 << true << 1u << 250 << 18 << 0;
 }
 

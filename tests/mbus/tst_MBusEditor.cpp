@@ -257,6 +257,7 @@ private slots:
     void typedPageKeptOrAsked();
     void okAsksForWhatWasNotAdded();
     void unreadableFile();
+    void okRefusesAnAddressThatIsNoNumber();
     void failedWrite();
     void copyPasteNode();
     void pasteWirelessNode();
@@ -508,7 +509,7 @@ void TestMBusEditor::addAndModify()
 void TestMBusEditor::outOfListValueKept()
 {
     MBusNetwork nodes = mbus_test::sampleNetwork();
-    nodes[0].Var_List[0].Type_Of_Data = 65535; // a scanned record
+    nodes[0].Var_List[0].Type_Of_Data = 255; // a scanned record of no type
     nodes[0].Var_List[0].VIFE = 137;
     nodes[0].Var_List[0].Unita = 12;
     nodes[0].Swap_Ident = 7;
@@ -522,7 +523,7 @@ void TestMBusEditor::outOfListValueKept()
     type(w, "E_Var_Desc", QStringLiteral("Scanned"));
     click(w, "Btn_Var");
     const TVariabile &v = w.network()[0].Var_List[0];
-    QCOMPARE(v.Type_Of_Data, 65535);
+    QCOMPARE(v.Type_Of_Data, 255);
     QCOMPARE(int(v.VIFE), 137);
     QCOMPARE(v.Unita, 12);
     QCOMPARE(v.Description, QStringLiteral("Scanned"));
@@ -688,7 +689,10 @@ void TestMBusEditor::okNamesDuplicateAddresses_data()
                                                    wiredNode(7, 1, 0), wiredNode(1, 1, 0)}
                                    << "#1560node 1 (ID 7 - ); node 4 (ID 7 - )";
     QTest::newRow("one of them disabled") << 1 << MBusNetwork{wiredNode(1, 1, 0), off} << "";
-    QTest::newRow("wireless nodes have no wired address") << 21 << MBusNetwork{wiredNode(1, 1, 0), radio, radio}
+    // Two meters of the radio (an empty field is the compile's 0, so their addresses differ).
+    TNodo secondRadio = radio;
+    secondRadio.wMBus_Add = QStringLiteral("2");
+    QTest::newRow("wireless nodes have no wired address") << 21 << MBusNetwork{wiredNode(1, 1, 0), radio, secondRadio}
                                                           << "";
     TNodo meter = radio;
     meter.wMBus_ManID = QStringLiteral("5523");
@@ -851,6 +855,26 @@ void TestMBusEditor::okAsksForWhatWasNotAdded()
     click(w, "Btn_OK");
     QCOMPARE(dialogs.texts(), QStringList{"#1675"});
     QVERIFY(w.isVisible());
+}
+
+// A polled address the file holds as no number is shown as stored and
+// refused by OK in the import's words; the file keeps its text.
+void TestMBusEditor::okRefusesAnAddressThatIsNoNumber()
+{
+    Project p(1, {}, false);
+    const QByteArray stored = "<M-Bus_Network><Nodo ID_Primary=\"abc\" Descrizione=\"Heat\"><Variabile Enable=\"1\" "
+                              "Type=\"0\" Fun_Field=\"0\" Dim=\"2\" Desc=\"E\"/></Nodo></M-Bus_Network>";
+    writeFile(p.path(), stored);
+    platform::ScriptedDialogs dialogs;
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    select(w, 0);
+    QCOMPARE(ctl<QLineEdit>(w, "E_ID_Primary")->text(), QStringLiteral("abc"));
+    click(w, "Btn_OK");
+    QCOMPARE(dialogs.texts(QStringLiteral("error")),
+             QStringList{"node 1 (ID 1 - Heat; ID_Primary \"abc\" is no number, read as 1): #336"});
+    QVERIFY(w.isVisible());
+    QCOMPARE(fileBytes(p.path()), stored);
 }
 
 void TestMBusEditor::unreadableFile()

@@ -229,6 +229,12 @@ void TestMBusEditorChecks::sameMeterTwice_data()
     TNodo otherMaker = radio;
     otherMaker.wMBus_ManID = QStringLiteral("5524");
     QTest::newRow("one address, two manufacturers") << 21 << radio << otherMaker << false;
+    // An empty field is the 0 the compile writes: "" and "0" are one meter.
+    TNodo emptyVersion = radio;
+    emptyVersion.wMBus_Ver.clear();
+    TNodo zeroVersion = radio;
+    zeroVersion.wMBus_Ver = QStringLiteral("0");
+    QTest::newRow("one wireless meter, its version empty and 0") << 21 << emptyVersion << zeroVersion << true;
     // One number sending as two media or two versions: two meters.
     TNodo otherMedium = radio;
     otherMedium.wMBus_DevType = QStringLiteral("6");
@@ -368,7 +374,16 @@ void TestMBusEditorChecks::objectNames_data()
         << twoMeters << 16 << "#1561\"Energy\": node 1 (ID 1 - A), variable 1; node 2 (ID 2 - B), variable 2";
     const MBusNetwork cut{node(1, "A", {"Energy (U0S0T0) now", "Energy (U0S0T0) max"})};
     QTest::newRow("alike in 16 characters")
-        << cut << 16 << "#1561\"Energy (U0S0T0) \": node 1 (ID 1 - A), variable 1; node 1 (ID 1 - A), variable 2";
+        << cut << 16 << "#1561\"Energy (U0S0T0)\": node 1 (ID 1 - A), variable 1; node 1 (ID 1 - A), variable 2";
+    // A client that trims sees names that differ only by blanks around them as one.
+    const QString energyTwice = "#1561\"Energy\": node 1 (ID 1 - A), variable 1; node 1 (ID 1 - A), variable 2";
+    QTest::newRow("a blank after a name") << MBusNetwork{node(1, "A", {"Energy", "Energy "})} << 16 << energyTwice;
+    QTest::newRow("a blank before a name") << MBusNetwork{node(1, "A", {"Energy", " Energy"})} << 16 << energyTwice;
+    QTest::newRow("a no-break space before a name")
+        << MBusNetwork{node(1, "A", {"Energy", QStringLiteral("\u00A0Energy")})} << 16 << energyTwice;
+    QTest::newRow("blanks inside a name") << MBusNetwork{node(1, "A", {"Energy 1", "Energy  1"})} << 16 << "";
+    QTest::newRow("an enabled variable of a lone no-break space")
+        << MBusNetwork{node(1, "A", {"Energy", QStringLiteral("\u00A0")})} << 16 << "node 1 (ID 1 - A), variable 2: #1640";
     QTest::newRow("apart in 32 characters") << cut << 32 << "";
     // A character above U+00FF would be stored as another ("\u0142" as "B"): the name is refused first.
     QTest::newRow("alike above U+00FF") << MBusNetwork{node(1, "A", {QStringLiteral("Temp\u0142"), "TempB"})} << 16

@@ -93,6 +93,10 @@ private slots:
     void values();
     void requiredAttribute_data();
     void requiredAttribute();
+    void nodeAttributeRefused_data();
+    void nodeAttributeRefused();
+    void unreadAddressesKept();
+    void givenNamesSkipATakenKey();
     void writtenBytes();
     void roundTrip_data();
     void roundTrip();
@@ -164,24 +168,18 @@ void tst_MBusNetwork::values_data()
     QTest::addColumn<int>("unita");
     QTest::newRow("unit from type 19, VIFE 39") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"39\"" << 3 << 0LL << 39 << 1 << 0;
     QTest::newRow("unit from type 4") << "Type=\"4\" Fun_Field=\"0\" Dim=\"0\"" << 95 << 0LL << 0 << 1 << 0;
-    QTest::newRow("unit not a number") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" BACnet_EngUnits=\"W\"" << 18 << 0LL << 0 << 1 << 0;
     QTest::newRow("unit stored") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" BACnet_EngUnits=\"0x3e\"" << 62 << 0LL << 0 << 1 << 0;
     QTest::newRow("storage max") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"4294967295\"" << 18 << 4294967295LL << 0 << 1 << 0;
     QTest::newRow("storage hex") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"$FFFFFFFF\"" << 18 << 4294967295LL << 0 << 1 << 0;
-    QTest::newRow("storage not a number") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"x\"" << 18 << 0LL << 0 << 1 << 0;
     // The decoder's VIFE codes go on past the editor's list: they are kept, and
-    // the unit follows the VIFE as read; beyond a byte the VIFE reads as none.
+    // the unit follows the VIFE as read.
     QTest::newRow("VIFE 137, reactive energy") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"137\"" << 95 << 0LL << 137 << 1 << 0;
     QTest::newRow("VIFE 255") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"255\"" << 95 << 0LL << 255 << 1 << 0;
-    QTest::newRow("VIFE beyond a byte") << "Type=\"19\" Fun_Field=\"0\" Dim=\"0\" VIFE=\"256\"" << 95 << 0LL << 0 << 1 << 0;
-    QTest::newRow("position outside byte") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Position=\"256\"" << 18 << 0LL << 0 << 1 << 0;
     QTest::newRow("position") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Position=\" 42\"" << 18 << 0LL << 0 << 42 << 0;
     QTest::newRow("unit number") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"10\"" << 18 << 0LL << 0 << 1 << 10;
     // The subunit goes on past the editor's list "0".."10" up to what ten DIFEs carry.
     QTest::newRow("subunit 12") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"12\"" << 18 << 0LL << 0 << 1 << 12;
     QTest::newRow("subunit 1023") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"1023\"" << 18 << 0LL << 0 << 1 << 1023;
-    QTest::newRow("subunit 1024") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"1024\"" << 18 << 0LL << 0 << 1 << 0;
-    QTest::newRow("unit number negative") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"-1\"" << 18 << 0LL << 0 << 1 << 0;
 }
 
 void tst_MBusNetwork::values()
@@ -215,6 +213,17 @@ void tst_MBusNetwork::requiredAttribute_data()
     QTest::newRow("storage negative") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"-1\"" << "\"StoNumber\"";
     QTest::newRow("unit beyond 16 bits") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" BACnet_EngUnits=\"65536\""
                                          << "\"BACnet_EngUnits\": Error!! Variable BACnet Engineering Units";
+    // A number attribute the file holds is read as it stands or refused:
+    // neither cut to its record's field nor read as the default.
+    QTest::newRow("unit not a number") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" BACnet_EngUnits=\"W\""
+                                       << "\"BACnet_EngUnits\": Error!! Variable BACnet Engineering Units";
+    QTest::newRow("storage not a number") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" StoNumber=\"x\""
+                                          << "\"StoNumber\": Error!! Storage Number";
+    // Each field's range across the compile, Import and the editor: tst_compile_mbus's storedFieldsRefusedAlike.
+    QTest::newRow("unit -1") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Unit=\"-1\""
+                             << "the attribute \"Unit\" holds \"-1\", no whole number from 0 to 1023";
+    QTest::newRow("length empty") << "Type=\"0\" Fun_Field=\"0\" Dim=\"0\" Length=\"\""
+                                  << "the attribute \"Length\" holds \"\", no whole number";
 }
 
 void tst_MBusNetwork::requiredAttribute()
@@ -229,6 +238,59 @@ void tst_MBusNetwork::requiredAttribute()
     QFETCH(QString, culprit);
     QVERIFY2(error.contains(culprit), qPrintable(error));
     QVERIFY2(error.contains(QLatin1String("node 2, variable 2")), qPrintable(error));
+}
+
+void tst_MBusNetwork::nodeAttributeRefused_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QString>("error");
+    const QString place = QStringLiteral("Error! M-Bus network file: node 2: the attribute ");
+    // Node_State 256 and Cut_After 300 across the routes: tst_compile_mbus's storedFieldsRefusedAlike.
+    QTest::newRow("cut after 250") << "Cut_After=\"250\""
+                                   << place + "\"Cut_After\" holds \"250\", no whole number from 0 to 249";
+    QTest::newRow("swap not a number") << "Swap_IN=\"x\"" << place + "\"Swap_IN\" holds \"x\", no whole number from 0 to 255";
+    QTest::newRow("send SND_NKE empty") << "Send_SND_NKE=\"\""
+                                        << place + "\"Send_SND_NKE\" holds \"\", no whole number from 0 to 255";
+}
+
+void tst_MBusNetwork::nodeAttributeRefused()
+{
+    QFETCH(QString, attributes);
+    QFETCH(QString, error);
+    QString why;
+    const auto nodes = parse(QStringLiteral("<M-Bus_Network><Nodo/><Nodo %1>%2</Nodo></M-Bus_Network>")
+                                 .arg(attributes, variable()),
+                             1, &why);
+    QVERIFY(nodes.empty());
+    QCOMPARE(why, error);
+}
+
+// An address text that is no number reads as 1 and is written back as the
+// file held it: a save never turns it into "1".
+void tst_MBusNetwork::unreadAddressesKept()
+{
+    const auto nodes = parse(QStringLiteral("<M-Bus_Network><Nodo ID_Primary=\"abc\" ID_Secondary=\"99999999999\"/>"
+                                            "<Nodo ID_Primary=\"7\"/></M-Bus_Network>"));
+    QCOMPARE(nodes[0].Node_ID_Primary, 1);
+    QCOMPARE(nodes[0].Node_ID_Secondary, 1);
+    QCOMPARE(nodes[0].Unread.primary, std::optional<QString>(QStringLiteral("abc")));
+    QVERIFY(!nodes[1].Unread.primary && !nodes[1].Unread.secondary);
+    const core::XmlDocument written = mbus::mbusNetworkDocument(nodes, 1);
+    const core::XmlElement &first = written.root().children().front();
+    QCOMPARE(first.attribute(QStringLiteral("ID_Primary")), QStringLiteral("abc"));
+    QCOMPARE(first.attribute(QStringLiteral("ID_Secondary")), QStringLiteral("99999999999"));
+    QCOMPARE(written.root().children().back().attribute(QStringLiteral("ID_Primary")), QStringLiteral("7"));
+}
+
+// A description of a lone no-break space is no name, and the name given is
+// past a stored name of the same key: "Energy (U0S0T0) " is the name a
+// trimming client sees as "Energy (U0S0T0)".
+void tst_MBusNetwork::givenNamesSkipATakenKey()
+{
+    const auto nodes = parse(QStringLiteral("<M-Bus_Network><Nodo>%1%2</Nodo></M-Bus_Network>")
+                                 .arg(variable(QStringLiteral("Enable=\"1\" Desc=\"Energy (U0S0T0) \"")),
+                                      variable(QStringLiteral("Enable=\"1\" Desc=\"\u00A0\""))));
+    QCOMPARE(nodes[0].Var_List[1].Description, QStringLiteral("Energ (U0S0T0)#2"));
 }
 
 void tst_MBusNetwork::writtenBytes()

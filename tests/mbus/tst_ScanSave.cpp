@@ -561,17 +561,24 @@ void TestScanSave::identificationNumberNotDecimal()
 void TestScanSave::uniqueObjectNames_data()
 {
     QTest::addColumn<int>("nameLength");
+    QTest::addColumn<QString>("stored");    // the file's variable
     QTest::addColumn<QStringList>("names"); // of the scanned records
     // The file holds "Energy Wh (U0S0T0)". Each meter: energy now, at storage
     // 1, and its maximum (named as the energy now); two meters of one kind.
     // Cut to the device's length, the quantity gives way: storage, tariff
     // and the meter mark survive.
+    const QString file = QStringLiteral("Energy Wh (U0S0T0)");
     QTest::newRow("16 characters")
-        << 16 << QStringList{"Energy (U0S0T0)", "Energy (U0S1T0)", "Energ (U0S0T0)#2", "Energ (U0S0T0)#3",
-                             "Energ (U0S1T0)#2", "Energ (U0S0T0)#4"};
+        << 16 << file << QStringList{"Energy (U0S0T0)", "Energy (U0S1T0)", "Energ (U0S0T0)#2", "Energ (U0S0T0)#3",
+                                     "Energ (U0S1T0)#2", "Energ (U0S0T0)#4"};
     QTest::newRow("32 characters")
-        << 32 << QStringList{"Energy Wh (U0S0T0)#2", "Energy Wh (U0S1T0)", "Energy Wh (U0S0T0)#3",
-                             "Energy Wh (U0S0T0)#4", "Energy Wh (U0S1T0)#2", "Energy Wh (U0S0T0)#5"};
+        << 32 << file << QStringList{"Energy Wh (U0S0T0)#2", "Energy Wh (U0S1T0)", "Energy Wh (U0S0T0)#3",
+                                     "Energy Wh (U0S0T0)#4", "Energy Wh (U0S1T0)#2", "Energy Wh (U0S0T0)#5"};
+    // A client that trims sees the file's "Energy (U0S0T0) " as the first name given.
+    QTest::newRow("16 characters, the file's name with a blank after it")
+        << 16 << QStringLiteral("Energy (U0S0T0) ")
+        << QStringList{"Energ (U0S0T0)#2", "Energy (U0S1T0)", "Energ (U0S0T0)#3", "Energ (U0S0T0)#4",
+                       "Energ (U0S1T0)#2", "Energ (U0S0T0)#5"};
 }
 
 // The scan writer gives every object of the device its own name as stored,
@@ -579,13 +586,14 @@ void TestScanSave::uniqueObjectNames_data()
 void TestScanSave::uniqueObjectNames()
 {
     QFETCH(int, nameLength);
+    QFETCH(QString, stored);
     QFETCH(QStringList, names);
     TNodo manual;
     manual.Enable = true;
     manual.Node_ID_Primary = 9;
     manual.Var_List.resize(1);
     manual.Var_List[0].Enable = true;
-    manual.Var_List[0].Description = QStringLiteral("Energy Wh (U0S0T0)");
+    manual.Var_List[0].Description = stored;
     QVERIFY(writeMBusNetwork(m_file, {manual}, 21));
     TSlave_MBus meter = slave(5, {4, 4, 4});
     meter.List_Var[1].storage_number = 1;

@@ -102,6 +102,10 @@ void TestTemplateTables::check_data()
     row("blank inside write frame", {obj("0", "0", "4;0;2;0;2;68 0B;;3;Txx'yy'zzz';d")}, {}, objError(1, 1473));
     row("write frame not hexadecimal", {obj("0", "0", "4;0;2;0;1;0G;;3;Txx'yy'zzz';d")}, {}, objError(1, 1473));
     row("write frame with a prefix", {obj("0", "0", "4;0;2;0;1;0x1F;;3;Txx'yy'zzz';d")}, {}, objError(1, 1473));
+    // A write frame sends the bytes the row holds, as many as its length.
+    row("write frame shorter than its length", {obj("0", "0", "4;0;2;0;3;0102;;3;Txx'yy'zzz';d")}, {}, objError(1, 1668));
+    row("write frame longer than its length", {obj("0", "0", "4;0;2;0;1;0102;;3;Txx'yy'zzz';d")}, {}, objError(1, 1668));
+    row("write frame as long as its length", {obj("0", "0", "4;0;2;0;2;102;;3;Txx'yy'zzz';d")}, {}, std::nullopt);
     row("unit 65536", {obj("0", "0", "4;0;2;0;0;;65536;0;Txx'yy'zzz';d")}, {}, objError(1, 1474));
     row("unit not a number", {obj("0", "0", "4;0;2;0;0;;kWh;0;Txx'yy'zzz';d")}, {}, objError(1, 1474));
     row("options 1", {obj("0", "0", "4;0;2;0;0;;;1;Txx'yy'zzz';d")}, {}, objError(1, 1475));
@@ -168,6 +172,18 @@ void TestTemplateTables::fileCheck_data()
     QTest::newRow("name part without its apostrophe")
         << "<ON_Split2>'</ON_Split2>" << "<ON_Split2/>" << objError(1, 1478);
     QTest::newRow("request reply 0") << "<Reply>229</Reply>" << "<Reply>0</Reply>" << reqError(1, 1485);
+    // Every reader takes only the text "0" for a status row.
+    const auto notZero = [](int row, const char *text) {
+        return std::optional<CheckError>(CheckError{1461, row, -1, QStringLiteral("!! FrameNumber \"%1\" is not \"0\": "
+                                                                                  "every reader takes it for a data row")
+                                                                       .arg(QLatin1String(text))});
+    };
+    QTest::newRow("status row of frame 00") << "<FrameNumber>0</FrameNumber>" << "<FrameNumber>00</FrameNumber>"
+                                            << notZero(1, "00");
+    QTest::newRow("status row of frame \" 0\"") << "<FrameNumber>0</FrameNumber>" << "<FrameNumber> 0</FrameNumber>"
+                                                 << notZero(1, " 0");
+    QTest::newRow("write frame shorter than its length")
+        << "<LengthWriteFrame>3</LengthWriteFrame>" << "<LengthWriteFrame>4</LengthWriteFrame>" << objError(3, 1668);
     // The editor keeps no row from the first row without a frame on.
     QTest::newRow("row after a row without frame")
         << "<FrameNumber>1</FrameNumber>" << "<FrameNumber> </FrameNumber>"
@@ -182,7 +198,7 @@ void TestTemplateTables::fileCheck()
     QFETCH(std::optional<CheckError>, error);
 
     const mbus::TemplateCheck rows = mbus::Controllo_dati(
-            table(13, {obj("0", "1"), obj("0", "2"), obj("1", "2", "8;0;13;5;6;ABCDE;;3;Txx'yy'zzz';x"),
+            table(13, {obj("0", "1"), obj("0", "2"), obj("1", "2", "8;0;13;5;3;ABCDE;;3;Txx'yy'zzz';x"),
                        obj("1", "3")}),
             table(8, {Req}));
     QVERIFY(!rows.error);
@@ -207,7 +223,7 @@ void TestTemplateTables::validatedRows()
 {
     const mbus::TemplateCheck result = mbus::Controllo_dati(
             table(13, {obj("0"), obj("0", "0", "4;0;2;0;0;;;0; A xx' yy'zzz' ; Node state "),
-                       obj("1", "2", "8;0;13;5;6;ABCDE;;3;Txx'yy'zzz';x"),
+                       obj("1", "2", "8;0;13;5;3;ABCDE;;3;Txx'yy'zzz';x"),
                        obj("1", "3", "8;0;2;0;6;0123456789aB;0x10;3;Uxx'yy'zzz';x")}),
             table(8, {Req, "$2;26;1;26;255;1;0"}));
     QVERIFY(!result.error);
@@ -222,7 +238,7 @@ void TestTemplateTables::validatedRows()
     QCOMPARE(odd.WriteFrame, QByteArray("\x0A\xBC\xDE", 3));
     QCOMPARE(odd.ObjectType, 13);
     QCOMPARE(odd.PostOperation, 5);
-    QCOMPARE(odd.LengthWriteFrame, 6);
+    QCOMPARE(odd.LengthWriteFrame, 3);
     QCOMPARE(result.objects.at(3).WriteFrame, QByteArray("\x01\x23\x45\x67\x89\xAB", 6));
     QCOMPARE(result.objects.at(3).Units, 16);
 
