@@ -446,6 +446,35 @@ void TestStartup::closeWritesSettings()
     QVERIFY(dialogs.messages.empty());
 }
 
+namespace {
+
+// The program started with the configuration "Plant" open and "Zeta" beside it.
+shell::ui::TFMelvastrineFirmWare &startInPlant(Program &program)
+{
+    for (const char *name : {"Plant", "Zeta"})
+        QDir().mkpath(program.path(QStringLiteral("PROJECTS/") + name));
+    program.writeSettings(settingsXml("Plant"));
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    w.show();
+    return w;
+}
+
+// Opens "Zeta" by the main window's command; every other dialog is refused.
+void openZeta(shell::ui::TFMelvastrineFirmWare &w, platform::ScriptedDialogs &dialogs)
+{
+    auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
+    dialogs.onExec = [open](QDialog *d) -> int {
+        if (d != open)
+            return int(QDialog::Rejected);
+        open->FormShow();
+        open->findChild<QListWidget *>("ListBox1")->setCurrentRow(1);
+        return int(QDialog::Accepted);
+    };
+    w.button("Btn_Open")->click();
+}
+
+} // namespace
+
 // The program ended without its own close (SIGTERM at a logout): the
 // configuration opened and the language chosen are in the file as soon as
 // their command ends, and an address a window remembered is written when the
@@ -454,23 +483,11 @@ void TestStartup::settingsSurviveEndWithoutClose()
 {
     platform::ScriptedDialogs dialogs;
     Program program(12);
-    for (const char *name : {"Plant", "Zeta"})
-        QVERIFY(QDir().mkpath(program.path(QStringLiteral("PROJECTS/") + name)));
-    program.writeSettings(settingsXml("Plant"));
-    shell::ui::TFMelvastrineFirmWare &w = program.start();
-    w.show();
+    shell::ui::TFMelvastrineFirmWare &w = startInPlant(program);
     const auto inFile = [&] { return core::Settings::read(program.path("Melvastrin.xml")); };
 
     // Another configuration opened: written at once.
-    auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
-    dialogs.onExec = [&](QDialog *d) -> int {
-        if (d != open)
-            return int(QDialog::Rejected);
-        open->FormShow();
-        open->findChild<QListWidget *>("ListBox1")->setCurrentRow(1);
-        return int(QDialog::Accepted);
-    };
-    w.button("Btn_Open")->click();
+    openZeta(w, dialogs);
     QCOMPARE(program.ctx.paths.Project_Dir, program.path("PROJECTS/Zeta"));
     QCOMPARE(inFile().Project_Name, QStringLiteral("Zeta"));
 
@@ -551,24 +568,12 @@ void TestStartup::unwritableSettingsToldOnce()
     QFETCH(bool, bySignal);
     platform::ScriptedDialogs dialogs;
     Program program(12);
-    for (const char *name : {"Plant", "Zeta"})
-        QVERIFY(QDir().mkpath(program.path(QStringLiteral("PROJECTS/") + name)));
-    program.writeSettings(settingsXml("Plant"));
-    shell::ui::TFMelvastrineFirmWare &w = program.start();
-    w.show();
+    shell::ui::TFMelvastrineFirmWare &w = startInPlant(program);
     QVERIFY(QFile::remove(program.path("Melvastrin.xml")));
     QVERIFY(QDir().mkpath(program.path("Melvastrin.xml/x")));
 
     // Another configuration opened: its name cannot be written.
-    auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
-    dialogs.onExec = [&](QDialog *d) -> int {
-        if (d != open)
-            return int(QDialog::Rejected);
-        open->FormShow();
-        open->findChild<QListWidget *>("ListBox1")->setCurrentRow(1);
-        return int(QDialog::Accepted);
-    };
-    w.button("Btn_Open")->click();
+    openZeta(w, dialogs);
     QCOMPARE(program.ctx.settings.Project_Name, QStringLiteral("Zeta"));
     for (const char *button : {"Btn_Info", "Btn_Opz", "Btn_Prm_Gen"})
         w.button(button)->click();
