@@ -1703,7 +1703,7 @@ const char16_t *const English_Texts[English_Texts_Count] = {
     /* 1693 */ u" ",
     /* 1694 */ u" ",
     /* 1695 */ u" ",
-    /* 1696 */ u" ",
+    /* 1696 */ u"The settings file cannot be written:",
     /* 1697 */ u" ",
     /* 1698 */ u" ",
     /* 1699 */ u" ",

@@ -85,7 +85,8 @@ QString deviceName(const TDevice_DV &device)
                        : device.ID_Type == 1 ? QStringLiteral("Secondary")
                        : device.ID_Type < 0  ? QStringLiteral("ID Type not a number")
                                              : QStringLiteral("ID Type %1").arg(device.ID_Type);
-    return QStringLiteral("M-Bus ID %1 (%2, %3)").arg(device.ID_MBus, type, device.Template_File);
+    return QStringLiteral("M-Bus ID %1 (%2, %3)")
+        .arg(core::quotedValue(device.ID_MBus), type, core::quotedValue(device.Template_File));
 }
 
 StatusObjects deviceStatus(const TDevice_DV &device)

@@ -57,9 +57,9 @@ struct TDevice_DV
 // device's MSB, SST and third field.
 void applyTemplate(TDevice_DV &device, std::shared_ptr<const GatewayTemplate> tpl);
 
-// A device as the grid shows it, its M-Bus address and template, the one way
-// every question, notice and message names it: "M-Bus ID 7 (Primary,
-// meter.xml)"; the address as stored.
+// A device by its M-Bus address and template, the one way every question,
+// notice and message names it: M-Bus ID "7" (Primary, "meter.xml"); the
+// address and the template as stored, each quoted and cut (quotedValue).
 QString deviceName(const TDevice_DV &device);
 
 // The names of the objects a device gives the bank, as the gateway compile

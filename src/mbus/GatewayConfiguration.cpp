@@ -72,7 +72,7 @@ bool sameMeter(const TDevice_DV &a, const TDevice_DV &b)
 // led by the template's name.
 access::CheckError templateRefusal(access::CheckError fault, const QString &name)
 {
-    fault.lead = name + QStringLiteral(": ");
+    fault.lead = core::quotedValue(name) + QStringLiteral(": ");
     return fault;
 }
 

@@ -90,9 +90,9 @@ std::optional<access::CheckError> storedDeviceError(const TDevice_DV &device);
 // (second) status row is refused (NoNodeStateRowEntry,
 // NoIdentNumberRowEntry): it would give the device nothing.
 // Add and Modify refuse a template that the compile refuses
-// (loadDeviceTemplate's fault, led by the template's name: "Meter.xml: "),
+// (loadDeviceTemplate's fault, led by the template's name, quoted and cut),
 // a device that reads the meter of another row (deviceMeter: 340 followed
-// by "- M-Bus ID 7 (Primary, Meter.xml)", the row in conflict), whose objects take a name or
+// by - M-Bus ID "7" (Primary, "Meter.xml"), the row in conflict), whose objects take a name or
 // description from the template with a character the device does not store
 // as typed (core::ObjectNameEntry, ObjectDescriptionEntry, followed by the
 // name and the character), or whose object names repeat
@@ -137,7 +137,7 @@ std::optional<access::CheckError> converterLimitError(int converterIndex, qsizet
                                                       qsizetype heatingControllers);
 
 // The place of a row in messages, as the grid shows it and the compile
-// names a device: deviceName ("M-Bus ID 7 (Primary, meter.xml)").
+// names a device: deviceName (M-Bus ID "7" (Primary, "meter.xml")).
 QString rowPlace(const QVector<DeviceRow> &rows, qsizetype index);
 
 // The rows (by index) of devices that put no value on the field bus of

@@ -85,7 +85,8 @@ void readDevices(const core::XmlElement &devices, const QString &file, const QSt
         if (!reading.tpl) {
             if (strict && reading.fault)
                 throw ReadStop{QStringLiteral("%1 (%2): %3")
-                                   .arg(name, deviceName(d.fields), reading.fault->message(access::builtInTexts()))};
+                                   .arg(core::quotedValue(name), deviceName(d.fields),
+                                        reading.fault->message(access::builtInTexts()))};
             list.apart.append({position - 1, element, reading.fault});
             continue;
         }

@@ -53,8 +53,8 @@ struct GatewayDevice
 // its variables' Enable. Only for a device with a template.
 GatewayDevice gatewayDevice(const TDevice_DV &device);
 
-// The place of a device in messages: deviceName ("M-Bus ID 7 (Primary,
-// meter.xml)").
+// The place of a device in messages: deviceName (M-Bus ID "7" (Primary,
+// "meter.xml")).
 QString devicePlace(const GatewayDevice &device);
 
 struct GatewayDeviceList

@@ -277,8 +277,7 @@ void Scan_Decode_Wireless::radioCraftsStates(qint64 now)
     switch (m_state) {
     case 300:
         // The key-table positions count from 1 for the whole run (the machine
-        // is made anew for each run), so a position given before this state
-        // is never given again.
+        // is made anew for each run); the configuration erases all of them.
         send(bytes({0x00}), now, m_t.commandMs);
         m_state = 301;
         return;
@@ -364,18 +363,16 @@ bool Scan_Decode_Wireless::insertKey(int index, const WirelessKey &key)
 {
     QMutexLocker locker(&m_results.Lock);
     auto &list = m_results.List_Slave_wMBus;
-    if (index < 0 || index >= list.size())
+    // A key refused (the module not listening, still loading the previous
+    // key) takes no key-table position: only a key that is loaded does.
+    if (index < 0 || index >= list.size() || (m_state != TelitListen && m_state != RadioCraftsListen))
         return false;
     TSlave_wMBus &slave = list[index];
-    bool ok = true;
     if (m_module == rmRadioCrafts && slave.RadioCrafts_Ind_Tab_Decript < 1) {
-        if (m_positionUsed <= RadioCraftsKeyPositions)
-            slave.RadioCrafts_Ind_Tab_Decript = m_positionUsed++;
-        else
-            ok = false;
+        if (m_positionUsed > RadioCraftsKeyPositions)
+            return false;
+        slave.RadioCrafts_Ind_Tab_Decript = m_positionUsed++;
     }
-    if (!ok || (m_state != TelitListen && m_state != RadioCraftsListen))
-        return false;
     m_key = key;
     m_keyIndex = index;
     slave.Enable_Key = true;

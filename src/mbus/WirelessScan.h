@@ -41,7 +41,8 @@ public:
 
     // Registers a key for the meter at `index` of List_Slave_wMBus and starts
     // loading it into the module. False when the index is past the list, no
-    // RadioCrafts key-table position is left, or the module is not listening.
+    // RadioCrafts key-table position is left, or the module is not listening
+    // (also while it loads the previous key); a refused key takes no position.
     bool insertKey(int index, const WirelessKey &key);
 
 protected:

@@ -121,4 +121,9 @@ bool Save_Setting(const core::AppContext &ctx, QString *error)
     return ctx.settings.write(settingsFilePath(ctx.paths), error);
 }
 
+QString settingsUnwrittenText(const core::LanguageTable &lang, const QString &error)
+{
+    return lang.text(1696) + QLatin1Char('\n') + error;
+}
+
 } // namespace shell

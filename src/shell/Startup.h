@@ -70,4 +70,7 @@ StartupResult runStartupSteps(core::AppContext &ctx, const QString &exeDir);
 // naming the file when it cannot be written.
 bool Save_Setting(const core::AppContext &ctx, QString *error = nullptr);
 
+// A settings write that failed, as it is told: entry 1696, then the reason.
+QString settingsUnwrittenText(const core::LanguageTable &lang, const QString &error);
+
 } // namespace shell

@@ -285,7 +285,7 @@ void TestCompileGateway::devicesOnOneTemplate()
     // The device left out is named, as Update Device and the exports tell it.
     QCOMPARE(result.notices.size(), std::size_t(1));
     QCOMPARE(result.notices.front().text(core::LanguageTable()),
-             mbus::devicesLeftOutText() + QStringLiteral("M-Bus ID 1 (Primary, gone.xml)"));
+             mbus::devicesLeftOutText() + QStringLiteral("M-Bus ID \"1\" (Primary, \"gone.xml\")"));
 }
 
 void TestCompileGateway::stops_data()
@@ -294,15 +294,15 @@ void TestCompileGateway::stops_data()
     QTest::addColumn<QStringList>("mentions");
 
     QTest::newRow("device without SST")
-        << "SST" << QStringList{"M_Bus_Custom_DV.xml", "M-Bus ID 1 (Primary, meter.xml)", "SST"};
+        << "SST" << QStringList{"M_Bus_Custom_DV.xml", "M-Bus ID \"1\" (Primary, \"meter.xml\")", "SST"};
     QTest::newRow("List_Vars shorter than the data rows")
-        << "List_Vars" << QStringList{"M_Bus_Custom_DV.xml", "M-Bus ID 1 (Primary, meter.xml)", "List_Vars"};
+        << "List_Vars" << QStringList{"M_Bus_Custom_DV.xml", "M-Bus ID \"1\" (Primary, \"meter.xml\")", "List_Vars"};
     QTest::newRow("template row without Units")
-        << "Units" << QStringList{"meter.xml", "M-Bus ID 1", "Error row 3", "Units"};
+        << "Units" << QStringList{"meter.xml", "M-Bus ID \"1\"", "Error row 3", "Units"};
     // A template the template editor refuses stops the compile with the
     // editor's message, naming the template, the row and the rule.
     QTest::newRow("object type beyond a byte")
-        << "ObjectType" << QStringList{"meter.xml (M-Bus ID 1 (Primary, meter.xml)): [BACnet Objects] Error row 4",
+        << "ObjectType" << QStringList{"\"meter.xml\" (M-Bus ID \"1\" (Primary, \"meter.xml\")): [BACnet Objects] Error row 4",
                                        "Object Type and Next Step must be between 0 and 255"};
     QTest::newRow("write frame length beyond its field")
         << "LengthWriteFrame" << QStringList{"meter.xml", "Error row 5", "Length Write Frame must be between 0 and 10"};
@@ -316,24 +316,24 @@ void TestCompileGateway::stops_data()
                                    "Frame and Position in Frame are already used by another object: row 3"};
     QTest::newRow("negative M-Bus address")
         << "ID_MBus" << QStringList{"M_Bus_Custom_DV.xml: Error!! Primary ID Node M-Bus must be between 0 and 255: "
-                                    "M-Bus ID -5 (Primary, meter.xml)"};
+                                    "M-Bus ID \"-5\" (Primary, \"meter.xml\")"};
     QTest::newRow("template not well-formed") << "malformed" << QStringList{"meter.xml", "line"};
     // A template that is there and cannot be read is no missing template.
     QTest::newRow("template a link to nothing") << "link" << QStringList{"meter.xml", "target is missing"};
-    QTest::newRow("template a directory") << "directory" << QStringList{"meter.xml", "M-Bus ID 1"};
+    QTest::newRow("template a directory") << "directory" << QStringList{"meter.xml", "M-Bus ID \"1\""};
     QTest::newRow("too many objects for bank4.bin") << "objects" << QStringList{"bank4.bin", "4194432", "4194304"};
     // What the configuration window refuses: one meter twice, one object name twice.
     QTest::newRow("two devices of one meter")
         << "meter" << QStringList{"M_Bus_Custom_DV.xml: Error!! These devices read the same meter: "
-                                  "M-Bus ID 1 (Primary, meter.xml); M-Bus ID 1 (Primary, meter.xml)"};
+                                  "M-Bus ID \"1\" (Primary, \"meter.xml\"); M-Bus ID \"1\" (Primary, \"meter.xml\")"};
     QTest::newRow("one meter by value, as the window compares") << "meter 001" << QStringList{"same meter"};
     QTest::newRow("one object name in two devices")
         << "names" << QStringList{"M_Bus_Custom_DV.xml: Error!! These objects have the same name in the device: "
-                                  "\"Boiler00'00'000' Flow\": meter.xml (M-Bus ID 1 (Primary, meter.xml)), Var 3; "
-                                  "meter.xml (M-Bus ID 2 (Primary, meter.xml)), Var 3"};
+                                  "\"Boiler00'00'000' Flow\": meter.xml (M-Bus ID \"1\" (Primary, \"meter.xml\")), Var 3; "
+                                  "meter.xml (M-Bus ID \"2\" (Primary, \"meter.xml\")), Var 3"};
     QTest::newRow("status objects of one name")
-        << "status" << QStringList{"\"IN00'00'000'\": meter.xml (M-Bus ID 1 (Primary, meter.xml)), Var 2; "
-                                   "meter.xml (M-Bus ID 2 (Primary, meter.xml)), Var 2"};
+        << "status" << QStringList{"\"IN00'00'000'\": meter.xml (M-Bus ID \"1\" (Primary, \"meter.xml\")), Var 2; "
+                                   "meter.xml (M-Bus ID \"2\" (Primary, \"meter.xml\")), Var 2"};
 }
 
 void TestCompileGateway::stops()
@@ -725,21 +725,25 @@ void TestCompileGateway::storedRowsOutsideTheirFields_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
     const QString primary = QStringLiteral("Error!! Primary ID Node M-Bus must be between 0 and 255: ");
-    QTest::newRow("M-Bus ID no number") << "ID_MBus" << "abc" << primary + "M-Bus ID abc (Primary, meter.xml)";
-    QTest::newRow("primary 300") << "ID_MBus" << "300" << primary + "M-Bus ID 300 (Primary, meter.xml)";
+    QTest::newRow("M-Bus ID no number") << "ID_MBus" << "abc" << primary + "M-Bus ID \"abc\" (Primary, \"meter.xml\")";
+    QTest::newRow("primary 300") << "ID_MBus" << "300" << primary + "M-Bus ID \"300\" (Primary, \"meter.xml\")";
+    // A stored value is quoted and cut, never the message's whole length.
+    QTest::newRow("M-Bus ID of 100000 digits")
+        << "ID_MBus" << QString(100000, QLatin1Char('9'))
+        << primary + "M-Bus ID \"" + QString(40, QLatin1Char('9')) + "...\" (Primary, \"meter.xml\")";
     QTest::newRow("secondary 100000000")
         << "secondary" << "100000000"
-        << "Error!! Secondary ID Node M-Bus must be between 0 and 99999999: M-Bus ID 100000000 (Secondary, meter.xml)";
+        << "Error!! Secondary ID Node M-Bus must be between 0 and 99999999: M-Bus ID \"100000000\" (Secondary, \"meter.xml\")";
     QTest::newRow("ID type 2") << "ID_Type" << "2"
                                << "Error!! M-Bus ID Type must be 0 (Primary) or 1 (Secondary): "
-                                  "M-Bus ID 1 (ID Type 2, meter.xml)";
+                                  "M-Bus ID \"1\" (ID Type 2, \"meter.xml\")";
     QTest::newRow("ID type no number") << "ID_Type" << "x"
                                        << "Error!! M-Bus ID Type must be 0 (Primary) or 1 (Secondary): "
-                                          "M-Bus ID 1 (ID Type not a number, meter.xml)";
-    QTest::newRow("MSB 100") << "MSB" << "100" << "Error!! MSB must be between 0 and 99: M-Bus ID 1 (Primary, meter.xml)";
-    QTest::newRow("SST empty") << "SST" << "" << "Error!! SST must be between 0 and 99: M-Bus ID 1 (Primary, meter.xml)";
+                                          "M-Bus ID \"1\" (ID Type not a number, \"meter.xml\")";
+    QTest::newRow("MSB 100") << "MSB" << "100" << "Error!! MSB must be between 0 and 99: M-Bus ID \"1\" (Primary, \"meter.xml\")";
+    QTest::newRow("SST empty") << "SST" << "" << "Error!! SST must be between 0 and 99: M-Bus ID \"1\" (Primary, \"meter.xml\")";
     QTest::newRow("third field 1000")
-        << "Third_Field" << "1000" << "Error!! Third Field must be between 0 and 999: M-Bus ID 1 (Primary, meter.xml)";
+        << "Third_Field" << "1000" << "Error!! Third Field must be between 0 and 999: M-Bus ID \"1\" (Primary, \"meter.xml\")";
 }
 
 void TestCompileGateway::storedRowsOutsideTheirFields()

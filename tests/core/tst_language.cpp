@@ -81,11 +81,11 @@ void TestLanguage::builtInTexts()
     }
     const QList<QPair<int, int>> unused = {{22, 24}, {1003, 1016}, {1341, 1399}, {1492, 1495}, {1519, 1519},
                                            {1525, 1529}, {1539, 1539}, {1542, 1545}, {1549, 1549}, {1553, 1559},
-                                           {1588, 1589}, {1594, 1594}, {1615, 1617}, {1623, 1667}, {1669, 1699},
-                                           {1705, 1799}, {1807, 1899}, {2081, 2099}, {2130, 2199}, {2211, 2299},
-                                           {2332, 2399}};
+                                           {1588, 1589}, {1594, 1594}, {1615, 1617}, {1623, 1667}, {1669, 1695},
+                                           {1697, 1699}, {1705, 1799}, {1807, 1899}, {2081, 2099}, {2130, 2199},
+                                           {2211, 2299}, {2332, 2399}};
     QCOMPARE(runs, unused);
-    QCOMPARE(totalLength, qsizetype(54580));
+    QCOMPARE(totalLength, qsizetype(54615));
 
     QCOMPARE(table.text(0), QStringLiteral("Begin"));
     QCOMPARE(table.text(18), QStringLiteral("Error! Project not Valid"));

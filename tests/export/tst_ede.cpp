@@ -356,7 +356,7 @@ void tst_ede::editionStops_data()
     // A template the template editor refuses: its message, naming template and row.
     QTest::newRow("object type outside the object table")
         << deviceList(second) << QByteArray(MeterTemplate).replace("<ObjectType>19</ObjectType>", "<ObjectType>47</ObjectType>")
-        << "meter.xml (M-Bus ID 7 (Primary, meter.xml)): [BACnet Objects] Error row 4!! Object Type must be one the device tables";
+        << "\"meter.xml\" (M-Bus ID \"7\" (Primary, \"meter.xml\")): [BACnet Objects] Error row 4!! Object Type must be one the device tables";
 }
 
 void tst_ede::editionStops()

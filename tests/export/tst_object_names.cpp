@@ -314,7 +314,7 @@ void tst_object_names::refusedNameStopsCompile_data()
     };
     const QString status = QStringLiteral("S");
     QTest::newRow("gateway name") << 1001 << templateFile(status, QStringLiteral("Temp\u20AC"), QStringLiteral("d"))
-                                  << QStringList{QStringLiteral("meter.xml (M-Bus ID 7 (Primary, meter.xml))"),
+                                  << QStringList{QStringLiteral("\"meter.xml\" (M-Bus ID \"7\" (Primary, \"meter.xml\"))"),
                                                  QStringLiteral("Error row 3"), euro}
                                   << euro;
     QTest::newRow("gateway description") << 1001
@@ -368,7 +368,7 @@ void tst_object_names::refusedNameStopsCompile()
     }
     const QString error = compileAndSave(p);
     // The gateway's template stops the compile with the template editor's message.
-    QVERIFY2(error.startsWith(model == 1001 ? QStringLiteral("meter.xml") : QFileInfo(named).fileName()),
+    QVERIFY2(error.startsWith(model == 1001 ? QStringLiteral("\"meter.xml\"") : QFileInfo(named).fileName()),
              qPrintable(error));
     for (const QString &part : message)
         QVERIFY2(error.contains(part), qPrintable(error));

@@ -183,7 +183,7 @@ void TestRegisterMap::stopsAndKeepsTheOldFile()
     project.write(QStringLiteral("map.csv"), "old map");
     const MapRun run = writeMap(1003, project);
     QVERIFY(!run.ok);
-    QVERIFY2(run.error.contains(QStringLiteral("M-Bus ID 12345678 (Secondary, meter.xml)")) && run.error.contains(QStringLiteral("MSB")),
+    QVERIFY2(run.error.contains(QStringLiteral("M-Bus ID \"12345678\" (Secondary, \"meter.xml\")")) && run.error.contains(QStringLiteral("MSB")),
              qPrintable(run.error));
     QCOMPARE(run.bytes, QByteArray("old map"));
 }

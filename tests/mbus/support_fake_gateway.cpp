@@ -200,7 +200,7 @@ void FakeGateway::readPending()
         const QHostAddress to(d.senderAddress().toIPv4Address());
         m_worker = to;
         m_workerPort = quint16(d.senderPort());
-        if (!junkBefore.isEmpty())
+        if (!junkBefore.isEmpty() && (junkBeforeAnswerTo.isEmpty() || d.data() == junkBeforeAnswerTo))
             m_socket->writeDatagram(junkBefore, to, quint16(d.senderPort()));
         if (const auto a = bus.answer(d.data()))
             sendTo(*a, to, quint16(d.senderPort()));

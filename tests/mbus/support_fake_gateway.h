@@ -79,6 +79,7 @@ public:
     QList<QByteArray> received; // every datagram, in order
     ReplyFrom replyFrom = ReplyFrom::Gateway;
     QByteArray junkBefore;      // sent from the gateway before each answer
+    QByteArray junkBeforeAnswerTo; // when not empty: junkBefore only before the answer to this datagram
 
     void sendTo(const QByteArray &bytes, const QHostAddress &to, quint16 port);
     // Sends to the worker, as the last datagram's sender.

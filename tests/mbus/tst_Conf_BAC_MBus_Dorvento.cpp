@@ -222,10 +222,10 @@ void TestConfDorvento::missingTemplates()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first(),
              QStringLiteral("The templates of these devices are missing or cannot be used:\n"
-                            "M-Bus ID 008 (Primary, Gone.xml) - old meter\n"
-                            "M-Bus ID 009 (Primary, Bad.xml) - bad one: Premature end of document. (line 1, column 26)\n"
-                            "M-Bus ID 010 (Primary, ../A.xml) - outside\n"
-                            "M-Bus ID 012 (Primary, Twice.xml) - refused: [BACnet Objects] Error row 4!! Frame and "
+                            "M-Bus ID \"008\" (Primary, \"Gone.xml\") - \"old meter\"\n"
+                            "M-Bus ID \"009\" (Primary, \"Bad.xml\") - \"bad one\": Premature end of document. (line 1, column 26)\n"
+                            "M-Bus ID \"010\" (Primary, \"../A.xml\") - \"outside\"\n"
+                            "M-Bus ID \"012\" (Primary, \"Twice.xml\") - \"refused\": [BACnet Objects] Error row 4!! Frame and "
                             "Position in Frame are "
                             "already used by another object: row 3\n"
                             "Templates are looked for in the folder ")
@@ -475,12 +475,12 @@ void TestConfDorvento::okChecksTheListAsRead_data()
     QTest::addColumn<QString>("error");
     const QByteArray a = deviceXml("A.xml", "flow", 2);
     QTest::newRow("one meter") << a + deviceXml("B.xml", "boiler", 3, false, 8) + deviceXml("B.xml", "same", 3)
-                               << "Error!! These devices read the same meter: M-Bus ID 007 (Primary, A.xml); M-Bus ID 007 (Primary, B.xml)";
+                               << "Error!! These devices read the same meter: M-Bus ID \"007\" (Primary, \"A.xml\"); M-Bus ID \"007\" (Primary, \"B.xml\")";
     QByteArray sameNames = deviceXml("B.xml", "boiler", 3, false, 8);
     sameNames.replace("<MSB>2</MSB>", "<MSB>1</MSB>");
     QTest::newRow("one name") << a + sameNames
                               << "Error!! These objects have the same name in the device: \"V01'02'003'\": "
-                                 "M-Bus ID 007 (Primary, A.xml); M-Bus ID 008 (Primary, B.xml)";
+                                 "M-Bus ID \"007\" (Primary, \"A.xml\"); M-Bus ID \"008\" (Primary, \"B.xml\")";
 }
 
 void TestConfDorvento::okChecksTheListAsRead()
@@ -605,7 +605,7 @@ void TestConfDorvento::devicesWithoutValueNamed()
     auto *templates = f.get<QComboBox>("CB_Sel_Template");
     templates->setCurrentIndex(templates->findText("None.xml"));
     f.click("Btn_Add");
-    const QString place = QStringLiteral("M-Bus ID 1 (Primary, None.xml)");
+    const QString place = QStringLiteral("M-Bus ID \"1\" (Primary, \"None.xml\")");
     QCOMPARE(f.dialogs.texts("information"), named ? QStringList{f.ctx.lang(1585) + place} : QStringList());
 
     f.dialogs.messages.clear();

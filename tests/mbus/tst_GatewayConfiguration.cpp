@@ -265,7 +265,7 @@ void TestGatewayConfiguration::refusedTemplates()
     e.ID_MBus = "2";
     for (const auto &error : {mbus::Add_Device(rows, e, dir.path()), mbus::Modify_Device(rows, 0, e, dir.path())}) {
         QVERIFY(error);
-        QCOMPARE(error->lead, QStringLiteral("Bad.xml: "));
+        QCOMPARE(error->lead, QStringLiteral("\"Bad.xml\": "));
         QCOMPARE(error->ruleEntry, rule);
         QCOMPARE(error->row, row);
     }
@@ -326,17 +326,17 @@ void TestGatewayConfiguration::oneMeterAndOneNameOnce_data()
     QTest::addColumn<int>("modifyRow"); // -1: Add
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("same address") << "Three.xml" << 0 << "1" << "7" << -1 << 340 << "- M-Bus ID 1 (Primary, Three.xml)";
+    QTest::newRow("same address") << "Three.xml" << 0 << "1" << "7" << -1 << 340 << "- M-Bus ID \"1\" (Primary, \"Three.xml\")";
     QTest::newRow("same address by value") << "Three.xml" << 0 << "001" << "7" << -1 << 340
-                                           << "- M-Bus ID 1 (Primary, Three.xml)";
+                                           << "- M-Bus ID \"1\" (Primary, \"Three.xml\")";
     QTest::newRow("no template, same address") << "Gone.xml" << 0 << "2" << "7" << -1 << 340
-                                               << "- M-Bus ID 2 (Primary, Three.xml)";
+                                               << "- M-Bus ID \"2\" (Primary, \"Three.xml\")";
     QTest::newRow("secondary 1") << "Three.xml" << 1 << "1" << "7" << -1 << 0 << "";
     QTest::newRow("same names") << "Three.xml" << 0 << "3" << "5" << -1 << 1517 << "V05'12'007'";
     QTest::newRow("same names, other template") << "One.xml" << 0 << "3" << "6" << -1 << 1517 << "V06'12'007'";
     QTest::newRow("modify: its own address and names") << "Three.xml" << 0 << "2" << "6" << 1 << 0 << "";
     QTest::newRow("modify: the other's address") << "Three.xml" << 0 << "1" << "6" << 1 << 340
-                                                  << "- M-Bus ID 1 (Primary, Three.xml)";
+                                                  << "- M-Bus ID \"1\" (Primary, \"Three.xml\")";
     QTest::newRow("modify: the other's names") << "Three.xml" << 0 << "2" << "5" << 1 << 1517 << "V05'12'007'";
     // A template that gives two rows one name, or names the device does not
     // store as typed, is refused as the template editor refuses it.
@@ -477,7 +477,7 @@ void TestGatewayConfiguration::checkConfiguration_data()
     oneMeter[2].device.ID_MBus = "$02";
     oneMeter[1].device.Template_File = "Heat.xml";
     QTest::newRow("read: two rows of one meter") << oneMeter << 0 << 1001 << 1439 << 1567
-                                                 << "M-Bus ID 2 (Primary, Heat.xml); M-Bus ID $02 (Primary, T.xml)";
+                                                 << "M-Bus ID \"2\" (Primary, \"Heat.xml\"); M-Bus ID \"$02\" (Primary, \"T.xml\")";
     QVector<DeviceRow> secondary = rowsOf(2);
     secondary[1].device.ID_Type = 1;
     secondary[1].device.ID_MBus = "1";
@@ -498,13 +498,13 @@ void TestGatewayConfiguration::checkConfiguration_data()
     names[1].device.Vars_List = named({"-A", "B"});
     names[2].device.Vars_List = named({cut64 + "2"});
     QTest::newRow("read: one name as stored in two devices") << names << 0 << 1001 << 1439 << 1561
-        << core::quotedValue(cut64 + "2") + ": M-Bus ID 1 (Primary, T.xml); M-Bus ID 3 (Primary, T.xml)";
+        << core::quotedValue(cut64 + "2") + ": M-Bus ID \"1\" (Primary, \"T.xml\"); M-Bus ID \"3\" (Primary, \"T.xml\")";
     names[2].device.Vars_List = named({"C", "B"});
     QTest::newRow("read: one name in one device") << names << 0 << 1001 << 1439 << 1561
-                                                  << "\"B\": M-Bus ID 2 (Primary, T.xml); M-Bus ID 3 (Primary, T.xml)";
+                                                  << "\"B\": M-Bus ID \"2\" (Primary, \"T.xml\"); M-Bus ID \"3\" (Primary, \"T.xml\")";
     names[2].device.Vars_List = named({"C", "C"});
     QTest::newRow("read: one name twice in a device") << names << 0 << 1001 << 1439 << 1561
-                                                      << "\"C\": M-Bus ID 3 (Primary, T.xml); M-Bus ID 3 (Primary, T.xml)";
+                                                      << "\"C\": M-Bus ID \"3\" (Primary, \"T.xml\"); M-Bus ID \"3\" (Primary, \"T.xml\")";
     names[2].device.Vars_List = named({"C", "-B"});
     QTest::newRow("read: disabled names give no object") << names << 0 << 1001 << 1439 << 0 << "";
 }

@@ -206,12 +206,15 @@ void TestScanWorker::lateAnswerIsNotTakenForTheNextAddress()
 {
     Harness h;
     h.gateway.bus.slaves << slaveAt(4, 0x44444444, {hex("0C 14 27 04 85 02")});
+    // Sent with the answer to address 4 itself: set once the request to 3
+    // was seen, it could come too late on a loaded machine.
+    h.gateway.junkBefore = fake::telegram(3, 0x33333333, 0x1593, 0x33, 3, hex("0C 14 28 04 85 02"));
+    h.gateway.junkBeforeAnswerTo = hex("10 7B 04 7F 16");
     Scan scan;
     scan.stopAfterId = 4;
     QVERIFY(h.start(scan));
-    QVERIFY(QTest::qWaitFor([&] { return h.count(hex("10 7B 03 7E 16")) > 0; }, Patience));
-    h.gateway.junkBefore = fake::telegram(3, 0x33333333, 0x1593, 0x33, 3, hex("0C 14 28 04 85 02"));
     QVERIFY(h.waitEnd());
+    QCOMPARE(h.count(hex("10 7B 04 7F 16")), 1);
 
     const TSlaveList list = h.results.wiredCopy();
     QCOMPARE(list.size(), 1);

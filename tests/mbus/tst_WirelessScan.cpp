@@ -266,7 +266,9 @@ void TestWirelessScan::radioCraftsKeys()
     QVERIFY(h.hear(fake::radioCraftsDatagram(omsFrom(0x79))));
     for (int index : {0, 1}) {
         const auto before = h.gateway.received.size();
-        QVERIFY(h.worker->Insert_Wireless_Key(index, DummyKey));
+        // The scan listens again a step after it sent "X": until then a key
+        // is refused (and takes no position).
+        QVERIFY(QTest::qWaitFor([&] { return h.worker->Insert_Wireless_Key(index, DummyKey); }, Patience));
         QVERIFY(h.waitReceived("X", 2 + index));
         const QByteArray p(1, char(index + 1));
         const QByteArray header = hex(index == 0 ? "78 56 34 12 93 15 33 03" : "79 56 34 12 93 15 33 03");
@@ -319,8 +321,9 @@ void TestWirelessScan::telegramDuringLoading()
     QVERIFY(h.waitEnd());
 }
 
-// Over a fake clock: positions are given also when the module is not
-// listening, never twice, and not past 64.
+// Over a fake clock: a position is given only with a key the module takes,
+// never twice, and not past 64. A key refused before the module listens or
+// while it loads the previous key takes none.
 void TestWirelessScan::keyTableRules()
 {
     ScanResults results;
@@ -342,10 +345,15 @@ void TestWirelessScan::keyTableRules()
         }
         return m.state() == state;
     };
+    const auto position = [&](int index) { return results.wirelessCopy().at(index).RadioCrafts_Ind_Tab_Decript; };
     QVERIFY(runUntil(300));
-    QVERIFY(!m.insertKey(0, DummyKey)); // not listening yet, but the position is given
+    QVERIFY(!m.insertKey(0, DummyKey)); // not listening yet
+    QCOMPARE(position(0), -1);
     QVERIFY(runUntil(320));
     QVERIFY(m.insertKey(0, DummyKey));
+    QCOMPARE(position(0), 1);
+    for (int refused = 1; refused <= 3; ++refused) // still loading the first key
+        QVERIFY(!m.insertKey(refused, DummyKey));
     QVERIFY(runUntil(320));
     for (int i = 1; i < 64; ++i) {
         QVERIFY(m.insertKey(i, DummyKey));
@@ -354,7 +362,7 @@ void TestWirelessScan::keyTableRules()
     QVERIFY(!m.insertKey(64, DummyKey));
     QVERIFY(!m.insertKey(66, DummyKey));
     const TSlaveWList list = results.wirelessCopy();
-    QCOMPARE(list[0].RadioCrafts_Ind_Tab_Decript, 1);
+    QCOMPARE(list[1].RadioCrafts_Ind_Tab_Decript, 2);
     QCOMPARE(list[63].RadioCrafts_Ind_Tab_Decript, 64);
     QCOMPARE(list[64].RadioCrafts_Ind_Tab_Decript, -1);
     QVERIFY(!list[64].Enable_Key);

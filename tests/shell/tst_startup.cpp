@@ -18,9 +18,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+#include <unistd.h>
 
 using shell_fixtures::Program;
 using shell_fixtures::settingsXml;
@@ -46,6 +49,8 @@ private slots:
     void closeWritesSettings();
     void settingsSurviveEndWithoutClose();
     void unwritableSettingsReportedAndCloses();
+    void unwritableSettingsToldOnce_data();
+    void unwritableSettingsToldOnce();
     void unreadableSettingsReportedAndKept_data();
     void unreadableSettingsReportedAndKept();
     void userDataOutsideProgramFolder();
@@ -441,6 +446,35 @@ void TestStartup::closeWritesSettings()
     QVERIFY(dialogs.messages.empty());
 }
 
+namespace {
+
+// The program started with the configuration "Plant" open and "Zeta" beside it.
+shell::ui::TFMelvastrineFirmWare &startInPlant(Program &program)
+{
+    for (const char *name : {"Plant", "Zeta"})
+        QDir().mkpath(program.path(QStringLiteral("PROJECTS/") + name));
+    program.writeSettings(settingsXml("Plant"));
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    w.show();
+    return w;
+}
+
+// Opens "Zeta" by the main window's command; every other dialog is refused.
+void openZeta(shell::ui::TFMelvastrineFirmWare &w, platform::ScriptedDialogs &dialogs)
+{
+    auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
+    dialogs.onExec = [open](QDialog *d) -> int {
+        if (d != open)
+            return int(QDialog::Rejected);
+        open->FormShow();
+        open->findChild<QListWidget *>("ListBox1")->setCurrentRow(1);
+        return int(QDialog::Accepted);
+    };
+    w.button("Btn_Open")->click();
+}
+
+} // namespace
+
 // The program ended without its own close (SIGTERM at a logout): the
 // configuration opened and the language chosen are in the file as soon as
 // their command ends, and an address a window remembered is written when the
@@ -449,23 +483,11 @@ void TestStartup::settingsSurviveEndWithoutClose()
 {
     platform::ScriptedDialogs dialogs;
     Program program(12);
-    for (const char *name : {"Plant", "Zeta"})
-        QVERIFY(QDir().mkpath(program.path(QStringLiteral("PROJECTS/") + name)));
-    program.writeSettings(settingsXml("Plant"));
-    shell::ui::TFMelvastrineFirmWare &w = program.start();
-    w.show();
+    shell::ui::TFMelvastrineFirmWare &w = startInPlant(program);
     const auto inFile = [&] { return core::Settings::read(program.path("Melvastrin.xml")); };
 
     // Another configuration opened: written at once.
-    auto *open = w.windows().get<shell::ui::TFOpenConf>("TFOpenConf");
-    dialogs.onExec = [&](QDialog *d) -> int {
-        if (d != open)
-            return int(QDialog::Rejected);
-        open->FormShow();
-        open->findChild<QListWidget *>("ListBox1")->setCurrentRow(1);
-        return int(QDialog::Accepted);
-    };
-    w.button("Btn_Open")->click();
+    openZeta(w, dialogs);
     QCOMPARE(program.ctx.paths.Project_Dir, program.path("PROJECTS/Zeta"));
     QCOMPARE(inFile().Project_Name, QStringLiteral("Zeta"));
 
@@ -490,6 +512,95 @@ void TestStartup::unwritableSettingsReportedAndCloses()
     QVERIFY(!w.isVisible());
     QCOMPARE(dialogs.texts("error").size(), 1);
     QVERIFY(dialogs.texts("error").first().contains("Melvastrin.xml"));
+}
+
+namespace {
+
+// What the process writes on its standard error while it lives.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        if (m_file.open()) {
+            std::fflush(stderr);
+            m_saved = ::dup(STDERR_FILENO);
+            ::dup2(m_file.handle(), STDERR_FILENO);
+        }
+    }
+    ~StandardErrorCapture() { restore(); }
+    QByteArray text()
+    {
+        restore();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+} // namespace
+
+// A settings file that cannot be written: the failure is told once for the
+// values it could not take, not again at each command or at the close. A
+// signal writes what it can and ends the program without waiting for the
+// user; the failure goes to the standard error.
+void TestStartup::unwritableSettingsToldOnce_data()
+{
+    QTest::addColumn<bool>("bySignal");
+    QTest::newRow("closed") << false;
+    QTest::newRow("SIGTERM") << true;
+}
+
+void TestStartup::unwritableSettingsToldOnce()
+{
+    QFETCH(bool, bySignal);
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    shell::ui::TFMelvastrineFirmWare &w = startInPlant(program);
+    QVERIFY(QFile::remove(program.path("Melvastrin.xml")));
+    QVERIFY(QDir().mkpath(program.path("Melvastrin.xml/x")));
+
+    // Another configuration opened: its name cannot be written.
+    openZeta(w, dialogs);
+    QCOMPARE(program.ctx.settings.Project_Name, QStringLiteral("Zeta"));
+    for (const char *button : {"Btn_Info", "Btn_Opz", "Btn_Prm_Gen"})
+        w.button(button)->click();
+    QCOMPARE(dialogs.texts("error").size(), 1);
+    const QString told = dialogs.texts("error").first();
+    QVERIFY2(told.startsWith(program.ctx.lang(1696)) && told.contains(program.path("Melvastrin.xml")),
+             qPrintable(told));
+
+    if (!bySignal) {
+        w.button("Btn_Close")->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(dialogs.texts("error").size(), 1);
+        return;
+    }
+    StandardErrorCapture standardError;
+    const auto ends = shell::ui::endBySignals(w);
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QTimer endless; // the program did not end
+    endless.setSingleShot(true);
+    QObject::connect(&endless, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    endless.start(30000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    endless.stop();
+    const QString written = QString::fromLocal8Bit(standardError.text());
+    QCOMPARE(dialogs.texts("error").size(), 1);
+    QVERIFY2(written.startsWith(program.ctx.lang(1696)) && written.contains(program.path("Melvastrin.xml")),
+             qPrintable(written));
 }
 
 void TestStartup::unreadableSettingsReportedAndKept_data()

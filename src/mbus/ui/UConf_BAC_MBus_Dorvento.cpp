@@ -4,6 +4,7 @@
 #include "access/ui/AccessGrid.h"
 #include "core/AppContext.h"
 #include "core/ParGenView.h"
+#include "core/TextRules.h"
 #include "mbus/ui/UTemplate_Creation.h"
 #include "parameters/ParGenFile.h"
 #include "platform/ui/DialogService.h"
@@ -421,7 +422,7 @@ void TFConf_BAC_MBus_Dorvento::askAboutKeptDevices(const QVector<ApartDevice> &a
     QStringList lines;
     for (const ApartDevice &kept : apart) {
         const TDevice_DV device = readDevice(kept.element);
-        QString line = deviceName(device) + QStringLiteral(" - ") + device.Description;
+        QString line = deviceName(device) + QStringLiteral(" - ") + core::quotedValue(device.Description);
         // A template that is there says why it gives no device, as the compile would.
         if (kept.fault)
             line += QStringLiteral(": ") + kept.fault->message(lang);

@@ -27,6 +27,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace shell::ui {
 
 namespace {
@@ -293,15 +295,27 @@ void TFMelvastrineFirmWare::Open_Project()
     showConfigurationLabels();
 }
 
+bool TFMelvastrineFirmWare::writeSettings(QString *error)
+{
+    if (!shell::Save_Setting(m_ctx, error))
+        return false;
+    m_fileValues = m_ctx.settings;
+    m_fileUnreadable = false;
+    m_toldUnwritten.reset();
+    return true;
+}
+
 bool TFMelvastrineFirmWare::Save_Setting()
 {
     QString error;
-    if (shell::Save_Setting(m_ctx, &error)) {
-        m_fileValues = m_ctx.settings;
-        m_fileUnreadable = false;
+    if (writeSettings(&error))
         return true;
+    if (!m_toldUnwritten || !m_toldUnwritten->sameValues(m_ctx.settings)) {
+        // Noted before the box, which is modal: what happens while it is
+        // open does not tell the same failure again.
+        m_toldUnwritten = m_ctx.settings;
+        platform::DialogService::instance().error(this, settingsUnwrittenText(m_ctx.Language_Table, error));
     }
-    platform::DialogService::instance().error(this, error);
     return false;
 }
 
@@ -313,7 +327,14 @@ void TFMelvastrineFirmWare::saveChangedSettings()
 
 void TFMelvastrineFirmWare::endBySignal()
 {
-    saveChangedSettings();
+    if (m_ending)
+        return;
+    m_ending = true;
+    QString error;
+    if (!m_fileValues.sameValues(m_ctx.settings) && !writeSettings(&error)) {
+        QByteArray line = settingsUnwrittenText(m_ctx.Language_Table, error).toLocal8Bit();
+        std::fprintf(stderr, "%s\n", line.replace('\n', ' ').constData());
+    }
     QCoreApplication::exit(0);
 }
 

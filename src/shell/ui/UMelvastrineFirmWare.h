@@ -47,7 +47,9 @@ public:
     void Set_Files();
     void Create_New_Project();
     void Open_Project();
-    // Writes the settings file; reports a failure in an error box.
+    // Writes the settings file. A failure is told in an error box once for
+    // the values it could not write: later writes of the same values (the
+    // next command, the close) try again without a box.
     bool Save_Setting();
     // Writes the settings file when the values differ from what it holds
     // (as read at start or last written): the main window's commands call it
@@ -56,8 +58,9 @@ public:
     // ended without closing. A file that could not be read, or is missing,
     // is left as it is while nothing changed.
     void saveChangedSettings();
-    // The end by a signal of the system or the session: the settings are
-    // written as at a close, then every event loop ends.
+    // The end by a signal of the system or the session: changed settings
+    // are written, then every event loop ends. Nothing waits for the user:
+    // a failed write is told on the standard error.
     void endBySignal();
     // Runs or stops the new-version timer after the internet options.
     void Apply_Update_Timer();
@@ -128,6 +131,11 @@ private:
     // The file could not be read at start and was not written since: it is
     // kept as it is until a setting changes.
     bool m_fileUnreadable = false;
+    // The values whose write failed and was told; none once a write succeeds.
+    std::optional<core::Settings> m_toldUnwritten;
+    bool m_ending = false;
+    // Writes the settings file and notes what it then holds.
+    bool writeSettings(QString *error);
 };
 
 } // namespace shell::ui
