@@ -43,12 +43,19 @@ FileReach reachFile(const QString &path)
         return S_ISREG(status.st_mode) ? FileReach{FileReach::File, QString()}
                                        : unreadable(QString::fromUtf16(English_Texts[1613]));
     }
-    if (failure != ENOENT)
-        return unreadable(QString::fromLocal8Bit(std::strerror(failure)));
-    // A link that leads nowhere is no missing file: the file is there, its
-    // target is not.
-    if (::lstat(name.constData(), &status) == 0 && S_ISLNK(status.st_mode))
-        return unreadable(LanguageTable::builtInTextOr(1644, QStringLiteral("a link whose target is missing")));
+    const auto systemReason = [](int error) { return unreadable(QString::fromLocal8Bit(std::strerror(error))); };
+    if (failure != ENOENT && failure != ENOTDIR)
+        return systemReason(failure);
+    // No entry, or a regular file where a folder of the path should be:
+    // missing, unless a link is at the path, whose target is what is not
+    // there (a link that leads nowhere is no missing file).
+    if (::lstat(name.constData(), &status) == 0) {
+        return failure == ENOENT
+                       ? unreadable(LanguageTable::builtInTextOr(1644, QStringLiteral("a link whose target is missing")))
+                       : systemReason(failure);
+    }
+    if (errno != ENOENT && errno != ENOTDIR)
+        return systemReason(errno);
     return FileReach{FileReach::Missing, QString()};
 }
 

@@ -2,9 +2,10 @@
 // What is at a path, as every reader and writer of a file tells it: a file
 // counts as missing only when nothing is at its path. Whatever else keeps
 // it from being reached (a directory or special file, a link whose target
-// is missing or that loops, a folder on the way that the user may not
-// enter, a regular file used as a folder) is a file that cannot be read,
-// with the reason.
+// is missing, loops or lies through a regular file, a folder on the way that
+// the user may not enter) is a file that cannot be read, with the reason. A
+// path through a regular file without a link is missing: nothing can be at
+// it.
 
 #include "core/SaveFile.h"
 

@@ -444,11 +444,14 @@ private Q_SLOTS:
         QCOMPARE(readError.describe(), loadError.describe());
     }
 
-    // A missing file, also behind a folder that is missing, is missing.
+    // A missing file, also behind a folder that is missing or a regular file
+    // where a folder should be (nothing can be at such a path), is missing.
     void missingFileIsMissing()
     {
         QTemporaryDir dir;
-        for (const QString &path : {dir.filePath("ParGen.xml"), dir.filePath("gone/ParGen.xml")}) {
+        QVERIFY(!writtenFile(dir, "<r/>").isEmpty());
+        for (const QString &path :
+             {dir.filePath("ParGen.xml"), dir.filePath("gone/ParGen.xml"), dir.filePath("f.xml/ParGen.xml")}) {
             QVERIFY(!XmlDocument::exists(path));
             XmlDocument doc;
             QCOMPARE(XmlDocument::load(path, doc), XmlDocument::LoadStatus::Missing);
