@@ -1,6 +1,7 @@
 #include "core/LanguageTable.h"
 
 #include "core/EnglishTexts.h"
+#include "core/FileReach.h"
 #include "core/TextFile.h"
 #include "core/TextRules.h"
 
@@ -38,14 +39,23 @@ QString LanguageTable::textOr(int n, const QString &fallback) const
     return trimText(t).isEmpty() ? fallback : t;
 }
 
-bool LanguageTable::Read_Language_File(const QString &fileName)
+QString LanguageTable::builtInTextOr(int n, const QString &fallback)
+{
+    const QString t = n >= 0 && n < Size ? QString::fromUtf16(English_Texts[n]) : QString();
+    return trimText(t).isEmpty() ? fallback : t;
+}
+
+bool LanguageTable::Read_Language_File(const QString &fileName, QString *failure)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (failure)
+            *failure = fileName + QStringLiteral(": ") + file.errorString();
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    }
 
     for (const QString &line : splitLines(decodeTextFile(bytes)))
         applyLine(line);
@@ -97,20 +107,35 @@ QString LanguageTable::findLanguageFile(const QStringList &languageDirs, const Q
     return QString();
 }
 
-QString LanguageTable::Load_Language(const QStringList &languageDirs, const QString &name)
+QString LanguageTable::Load_Language(const QStringList &languageDirs, const QString &name, QString *failure)
 {
     Load_English_Texts();
-    if (isPlainName(name)) {
-        const QString path = findLanguageFile(languageDirs, name + Extension);
-        if (!path.isEmpty()) {
-            Read_Language_File(path);
+    if (failure)
+        failure->clear();
+    for (const QString &dir : isPlainName(name) ? languageDirs : QStringList()) {
+        // The first folder at which something has the name holds the
+        // language: a file there that cannot be read is named, not passed
+        // over for another folder's or the English texts unsaid.
+        const QString path = dir + QLatin1Char('/') + name + Extension;
+        const FileReach reach = reachFile(path);
+        if (reach.status == FileReach::Missing)
+            continue;
+        if (reach.status == FileReach::File && Read_Language_File(path, failure))
             return name;
-        }
+        if (failure && reach.status == FileReach::Unreadable)
+            *failure = path + QStringLiteral(": ") + reach.reason;
+        applyEnglishFile(languageDirs);
+        return name;
     }
+    applyEnglishFile(languageDirs);
+    return English;
+}
+
+void LanguageTable::applyEnglishFile(const QStringList &languageDirs)
+{
     const QString path = findLanguageFile(languageDirs, English + Extension);
     if (!path.isEmpty())
         Read_Language_File(path);
-    return English;
 }
 
 QStringList LanguageTable::offeredLanguageFiles(const QStringList &languageDirs)

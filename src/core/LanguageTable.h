@@ -23,6 +23,9 @@ public:
     // The text of entry n, or the fallback while the entry is blank (a free
     // entry that a language file may fill).
     QString textOr(int n, const QString &fallback) const;
+    // The same of the built-in English texts, for a layer without a table
+    // at hand (the file layer's reasons).
+    static QString builtInTextOr(int n, const QString &fallback);
     void setText(int n, const QString &text)
     {
         if (n >= 0 && n < Size)
@@ -41,16 +44,20 @@ public:
     // ends so that blanks at its ends count). Lines that do not fit the
     // format, numbers outside the table and empty texts are skipped; a later
     // line wins. The bytes are decoded and split into lines by
-    // core/TextFile.h. False when the file cannot be read; the table then
-    // keeps its texts.
-    bool Read_Language_File(const QString &fileName);
+    // core/TextFile.h. False when the file cannot be read, with "file:
+    // reason" in failure; the table then keeps its texts.
+    bool Read_Language_File(const QString &fileName, QString *failure = nullptr);
 
     // Loads the built-in texts, then the file name.lng of the first folder
     // of languageDirs that holds it (the user's folder comes first, so its
     // file wins over a shipped one). When the name is not a plain name or no
     // folder holds its file, the language becomes "English" and English.lng
     // applies when a folder holds it. Returns the language now in force.
-    QString Load_Language(const QStringList &languageDirs, const QString &name);
+    // A file that is there and cannot be read (a link that leads nowhere,
+    // say) is named in failure with the reason ("file: reason", empty when
+    // none): the texts are then English, and the name is returned, so that
+    // the choice stays for when the file can be read again.
+    QString Load_Language(const QStringList &languageDirs, const QString &name, QString *failure = nullptr);
 
     // The language files offered for a choice, as file names "name.lng":
     // readable regular files of the folders, read-only ones and links to
@@ -65,6 +72,8 @@ public:
 
 private:
     void applyLine(const QString &line);
+    // Applies English.lng of the first folder that holds it.
+    void applyEnglishFile(const QStringList &languageDirs);
 
     QVector<QString> m_texts;
     int m_loadedSize = 0;

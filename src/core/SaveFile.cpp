@@ -1,6 +1,7 @@
 #include "core/SaveFile.h"
 
 #include "core/EnglishTexts.h"
+#include "core/FileReach.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,13 +74,20 @@ public:
     Temporary(const Temporary &) = delete;
     Temporary &operator=(const Temporary &) = delete;
 
-    // Makes the temporary; the reason of a failure, empty when made.
+    // The file the new content replaces (links followed).
+    const QString &target() const { return m_target; }
+
+    // Makes the temporary; the reason of a failure, empty when made. Only a
+    // regular file, or nothing, is replaced: never a directory, a FIFO or a
+    // device node, nor what cannot be reached.
     QString open(std::optional<QFileDevice::Permissions> permissions)
     {
+        const FileReach reach = reachFile(m_target);
+        if (reach.status == FileReach::Unreadable)
+            return reach.reason;
         struct stat old{};
-        const bool exists = ::stat(QFile::encodeName(m_target).constData(), &old) == 0;
-        if (exists && S_ISDIR(old.st_mode))
-            return systemReason(EISDIR);
+        const bool exists = reach.status == FileReach::File
+                            && ::stat(QFile::encodeName(m_target).constData(), &old) == 0;
         if (exists && ::access(QFile::encodeName(m_target).constData(), W_OK) != 0)
             return systemReason(errno);
         const mode_t created = permissions || exists ? S_IRUSR | S_IWUSR : 0666;
@@ -214,14 +222,14 @@ QString keepOldBytes(const QString &path)
     return QString();
 }
 
-// Before a file takes its place: keep the old one's bytes when asked.
-Replaced prepareReplace(const QString &path, bool keep)
+// Before a file takes its place at target (the given path with its links
+// followed): keep the old one's bytes when asked. A new file is put back by
+// removing it from target, so that a link to it stays as it was.
+Replaced prepareReplace(const QString &given, const QString &target, bool keep)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Replaced{path, path, false, QString()};
-    const QString target = info.canonicalFilePath();
-    return Replaced{path, target, true, keep ? keepOldBytes(target) : QString()};
+    if (!QFileInfo::exists(target))
+        return Replaced{given, target, false, QString()};
+    return Replaced{given, target, true, keep ? keepOldBytes(target) : QString()};
 }
 
 // Puts the old file back; false when it stays new.
@@ -296,7 +304,7 @@ bool saveFilesTogether(const std::vector<FileToSave> &files, QString *error)
     // no keeping, so a single file is replaced as it always was.
     std::vector<Replaced> placed;
     for (size_t i = 0; i < files.size(); ++i) {
-        const Replaced replaced = prepareReplace(files[i].path, i + 1 < files.size());
+        const Replaced replaced = prepareReplace(files[i].path, written[i]->target(), i + 1 < files.size());
         const int refused = refusedStep(files[i].path);
         const QString why = refused != 0 ? systemReason(refused) : written[i]->commit();
         if (!why.isEmpty()) {

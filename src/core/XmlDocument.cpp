@@ -1,18 +1,15 @@
 #include "core/XmlDocument.h"
 
-#include "core/EnglishTexts.h"
-#include "core/TextRules.h"
+#include "core/FileReach.h"
+#include "core/LanguageTable.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace core {
 
@@ -170,30 +167,109 @@ constexpr ByteSet byteSet(Rule rule)
 
 // Passes a document's bytes on to the stream reader as they are read, and
 // ends them at a start tag that holds more than MaxAttributes attributes,
-// before the reader compares that tag's attributes pairwise. It counts the
-// "=" of each start tag outside quoted values, and steps over what may hold
-// "<", "=" or quotes without being a tag: comments, processing instructions,
-// CDATA sections and the document type declaration.
+// before the reader compares that tag's attributes pairwise, or at the "["
+// of a document type's internal subset. It counts the "=" of each start tag
+// outside quoted values, and steps over what may hold "<", "=" or quotes
+// without being a tag: comments, processing instructions, CDATA sections
+// and the document type declaration.
+//
+// It reads the code units of the document's form, which it tells from the
+// first bytes as the reader does: UTF-16 or UTF-32 by a byte-order mark or
+// a "<" of that width, else bytes (UTF-8 and the 8-bit encodings). A wider
+// unit counts as one byte: itself when ASCII, else one that no markup holds.
 class AttributeBound : public QIODevice
 {
 public:
+    enum class Refusal { None, Attributes, InternalSubset };
+
     explicit AttributeBound(QIODevice &source) : m_source(source)
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
-    bool refused() const { return m_refused; }
-    // Where the refused tag begins: its line, and its column counted from 1.
+    Refusal refusal() const { return m_refusal; }
+    // Where the refused tag or declaration begins: its line, and its column
+    // counted in characters from 1.
     qint64 tagLine() const { return m_tagLine; }
     qint64 tagColumn() const { return m_tagColumn; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (m_refused)
+        if (m_refusal != Refusal::None)
             return 0;
         const qint64 count = m_source.read(data, maxSize);
+        if (count <= 0)
+            return count;
         const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+        if (m_width == 0)
+            chooseForm(bytes, count);
+        return m_width == 1 ? boundChunk(bytes, count) : boundUnits(bytes, count);
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    enum class State { Text, Open, StartTag, Quoted, EndTag, Bang, BangDash, Skip, Declaration, DeclarationQuoted };
+
+    // The width and byte order of the code units, and the byte-order mark
+    // that begins the document, whose column the reader does not count.
+    void chooseForm(const unsigned char *b, qint64 n)
+    {
+        struct Form
+        {
+            const char *start;
+            int length;
+            int width;
+            bool bigEndian;
+            bool mark;
+        };
+        // In the reader's order: UTF-32 before UTF-16, whose mark begins
+        // UTF-32 LE's.
+        static constexpr Form forms[] = {
+                {"\0\0\xFE\xFF", 4, 4, true, true}, {"\xFF\xFE\0\0", 4, 4, false, true},
+                {"\0\0\0<", 4, 4, true, false},       {"<\0\0\0", 4, 4, false, false},
+                {"\xEF\xBB\xBF", 3, 1, false, true},   {"\xFE\xFF", 2, 2, true, true},
+                {"\xFF\xFE", 2, 2, false, true},        {"\0<", 2, 2, true, false},
+                {"<\0", 2, 2, false, false}};
+        m_width = 1;
+        for (const Form &form : forms) {
+            if (form.length <= n && std::memcmp(b, form.start, size_t(form.length)) == 0) {
+                m_width = form.width;
+                m_bigEndian = form.bigEndian;
+                // The mark is one unit, three bytes in UTF-8.
+                m_colPos = form.mark ? (form.width == 1 ? 3 : 1) : 0;
+                return;
+            }
+        }
+    }
+
+    // Bounds the code units of a wider form, each as one byte: the bytes
+    // read after the part of a unit that the last read left over. Gives the
+    // bytes the reader may have.
+    qint64 boundUnits(const unsigned char *bytes, qint64 count)
+    {
+        const qint64 carried = m_partial.size();
+        m_partial.append(reinterpret_cast<const char *>(bytes), count);
+        const auto *in = reinterpret_cast<const unsigned char *>(m_partial.constData());
+        const qint64 units = m_partial.size() / m_width;
+        m_units.resize(units);
+        for (qint64 k = 0; k < units; ++k, in += m_width) {
+            char32_t unit = 0;
+            for (int b = 0; b < m_width; ++b)
+                unit |= char32_t(in[m_bigEndian ? b : m_width - 1 - b]) << (8 * (m_width - 1 - b));
+            // The second half of a surrogate pair is no character of its own.
+            const bool lowSurrogate = m_width == 2 && unit >= 0xDC00 && unit <= 0xDFFF;
+            m_units[k] = char(unit < 0x80 ? unit : lowSurrogate ? 0x80 : 0xC0);
+        }
+        const qint64 taken = boundChunk(reinterpret_cast<const unsigned char *>(m_units.constData()), units);
+        m_partial.remove(0, units * m_width);
+        return taken == units ? count : qMax<qint64>(0, taken * m_width - carried);
+    }
+
+    // Bounds a chunk of units of one byte each; gives the units the reader
+    // may have: all, or those before the one that refuses the document.
+    qint64 boundChunk(const unsigned char *bytes, qint64 count)
+    {
         m_chunk = bytes;
         qint64 i = 0;
         while (i < count) {
@@ -201,10 +277,8 @@ protected:
             if (i == count)
                 break;
             m_pos = m_chunkStart + i;
-            if (!take(bytes[i])) {
-                m_refused = true;
+            if (!take(bytes[i]))
                 return i; // the reader sees the document end inside the tag
-            }
             ++i;
         }
         if (count > 0) {
@@ -213,13 +287,6 @@ protected:
         }
         return count;
     }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    enum class State {
-        Text, Open, StartTag, Quoted, EndTag, Bang, BangDash, Skip,
-        Declaration, DeclarationQuoted, DeclarationOpen, DeclarationBang, DeclarationBangDash
-    };
 
     // Where a run of text, of a start tag or of a value stops: a control
     // byte (line ends), or a byte that changes the state of the markup.
@@ -243,8 +310,8 @@ private:
         }
     }
 
-    // The characters of bytes as the reader counts columns: a UTF-8
-    // continuation byte is none, nor the zero half of a UTF-16 code unit.
+    // The characters of units as the reader counts columns: a UTF-8
+    // continuation byte is none, nor a NUL, which XML does not hold.
     static qint64 characters(const unsigned char *bytes, qint64 n)
     {
         qint64 count = 0;
@@ -302,9 +369,8 @@ private:
         return i;
     }
 
-    // Takes one byte; false when it is the "=" of one attribute too many.
-    // XML holds no NUL: a zero byte is the other half of a UTF-16 code unit
-    // of the markup's ASCII, and stepped over.
+    // Takes one unit; false when it is the "=" of one attribute too many or
+    // the "[" of an internal subset. XML holds no NUL: it is stepped over.
     bool take(unsigned char c)
     {
         if (c == 0)
@@ -330,6 +396,7 @@ private:
                 m_quote = c;
                 m_state = State::Quoted;
             } else if (c == '=' && ++m_attributes > XmlDocument::MaxAttributes) {
+                m_refusal = Refusal::Attributes;
                 return false;
             } else if (c == '>') {
                 m_state = State::Text;
@@ -349,7 +416,7 @@ private:
             else if (c == '[')
                 skipUntil(']', 2, State::Text);
             else
-                declaration(c);
+                return declaration(c);
             break;
         case State::BangDash:
             commentOrBack(c, State::Text);
@@ -361,45 +428,30 @@ private:
                 m_run = c == m_runChar ? qMin(m_run + 1, m_runNeeded) : 0;
             break;
         case State::Declaration:
-            declaration(c);
-            break;
+            return declaration(c);
         case State::DeclarationQuoted:
             if (c == m_quote)
                 m_state = State::Declaration;
-            break;
-        case State::DeclarationOpen: // "<" inside the declaration
-            if (c == '?')
-                skipUntil('?', 1, State::Declaration);
-            else
-                m_state = c == '!' ? State::DeclarationBang : State::Declaration;
-            break;
-        case State::DeclarationBang:
-            m_state = c == '-' ? State::DeclarationBangDash : State::Declaration;
-            break;
-        case State::DeclarationBangDash:
-            commentOrBack(c, State::Declaration);
             break;
         }
         return true;
     }
 
-    // A byte of the document type declaration, whose internal subset between
-    // "[" and "]" may hold quoted "<" and ">" and comments of its own.
-    void declaration(unsigned char c)
+    // A unit of the document type declaration; false at the "[" that opens
+    // an internal subset, outside its quoted identifiers.
+    bool declaration(unsigned char c)
     {
         m_state = State::Declaration;
         if (c == '"' || c == '\'') {
             m_quote = c;
             m_state = State::DeclarationQuoted;
         } else if (c == '[') {
-            ++m_depth;
-        } else if (c == ']') {
-            m_depth = qMax(m_depth - 1, 0);
-        } else if (c == '<') {
-            m_state = State::DeclarationOpen;
-        } else if (c == '>' && m_depth == 0) {
+            m_refusal = Refusal::InternalSubset;
+            return false;
+        } else if (c == '>') {
             m_state = State::Text;
         }
+        return true;
     }
 
     // After "<!-": a comment, stepped over up to "-->", when "-" follows;
@@ -443,14 +495,17 @@ private:
     unsigned char m_runChar = 0;
     int m_runNeeded = 0;
     int m_run = 0;
-    int m_depth = 0;
     int m_attributes = 0;
-    bool m_refused = false;
+    Refusal m_refusal = Refusal::None;
+    int m_width = 0; // bytes per code unit; 0 until the first bytes are read
+    bool m_bigEndian = false;
+    QByteArray m_partial; // the bytes read of units not yet bounded
+    QByteArray m_units;   // the units being bounded, one byte each
     bool m_afterCr = false;
     qint64 m_line = 1;
-    const unsigned char *m_chunk = nullptr; // the bytes being read
+    const unsigned char *m_chunk = nullptr; // the units being bounded
     qint64 m_chunkStart = 0; // their place in the document
-    qint64 m_pos = 0;        // the place of the byte take() has
+    qint64 m_pos = 0;        // the place of the unit take() has
     qint64 m_colPos = 0;     // the first place whose column is not counted
     qint64 m_col = 0;        // the column of the byte before m_colPos
     qint64 m_tagLine = 0;
@@ -508,30 +563,6 @@ bool readElements(QXmlStreamReader &reader, Handler &handler, XmlContent content
     return true;
 }
 
-// The reason of a link that leads nowhere: its built-in text, or the
-// fallback while the entry is unset.
-QString missingTargetReason()
-{
-    const QString text = QString::fromUtf16(English_Texts[1644]);
-    return trimText(text).isEmpty() ? QStringLiteral("a link whose target is missing") : text;
-}
-
-// Why a path cannot be followed to a file: a link whose target is missing,
-// or links that loop. Nothing when it can be, or when nothing is there.
-std::optional<QString> brokenLink(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status;
-    if (::stat(name.constData(), &status) == 0)
-        return std::nullopt;
-    const int reason = errno;
-    if (reason == ELOOP)
-        return QString::fromLocal8Bit(std::strerror(reason));
-    if (reason == ENOENT && ::lstat(name.constData(), &status) == 0 && S_ISLNK(status.st_mode))
-        return missingTargetReason();
-    return std::nullopt;
-}
-
 // Reads a document from a device under readElements' rules and the bound on
 // attributes per start tag.
 template <typename Handler>
@@ -540,10 +571,13 @@ bool readDocument(QIODevice &source, Handler &handler, XmlContent content, XmlEr
     AttributeBound bounded(source);
     QXmlStreamReader reader(&bounded);
     const bool read = readElements(reader, handler, content, error);
-    if (!bounded.refused())
+    if (bounded.refusal() == AttributeBound::Refusal::None)
         return read;
     if (error) {
-        error->message = QStringLiteral("A start tag holds more than %1 attributes").arg(XmlDocument::MaxAttributes);
+        error->message = bounded.refusal() == AttributeBound::Refusal::Attributes
+                ? QStringLiteral("A start tag holds more than %1 attributes").arg(XmlDocument::MaxAttributes)
+                : LanguageTable::builtInTextOr(
+                        1690, QStringLiteral("A document type declaration with an internal subset is refused"));
         error->line = bounded.tagLine();
         error->column = bounded.tagColumn();
     }
@@ -553,28 +587,19 @@ bool readDocument(QIODevice &source, Handler &handler, XmlContent content, XmlEr
 // Opens a file for reading; the status when it is missing or cannot be read.
 std::optional<XmlDocument::LoadStatus> openForReading(QFile &file, XmlError *error)
 {
-    const QString path = file.fileName();
-    if (!QFileInfo(path).isFile()) {
-        // A directory or a special file (a FIFO would block the read for good)
-        // is never opened. A link that leads nowhere is no missing file: the
-        // file is there, its target is not.
-        const std::optional<QString> link = brokenLink(path);
-        if (!link && !QFileInfo::exists(path))
-            return XmlDocument::LoadStatus::Missing;
-        if (error) {
-            error->message = link ? *link : QString::fromUtf16(English_Texts[1613]);
-            error->line = error->column = 0;
-        }
-        return XmlDocument::LoadStatus::Unreadable;
+    const FileReach reach = reachFile(file.fileName());
+    if (reach.status == FileReach::Missing)
+        return XmlDocument::LoadStatus::Missing;
+    QString reason = reach.reason;
+    if (reach.status == FileReach::File && !file.open(QIODevice::ReadOnly))
+        reason = file.errorString();
+    if (reason.isEmpty())
+        return std::nullopt;
+    if (error) {
+        error->message = reason;
+        error->line = error->column = 0;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) {
-            error->message = file.errorString();
-            error->line = error->column = 0;
-        }
-        return XmlDocument::LoadStatus::Unreadable;
-    }
-    return std::nullopt;
+    return XmlDocument::LoadStatus::Unreadable;
 }
 
 void writeElement(QXmlStreamWriter &writer, const XmlElement &element)
@@ -691,7 +716,7 @@ XmlDocument::LoadStatus XmlDocument::readBytes(const QString &path, QByteArray &
 
 bool XmlDocument::exists(const QString &path)
 {
-    return QFileInfo::exists(path) || brokenLink(path).has_value();
+    return reachFile(path).status != FileReach::Missing;
 }
 
 XmlDocument::LoadStatus XmlDocument::load(const QString &path, XmlDocument &document, XmlError *error,

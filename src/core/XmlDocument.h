@@ -138,25 +138,28 @@ public:
     // fewer than 40 on any element; the stream reader compares a tag's
     // attributes pairwise, so a tag with many thousands would cost minutes.
     // A tag over the bound is refused as the document is read, before the
-    // reader takes it in: the document is malformed at that tag.
+    // reader takes it in: the document is malformed at that tag. A document
+    // type declaration with an internal subset is refused the same way: it
+    // may give elements default attributes that no tag shows, and the
+    // program never writes one.
     static constexpr int MaxAttributes = 256;
 
     // Parses bytes; on failure returns nothing and fills error.
     static std::optional<XmlDocument> parse(const QByteArray &bytes, XmlError *error = nullptr,
                                             XmlContent content = XmlContent::Plain);
 
-    // Loads a file. Missing: the file does not exist. Malformed: error set.
-    // Unreadable: the file exists but is no regular file (a directory, a
-    // FIFO: never opened), is a link whose target is missing or that loops,
-    // or cannot be opened; error gives the reason.
+    // Loads a file. Missing: nothing is at its path. Malformed: error set.
+    // Unreadable: anything else that is no regular file to read (see
+    // core/FileReach.h: a directory or FIFO, never opened; a link whose
+    // target is missing or that loops; a path the user may not follow), or
+    // a file that cannot be opened; error gives the reason.
     static LoadStatus load(const QString &path, XmlDocument &document, XmlError *error = nullptr,
                            XmlContent content = XmlContent::Plain);
 
     // Reads a file's bytes, unparsed, with load's statuses and errors.
     static LoadStatus readBytes(const QString &path, QByteArray &bytes, XmlError *error = nullptr);
-    // Something is at the path that load does not take as missing: a file,
-    // a directory, a link (one whose target is missing or that loops, which
-    // load refuses with its reason, included).
+    // Load does not take the path as missing: something is there, or what
+    // is there cannot be told (load refuses both of those with the reason).
     static bool exists(const QString &path);
 
     // Receives each start element of a document as it is read: its depth

@@ -4,7 +4,6 @@
 #include "mbus/TemplateTables.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 
 namespace mbus {
@@ -205,7 +204,7 @@ QString templatePath(const QString &templateDir, const QString &name)
     if (templateDir.isEmpty() || !core::isPlainName(name))
         return QString();
     const QString path = QDir(templateDir).filePath(name);
-    return QFileInfo(path).isFile() ? path : QString();
+    return core::XmlDocument::exists(path) ? path : QString();
 }
 
 std::shared_ptr<const GatewayTemplate> loadDeviceTemplate(const QString &templateDir, const QString &name,
@@ -220,10 +219,8 @@ std::shared_ptr<const GatewayTemplate> loadDeviceTemplate(const QString &templat
         fault->reset();
     // Only a template that is not there is missing; one that is there and
     // cannot be read (a directory, a link that leads nowhere) is refused.
-    if (templateDir.isEmpty() || !core::isPlainName(name))
-        return nullptr;
-    const QString path = QDir(templateDir).filePath(name);
-    if (!core::XmlDocument::exists(path))
+    const QString path = templatePath(templateDir, name);
+    if (path.isEmpty())
         return nullptr;
     core::XmlDocument document;
     core::XmlError xmlError;

@@ -63,8 +63,11 @@ QString composeObjectName(const ObjectNameParts &parts, const QString &msb, cons
 constexpr int GatewayNameLength = 64;
 
 // The file of a stored template name, the one way from a name to a file: a
-// plain name (no path) naming a regular file in the template directory.
-// Empty when the name names no template.
+// plain name (no path) of the template directory at which something is
+// (XmlDocument::exists: also what cannot be read, which the loader refuses
+// with its reason). Empty when the name names no template: the template
+// list leaves it out, the loader takes it as missing, a new template may
+// take the name.
 QString templatePath(const QString &templateDir, const QString &name);
 
 // The unit of a template row whose Unit cell was left empty.

@@ -2,6 +2,7 @@
 
 #include "core/ProjectPaths.h"
 #include "core/TextRules.h"
+#include "mbus/DeviceTemplate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,12 +54,14 @@ TemplateName checkTemplateName(const QString &templateDir, const QString &typed)
         result.errorEntry = 1606;
         return result;
     }
-    const QString path = templateDir + QLatin1Char('/') + name + (hasExtension ? QString() : QStringLiteral(".xml"));
-    if (QFileInfo::exists(path)) {
+    const QString file = hasExtension ? name : name + QStringLiteral(".xml");
+    // Any template at that name, one that cannot be read included, is
+    // never written over (through a link that leads nowhere, say).
+    if (!mbus::templatePath(templateDir, file).isEmpty()) {
         result.errorEntry = 1605;
         return result;
     }
-    result.path = path;
+    result.path = templateDir + QLatin1Char('/') + file;
     return result;
 }
 

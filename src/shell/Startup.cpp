@@ -63,9 +63,19 @@ bool updateTimerWanted(const core::Settings &settings)
     return settings.Enable_Internet && settings.Enable_Update;
 }
 
-void loadLanguage(core::AppContext &ctx)
+QString loadLanguage(core::AppContext &ctx)
 {
-    ctx.settings.Language_Name = ctx.Language_Table.Load_Language(ctx.paths.languageDirs(), ctx.settings.Language_Name);
+    QString failure;
+    ctx.settings.Language_Name =
+            ctx.Language_Table.Load_Language(ctx.paths.languageDirs(), ctx.settings.Language_Name, &failure);
+    return failure;
+}
+
+QString languageFileMessage(const core::AppContext &ctx, const QString &failure)
+{
+    return ctx.Language_Table.textOr(1691, QStringLiteral("The language file cannot be read. The English texts are "
+                                                          "shown until it can, the language stays chosen:"))
+           + QLatin1Char('\n') + failure;
 }
 
 bool reopenLastConfiguration(core::AppContext &ctx)
@@ -110,7 +120,7 @@ StartupResult runStartupSteps(core::AppContext &ctx, const QString &exeDir)
     if (!result.sharedConfigurations.isEmpty())
         ctx.settings.Told_Shared_Projects = ctx.paths.Shared_Projects_Dir;
     result.timerEnabled = updateTimerWanted(ctx.settings);
-    loadLanguage(ctx);
+    result.languageError = loadLanguage(ctx);
     result.configurationOpen = reopenLastConfiguration(ctx);
     ctx.paths.Set_Files(ctx.Product_Type);
     return result;

@@ -32,8 +32,12 @@ QString readSettings(core::AppContext &ctx);
 bool updateTimerWanted(const core::Settings &settings);
 
 // Fills the language table with the built-in texts and applies the file of
-// the chosen language.
-void loadLanguage(core::AppContext &ctx);
+// the chosen language. Returns "file: reason" when its file is there and
+// cannot be read (empty otherwise).
+QString loadLanguage(core::AppContext &ctx);
+
+// What the user is told of a language file that cannot be read.
+QString languageFileMessage(const core::AppContext &ctx, const QString &failure);
 
 // Opens the remembered configuration when its name is a plain name and its
 // directory exists; otherwise leaves none open and keeps the remembered name.
@@ -57,6 +61,9 @@ struct StartupResult
     // The settings file exists but could not be read: its path and why.
     // The program then keeps it until a setting changes.
     QString settingsError;
+    // The chosen language's file is there but could not be read: its path
+    // and why (loadLanguage).
+    QString languageError;
     // Configurations found in the formerly shared folder, to be told once;
     // the settings already remember the folder as told.
     QStringList sharedConfigurations;

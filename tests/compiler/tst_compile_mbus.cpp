@@ -9,6 +9,7 @@
 #include "mbus/ScanSave.h"
 #include "compiler_fixtures.h"
 #include "mbus_fixtures.h"
+#include "../core/locked_folder.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -109,6 +110,7 @@ private slots:
     void combinedStops();
     void linkedNetworkLeadingNowhereStops_data();
     void linkedNetworkLeadingNowhereStops();
+    void projectFolderNotEnteredStops();
     void tagOfManyAttributesStops();
     void limits_data();
     void limits();
@@ -558,25 +560,48 @@ void TestCompileMBus::combinedStops()
 void TestCompileMBus::linkedNetworkLeadingNowhereStops_data()
 {
     QTest::addColumn<int>("model");
-    QTest::addColumn<bool>("loop");
+    QTest::addColumn<QString>("target"); // in the project; "" the link itself
     QTest::addColumn<QString>("reason");
-    QTest::newRow("wired, target missing") << 1 << false << QStringLiteral("a link whose target is missing");
-    QTest::newRow("combined, link to itself") << 21 << true << QString::fromLocal8Bit(std::strerror(ELOOP));
+    QTest::newRow("wired, target missing") << 1 << "moved/M_Bus.xml" << QStringLiteral("a link whose target is missing");
+    QTest::newRow("combined, link to itself") << 21 << "" << QString::fromLocal8Bit(std::strerror(ELOOP));
+    QTest::newRow("wired, through a regular file") << 1 << "ParGen.xml/M_Bus.xml"
+                                                   << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    QTest::newRow("wired, into a folder not to be entered") << 1 << "locked/M_Bus.xml"
+                                                            << QString::fromLocal8Bit(std::strerror(EACCES));
 }
 
-// An M_Bus.xml that links to nothing is no missing network: the compile stops
-// naming the file and why, rather than sending a device without its meters.
+// An M_Bus.xml that links to nothing it can read is no missing network: the
+// compile stops naming the file and why, rather than sending a device without
+// its meters.
 void TestCompileMBus::linkedNetworkLeadingNowhereStops()
 {
     QFETCH(int, model);
-    QFETCH(bool, loop);
+    QFETCH(QString, target);
     QFETCH(QString, reason);
     TempProject project;
     project.parGen(QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>"));
+    QVERIFY(QDir(project.path()).mkdir(QStringLiteral("locked")));
+    project.write(QStringLiteral("locked/M_Bus.xml"), mbusNetwork(exampleNode()).toUtf8());
+    const LockedFolder lock(project.file(QStringLiteral("locked")));
     const QString network = project.file(QStringLiteral("M_Bus.xml"));
-    QVERIFY(QFile::link(loop ? network : project.file(QStringLiteral("moved/M_Bus.xml")), network));
+    QVERIFY(QFile::link(target.isEmpty() ? network : project.file(target), network));
     const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QCOMPARE(result.error, QStringLiteral("M_Bus.xml: the file cannot be read: ") + reason);
+    QVERIFY(result.files.empty());
+}
+
+// A project folder that the user may not enter holds files that cannot be
+// read, not missing ones: the compile stops at the first, never building
+// banks of the editors' defaults.
+void TestCompileMBus::projectFolderNotEnteredStops()
+{
+    TempProject project;
+    project.parGen(QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>"));
+    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(exampleNode()).toUtf8());
+    const LockedFolder lock(project.path());
+    const compiler::CompileResult result = compiler::Compile_Banks(1, project.path(), QString());
+    QCOMPARE(result.error, QStringLiteral("ParGen.xml: the file cannot be read: ")
+                                   + QString::fromLocal8Bit(std::strerror(EACCES)));
     QVERIFY(result.files.empty());
 }
 

@@ -244,16 +244,22 @@ void TestLanguage::loadLanguage_data()
     QTest::addColumn<bool>("englishFile");
     QTest::addColumn<QString>("inForce");
     QTest::addColumn<QString>("entry18");
+    QTest::addColumn<QString>("failure"); // after the user's folder; empty: none
 
     const QString builtIn = QStringLiteral("Error! Project not Valid");
-    QTest::newRow("file present, the user's wins") << "French" << false << "French" << "Erreur";
-    QTest::newRow("shipped beside the program") << "Spanish" << false << "Spanish" << "Error ES";
-    QTest::newRow("missing, built-in") << "German" << false << "English" << builtIn;
-    QTest::newRow("missing, English.lng") << "German" << true << "English" << "Custom";
-    QTest::newRow("English, no file") << "English" << false << "English" << builtIn;
-    QTest::newRow("path outside directory") << "../Outside" << false << "English" << builtIn;
-    QTest::newRow("path with slash") << "sub/French" << false << "English" << builtIn;
-    QTest::newRow("empty name") << "" << true << "English" << "Custom";
+    QTest::newRow("file present, the user's wins") << "French" << false << "French" << "Erreur" << "";
+    QTest::newRow("shipped beside the program") << "Spanish" << false << "Spanish" << "Error ES" << "";
+    QTest::newRow("missing, built-in") << "German" << false << "English" << builtIn << "";
+    QTest::newRow("missing, English.lng") << "German" << true << "English" << "Custom" << "";
+    QTest::newRow("English, no file") << "English" << false << "English" << builtIn << "";
+    QTest::newRow("path outside directory") << "../Outside" << false << "English" << builtIn << "";
+    QTest::newRow("path with slash") << "sub/French" << false << "English" << builtIn << "";
+    QTest::newRow("empty name") << "" << true << "English" << "Custom" << "";
+    // A file that is there is named when it cannot be read, never passed
+    // over for the shipped one or English unsaid; the choice stays.
+    QTest::newRow("link whose target is missing") << "Italian" << true << "Italian" << "Custom"
+                                                  << "/Italian.lng: a link whose target is missing";
+    QTest::newRow("a directory") << "Folder" << false << "Folder" << builtIn << "/Folder.lng: not a regular file";
 }
 
 void TestLanguage::loadLanguage()
@@ -262,6 +268,7 @@ void TestLanguage::loadLanguage()
     QFETCH(bool, englishFile);
     QFETCH(QString, inForce);
     QFETCH(QString, entry18);
+    QFETCH(QString, failure);
 
     QTemporaryDir root;
     const QString languageDir = root.filePath(QStringLiteral("LANGUAGE"));
@@ -276,6 +283,9 @@ void TestLanguage::loadLanguage()
     QVERIFY(QDir().mkpath(shippedDir));
     writeFile(shippedDir + QStringLiteral("/French.lng"), "STR18 = Shipped\r\n");
     writeFile(shippedDir + QStringLiteral("/Spanish.lng"), "STR18 = Error ES\r\n");
+    QVERIFY(QFile::link(languageDir + QStringLiteral("/Gone.lng"), languageDir + QStringLiteral("/Italian.lng")));
+    writeFile(shippedDir + QStringLiteral("/Italian.lng"), "STR18 = Errore\r\n");
+    QVERIFY(QDir().mkpath(languageDir + QStringLiteral("/Folder.lng")));
     const QStringList dirs{languageDir, shippedDir};
 
     // A language applied before leaves nothing behind.
@@ -283,8 +293,10 @@ void TestLanguage::loadLanguage()
     QCOMPARE(table.Load_Language(dirs, QStringLiteral("French")), QStringLiteral("French"));
     QCOMPARE(table.text(19), QStringLiteral("Nouveau"));
 
-    QCOMPARE(table.Load_Language(dirs, name), inForce);
+    QString told = QStringLiteral("stale");
+    QCOMPARE(table.Load_Language(dirs, name, &told), inForce);
     QCOMPARE(table.text(18), entry18);
+    QCOMPARE(told, failure.isEmpty() ? QString() : languageDir + failure);
     if (name != QLatin1String("French"))
         QCOMPARE(table.text(19), QStringLiteral("New Version Available. Click Here for more Details"));
 }

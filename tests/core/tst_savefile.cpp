@@ -167,6 +167,64 @@ private Q_SLOTS:
         QCOMPARE(error, expected);
     }
 
+    // A save replaces a regular file or puts one where nothing is, never a
+    // FIFO or what cannot be reached, also behind a link: it is refused
+    // naming the file and why, and what is there stays as it was.
+    void onlyRegularFilesAreReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo" << QString::fromUtf16(core::English_Texts[1613]);
+        QTest::newRow("link to a FIFO") << "link to fifo" << QString::fromUtf16(core::English_Texts[1613]);
+        QTest::newRow("link to itself") << "loop" << QString::fromLocal8Bit(std::strerror(ELOOP));
+    }
+
+    void onlyRegularFilesAreReplaced()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.xml"));
+        const QString fifo = kind == QLatin1String("fifo") ? path : dir.filePath(QStringLiteral("pipe"));
+        if (kind == QLatin1String("loop"))
+            QVERIFY(QFile::link(path, path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        if (kind == QLatin1String("link to fifo"))
+            QVERIFY(QFile::link(fifo, path));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+        QString error;
+        QVERIFY(!core::saveFileAtomically(path, "new", &error));
+        QCOMPARE(error, path + QStringLiteral(": ") + reason);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+        if (kind != QLatin1String("loop")) {
+            struct stat st{};
+            QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+        }
+    }
+
+    // A set whose first file is a link to a file not there yet, and whose
+    // second file cannot take its place: the new first file is removed from
+    // the link's target, and the link stays as it was.
+    void failedSetKeepsALinkToNothing()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("a.xml"));
+        const QString target = dir.filePath(QStringLiteral("target.xml"));
+        const QString second = dir.filePath(QStringLiteral("b.xml"));
+        QVERIFY(QFile::link(target, link));
+        const core::ScopedSaveStepRefusal refusal([&](const QString &path) { return path == second ? EIO : 0; });
+        QString error;
+        QVERIFY(!core::saveFilesTogether({{link, "new a", std::nullopt}, {second, "new b", std::nullopt}}, &error));
+        QCOMPARE(error, second + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EIO)));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("a.xml")});
+    }
+
     // A file that holds secrets is written to a temporary that only its
     // owner may open from the moment it is made, also where the temporary
     // has a name (no unnamed temporaries on the file system) and over an

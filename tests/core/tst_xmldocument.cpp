@@ -1,4 +1,5 @@
 #include "core/XmlDocument.h"
+#include "locked_folder.h"
 
 #include <QtTest>
 
@@ -203,12 +204,16 @@ private Q_SLOTS:
     // A start tag holds at most MaxAttributes attributes: one more makes the
     // document malformed at that tag's line, for a parse and a scan alike.
     // Only attributes count, not "=" in a quoted value, a comment, a
-    // processing instruction, a CDATA section or the document type.
+    // processing instruction, a CDATA section or the document type. A
+    // document type with an internal subset, which may give a tag defaults
+    // of its own, is refused at its line. UTF-16 and UTF-32 are counted on
+    // their code units, whatever bytes a character's unit holds.
     void attributeBound_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("line"); // of the refused tag; 0: read
         QTest::addColumn<int>("column"); // of its "<", counted in characters from 1
+        QTest::addColumn<bool>("subset"); // refused for an internal subset
         const auto tag = [](int attributes, const QByteArray &value = "v") {
             QByteArray t = "<n";
             for (int i = 1; i <= attributes; ++i)
@@ -216,29 +221,60 @@ private Q_SLOTS:
             return t + "/>";
         };
         const int bound = XmlDocument::MaxAttributes;
-        QTest::newRow("at the bound") << "<r>\n" + tag(bound) + "</r>" << 0 << 0;
-        QTest::newRow("one more") << "<r>\n" + tag(bound + 1) + "</r>" << 2 << 1;
-        QTest::newRow("100,000") << "<r>\r\n<a/>\r\n" + tag(100000) + "</r>" << 3 << 1;
-        QTest::newRow("= and quotes in values") << "<r>\n" + tag(bound, "x=y'='") + "<m b='\"='/></r>" << 0 << 0;
+        QTest::newRow("at the bound") << "<r>\n" + tag(bound) + "</r>" << 0 << 0 << false;
+        QTest::newRow("one more") << "<r>\n" + tag(bound + 1) + "</r>" << 2 << 1 << false;
+        QTest::newRow("100,000") << "<r>\r\n<a/>\r\n" + tag(100000) + "</r>" << 3 << 1 << false;
+        QTest::newRow("= and quotes in values") << "<r>\n" + tag(bound, "x=y'='") + "<m b='\"='/></r>" << 0 << 0
+                                                << false;
         const QByteArray many = QByteArray("=").repeated(bound + 1);
         const QByteArray around = "<?pi a='b' " + many + "?>\n<r>\n<!-- it's <x " + many + " -->\n<![CDATA[<y "
                 + many + " ' ]]>\n";
-        QTest::newRow("beside comment, CDATA, instruction") << around + tag(bound) + "</r>" << 0 << 0;
-        QTest::newRow("one more after them") << around + tag(bound + 1) + "</r>" << 5 << 1;
-        const auto utf16 = [](const QByteArray &utf8) {
+        QTest::newRow("beside comment, CDATA, instruction") << around + tag(bound) + "</r>" << 0 << 0 << false;
+        QTest::newRow("one more after them") << around + tag(bound + 1) + "</r>" << 5 << 1 << false;
+        const auto utf16 = [](const QByteArray &utf8, bool bigEndian = false) {
             const QString text = QString::fromUtf8(utf8);
-            return QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+            QByteArray bytes = QByteArray(bigEndian ? "\xfe\xff" : "\xff\xfe");
+            for (const QChar c : text) {
+                const char low = char(c.unicode() & 0xff);
+                const char high = char(c.unicode() >> 8);
+                bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+            }
+            return bytes;
         };
-        QTest::newRow("UTF-16, beside comment, CDATA, instruction") << utf16(around + tag(bound) + "</r>") << 0 << 0;
-        QTest::newRow("UTF-16, one more after them") << utf16(around + tag(bound + 1) + "</r>") << 5 << 1;
-        const QByteArray doctype = "<!DOCTYPE r [\n<!ENTITY e \"<a b='1'> " + many + "\">\n<!-- don't -->\n"
-                                   "<?pi \" ?>\n]>\n<r>";
-        QTest::newRow("beside a document type") << doctype + tag(bound) + "</r>" << 0 << 0;
-        QTest::newRow("one more after a document type") << doctype + tag(bound + 1) + "</r>" << 6 << 4;
+        QTest::newRow("UTF-16, beside comment, CDATA, instruction") << utf16(around + tag(bound) + "</r>") << 0 << 0
+                                                                     << false;
+        QTest::newRow("UTF-16, one more after them") << utf16(around + tag(bound + 1) + "</r>") << 5 << 1 << false;
+        const QByteArray doctype = "<!DOCTYPE r SYSTEM \"r[1].dtd\">\n<!-- [ -->\n<r>";
+        QTest::newRow("beside a document type") << doctype + tag(bound) + "</r>" << 0 << 0 << false;
+        QTest::newRow("one more after a document type") << doctype + tag(bound + 1) + "</r>" << 3 << 4 << false;
+        // Declared defaults would give "<n/>" 1,000 attributes that no tag shows.
+        QByteArray defaults;
+        for (int i = 1; i <= 1000; ++i)
+            defaults += "<!ATTLIST n d" + QByteArray::number(i) + " CDATA \"x\">";
+        const QByteArray subset = "<?xml version=\"1.0\"?>\n  <!DOCTYPE r [" + defaults + "]>\n<r><n/></r>";
+        QTest::newRow("internal subset") << subset << 2 << 3 << true;
+        QTest::newRow("empty internal subset") << QByteArray("<!DOCTYPE r []><r/>") << 1 << 1 << true;
+        QTest::newRow("UTF-16, internal subset") << utf16(subset) << 2 << 3 << true;
         // Columns count characters, across the reader's chunks of bytes.
         const QByteArray wide = "<r>\n" + QByteArray("\xc3\xa4").repeated(30000) + tag(bound + 1) + "</r>";
-        QTest::newRow("after 30,000 two-byte characters") << wide << 2 << 30001;
-        QTest::newRow("UTF-16, after 30,000 characters") << utf16(wide) << 2 << 30001;
+        QTest::newRow("after 30,000 two-byte characters") << wide << 2 << 30001 << false;
+        QTest::newRow("UTF-16, after 30,000 characters") << utf16(wide) << 2 << 30001 << false;
+        // A unit of U+043C holds the byte of "<", one of U+043D that of "=",
+        // one of U+0422 that of a double quote.
+        const QByteArray cyrillic = "<r><n a=\"1\" b=\"2\">\xd0\xbc" + QByteArray("\xd0\xbd").repeated(bound + 1)
+                                    + "</n></r>";
+        const QByteArray quoteUnit = "<r a=\"\xd0\xa2\">" + tag(40000) + "</r>";
+        for (const bool bigEndian : {false, true}) {
+            const char *order = bigEndian ? "UTF-16 BE" : "UTF-16 LE";
+            QTest::addRow("%s, text of units holding \"<\" and \"=\"", order) << utf16(cyrillic, bigEndian) << 0 << 0
+                                                                           << false;
+            QTest::addRow("%s, a unit holding a quote before 40,000", order) << utf16(quoteUnit, bigEndian) << 1 << 10
+                                                                            << false;
+            // The byte-order mark is no column.
+            QTest::addRow("%s, one more on the first line", order)
+                    << utf16("<r>" + tag(bound + 1) + "</r>", bigEndian) << 1 << 4 << false;
+        }
+        QTest::newRow("UTF-8 with a byte-order mark") << "\xef\xbb\xbf<r>" + tag(bound + 1) + "</r>" << 1 << 4 << false;
     }
 
     void attributeBound()
@@ -246,6 +282,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(int, line);
         QFETCH(int, column);
+        QFETCH(bool, subset);
         XmlError parseError;
         const std::optional<XmlDocument> doc = XmlDocument::parse(bytes, &parseError);
         QVERIFY2(doc.has_value() == (line == 0), qPrintable(parseError.describe()));
@@ -256,13 +293,16 @@ private Q_SLOTS:
         const auto status = XmlDocument::scan(path, [](int, const QXmlStreamAttributes &) {}, &scanError);
         if (line == 0) {
             QCOMPARE(status, XmlDocument::LoadStatus::Ok);
-            QCOMPARE(doc->root().child(QStringLiteral("n"))->attributes().size(), qsizetype(XmlDocument::MaxAttributes));
+            const qsizetype attributes = doc->root().child(QStringLiteral("n"))->attributes().size();
+            QVERIFY(attributes == XmlDocument::MaxAttributes || attributes == 2);
             return;
         }
         QCOMPARE(status, XmlDocument::LoadStatus::Malformed);
         QCOMPARE(parseError.line, line);
         QCOMPARE(parseError.column, column);
-        QCOMPARE(parseError.message, QStringLiteral("A start tag holds more than %1 attributes").arg(XmlDocument::MaxAttributes));
+        QCOMPARE(parseError.message,
+                 subset ? QStringLiteral("A document type declaration with an internal subset is refused")
+                        : QStringLiteral("A start tag holds more than %1 attributes").arg(XmlDocument::MaxAttributes));
         QCOMPARE(scanError.describe(), parseError.describe());
     }
 
@@ -340,8 +380,9 @@ private Q_SLOTS:
     // A directory, a FIFO or a link to one is never opened (a FIFO would
     // block the read for good): the file is unreadable for that reason, and
     // the message gives no line or column of a file never parsed. A link
-    // whose target is missing or that loops is no missing file either: it
-    // is unreadable with its reason, where a missing file reads as missing.
+    // whose target is missing or that loops, a path through a regular file
+    // or into a folder the user may not enter, is no missing file either:
+    // it is unreadable with its reason, where a missing file reads as missing.
     void noRegularFileIsNotOpened_data()
     {
         QTest::addColumn<QString>("kind");
@@ -353,6 +394,11 @@ private Q_SLOTS:
         QTest::newRow("link whose target is missing") << "dangling" << QStringLiteral("a link whose target is missing");
         QTest::newRow("link to itself") << "loop" << QString::fromLocal8Bit(std::strerror(ELOOP));
         QTest::newRow("two links to each other") << "loop2" << QString::fromLocal8Bit(std::strerror(ELOOP));
+        // Nothing at the path is missing; what cannot be reached is not.
+        QTest::newRow("link through a regular file") << "through file" << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+        QTest::newRow("link into a folder not to be entered") << "locked link" << denied;
+        QTest::newRow("file in a folder not to be entered") << "locked" << denied;
     }
 
     void noRegularFileIsNotOpened()
@@ -360,9 +406,18 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString path = dir.filePath("ParGen.xml");
+        const QString locked = dir.filePath("locked");
+        QVERIFY(QDir().mkdir(locked));
+        QVERIFY(writtenFile(dir, "<r/>") == dir.filePath("f.xml"));
+        QVERIFY(QFile::copy(dir.filePath("f.xml"), locked + "/ParGen.xml"));
+        const LockedFolder lock(locked);
+        const QString path = kind == "locked" ? locked + "/ParGen.xml" : dir.filePath("ParGen.xml");
         const QString fifo = kind == "link" ? dir.filePath("pipe") : path;
-        if (kind == "directory")
+        if (kind == "through file")
+            QVERIFY(QFile::link(dir.filePath("f.xml/ParGen.xml"), path));
+        else if (kind == "locked link")
+            QVERIFY(QFile::link(locked + "/ParGen.xml", path));
+        else if (kind == "directory")
             QVERIFY(QDir().mkdir(path));
         else if (kind == "dangling")
             QVERIFY(QFile::link(dir.filePath("gone.xml"), path));
@@ -370,7 +425,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(path, path));
         else if (kind == "loop2")
             QVERIFY(QFile::link(dir.filePath("other.xml"), path) && QFile::link(path, dir.filePath("other.xml")));
-        else
+        else if (kind != "locked")
             QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         if (kind == "link")
             QVERIFY(QFile::link(fifo, path));
@@ -389,11 +444,14 @@ private Q_SLOTS:
         QCOMPARE(readError.describe(), loadError.describe());
     }
 
-    // A missing file, also behind a folder that is missing, is missing.
+    // A missing file, also behind a folder that is missing or a regular file
+    // where a folder should be (nothing can be at such a path), is missing.
     void missingFileIsMissing()
     {
         QTemporaryDir dir;
-        for (const QString &path : {dir.filePath("ParGen.xml"), dir.filePath("gone/ParGen.xml")}) {
+        QVERIFY(!writtenFile(dir, "<r/>").isEmpty());
+        for (const QString &path :
+             {dir.filePath("ParGen.xml"), dir.filePath("gone/ParGen.xml"), dir.filePath("f.xml/ParGen.xml")}) {
             QVERIFY(!XmlDocument::exists(path));
             XmlDocument doc;
             QCOMPARE(XmlDocument::load(path, doc), XmlDocument::LoadStatus::Missing);

@@ -144,22 +144,27 @@ void TestDeviceTemplate::templatePaths_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("found");
-    QTest::newRow("plain name") << "Heat meter.xml" << true;
-    QTest::newRow("missing file") << "Gone.xml" << false;
-    QTest::newRow("parent directory") << "../Outside.xml" << false;
-    QTest::newRow("absolute path") << "ABSOLUTE" << false;
-    QTest::newRow("backslash") << "a\\b.xml" << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("directory") << "d.xml" << false;
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("plain name") << "Heat meter.xml" << true << true;
+    QTest::newRow("missing file") << "Gone.xml" << false << false;
+    QTest::newRow("parent directory") << "../Outside.xml" << false << false;
+    QTest::newRow("absolute path") << "ABSOLUTE" << false << false;
+    QTest::newRow("backslash") << "a\\b.xml" << false << false;
+    QTest::newRow("empty") << "" << false << false;
+    // There, and refused by the loader with the reason: no missing template.
+    QTest::newRow("directory") << "d.xml" << true << false;
+    QTest::newRow("link whose target is missing") << "Dangling.xml" << true << false;
 }
 
 void TestDeviceTemplate::templatePaths()
 {
     QFETCH(QString, name);
     QFETCH(bool, found);
+    QFETCH(bool, loads);
     QTemporaryDir root;
     const QString dir = root.filePath("TEMPLATE");
     QVERIFY(QDir().mkpath(dir + "/d.xml"));
+    QVERIFY(QFile::link(dir + "/Gone.xml", dir + "/Dangling.xml"));
     const QByteArray empty = "<Template><List_Variables/><List_Requests/><Device_Type><Type>0</Type></Device_Type>"
                              "</Template>";
     QVERIFY(writeFile(dir + "/Heat meter.xml", empty));
@@ -170,7 +175,9 @@ void TestDeviceTemplate::templatePaths()
 
     const QString path = mbus::templatePath(dir, name);
     QCOMPARE(path, found ? dir + "/" + name : QString());
-    QCOMPARE(mbus::loadDeviceTemplate(dir, name) != nullptr, found);
+    std::optional<access::CheckError> fault;
+    QCOMPARE(mbus::loadDeviceTemplate(dir, name, &fault) != nullptr, loads);
+    QCOMPARE(fault.has_value(), found && !loads);
     QVERIFY(mbus::templatePath(QString(), "Heat meter.xml").isEmpty());
 }
 

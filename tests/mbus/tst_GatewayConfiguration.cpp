@@ -528,7 +528,10 @@ void TestGatewayConfiguration::templateList()
     for (const char *name : {"b.xml", "A.XML", "c.Xml", "a.txt", "xml", "B.xml"})
         dir.add(name, "<Template/>");
     QDir(dir.path()).mkdir("d.xml");
-    QCOMPARE(mbus::Load_Template(dir.path()), (QStringList{"A.XML", "B.xml", "b.xml", "c.Xml"}));
+    // A link that leads nowhere is a template there, which the loader refuses
+    // with the reason: listed, as the new-template check refuses its name.
+    QVERIFY(QFile::link(dir.path() + "/gone", dir.path() + "/e.xml"));
+    QCOMPARE(mbus::Load_Template(dir.path()), (QStringList{"A.XML", "B.xml", "b.xml", "c.Xml", "e.xml"}));
 
     mbus_test::TemplateDir empty;
     QDir(empty.path()).mkdir("d.xml");

@@ -214,6 +214,8 @@ void TestProjects::templateName_data()
     QTest::newRow("extension only") << ".xml" << 1607 << "";
     QTest::newRow("exists") << "Old" << 1605 << "";
     QTest::newRow("exists with extension") << "Old.xml" << 1605 << "";
+    // Never written through, as the template list and the loader see it.
+    QTest::newRow("link whose target is missing") << "Dangling" << 1605 << "";
 }
 
 void TestProjects::templateName()
@@ -225,6 +227,7 @@ void TestProjects::templateName()
     QFile old(dir.filePath("Old.xml"));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.close();
+    QVERIFY(QFile::link(dir.filePath("Gone.xml"), dir.filePath("Dangling.xml")));
     const shell::TemplateName result = shell::checkTemplateName(dir.path(), typed);
     QCOMPARE(result.errorEntry, error);
     QCOMPARE(result.path, file.isEmpty() ? QString() : dir.filePath(file));

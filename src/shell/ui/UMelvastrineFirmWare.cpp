@@ -72,6 +72,8 @@ TFMelvastrineFirmWare::TFMelvastrineFirmWare(core::AppContext &ctx, const QStrin
         m_fileUnreadable = true;
         platform::DialogService::instance().error(this, m_ctx.lang(1534) + QLatin1Char('\n') + start.settingsError);
     }
+    if (!start.languageError.isEmpty())
+        platform::DialogService::instance().error(this, languageFileMessage(m_ctx, start.languageError));
     if (!start.sharedConfigurations.isEmpty()) {
         platform::DialogService::instance().information(
             this, sharedConfigurationsNotice(m_ctx, start.sharedConfigurations));

@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PlainLabel.h"
+#include "shell/Startup.h"
 #include "shell/VersionTimer.h"
 #include "shell/ui/LinkLabel.h"
 
@@ -278,7 +279,10 @@ void TFSoftOptions::Choose_Language(int slot)
     Language_In_Use = name;
     // The table takes the new language; Language_Name keeps the old one
     // until OK.
-    m_ctx.Language_Table.Load_Language(m_ctx.paths.languageDirs(), name);
+    QString failure;
+    m_ctx.Language_Table.Load_Language(m_ctx.paths.languageDirs(), name, &failure);
+    if (!failure.isEmpty())
+        platform::DialogService::instance().error(this, languageFileMessage(m_ctx, failure));
     if (m_changeLanguage)
         m_changeLanguage();
     else
