@@ -64,9 +64,11 @@ bool plainWrite(const QString &path, const std::vector<Row> &rows)
 }
 
 // One fresh process: runs rounds of create, show and save beside a plain
-// write, after one round that is not counted; prints the medians of create, show, save and plain write and of the
-// rounds' ratios save / plain and (create + show + save) / plain, and the
-// page faults per save and per plain write.
+// write, after one round that is not counted; prints the medians of create,
+// show, save and plain write and of the rounds' ratios save / plain and
+// (create + show + save) / plain, and the page faults per save and per
+// plain write. With "--count", under callgrind, it counts one save and one
+// plain write instead.
 int child(int argc, char **argv)
 {
     const bool smoke = bench::smokeRun(argc, argv);
