@@ -191,9 +191,11 @@ int main(int argc, char *argv[])
             : QString::number(double(programs[Full].*count) / double(programs[plain].*count), 'f', 2);
     };
 
+    const QByteArray platform = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        ? qgetenv("QT_QPA_PLATFORM")
+        : "default, display " + qgetenv("DISPLAY");
     std::printf("start-up, model %d, median of %d interleaved starts (range), platform %s; load average %s\n", model,
-                runs, qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData(),
-                qPrintable(bench::loadAverage()));
+                runs, platform.constData(), qPrintable(bench::loadAverage()));
     std::printf("  %-32s %-24s %-24s %s\n", "", "first paint ms", "first input ms", "instructions paint / input");
     for (const Program &p : programs) {
         std::printf("  %-32s %-24s %-24s %lld / %lld\n", p.name, qPrintable(spreadText(p.times(&Moments::paint))),
