@@ -174,7 +174,7 @@ private slots:
         for (int r = 71; r <= 140; ++r)
             expected << QStringList{QString::number(r), QString(), QString()};
         QCOMPARE(cells(table), rowsOf(expected));
-        QCOMPARE(table.rowsToFirstEmptyKey(1), 9);
+        QCOMPARE(table.rowsToFirstEmptyKey(1), 58); // row 60 emptied, then moved up one
 
         // The copy taken before is as it was, and equal to a table of its cells.
         QCOMPARE(before.rowCount(), Rows);
