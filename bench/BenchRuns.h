@@ -138,18 +138,22 @@ inline std::optional<ProcessFigures> timeBatches(int runs, int batch, const std:
 }
 
 // Under callgrind started with "--collect-atstart=no": counts one batch of
-// steps and one of baselines, each in a dump of its own ("step", "base").
-// False when a step failed.
-inline bool countBatches(int batch, const std::function<bool()> &step, const std::function<bool()> &base)
+// steps and one of baselines, each in a dump of its own ("step", "base");
+// prepare, when given, runs before each step and is not counted. False when
+// a step failed.
+inline bool countBatches(int batch, const std::function<bool()> &step, const std::function<bool()> &base,
+                         const std::function<bool()> &prepare = {})
 {
-    if (!step() || !base())
+    if ((prepare && !prepare()) || !step() || !base())
         return false;
     bool ok = true;
 #if BENCH_HAS_CALLGRIND
-    CALLGRIND_TOGGLE_COLLECT;
-    for (int i = 0; i < batch; ++i)
+    for (int i = 0; i < batch; ++i) {
+        ok = (!prepare || prepare()) && ok;
+        CALLGRIND_TOGGLE_COLLECT;
         ok = step() && ok;
-    CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_TOGGLE_COLLECT;
+    }
     CALLGRIND_DUMP_STATS_AT("step");
     CALLGRIND_TOGGLE_COLLECT;
     for (int i = 0; i < batch; ++i)

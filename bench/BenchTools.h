@@ -2,6 +2,7 @@
 // Helpers shared by the benchmark programs.
 
 #include <QFile>
+#include <QtGlobal>
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -27,6 +28,14 @@ inline bool smokeRun(int argc, char **argv)
             return true;
     }
     return false;
+}
+
+// A program that shows windows runs offscreen unless a platform or a
+// display is set, so that it runs without a display as well.
+inline void offscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 // True when every figure is a finite number above zero; else names each

@@ -110,7 +110,7 @@ int child(int argc, char **argv)
 struct Size
 {
     int objects;
-    double aim; // at most this ratio; 0: none
+    double aim; // at most this ratio
     std::vector<bench::ProcessFigures> processes = {};
     std::optional<double> instructions = {};
 
@@ -143,7 +143,9 @@ int main(int argc, char *argv[])
     const bool smoke = bench::smokeRun(argc, argv);
     const int processes = smoke ? 1 : bench::argumentValue(argc, argv, "--processes", 9);
     const int runs = smoke ? 1 : 15;
-    std::vector<Size> sizes = {{125, 2}, {500, 0}, {2000, 1.5}};
+    constexpr double MaxProcessRatio = 2.5;
+    constexpr double MaxFaults = 2;
+    std::vector<Size> sizes = {{125, 2}, {500, 2}, {2000, 1.5}};
 
     // Process by process, each size in turn, so that a change in the
     // machine's load touches every size alike.
@@ -165,19 +167,20 @@ int main(int argc, char *argv[])
     using F = bench::ProcessFigures;
     out << "model 12: " << processes << " fresh processes per size, " << runs
         << " timed batches in each (thread processor time); load average " << bench::loadAverage() << "\n";
-    out << "  objects  batch  compile ms  read ms  ratio compile / read (lowest-highest)  faults per compile / read"
-           "  instructions compile / read\n";
+    out << "  objects  batch  compile ms  read ms  ratio compile / read (lowest-highest)"
+           "  faults per compile (lowest-highest) / read  instructions compile / read\n";
     for (const Size &size : sizes) {
         const bench::Spread ratio = size.spread(&F::ratio);
         out << QStringLiteral("  %1  %2  %3  %4  %5 (%6-%7)").arg(size.objects, 7).arg(size.batch(smoke), 5)
                    .arg(size.spread(&F::stepMs).median, 10, 'f', 3).arg(size.spread(&F::baseMs).median, 7, 'f', 3)
                    .arg(ratio.median, 6, 'f', 2).arg(ratio.low, 0, 'f', 2).arg(ratio.high, 0, 'f', 2);
-        out << QStringLiteral("  %1 / %2").arg(size.spread(&F::stepFaults).median, 0, 'f', 1)
-                   .arg(size.spread(&F::baseFaults).median, 0, 'f', 1);
+        const bench::Spread faults = size.spread(&F::stepFaults);
+        out << QStringLiteral("  %1 (%2-%3) / %4").arg(faults.median, 0, 'f', 1).arg(faults.low, 0, 'f', 1)
+                   .arg(faults.high, 0, 'f', 1).arg(size.spread(&F::baseFaults).median, 0, 'f', 1);
         out << "  " << (size.instructions ? QString::number(*size.instructions, 'f', 2)
                                          : count ? QStringLiteral("failed") : QStringLiteral("n/a (--callgrind)"));
-        if (size.aim > 0)
-            out << "  (aim: at most " << size.aim << ")";
+        out << "  (aim: ratio at most " << size.aim << ", no process above " << MaxProcessRatio
+            << "; faults at most " << MaxFaults << " in every process)";
         out << "\n";
     }
     // Linear: 16 times the objects take at most 16 times as long; a fixed

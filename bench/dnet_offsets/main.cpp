@@ -118,8 +118,7 @@ double plainParseAndWrite(const QString &net, const QString &in, const QString &
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenWithoutDisplay();
     QApplication app(argc, argv);
     const bool smoke = bench::smokeRun(argc, argv);
     if (smoke) {

@@ -5,7 +5,7 @@
 // processes (BenchRuns.h) and prints the median of their medians with its
 // range. "--smoke": 5 nodes of 4 variables, one run in one process.
 
-#include "../BenchRuns.h"
+#include "../WindowBench.h"
 #include "core/AppContext.h"
 #include "mbus/MBusNetwork.h"
 #include "mbus/ui/UMeter_Bus.h"
@@ -172,30 +172,23 @@ int child(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (bench::hasArgument(argc, argv, "--child"))
-        return child(argc, argv);
     enum { FirstShow, LaterShow, Plain, FirstRatio, LaterRatio, Count };
-    const std::optional<bench::FreshRuns> runs = bench::gatherFreshRuns(
-        argc, argv, Count, 7,
-        {{"first show + OK", FirstShow}, {"later show + OK", LaterShow}, {"read + write", Plain}});
-    if (!runs)
-        return 1;
-    const bool smoke = runs->smoke;
-    const int processes = runs->processes;
-    const auto m = [&runs](int i) { return runs->spread(i); };
-    std::printf("M-Bus network editor, %d nodes x %d variables; %d fresh processes of %d runs "
-                "(medians of the thread's processor time); load average %s\n",
-                smoke ? 5 : nodeCount, smoke ? 4 : variableCount, processes, smoke ? 1 : 5,
-                qPrintable(bench::loadAverage()));
-    std::printf("  first show + OK (controls built)  %8.2f ms\n", m(FirstShow).median);
-    std::printf("  later show + OK                   %8.2f ms\n", m(LaterShow).median);
-    std::printf("plain read + write of M_Bus.xml     %8.2f ms\n", m(Plain).median);
-    std::printf("ratio (first show + OK) / (read + write): %.2f (lowest %.2f, highest %.2f; aim: at most 3)\n",
-                m(FirstRatio).median, m(FirstRatio).low, m(FirstRatio).high);
-    std::printf("ratio (later show + OK) / (read + write): %.2f (lowest %.2f, highest %.2f)\n", m(LaterRatio).median,
-                m(LaterRatio).low, m(LaterRatio).high);
-    return 0;
+    return bench::windowBenchMain(
+        argc, argv, child, Count,
+        {{"first show + OK", FirstShow}, {"later show + OK", LaterShow}, {"read + write", Plain}},
+        [](const bench::FreshRuns &runs) {
+            const auto m = [&runs](int i) { return runs.spread(i); };
+            std::printf("M-Bus network editor, %d nodes x %d variables; %d fresh processes of %d runs "
+                        "(medians of the thread's processor time); load average %s\n",
+                        runs.smoke ? 5 : nodeCount, runs.smoke ? 4 : variableCount, runs.processes,
+                        runs.smoke ? 1 : 5, qPrintable(bench::loadAverage()));
+            std::printf("  first show + OK (controls built)  %8.2f ms\n", m(FirstShow).median);
+            std::printf("  later show + OK                   %8.2f ms\n", m(LaterShow).median);
+            std::printf("plain read + write of M_Bus.xml     %8.2f ms\n", m(Plain).median);
+            std::printf("ratio (first show + OK) / (read + write): %.2f (lowest %.2f, highest %.2f; aim: at most 3)\n",
+                        m(FirstRatio).median, m(FirstRatio).low, m(FirstRatio).high);
+            std::printf("ratio (later show + OK) / (read + write): %.2f (lowest %.2f, highest %.2f)\n",
+                        m(LaterRatio).median, m(LaterRatio).low, m(LaterRatio).high);
+            return 0;
+        });
 }

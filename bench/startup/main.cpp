@@ -1,17 +1,20 @@
 // Start-up: from process start until the first window's first paint is on
-// screen, for the configurator and for two plain Qt programs built apart
+// screen, and until its first input (the work queued behind that paint
+// done), for the configurator and for three plain Qt programs built apart
 // from it (bench_startup_bare: an empty window; bench_startup_label: a
-// window with one label, which also sets up the system's fonts). The three
-// are started in turn, each at least 21 times; the medians, their ranges and
-// the ratios are printed. Where valgrind is at hand, each is also run once
-// under callgrind and its instruction count to that paint is printed: a
-// figure that the machine's load does not move.
+// window with one label, which also sets up the system's fonts;
+// bench_startup_modules: the same window in a program that links the Qt
+// modules the configurator links). They are started in turn, each at least
+// 21 times; the medians, their ranges and the ratios are printed. Where
+// valgrind is at hand, each is also run under callgrind to each moment and
+// its instruction count is printed: a figure that the machine's load does
+// not move.
 //
 //   bench_startup [runs] [model]
 //   bench_startup --smoke      one start of each, model 12, no callgrind
 
 #include "FirstPaint.h"
-#include "../BenchTools.h"
+#include "../BenchRuns.h"
 #include "core/AppContext.h"
 #include "core/ModelTable.h"
 #include "shell/ui/Program.h"
@@ -20,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,7 +34,6 @@
 
 namespace {
 
-using bench::median;
 
 constexpr int MinRuns = 21;
 
@@ -45,18 +48,34 @@ int runChild(int argc, char *argv[], int model, const QString &exeDir)
     return app.exec();
 }
 
+struct Moments
+{
+    double paint = -1; // milliseconds to the first paint
+    double input = -1; // to the first input
+};
+
 struct Program
 {
     const char *name;
     QString path;
     QStringList args;
-    std::vector<double> ms;
-    qint64 instructions = 0;
+    std::vector<Moments> starts = {};
+    qint64 paintInstructions = 0;
+    qint64 inputInstructions = 0;
+
+    std::vector<double> times(double Moments::*moment) const
+    {
+        std::vector<double> v;
+        for (const Moments &m : starts)
+            v.push_back(m.*moment);
+        return v;
+    }
 };
 
-// Milliseconds until the child said its window is painted; -1 when it
-// never did or did not end well.
-double timeChild(const Program &program)
+// Milliseconds until the child said its window is painted and until it
+// said it is ready for input; -1 for a moment it never told or when it did
+// not end well.
+Moments timeChild(const Program &program)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -64,36 +83,55 @@ double timeChild(const Program &program)
     t.start();
     p.start(program.path, program.args);
     if (!p.waitForStarted(10000))
-        return -1;
-    bool shown = false;
-    double ms = -1;
-    while (!shown && p.state() != QProcess::NotRunning) {
+        return {};
+    Moments m;
+    QByteArray said;
+    while (m.input < 0 && p.state() != QProcess::NotRunning) {
         p.waitForReadyRead(5);
-        shown = p.readAll().contains("shown");
-        ms = t.nsecsElapsed() / 1e6;
+        said += p.readAll();
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (m.paint < 0 && said.contains("shown"))
+            m.paint = ms;
+        if (said.contains("ready"))
+            m.input = ms;
     }
     if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return -1;
-    return shown ? ms : -1;
+        return {};
+    return m;
 }
 
-// Instructions the child runs until its first paint, as callgrind counts
-// them; 0 when the run fails.
-qint64 countInstructions(const QString &valgrind, const Program &program)
+// Instructions the child runs until the moment (BENCH_STARTUP_STOP=paint:
+// its first paint, else its first input), as callgrind counts them; 0 when
+// the run fails.
+qint64 countInstructions(const QString &valgrind, const Program &program, bool toPaint)
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (toPaint)
+        env.insert(QStringLiteral("BENCH_STARTUP_STOP"), QStringLiteral("paint"));
+    p.setProcessEnvironment(env);
     p.start(valgrind, QStringList{"--tool=callgrind", "--callgrind-out-file=/dev/null", program.path} + program.args);
-    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return 0;
     const QRegularExpression collected(QStringLiteral("Collected : (\\d+)"));
     const QRegularExpressionMatch m = collected.match(QString::fromLocal8Bit(p.readAllStandardError()));
     return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
-void printTimes(const Program &p)
+QString spreadText(const std::vector<double> &v)
 {
-    const auto [low, high] = std::minmax_element(p.ms.begin(), p.ms.end());
-    std::printf("  %-34s %8.1f ms  (%.1f .. %.1f)\n", p.name, median(p.ms), *low, *high);
+    const bench::Spread s = bench::spreadOf(v);
+    return QStringLiteral("%1 (%2 .. %3)").arg(s.median, 0, 'f', 2).arg(s.low, 0, 'f', 2).arg(s.high, 0, 'f', 2);
+}
+
+// Each start's time of the configurator over that of the plain program
+// started beside it.
+std::vector<double> ratios(const Program &full, const Program &plain, double Moments::*moment)
+{
+    std::vector<double> v;
+    for (std::size_t i = 0; i < full.starts.size(); ++i)
+        v.push_back(full.starts[i].*moment / plain.starts[i].*moment);
+    return v;
 }
 
 } // namespace
@@ -115,55 +153,67 @@ int main(int argc, char *argv[])
     // The children keep their settings and data in the temporary folder, not in the user's.
     qputenv("MELVASTRIN_CONFIG_DIR", QFile::encodeName(dir.path()));
     qputenv("MELVASTRIN_DATA_DIR", QFile::encodeName(dir.path()));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenWithoutDisplay();
 
     const QString here = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    enum { Bare, Label, Modules, Full };
     std::vector<Program> programs = {
-        {"bare Qt window", here + QStringLiteral("bench_startup_bare"), {}, {}},
-        {"Qt window with one label", here + QStringLiteral("bench_startup_label"), {}, {}},
+        {"bare Qt window", here + QStringLiteral("bench_startup_bare"), {}},
+        {"Qt window with one label", here + QStringLiteral("bench_startup_label"), {}},
+        {"one label, the same Qt modules", here + QStringLiteral("bench_startup_modules"), {}},
         {"configurator, first window", QCoreApplication::applicationFilePath(),
-         {QStringLiteral("--child"), QString::number(model), dir.path()}, {}},
+         {QStringLiteral("--child"), QString::number(model), dir.path()}},
     };
-    // In turn, so that a change of the machine's load falls on all three alike.
+    // In turn, so that a change of the machine's load falls on all alike.
     for (int i = 0; i < runs; ++i) {
         for (Program &p : programs)
-            p.ms.push_back(timeChild(p));
+            p.starts.push_back(timeChild(p));
     }
     for (const Program &p : programs) {
-        if (std::any_of(p.ms.begin(), p.ms.end(), [](double ms) { return ms < 0; })) {
-            std::fprintf(stderr, "%s: a start did not paint its window or did not end well\n", p.name);
+        if (std::any_of(p.starts.begin(), p.starts.end(), [](const Moments &m) { return m.paint < 0 || m.input < 0; })) {
+            std::fprintf(stderr, "%s: a start did not paint its window, was not ready or did not end well\n", p.name);
             return 1;
         }
     }
-    const double bare = median(programs[0].ms);
-    const double label = median(programs[1].ms);
-    const double full = median(programs[2].ms);
-    if (!bench::figuresPresent({{"bare Qt window", bare}, {"Qt window with one label", label}, {"configurator", full}}))
-        return 1;
-    std::printf("start-up to the first paint, model %d, median of %d interleaved starts (range) (platform %s)\n",
-                model, runs,
-                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
-    for (const Program &p : programs)
-        printTimes(p);
-    std::printf("  ratio to the window with one label: %6.2f (aim: at most 1.3)\n", full / label);
-    std::printf("  ratio to the bare window:           %6.2f\n", full / bare);
 
     const QString valgrind = smoke ? QString() : QStandardPaths::findExecutable(QStringLiteral("valgrind"));
-    if (valgrind.isEmpty()) {
-        std::printf("  instructions: not counted (%s)\n", smoke ? "smoke run" : "no valgrind");
-        return 0;
+    for (Program &p : programs) {
+        if (!valgrind.isEmpty()) {
+            p.paintInstructions = countInstructions(valgrind, p, true);
+            p.inputInstructions = countInstructions(valgrind, p, false);
+            if (!bench::figuresPresent({{p.name, double(p.paintInstructions)}, {p.name, double(p.inputInstructions)}}))
+                return 1;
+        }
     }
-    for (Program &p : programs)
-        p.instructions = countInstructions(valgrind, p);
-    if (!bench::figuresPresent({{"bare instructions", double(programs[0].instructions)},
-                                {"label instructions", double(programs[1].instructions)},
-                                {"configurator instructions", double(programs[2].instructions)}}))
-        return 1;
-    std::printf("instructions to the first paint (callgrind)\n");
-    for (const Program &p : programs)
-        std::printf("  %-34s %12lld\n", p.name, static_cast<long long>(p.instructions));
-    std::printf("  ratio to the window with one label: %6.2f (aim: at most 1.3)\n",
-                double(programs[2].instructions) / double(programs[1].instructions));
+    const auto instructionRatio = [&](qint64 Program::*count, int plain) {
+        return valgrind.isEmpty()
+            ? QStringLiteral("not counted (%1)").arg(smoke ? "smoke run" : "no valgrind")
+            : QString::number(double(programs[Full].*count) / double(programs[plain].*count), 'f', 2);
+    };
+
+    const QByteArray platform = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        ? qgetenv("QT_QPA_PLATFORM")
+        : "default, display " + qgetenv("DISPLAY");
+    std::printf("start-up, model %d, median of %d interleaved starts (range), platform %s; load average %s\n", model,
+                runs, platform.constData(), qPrintable(bench::loadAverage()));
+    std::printf("  %-32s %-24s %-24s %s\n", "", "first paint ms", "first input ms", "instructions paint / input");
+    for (const Program &p : programs) {
+        std::printf("  %-32s %-24s %-24s %lld / %lld\n", p.name, qPrintable(spreadText(p.times(&Moments::paint))),
+                    qPrintable(spreadText(p.times(&Moments::input))), static_cast<long long>(p.paintInstructions),
+                    static_cast<long long>(p.inputInstructions));
+    }
+    std::printf("ratio to the one-label program with the same Qt modules: %s, instructions %s (aim: at most 1.3)\n",
+                qPrintable(spreadText(ratios(programs[Full], programs[Modules], &Moments::paint))),
+                qPrintable(instructionRatio(&Program::paintInstructions, Modules)));
+    std::printf("first input, ratio to the one-label program with the same Qt modules: %s, instructions %s "
+                "(aim: at most 1.3)\n",
+                qPrintable(spreadText(ratios(programs[Full], programs[Modules], &Moments::input))),
+                qPrintable(instructionRatio(&Program::inputInstructions, Modules)));
+    std::printf("ratio to the window with one label: %s, instructions %s\n",
+                qPrintable(spreadText(ratios(programs[Full], programs[Label], &Moments::paint))),
+                qPrintable(instructionRatio(&Program::paintInstructions, Label)));
+    std::printf("ratio to the bare window: %s, instructions %s\n",
+                qPrintable(spreadText(ratios(programs[Full], programs[Bare], &Moments::paint))),
+                qPrintable(instructionRatio(&Program::paintInstructions, Bare)));
     return 0;
 }

@@ -3,9 +3,11 @@
 // write of the same rows, held in memory, with Qt's XML stream writer into
 // Qt's safe file (written whole or not at all), as any Qt program saves. It
 // runs in several fresh processes (BenchRuns.h) and prints the median of
-// their medians with its range. "--smoke": 40 rows, one run in one process.
+// their medians with its range, the page faults per save and per plain
+// write, and with "--callgrind" the instructions of a save over those of a
+// plain write. "--smoke": 40 rows, one run in one process.
 
-#include "../BenchRuns.h"
+#include "../WindowBench.h"
 #include "access/ui/AccessGrid.h"
 #include "access/ui/UBACnetSetAccess_ModSlave.h"
 #include "core/AppContext.h"
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -61,9 +64,11 @@ bool plainWrite(const QString &path, const std::vector<Row> &rows)
 }
 
 // One fresh process: runs rounds of create, show and save beside a plain
-// write; prints the medians of create, show, save and plain write and of the
-// rounds' ratios save / plain and (create + show + save) / plain, and the
-// page faults per save and per plain write.
+// write, after one round that is not counted; prints the medians of create,
+// show, save and plain write and of the rounds' ratios save / plain and
+// (create + show + save) / plain, and the page faults per save and per
+// plain write. With "--count", under callgrind, it counts one save and one
+// plain write instead.
 int child(int argc, char **argv)
 {
     const bool smoke = bench::smokeRun(argc, argv);
@@ -81,11 +86,30 @@ int child(int argc, char **argv)
     }
     platform::ScriptedDialogs dialogs;
 
+    if (bench::hasArgument(argc, argv, "--count")) {
+        // A save of an editor opened anew each time, beside a plain write.
+        std::optional<access::TFBACnetSetAccess_ModSlave> editor;
+        const auto open = [&] {
+            editor.reset();
+            editor.emplace(ctx);
+            editor->show();
+            QApplication::processEvents();
+            return editor->isVisible();
+        };
+        const auto save = [&] {
+            editor->Btn_OKClick();
+            return dialogs.messages.empty();
+        };
+        return bench::countBatches(1, save, [&] { return plainWrite(plainOut, data); }, open) ? 0 : 1;
+    }
+
     const int runs = smoke ? 1 : 5;
     std::vector<double> create, show, save, plain, ratio, totalRatio;
     long saveFaults = 0, plainFaults = 0;
     bench::ThreadTimer timer;
-    for (int run = 0; run < runs; ++run) {
+    // Round -1 is not counted: it loads what a process loads once and takes
+    // the memory that later saves use again.
+    for (int run = -1; run < runs; ++run) {
         long faults = bench::minorFaults();
         timer.start();
         if (!plainWrite(plainOut, data)) {
@@ -117,6 +141,11 @@ int child(int argc, char **argv)
             std::fprintf(stderr, "rows written: %d of %d, messages: %d\n", saved, rows, int(dialogs.messages.size()));
             return 1;
         }
+        if (run < 0) {
+            for (std::vector<double> *figures : {&create, &show, &save, &plain, &ratio, &totalRatio})
+                figures->clear();
+            saveFaults = plainFaults = 0;
+        }
     }
     using bench::median;
     std::fputs(bench::numbersLine({median(create), median(show), median(save), median(plain), median(ratio),
@@ -131,30 +160,35 @@ int child(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (bench::hasArgument(argc, argv, "--child"))
-        return child(argc, argv);
     enum { Create, Show, Save, Plain, Ratio, TotalRatio, SaveFaults, PlainFaults, Count };
-    const std::optional<bench::FreshRuns> runs =
-        bench::gatherFreshRuns(argc, argv, Count, 7, {{"save", Save}, {"plain", Plain}, {"ratio", Ratio}});
-    if (!runs)
-        return 1;
-    const bool smoke = runs->smoke;
-    const int processes = runs->processes;
-    const auto m = [&runs](int i) { return runs->spread(i); };
-    std::printf("BACnet object table editor, %d rows x 8 columns; %d fresh processes of %d runs "
-                "(medians of the thread's processor time); load average %s\n",
-                smoke ? 40 : 2000, processes, smoke ? 1 : 5, qPrintable(bench::loadAverage()));
-    std::printf("  create                   %8.2f ms\n", m(Create).median);
-    std::printf("  show (load, paint)       %8.2f ms\n", m(Show).median);
-    std::printf("  save (check + write)     %8.2f ms\n", m(Save).median);
-    std::printf("plain write of the rows    %8.2f ms\n", m(Plain).median);
-    std::printf("page faults per save / plain write: %.1f / %.1f\n", m(SaveFaults).median, m(PlainFaults).median);
-    std::printf("ratio save / plain: %.2f (lowest %.2f, highest %.2f; aim: at most 1.3)\n", m(Ratio).median,
-                m(Ratio).low, m(Ratio).high);
-    std::printf("ratio (create + show + save) / plain: %.2f (lowest %.2f, highest %.2f)\n", m(TotalRatio).median,
-                m(TotalRatio).low, m(TotalRatio).high);
-    return 0;
+    return bench::windowBenchMain(
+        argc, argv, child, Count, {{"save", Save}, {"plain", Plain}, {"ratio", Ratio}},
+        [argc, argv](const bench::FreshRuns &runs) {
+            const auto m = [&runs](int i) { return runs.spread(i); };
+            std::printf("BACnet object table editor, %d rows x 8 columns; %d fresh processes of %d runs "
+                        "(medians of the thread's processor time); load average %s\n",
+                        runs.smoke ? 40 : 2000, runs.processes, runs.smoke ? 1 : 5,
+                        qPrintable(bench::loadAverage()));
+            std::printf("  create                   %8.2f ms\n", m(Create).median);
+            std::printf("  show (load, paint)       %8.2f ms\n", m(Show).median);
+            std::printf("  save (check + write)     %8.2f ms\n", m(Save).median);
+            std::printf("plain write of the rows    %8.2f ms\n", m(Plain).median);
+            std::printf("page faults per save: %.1f (lowest %.1f, highest %.1f; aim: at most 2), per plain write: "
+                        "%.1f\n",
+                        m(SaveFaults).median, m(SaveFaults).low, m(SaveFaults).high, m(PlainFaults).median);
+            std::printf("ratio save / plain: %.2f (lowest %.2f, highest %.2f; aim: at most 1.2)\n", m(Ratio).median,
+                        m(Ratio).low, m(Ratio).high);
+            std::printf("ratio (create + show + save) / plain: %.2f (lowest %.2f, highest %.2f)\n",
+                        m(TotalRatio).median, m(TotalRatio).low, m(TotalRatio).high);
+            const bool count = bench::hasArgument(argc, argv, "--callgrind");
+            QStringList arguments = {QStringLiteral("--child"), QStringLiteral("--count")};
+            if (runs.smoke)
+                arguments << QStringLiteral("--smoke");
+            const std::optional<double> instructions = count ? bench::instructionRatio(arguments) : std::nullopt;
+            std::printf("instructions save / plain write: %s\n",
+                        instructions ? qPrintable(QString::number(*instructions, 'f', 2))
+                        : count      ? "failed"
+                                     : "n/a (--callgrind)");
+            return count && !instructions ? 1 : 0;
+        });
 }

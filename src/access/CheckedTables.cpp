@@ -81,8 +81,9 @@ std::optional<QString> rowAfterEnd(const GridDesc &grid, const TableData &read, 
     return std::nullopt;
 }
 
-// Each grid with every row that its group stores, and at least the rows of
-// its table, so that rows beyond the table's size are seen too.
+// Each grid with every row that its group stores, so that rows beyond the
+// table's size are seen too; a grid whose rows open with a value has at
+// least the rows of its table, as readCheckedTables reads it.
 QVector<TableData> storedRows(const EditorDesc &desc, const core::XmlDocument &doc, const OpenSetup &setup)
 {
     QVector<TableData> read;
@@ -91,7 +92,8 @@ QVector<TableData> storedRows(const EditorDesc &desc, const core::XmlDocument &d
             : grid.group.isEmpty()                     ? &doc.root()
                                                        : doc.root().child(grid.group);
         const int stored = group ? int(group->children().size()) : 0;
-        read.append(openTable(grid, qMax(setup.rows.value(int(read.size()), grid.rows), stored)));
+        const int opened = openRowEndsTable(grid) ? 0 : setup.rows.value(int(read.size()), grid.rows);
+        read.append(openTable(grid, qMax(opened, stored)));
     }
     QVector<TableData *> targets;
     for (TableData &t : read)

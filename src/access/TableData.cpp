@@ -23,21 +23,30 @@ QString rowNumberText(int row)
 
 void TableData::reset(int rows, int columns)
 {
-    m_rows = qMax(0, rows);
+    m_rows = 0;
     m_columns = qMax(1, columns);
-    m_cells = QVector<QString>(m_rows * m_columns);
-    for (int r = 1; r <= m_rows; ++r)
-        m_cells[index(r, 0)] = rowNumberText(r);
+    m_blocks.clear();
+    setRowCount(rows);
 }
 
 void TableData::setRowCount(int rows)
 {
     rows = qMax(0, rows);
-    // Growing, the cells move to a larger block as a whole (QString is
-    // relocatable), with room to spare for the next rows.
-    m_cells.resize(qsizetype(rows) * m_columns);
+    const int blocks = (rows + BlockRows - 1) / BlockRows;
+    m_blocks.resize(blocks);
+    for (int b = 0; b < blocks; ++b) {
+        QVector<QString> &block = m_blocks[b];
+        const qsizetype cells = qsizetype(qMin(BlockRows, rows - b * BlockRows)) * m_columns;
+        if (block.size() == cells)
+            continue;
+        // A table longer than one block fills each block it begins; the
+        // first block grows with a short table.
+        if (b > 0 && block.isEmpty())
+            block.reserve(qsizetype(BlockRows) * m_columns);
+        block.resize(cells);
+    }
     for (int r = m_rows + 1; r <= rows; ++r)
-        m_cells[index(r, 0)] = rowNumberText(r);
+        at(r, 0) = rowNumberText(r);
     m_rows = rows;
 }
 
@@ -59,7 +68,7 @@ void TableData::setRowTexts(int row, const QStringList &texts)
 void TableData::clearRow(int row)
 {
     for (int c = 1; c < m_columns; ++c)
-        m_cells[index(row, c)].clear();
+        at(row, c).clear();
 }
 
 void TableData::insertRow(int row)
@@ -68,7 +77,7 @@ void TableData::insertRow(int row)
         return;
     for (int r = m_rows - 1; r >= row; --r) {
         for (int c = 1; c < m_columns; ++c)
-            m_cells[index(r + 1, c)] = m_cells[index(r, c)];
+            at(r + 1, c) = cell(r, c);
     }
     clearRow(row);
 }
@@ -79,7 +88,7 @@ void TableData::deleteRow(int row)
         return;
     for (int r = row; r <= m_rows - 1; ++r) {
         for (int c = 1; c < m_columns; ++c)
-            m_cells[index(r, c)] = m_cells[index(r + 1, c)];
+            at(r, c) = cell(r + 1, c);
     }
     clearRow(m_rows);
 }

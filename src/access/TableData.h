@@ -2,6 +2,10 @@
 // The cells of one table grid as plain texts. Rows are numbered 1..N as in
 // the grid (row 0 is the header and holds no cells here); column 0 holds the
 // row number, columns 1..colCount()-1 the entries, hidden columns included.
+// The cells are held in blocks of a fixed number of rows: a table takes
+// memory for the rows it holds, adding a row never moves the rows before
+// it, and no block grows with the table (a long table is many small blocks,
+// not one that is reallocated as it doubles).
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +22,7 @@ public:
     // N rows, every cell empty except column 0, which holds the row number.
     void reset(int rows, int columns);
     // Keeps rows 1 .. rows (cutting the rest); a row added is as reset makes it.
-    // Growing a row at a time costs no copy of the table per row.
+    // Growing a row at a time copies no row already held.
     void setRowCount(int rows);
 
     int rowCount() const { return m_rows; }
@@ -27,9 +31,12 @@ public:
     {
         return row >= 1 && row <= m_rows && col >= 0 && col < m_columns;
     }
-    const QString &cell(int row, int col) const { return m_cells[index(row, col)]; }
-    void setCell(int row, int col, const QString &text) { m_cells[index(row, col)] = text; }
-    void setCell(int row, int col, QString &&text) { m_cells[index(row, col)] = std::move(text); }
+    const QString &cell(int row, int col) const
+    {
+        return m_blocks.at((row - 1) / BlockRows).at(((row - 1) % BlockRows) * m_columns + col);
+    }
+    void setCell(int row, int col, const QString &text) { at(row, col) = text; }
+    void setCell(int row, int col, QString &&text) { at(row, col) = std::move(text); }
 
     // Texts of columns 1..colCount()-1 of a row, in column order.
     QStringList rowTexts(int row) const;
@@ -51,16 +58,24 @@ public:
 
     bool operator==(const TableData &other) const
     {
-        return m_rows == other.m_rows && m_columns == other.m_columns && m_cells == other.m_cells;
+        return m_rows == other.m_rows && m_columns == other.m_columns && m_blocks == other.m_blocks;
     }
     bool operator!=(const TableData &other) const { return !(*this == other); }
 
 private:
-    int index(int row, int col) const { return (row - 1) * m_columns + col; }
+    // Rows per block: a few kilobytes for a table of a few columns.
+    static constexpr int BlockRows = 64;
+
+    QString &at(int row, int col)
+    {
+        return m_blocks[(row - 1) / BlockRows][((row - 1) % BlockRows) * m_columns + col];
+    }
 
     int m_rows = 0;
     int m_columns = 0;
-    QVector<QString> m_cells;
+    // Block b holds rows b * BlockRows + 1 .. , row by row; only the last
+    // block holds fewer than BlockRows rows, and exactly the rows there are.
+    QVector<QVector<QString>> m_blocks;
 };
 
 } // namespace access

@@ -93,8 +93,6 @@ public:
     {
         QVector<int> notLoaded;
         for (Grid &grid : m_grids) {
-            if (grid.table && grid.table->rowCount() > qMax(grid.openedRows, grid.stored))
-                grid.table->setRowCount(qMax(grid.openedRows, grid.stored));
             notLoaded.append(grid.table ? qMax(0, grid.stored - grid.table->rowCount()) : 0);
             if (grid.table && grid.found && grid.desc->afterRead)
                 grid.desc->afterRead(*grid.table);
@@ -164,9 +162,9 @@ private:
         if (r > table.rowCount()) {
             if (m_extra == ExtraRows::NotLoaded)
                 return;
-            // Rows open in steps that double, each once however long the
-            // file; finish() cuts those the file did not reach.
-            setOpenRows(*grid.desc, table, qMax(r, 2 * table.rowCount()));
+            // The row opens as the editor opens it; the table holds the
+            // rows the file holds, added without moving those before.
+            setOpenRows(*grid.desc, table, r);
         }
         for (qsizetype k = 0; k < grid.columns.size(); ++k) {
             const int c = grid.columns.at(k);

@@ -65,13 +65,13 @@ quint32 BacnetObjectTable::loadBase(int productType)
 BacnetObjectTable::BacnetObjectTable(int productType, bool longNames)
     : m_productType(productType), m_nameLength(access::objectNameLength(longNames)),
       m_nameBase(loadBase(productType) + quint32(longNames ? 1023 : 2047) * BacnetObject::Size),
-      m_table(longNames ? 1023 : 2047, QStringLiteral("BACnet objects")), m_pool(PoolSize, '\0')
+      m_table(longNames ? 1023 : 2047, QStringLiteral("BACnet objects")), m_pool(1, '\0')
 {
 }
 
 BacnetObjectTable::BacnetObjectTable(int capacity, int nameLength, quint32 nameBase)
     : m_nameLength(nameLength), m_nameBase(nameBase), m_table(capacity, QStringLiteral("BACnet objects")),
-      m_pool(PoolSize, '\0')
+      m_pool(1, '\0')
 {
 }
 
@@ -79,17 +79,15 @@ quint32 BacnetObjectTable::storeName(QStringView name, const QString &source, in
 {
     if (name.isEmpty())
         return m_nameBase;
-    if (m_poolOffset + name.size() + 1 > PoolSize)
+    if (m_pool.size() + name.size() + 1 > PoolSize)
         throw CompileError(QStringLiteral("%1: the names of its %2 BACnet objects need more than "
                                           "the %3 bytes of the name pool.")
                                .arg(source).arg(objects).arg(PoolSize));
-    const quint32 address = m_nameBase + quint32(m_poolOffset);
+    const quint32 address = m_nameBase + quint32(m_pool.size());
     // The stored name holds one byte per character.
-    char *to = m_pool.data() + m_poolOffset;
     for (const QChar c : name)
-        *to++ = char(c.unicode());
-    *to = '\0';
-    m_poolOffset += int(name.size()) + 1;
+        m_pool.append(char(c.unicode()));
+    m_pool.append('\0');
     return address;
 }
 
@@ -185,18 +183,21 @@ void BacnetObjectTable::load(const core::ProjectPaths &paths, const core::ParGen
 
 int BacnetObjectTable::write(ByteImage &image, int offset) const
 {
-    const int end = m_table.write(image, offset);
-    image.put(end, m_pool);
-    const int used = end + PoolSize - offset;
-    image.fill(end + PoolSize, BlockSize - used, 0);
+    const int end = writePool(image, m_table.write(image, offset));
+    image.fill(end, BlockSize - (end - offset), 0);
     return offset + BlockSize;
 }
 
 int BacnetObjectTable::writeRecordsAndPool(ByteImage &image, int offset, int records) const
 {
-    const int poolAt = m_table.write(image, offset, records);
-    image.put(poolAt, m_pool);
-    return poolAt + PoolSize;
+    return writePool(image, m_table.write(image, offset, records));
+}
+
+int BacnetObjectTable::writePool(ByteImage &image, int offset) const
+{
+    image.put(offset, m_pool);
+    image.fill(offset + int(m_pool.size()), PoolSize - int(m_pool.size()), 0);
+    return offset + PoolSize;
 }
 
 } // namespace compiler

@@ -79,7 +79,6 @@ public:
 
     const std::array<quint32, TypeCount> &counts() const { return m_counts; }
     const std::vector<BacnetObject> &records() const { return m_table.records(); }
-    const QByteArray &pool() const { return m_pool; }
     // The objects in record order, as the description files list them.
     const std::vector<CompiledObject> &objects() const { return m_objects; }
     // Room for that many objects in all, so that adding them moves none.
@@ -87,6 +86,7 @@ public:
     {
         m_table.reserve(total);
         m_objects.reserve(std::size_t(qMax(0, total)));
+        m_pool.reserve(qMin<qsizetype>(PoolSize, 1 + qsizetype(qMax(0, total)) * (m_nameLength + 1)));
     }
     // The same list handed over whole, for the compile's report; objects()
     // is empty afterwards.
@@ -100,13 +100,15 @@ private:
 
     // Stores a name's bytes in the pool and returns its address.
     quint32 storeName(QStringView name, const QString &source, int objects);
+    // The pool's PoolSize bytes at offset (those no name holds are 0);
+    // returns the offset after them.
+    int writePool(ByteImage &image, int offset) const;
 
     int m_productType = 0;
     int m_nameLength;
     quint32 m_nameBase;
     RecordTable<BacnetObject> m_table;
-    QByteArray m_pool;
-    int m_poolOffset = 1;
+    QByteArray m_pool; // the names stored so far, after one 0 byte; the rest of the pool is 0
     std::array<quint32, TypeCount> m_counts{};
     std::vector<CompiledObject> m_objects;
 };

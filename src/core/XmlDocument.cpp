@@ -765,10 +765,33 @@ struct XmlBytesWriter::Private
     int open = 0; // elements started and not yet ended
 };
 
+namespace {
+
+// The block of the bytes last written in this thread, kept for the next
+// writer: saving a long table again and again writes into one block rather
+// than into a fresh one each time. Blocks above MaxKeptBytes are not kept.
+QByteArray &keptBytes()
+{
+    thread_local QByteArray kept;
+    return kept;
+}
+constexpr qsizetype MaxKeptBytes = 1 << 20;
+
+} // namespace
+
 XmlBytesWriter::XmlBytesWriter(qsizetype expectedSize) : d(std::make_unique<Private>())
 {
-    if (expectedSize > 0)
-        d->bytes.reserve(expectedSize);
+    // The kept block is taken when nobody holds its bytes any more and it
+    // has room for those to come; else a block of the expected size, with
+    // one byte more for the line break that finish() cuts from the front.
+    QByteArray &kept = keptBytes();
+    if (kept.isDetached() && kept.capacity() - 1 >= expectedSize) {
+        d->bytes = std::move(kept);
+        kept = QByteArray();
+        d->bytes.resize(0);
+    } else if (expectedSize > 0) {
+        d->bytes.reserve(expectedSize + 1);
+    }
     d->buffer.open(QIODevice::WriteOnly);
     d->writer.setAutoFormatting(true);
     d->writer.setAutoFormattingIndent(2);
@@ -808,6 +831,9 @@ QByteArray XmlBytesWriter::finish(const std::optional<QString> &comment, bool *o
     // Auto-formatting opens with a line break; nothing may precede the root.
     if (bytes.startsWith('\n'))
         bytes.remove(0, 1);
+    // Shared with the caller until the caller lets its bytes go.
+    if (bytes.capacity() <= MaxKeptBytes)
+        keptBytes() = bytes;
     return bytes;
 }
 

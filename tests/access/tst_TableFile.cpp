@@ -125,6 +125,69 @@ private slots:
         QCOMPARE(cells(tables[1]), QStringList{"1|||Y"});
     }
 
+    void longTableKeepsItsRowsAcrossBlocks()
+    {
+        // A table of more rows than one block of its storage holds: moving,
+        // cutting and adding rows, and a copy changed apart from it, keep
+        // every cell where a plain list of rows has it.
+        constexpr int Rows = 150;
+        constexpr int Columns = 3;
+        TableData table(Rows, Columns);
+        QList<QStringList> expected;
+        for (int r = 1; r <= Rows; ++r) {
+            QStringList row = {QString::number(r)};
+            for (int c = 1; c < Columns; ++c) {
+                row << QStringLiteral("%1:%2").arg(r).arg(c);
+                table.setCell(r, c, row.last());
+            }
+            expected << row;
+        }
+        const auto rowsOf = [](const QList<QStringList> &rows) {
+            QStringList out;
+            for (const QStringList &row : rows)
+                out << row.join(QLatin1Char('|'));
+            return out;
+        };
+        const auto moveTexts = [&expected](int from, int to) {
+            for (int c = 1; c < Columns; ++c)
+                expected[to - 1][c] = expected[from - 1][c];
+        };
+        const auto clearTexts = [&expected](int row) {
+            for (int c = 1; c < Columns; ++c)
+                expected[row - 1][c].clear();
+        };
+        const TableData before = table;
+
+        table.insertRow(60); // rows 60..149 move one down, over a block's end
+        for (int r = Rows - 1; r >= 60; --r)
+            moveTexts(r, r + 1);
+        clearTexts(60);
+        table.deleteRow(10); // rows 11..150 move one up
+        for (int r = 10; r < Rows; ++r)
+            moveTexts(r + 1, r);
+        clearTexts(Rows);
+        QCOMPARE(cells(table), rowsOf(expected));
+
+        table.setRowCount(70); // cut inside the second block, then grown again
+        expected = expected.mid(0, 70);
+        table.setRowCount(140);
+        for (int r = 71; r <= 140; ++r)
+            expected << QStringList{QString::number(r), QString(), QString()};
+        QCOMPARE(cells(table), rowsOf(expected));
+        QCOMPARE(table.rowsToFirstEmptyKey(1), 58); // row 60 emptied, then moved up one
+
+        // The copy taken before is as it was, and equal to a table of its cells.
+        QCOMPARE(before.rowCount(), Rows);
+        QCOMPARE(before.cell(Rows, 2), QStringLiteral("150:2"));
+        QVERIFY(before != table);
+        TableData again(Rows, Columns);
+        for (int r = 1; r <= Rows; ++r) {
+            for (int c = 1; c < Columns; ++c)
+                again.setCell(r, c, before.cell(r, c));
+        }
+        QVERIFY(again == before);
+    }
+
     void aFileNotReadWholeChangesNoTable_data()
     {
         QTest::addColumn<QByteArray>("bytes");

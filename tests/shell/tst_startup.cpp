@@ -12,12 +12,16 @@
 #include "shell_fixtures.h"
 
 #include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QListWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -60,6 +64,7 @@ private slots:
     void changeLanguageRelabels();
     void windowsCheapToCreate();
     void windowsAfterFirstPaint();
+    void headerIconsAreTheProgramsOwn();
     void windowsOnNeed();
     void externalFieldsDeclared();
 };
@@ -183,6 +188,50 @@ void TestStartup::windowsAfterFirstPaint()
     QCOMPARE(w.windows().dialog(QStringLiteral("TFAbout")), about);
     QCOMPARE(int(w.findChildren<QDialog *>(Qt::FindDirectChildrenOnly).size()), 40);
     QVERIFY(dialogs.messages.empty());
+}
+
+void TestStartup::headerIconsAreTheProgramsOwn()
+{
+    // An icon theme that has an icon of every name a style could ask for
+    // the header's three: each a square of one green. The header shows the
+    // program's own images whatever theme is installed.
+    const QColor themeGreen(0, 255, 0);
+    QTemporaryDir themes;
+    QVERIFY(QDir(themes.path()).mkpath(QStringLiteral("fixture/32x32")));
+    QFile index(themes.filePath(QStringLiteral("fixture/index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=fixture\nDirectories=32x32\n\n[32x32]\nSize=32\nType=Fixed\n");
+    index.close();
+    QImage green(32, 32, QImage::Format_ARGB32);
+    green.fill(themeGreen);
+    for (const char *name : {"dialog-information", "view-list-details", "window-close", "view-list-text"})
+        QVERIFY(green.save(themes.filePath(QStringLiteral("fixture/32x32/%1.png").arg(QLatin1String(name)))));
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("fixture"));
+    const auto restore = qScopeGuard([&] {
+        QIcon::setThemeName(themeName);
+        QIcon::setThemeSearchPaths(searchPaths);
+    });
+    QVERIFY(!QIcon::fromTheme(QStringLiteral("dialog-information")).isNull());
+
+    platform::ScriptedDialogs dialogs;
+    Program program(12);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.windowsCreated());
+    for (const char *name : {"Btn_Info", "Btn_Opz", "Btn_Close"}) {
+        const QImage image = w.button(QLatin1String(name))->icon().pixmap(32, 32).toImage();
+        QVERIFY2(!image.isNull(), name);
+        int themed = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                themed += image.pixelColor(x, y) == themeGreen;
+        }
+        QVERIFY2(themed == 0, name);
+    }
 }
 
 void TestStartup::windowsOnNeed()

@@ -24,7 +24,6 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 
 #include <cstdio>
@@ -201,14 +200,14 @@ void TFMelvastrineFirmWare::applyModelLayout()
 
 void TFMelvastrineFirmWare::setHeaderIcons()
 {
-    const std::pair<const char *, QStyle::StandardPixmap> icons[] = {
-        {"Btn_Info", QStyle::SP_MessageBoxInformation},
-        {"Btn_Opz", QStyle::SP_FileDialogDetailedView},
-        {"Btn_Close", QStyle::SP_DialogCloseButton},
+    const std::pair<const char *, HeaderIcon> icons[] = {
+        {"Btn_Info", HeaderIcon::Information},
+        {"Btn_Opz", HeaderIcon::Options},
+        {"Btn_Close", HeaderIcon::Close},
     };
-    for (const auto &[name, pixmap] : icons) {
+    for (const auto &[name, icon] : icons) {
         QPushButton *b = m_buttons.value(QLatin1String(name));
-        b->setIcon(style()->standardIcon(pixmap));
+        b->setIcon(headerIcon(icon));
         b->setIconSize(QSize(32, 32));
     }
 }

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 
 namespace shell::ui {
@@ -18,6 +19,47 @@ std::function<void(const QUrl &)> &urlOpener()
 }
 
 } // namespace
+
+QIcon headerIcon(HeaderIcon icon)
+{
+    constexpr int Size = 32;
+    QPixmap pixmap(Size, Size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    switch (icon) {
+    case HeaderIcon::Information: // a white "i" on a blue disc
+        p.setBrush(QColor(30, 100, 200));
+        p.drawEllipse(QRectF(1, 1, 30, 30));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(13.5, 6, 5, 5));
+        p.drawRoundedRect(QRectF(13.5, 13, 5, 13), 1.5, 1.5);
+        break;
+    case HeaderIcon::Options: // a list of three rows, each a mark and a line
+        p.setPen(QPen(QColor(110, 110, 110), 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(2.5, 3.5, 27, 25), 2, 2);
+        p.setPen(Qt::NoPen);
+        for (int row = 0; row < 3; ++row) {
+            const qreal top = 8 + row * 7;
+            p.setBrush(QColor(30, 100, 200));
+            p.drawRect(QRectF(6, top, 4, 4));
+            p.setBrush(QColor(80, 80, 80));
+            p.drawRect(QRectF(12, top + 1, 14, 2));
+        }
+        break;
+    case HeaderIcon::Close: // a white cross on a red disc
+        p.setBrush(QColor(200, 40, 40));
+        p.drawEllipse(QRectF(1, 1, 30, 30));
+        p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
+        p.drawLine(QPointF(10.5, 21.5), QPointF(21.5, 10.5));
+        break;
+    }
+    p.end();
+    return QIcon(pixmap);
+}
 
 QLabel *makeLabel(QWidget *parent, const char *name, int left, int top, const QString &text)
 {

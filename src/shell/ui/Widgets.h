@@ -4,6 +4,7 @@
 // the opener of web links.
 
 #include <QColor>
+#include <QIcon>
 #include <QLabel>
 #include <QString>
 #include <QUrl>
@@ -35,6 +36,11 @@ struct DialogHeader
     QLabel *L_SW_Desc;
 };
 DialogHeader makeDialogHeader(QWidget *dialog, int width, const QString &productCode);
+
+// The main window's header icons, drawn by the program itself (32 x 32):
+// no icon theme is searched for them.
+enum class HeaderIcon { Information, Options, Close };
+QIcon headerIcon(HeaderIcon icon);
 
 // A label that reports a click of the left button.
 class ClickLabel : public QLabel
