@@ -8,6 +8,20 @@ namespace core {
 namespace {
 
 bool isTrimmable(QChar c) { return c.unicode() <= 0x20; }
+bool isNameBlank(QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0xA0; }
+
+// The text without the characters around it that the predicate marks.
+template <typename Blank>
+QStringView trimWhere(QStringView text, Blank blank)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.sliced(start, end - start);
+}
 
 int hexDigit(QChar c)
 {
@@ -83,13 +97,7 @@ QString trimText(const QString &text)
 
 QStringView trimText(QStringView text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isTrimmable(text.at(start)))
-        ++start;
-    while (end > start && isTrimmable(text.at(end - 1)))
-        --end;
-    return text.sliced(start, end - start);
+    return trimWhere(text, isTrimmable);
 }
 
 QString upperAscii(const QString &text)
@@ -221,14 +229,8 @@ QString characterDetail(const QString &name, char32_t c)
 
 QString nameKey(const QString &name)
 {
-    const auto blank = [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0xA0; };
-    qsizetype begin = 0;
-    qsizetype end = name.size();
-    while (begin < end && blank(name.at(begin)))
-        ++begin;
-    while (end > begin && blank(name.at(end - 1)))
-        --end;
-    return name.mid(begin, end - begin);
+    const QStringView key = trimWhere(QStringView(name), isNameBlank);
+    return key.size() == name.size() ? name : key.toString();
 }
 
 bool namelessObject(const QString &name)
