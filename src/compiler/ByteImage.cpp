@@ -1,10 +1,16 @@
 #include "compiler/ByteImage.h"
 
 #include "compiler/CompileError.h"
+#include "compiler/KeptMemory.h"
 
 namespace compiler {
 
-ByteImage::ByteImage(int capacity, const QString &name) : m_name(name), m_capacity(qMax(capacity, 0)) {}
+ByteImage::ByteImage(int capacity, const QString &name)
+    : m_bytes(keptImageBytes()), m_name(name), m_capacity(qMax(capacity, 0))
+{
+}
+
+ByteImage::~ByteImage() { keepImageBytes(m_bytes); }
 
 void ByteImage::check(int offset, int count) const
 {

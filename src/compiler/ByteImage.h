@@ -30,7 +30,14 @@ class ByteImage
 {
 public:
     // An image of that capacity whose bytes are all 0 and whose length is 0.
+    // Its memory is the block the last image of this thread left
+    // (KeptMemory.h), and goes back there with the image.
     ByteImage(int capacity, const QString &name);
+    ByteImage(const ByteImage &) = default;
+    ByteImage(ByteImage &&) = default;
+    ByteImage &operator=(const ByteImage &) = default;
+    ByteImage &operator=(ByteImage &&) = default;
+    ~ByteImage();
 
     int capacity() const { return m_capacity; }
     int length() const { return m_length; }

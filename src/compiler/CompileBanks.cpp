@@ -7,6 +7,7 @@
 #include "compiler/CompileMBus.h"
 #include "compiler/CompileError.h"
 #include "compiler/CompileGateway.h"
+#include "compiler/KeptMemory.h"
 #include "compiler/ReadFiles.h"
 #include "core/SaveFile.h"
 
@@ -103,6 +104,8 @@ CompileResult compileWithReadFiles(int productType, const QString &projectDir, c
     }
     return result;
 }
+
+ImageObjects::~ImageObjects() { keepObjectList(std::move(objects)); }
 
 const std::vector<CompiledObject> *CompileResult::objectsOf(ObjectImage image) const
 {
