@@ -6,19 +6,20 @@ namespace compiler {
 
 namespace {
 
-// A compile builds at most a few images and object lists.
-constexpr std::size_t KeptBlocks = 4;
+// A compile builds a few images (banks and parameter blocks) and object lists.
+constexpr std::size_t KeptBlocks = 8;
 
 thread_local std::vector<QByteArray> t_images;
 thread_local std::vector<std::vector<CompiledObject>> t_lists;
 
 } // namespace
 
-QByteArray keptImageBytes()
+QByteArray keptImageBytes(qsizetype atLeast)
 {
     auto best = t_images.end();
     for (auto i = t_images.begin(); i != t_images.end(); ++i) {
-        if (i->isDetached() && (best == t_images.end() || i->capacity() > best->capacity()))
+        if (i->isDetached() && i->capacity() >= atLeast
+            && (best == t_images.end() || i->capacity() < best->capacity()))
             best = i;
     }
     if (best == t_images.end())

@@ -13,9 +13,9 @@
 
 namespace compiler {
 
-// An array of length 0 that no one else holds, with the largest capacity
-// kept; an empty one when none is free.
-QByteArray keptImageBytes();
+// An array of length 0 that no one else holds, the kept one with the least
+// capacity of at least that many bytes; an empty one when none is.
+QByteArray keptImageBytes(qsizetype atLeast);
 // Keeps the image's bytes for a later compile (shared while a result holds them).
 void keepImageBytes(const QByteArray &bytes);
 
