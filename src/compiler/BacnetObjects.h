@@ -6,6 +6,7 @@
 #include "access/BACnetObjects.h"
 #include "compiler/ByteImage.h"
 #include "compiler/CompiledObjects.h"
+#include "compiler/KeptMemory.h"
 #include "compiler/RecordTable.h"
 #include "core/BACnetObjectTypes.h"
 
@@ -85,6 +86,8 @@ public:
     void reserve(int total)
     {
         m_table.reserve(total);
+        if (m_objects.capacity() == 0)
+            m_objects = keptObjectList();
         m_objects.reserve(std::size_t(qMax(0, total)));
         m_pool.reserve(qMin<qsizetype>(PoolSize, 1 + qsizetype(qMax(0, total)) * (m_nameLength + 1)));
     }

@@ -1,10 +1,13 @@
 #include "compiler/ByteImage.h"
 
 #include "compiler/CompileError.h"
+#include "compiler/KeptMemory.h"
 
 namespace compiler {
 
 ByteImage::ByteImage(int capacity, const QString &name) : m_name(name), m_capacity(qMax(capacity, 0)) {}
+
+ByteImage::~ByteImage() { keepImageBytes(m_bytes); }
 
 void ByteImage::check(int offset, int count) const
 {
@@ -22,7 +25,9 @@ void ByteImage::grow(int offset, int count)
 
     // Doubling keeps the writes of a growing table linear in its bytes.
     const qint64 doubled = qMax<qint64>(4096, 2 * qint64(m_bytes.size()));
-    m_bytes.resize(qMax(end, int(qMin<qint64>(doubled, m_capacity))), '\0');
+    const int size = qMax(end, int(qMin<qint64>(doubled, m_capacity)));
+    takeKept(size);
+    m_bytes.resize(size, '\0');
 }
 
 void ByteImage::reserve(int bytes)
@@ -30,8 +35,15 @@ void ByteImage::reserve(int bytes)
     check(0, bytes);
     if (bytes <= m_bytes.size())
         return;
+    takeKept(bytes);
     m_bytes.reserve(bytes); // exactly, where a resize would round up
     m_bytes.resize(bytes, '\0');
+}
+
+void ByteImage::takeKept(int bytes)
+{
+    if (m_bytes.capacity() == 0)
+        m_bytes = keptImageBytes(bytes);
 }
 
 QByteArray ByteImage::padded(int n) const

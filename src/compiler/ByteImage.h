@@ -30,7 +30,14 @@ class ByteImage
 {
 public:
     // An image of that capacity whose bytes are all 0 and whose length is 0.
+    // Its memory is a block an image of this thread left (KeptMemory.h),
+    // taken at its first write, and goes back there with the image.
     ByteImage(int capacity, const QString &name);
+    ByteImage(const ByteImage &) = default;
+    ByteImage(ByteImage &&) = default;
+    ByteImage &operator=(const ByteImage &) = default;
+    ByteImage &operator=(ByteImage &&) = default;
+    ~ByteImage();
 
     int capacity() const { return m_capacity; }
     int length() const { return m_length; }
@@ -97,6 +104,8 @@ private:
             grow(offset, count);
     }
     void grow(int offset, int count);
+    // An image that has no memory yet takes a kept block of that many bytes.
+    void takeKept(int bytes);
     void touch(int end) { if (end > m_length) m_length = end; }
     // The first n bytes, those not yet written as 0.
     QByteArray padded(int n) const;

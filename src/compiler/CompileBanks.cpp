@@ -7,6 +7,7 @@
 #include "compiler/CompileMBus.h"
 #include "compiler/CompileError.h"
 #include "compiler/CompileGateway.h"
+#include "compiler/KeptMemory.h"
 #include "compiler/ReadFiles.h"
 #include "core/ParGenKeyNames.h"
 #include "core/SaveFile.h"
@@ -122,6 +123,8 @@ CompileResult compileWithReadFiles(int productType, const QString &projectDir, c
     }
     return result;
 }
+
+ImageObjects::~ImageObjects() { keepObjectList(std::move(objects)); }
 
 const std::vector<CompiledObject> *CompileResult::objectsOf(ObjectImage image) const
 {

@@ -47,6 +47,14 @@ struct ImageObjects
 {
     ObjectImage image = ObjectImage::Main;
     std::vector<CompiledObject> objects;   // in the image's record order
+
+    ImageObjects() = default;
+    ImageObjects(const ImageObjects &) = default;
+    ImageObjects(ImageObjects &&) = default;
+    ImageObjects &operator=(const ImageObjects &) = default;
+    ImageObjects &operator=(ImageObjects &&) = default;
+    // Hands the list's memory on to the next compile (KeptMemory.h).
+    ~ImageObjects();
 };
 
 // Something a compile that succeeded must tell the user: the language entry

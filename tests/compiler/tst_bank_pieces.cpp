@@ -38,6 +38,7 @@ private slots:
     void writesOutsideTheImageStop();
     void littleEndianAndAddressForms();
     void sparseWritesInALargeImage();
+    void imagesAfterImagesStartClean();
     void recordTable();
     void blockChecksum();
     void objectCountsPerBlock_data();
@@ -108,6 +109,31 @@ void TestBankPieces::sparseWritesInALargeImage()
     QCOMPARE(image.bytes().size(), Capacity);
     image.u8(Capacity - 1, 0x7F);
     QCOMPARE(image.bytes().right(2).toHex(' '), QByteArray("00 7f"));
+}
+
+// An image takes the memory an earlier one left: it starts with every byte 0
+// all the same, and bytes a result still holds stay as they were.
+void TestBankPieces::imagesAfterImagesStartClean()
+{
+    constexpr int Size = 200000;
+    const auto build = [](bool reserve, int offset, quint8 value) {
+        ByteImage image(Size, QStringLiteral("image"));
+        if (reserve)
+            image.reserve(Size);
+        image.fill(offset, Size - offset, value);
+        image.setLength(Size);
+        return image.result();
+    };
+    const QByteArray held = build(true, 0, 0xAA);
+    for (bool reserve : {true, false}) {
+        QByteArray next = build(reserve, Size - 1, 0x55);
+        QCOMPARE(next.count('\0'), Size - 1);
+        QCOMPARE(quint8(next.back()), quint8(0x55));
+        next = build(!reserve, Size / 2, 0x11);
+        QCOMPARE(next.count('\0'), Size / 2);
+        QCOMPARE(next.count('\x11'), Size / 2);
+    }
+    QCOMPARE(held.count('\xAA'), Size);
 }
 
 void TestBankPieces::recordTable()
