@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <tuple>
 
 namespace mbus {
 
@@ -54,6 +55,17 @@ struct NodeEntry
     int wVarListType = 0;
 
     bool isWireless(int productType) const { return productType == 21 && mbusType == 0; }
+
+    // Every field above: a page is compared whole with what it showed.
+    auto tied() const
+    {
+        return std::tie(enable, description, primary, secondary, secondaryChosen, nodeState, nsVarType, identNum,
+                        swap, bcdToIntIn, sendSnk, resetApp, varListType, cutAfter, mbusType, manId, address,
+                        version, devType, keyEnable, keys, wNodeState, wNsVarType, wIdentNum, wBcdToIntIn, wSwap,
+                        wVarListType);
+    }
+    bool operator==(const NodeEntry &o) const { return tied() == o.tied(); }
+    bool operator!=(const NodeEntry &o) const { return !(*this == o); }
 };
 
 // The "Variables" page. List picks are positions, -1 for no pick.
@@ -75,6 +87,15 @@ struct VarEntry
     QString engUnit = QStringLiteral("95");
     int dataType = 0;
     int postOperation = 0;
+
+    // Every field above: a page is compared whole with what it showed.
+    auto tied() const
+    {
+        return std::tie(enable, description, typeOfData, vifAscii, functionField, dimension, length, unit,
+                        storageNumber, tariff, vife, bcdToInt, position, engUnit, dataType, postOperation);
+    }
+    bool operator==(const VarEntry &o) const { return tied() == o.tied(); }
+    bool operator!=(const VarEntry &o) const { return !(*this == o); }
 };
 
 // A node with Enable cleared passes unchecked. A wireless node of model 21:

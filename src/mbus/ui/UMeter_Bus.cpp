@@ -36,7 +36,6 @@
 #include <QVBoxLayout>
 
 #include <functional>
-#include <tuple>
 
 namespace mbus {
 
@@ -108,22 +107,6 @@ QTreeWidgetItem *makeNodeItem(const TNodo &node, const QString &text)
 void setPick(QComboBox *box, int position)
 {
     box->setCurrentIndex(position >= 0 && position < box->count() ? position : -1);
-}
-
-// Every field of a page, to compare what it holds with what it showed.
-auto fields(const NodeEntry &e)
-{
-    return std::tie(e.enable, e.description, e.primary, e.secondary, e.secondaryChosen, e.nodeState, e.nsVarType,
-                    e.identNum, e.swap, e.bcdToIntIn, e.sendSnk, e.resetApp, e.varListType, e.cutAfter, e.mbusType,
-                    e.manId, e.address, e.version, e.devType, e.keyEnable, e.keys, e.wNodeState, e.wNsVarType,
-                    e.wIdentNum, e.wBcdToIntIn, e.wSwap, e.wVarListType);
-}
-
-auto fields(const VarEntry &e)
-{
-    return std::tie(e.enable, e.description, e.typeOfData, e.vifAscii, e.functionField, e.dimension, e.length,
-                    e.unit, e.storageNumber, e.tariff, e.vife, e.bcdToInt, e.position, e.engUnit, e.dataType,
-                    e.postOperation);
 }
 
 } // namespace
@@ -578,12 +561,12 @@ void TFMeter_Bus::Aggiorna_Label()
 
 bool TFMeter_Bus::nodePageTyped() const
 {
-    return m_built && fields(nodeEntry()) != fields(m_shownNode);
+    return m_built && nodeEntry() != m_shownNode;
 }
 
 bool TFMeter_Bus::variablePageTyped() const
 {
-    return m_built && fields(varEntry()) != fields(m_shownVar);
+    return m_built && varEntry() != m_shownVar;
 }
 
 NodeEntry TFMeter_Bus::nodeEntry() const
