@@ -111,9 +111,13 @@ qint64 countInstructions(const QString &valgrind, const Program &program, bool t
         env.insert(QStringLiteral("BENCH_STARTUP_STOP"), QStringLiteral("paint"));
     p.setProcessEnvironment(env);
     p.start(valgrind, QStringList{"--tool=callgrind", "--callgrind-out-file=/dev/null", program.path} + program.args);
+    // The program's own count, by its process id: on a desktop Qt may fork
+    // a helper (the session bus's autolaunch), whose copy of the counts up
+    // to the fork is printed too, and often first.
+    const qint64 pid = p.processId();
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return 0;
-    const QRegularExpression collected(QStringLiteral("Collected : (\\d+)"));
+    const QRegularExpression collected(QStringLiteral("==%1== Collected : (\\d+)").arg(pid));
     const QRegularExpressionMatch m = collected.match(QString::fromLocal8Bit(p.readAllStandardError()));
     return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
