@@ -4,6 +4,7 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <array>
 
 namespace access {
@@ -247,6 +248,26 @@ TableReadResult readTableFile(const EditorDesc &desc, const QString &path, const
 
 namespace {
 
+// The attributes a grid's rows are written with, in their order, each with
+// the column that gives its value: a name two columns share is written once,
+// where it first stands, with the later column's value.
+QVector<std::pair<QString, int>> rowAttributes(const GridDesc &grid, int columns)
+{
+    QVector<std::pair<QString, int>> attributes;
+    for (int c = 1; c < columns; ++c) {
+        const QString &name = grid.columns.at(c).attribute;
+        if (name.isEmpty())
+            continue;
+        const auto same = std::find_if(attributes.begin(), attributes.end(),
+                                       [&name](const std::pair<QString, int> &a) { return a.first == name; });
+        if (same != attributes.end())
+            same->second = c;
+        else
+            attributes.append({name, c});
+    }
+    return attributes;
+}
+
 // Lays the tables out as the file holds them, for out to build or write:
 // the empty groups, then each grid's group (none: the rows sit in the root)
 // with its rows from row 1 up to the first row whose key is empty.
@@ -259,18 +280,11 @@ void layOutTables(const EditorDesc &desc, const QVector<const TableData *> &tabl
         const GridDesc &grid = desc.grids.at(g);
         const TableData &table = *tables.at(g);
         const int rows = tableRows(grid, table);
-        const int columns = qMin(int(grid.columns.size()), table.colCount());
+        const QVector<std::pair<QString, int>> attributes =
+            rowAttributes(grid, qMin(int(grid.columns.size()), table.colCount()));
         out.openGroup(grid.group, rows);
-        for (int r = 1; r <= rows; ++r) {
-            core::XmlElement row(desc.rowName);
-            row.reserveAttributes(columns - 1);
-            for (int c = 1; c < columns; ++c) {
-                const QString &attribute = grid.columns.at(c).attribute;
-                if (!attribute.isEmpty())
-                    row.setAttribute(attribute, table.cell(r, c));
-            }
-            out.row(std::move(row));
-        }
+        for (int r = 1; r <= rows; ++r)
+            out.row(desc.rowName, attributes, table, r);
         out.closeGroup(grid.group);
     }
 }
@@ -287,7 +301,13 @@ struct TreeOut
         group = name.isEmpty() ? &doc.root() : &doc.root().addChild(name);
         group->children().reserve(group->children().size() + std::size_t(rows));
     }
-    void row(core::XmlElement &&row) { group->children().push_back(std::move(row)); }
+    void row(const QString &name, const QVector<std::pair<QString, int>> &attributes, const TableData &table, int r)
+    {
+        core::XmlElement &row = group->children().emplace_back(name);
+        row.reserveAttributes(attributes.size());
+        for (const auto &[attribute, column] : attributes)
+            row.setAttribute(attribute, table.cell(r, column));
+    }
     void closeGroup(const QString &) {}
 };
 
@@ -306,7 +326,14 @@ struct BytesOut
         if (!name.isEmpty())
             writer.startElement(name);
     }
-    void row(const core::XmlElement &row) { writer.element(row); }
+    // Straight to the bytes: no element is built for a row.
+    void row(const QString &name, const QVector<std::pair<QString, int>> &attributes, const TableData &table, int r)
+    {
+        writer.startElement(name);
+        for (const auto &[attribute, column] : attributes)
+            writer.attribute(attribute, table.cell(r, column));
+        writer.endElement();
+    }
     void closeGroup(const QString &name)
     {
         if (!name.isEmpty())

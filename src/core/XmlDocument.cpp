@@ -805,6 +805,11 @@ void XmlBytesWriter::startElement(const QString &name)
     ++d->open;
 }
 
+void XmlBytesWriter::attribute(const QString &name, const QString &value)
+{
+    d->writer.writeAttribute(name, value);
+}
+
 void XmlBytesWriter::endElement()
 {
     if (d->open == 0)

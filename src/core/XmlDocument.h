@@ -99,6 +99,8 @@ public:
     XmlBytesWriter &operator=(const XmlBytesWriter &) = delete;
 
     void startElement(const QString &name);
+    // An attribute of the element started last, before its content.
+    void attribute(const QString &name, const QString &value);
     void endElement();
     // The element with its attributes, text and children.
     void element(const XmlElement &element);

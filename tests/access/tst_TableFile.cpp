@@ -215,9 +215,11 @@ private slots:
         QTest::addColumn<bool>("rowsInRoot");
         QTest::addColumn<QString>("key"); // of the first row
         QTest::addColumn<bool>("whole");
-        QTest::newRow("groups, escaped text, version") << false << QStringLiteral("a <&> \"b\"") << true;
-        QTest::newRow("empty group first, rows in the root") << true << QStringLiteral("x") << true;
-        QTest::newRow("a character XML cannot hold") << false << QStringLiteral("bad\x01") << false;
+        QTest::addColumn<bool>("sharedName"); // a later column stored under the key's name
+        QTest::newRow("groups, escaped text, version") << false << QStringLiteral("a <&> \"b\"") << true << false;
+        QTest::newRow("empty group first, rows in the root") << true << QStringLiteral("x") << true << false;
+        QTest::newRow("a character XML cannot hold") << false << QStringLiteral("bad\x01") << false << false;
+        QTest::newRow("two columns, one name") << false << QStringLiteral("k") << true << true;
     }
 
     void writtenRowByRowAsItsDocument()
@@ -227,8 +229,11 @@ private slots:
         QFETCH(bool, rowsInRoot);
         QFETCH(QString, key);
         QFETCH(bool, whole);
+        QFETCH(bool, sharedName);
         Fixture f;
         f.desc.otherVersion = QStringLiteral("1.5");
+        if (sharedName)
+            f.desc.grids[0].columns[3].attribute = QStringLiteral("Key");
         if (rowsInRoot) {
             f.desc.emptyGroups = {QStringLiteral("Empty")};
             f.desc.grids[0].group.clear();
@@ -241,6 +246,9 @@ private slots:
         bool documentWhole = !whole, streamWhole = !whole;
         const QByteArray expected = buildTableDocument(f.desc, 0, all).toBytes(&documentWhole);
         QCOMPARE(tableFileBytes(f.desc, 0, all, &streamWhole), expected);
+        // One Key per row; a shared name holds the later column's value.
+        QCOMPARE(expected.count("Key="), 2);
+        QCOMPARE(expected.contains("Key=\"Y\""), sharedName);
         QCOMPARE(documentWhole, whole);
         QCOMPARE(streamWhole, whole);
 
