@@ -16,6 +16,7 @@ namespace {
 
 void choose(TFBACnet_Eng_Unit &picker, const QString &category, int item)
 {
+    picker.ensureBuilt();
     picker.CB_Select_Type->setCurrentIndex(picker.CB_Select_Type->findText(category));
     picker.CB_Select_TypeSelect();
     picker.CB_Select_Unit->setCurrentIndex(item - 1);
@@ -106,6 +107,7 @@ private slots:
         p.ctx.Language_Table.Load_English_Texts();
         TFBACnet_Eng_Unit picker(p.ctx);
         QCOMPARE(picker.windowTitle(), QStringLiteral("Select the BACnet Engineering Unit"));
+        picker.ensureBuilt();
         const std::pair<const char *, const char *> expected[] = {
             {"L_SW_Code", "QS52332"},
             {"L_SW_Desc", "Select the BACnet Engineering Unit"},

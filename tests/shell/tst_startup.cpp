@@ -147,24 +147,18 @@ void TestStartup::firstStart()
 
 void TestStartup::windowsCheapToCreate()
 {
-    // A window that the table calls cheap has no controls until it is shown,
+    // No window has controls until it is shown (or handed what it shows),
     // and building on show gives it its controls.
     Program program(12);
     const auto &windows = program.start().windows().entries();
-    // The window that still builds its controls at creation (the unit
-    // picker, whose controls its callers fill); any other window must be cheap.
-    const QSet<QString> eager = {"TFBACnet_Eng_Unit"};
-    for (const shell::ui::WindowEntry &e : windows) {
-        if (e.creation != shell::ui::Creation::ControlsOnFirstShow) {
-            QVERIFY2(eager.contains(e.className), qPrintable(e.className));
-            continue;
-        }
+    for (const shell::ui::WindowEntry &e : windows)
         QVERIFY2(e.dialog->findChildren<QWidget *>().isEmpty(), qPrintable(e.className));
+    for (const char *name : {"TFDNet", "TFBACnet_Eng_Unit"}) {
+        QDialog *window = program.main->windows().dialog(QLatin1String(name));
+        window->show();
+        QVERIFY2(window->findChild<QWidget *>(QStringLiteral("Btn_Cancel"))->isVisible(), name);
+        window->hide();
     }
-    QDialog *stub = program.main->windows().dialog(QStringLiteral("TFDNet"));
-    stub->show();
-    QVERIFY(stub->findChild<QWidget *>(QStringLiteral("Btn_Cancel"))->isVisible());
-    stub->hide();
 }
 
 void TestStartup::windowsAfterFirstPaint()

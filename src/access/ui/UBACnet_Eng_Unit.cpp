@@ -26,13 +26,17 @@ using platform::plainLabel;
 } // namespace
 
 TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(core::AppContext &ctx, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : LazyDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_ctx(ctx)
 {
     setObjectName(QStringLiteral("FBACnet_Eng_Unit"));
     setFixedSize(548, 306);
+    Set_Lang();
+}
 
-    P_Title = new platform::TitlePanel(ctx.Product_Code(), this);
+void TFBACnet_Eng_Unit::buildControls()
+{
+    P_Title = new platform::TitlePanel(m_ctx.Product_Code(), this);
     P_Title->setGeometry(0, 0, 548, 69);
 
     // Label5 holds "-> " and the longest unit name in full.
@@ -71,6 +75,8 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(core::AppContext &ctx, QWidget *parent)
 void TFBACnet_Eng_Unit::Set_Lang()
 {
     setWindowTitle(m_ctx.lang(268));
+    if (!isBuilt())
+        return;
     P_Title->setDescription(m_ctx.lang(269));
     Btn_OK->setText(m_ctx.lang(270));
     Btn_Cancel->setText(m_ctx.lang(271));
@@ -95,6 +101,7 @@ void TFBACnet_Eng_Unit::FormShow()
 
 void TFBACnet_Eng_Unit::CB_Select_TypeSelect()
 {
+    ensureBuilt();
     CB_Select_Unit->clear();
     const int category = CB_Select_Type->currentIndex();
     if (category < 0 || category >= Unit_Categories().size())
@@ -106,6 +113,7 @@ void TFBACnet_Eng_Unit::CB_Select_TypeSelect()
 
 void TFBACnet_Eng_Unit::Btn_Select_Eng_UnitClick()
 {
+    ensureBuilt();
     const int category = CB_Select_Type->currentIndex();
     const int item = CB_Select_Unit->currentIndex();
     if (category < 0 || category >= Unit_Categories().size())
@@ -124,6 +132,7 @@ void TFBACnet_Eng_Unit::showUnitName()
 
 void TFBACnet_Eng_Unit::setUnitText(const QString &text)
 {
+    ensureBuilt();
     m_handedIn = text;
     E_Selected_EU->setText(text);
     showUnitName();
@@ -131,12 +140,12 @@ void TFBACnet_Eng_Unit::setUnitText(const QString &text)
 
 QString TFBACnet_Eng_Unit::unitText() const
 {
-    return E_Selected_EU->text();
+    return isBuilt() ? E_Selected_EU->text() : m_handedIn;
 }
 
 void TFBACnet_Eng_Unit::reject()
 {
-    if (platform::mayDropEdits(this, [this] { return E_Selected_EU->text() != m_handedIn; },
+    if (platform::mayDropEdits(this, [this] { return unitText() != m_handedIn; },
                                frameText(m_ctx.Language_Table, FrameText::DiscardEdits)))
         QDialog::reject();
 }

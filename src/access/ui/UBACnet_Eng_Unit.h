@@ -1,8 +1,9 @@
 #pragma once
 // The engineering-unit picker: the caller sets E_Selected_EU and Label5, shows
-// the dialog modally and on OK takes the text of E_Selected_EU.
+// the dialog modally and on OK takes the text of E_Selected_EU. Its controls
+// are built when it is first shown or handed a unit.
 
-#include <QDialog>
+#include "platform/ui/LazyDialog.h"
 
 class QComboBox;
 class QLabel;
@@ -19,7 +20,7 @@ struct AppContext;
 
 namespace access {
 
-class TFBACnet_Eng_Unit : public QDialog
+class TFBACnet_Eng_Unit : public platform::LazyDialog
 {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void buildControls() override;
 
 private:
     // Label5: the name of the code E_Selected_EU holds.

@@ -74,58 +74,53 @@ struct Row
     const char *className;
     const char *instanceName;
     Factory make;
-    Creation creation;
 };
 
-// Lazy: creating the window builds no controls (checked by the start-up
-// test). Eager: a window that still builds them when created.
-constexpr Creation Lazy = Creation::ControlsOnFirstShow;
-constexpr Creation Eager = Creation::ControlsAtCreation;
-
 // Windows 2 to 41 in the order of creation. A window declares the fields the
-// main window sets or reads as properties. New windows are Lazy: derived from
-// platform::LazyDialog, they build their controls on first show.
+// main window sets or reads as properties. Every window derives from
+// platform::LazyDialog and builds its controls on first show, so that
+// creating them all is cheap (checked by the start-up test).
 const Row kWindows[] = {
-    {"TFNew_Project", "FNew_Project", real<TFNew_Project>, Lazy},
-    {"TFOpenConf", "FOpenConf", real<TFOpenConf>, Lazy},
-    {"TFAbout", "FAbout", realWithoutTexts<TFAbout>, Lazy},
-    {"TFBootTCP", "FBootTCP", real<compiler::TFBootTCP>, Lazy},
-    {"TFParGen", "FParGen", real<parameters::TFParGen>, Lazy},
-    {"TFMeter_Bus", "FMeter_Bus", real<mbus::TFMeter_Bus>, Lazy},
-    {"TFNewIDNode", "FNewIDNode", real<mbus::TFNewIDNode>, Lazy},
-    {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", real<access::TFBACnet_Eng_Unit>, Eager},
-    {"TFSetAccess", "FSetAccess", real<access::TFSetAccess>, Lazy},
-    {"TFBACnetSetAccess", "FBACnetSetAccess", real<access::TFBACnetSetAccess>, Lazy},
-    {"TFBACnetSetAccess_ModSlave", "FBACnetSetAccess_ModSlave", real<access::TFBACnetSetAccess_ModSlave>, Lazy},
-    {"TFSetAccessTCP", "FSetAccessTCP", real<access::TFSetAccessTCP>, Lazy},
-    {"TF_Rec_Info", "F_Rec_Info", real<access::TF_Rec_Info>, Lazy},
-    {"TF_Sen_Info", "F_Sen_Info", real<access::TF_Sen_Info>, Lazy},
-    {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", real<access::TFCAN_Rec_Frames>, Lazy},
-    {"TFCAN_Send_Frame", "FCAN_Send_Frame", real<access::TFCAN_Send_Frame>, Lazy},
-    {"TFSet_PDO_Access", "FSet_PDO_Access", real<access::TFSet_PDO_Access>, Lazy},
-    {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", real<access::TFSet_SDO_Client_Access>, Lazy},
-    {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", real<access::TFSet_SDO_Server_Access>, Lazy},
-    {"TFDefOffset", "FDefOffset", real<access::TFDefOffset>, Lazy},
-    {"TFDNet", "FDNet", real<access::TFDNet>, Lazy},
-    {"TFReceiveJ1939", "FReceiveJ1939", real<access::TFReceiveJ1939>, Lazy},
-    {"TFTransmitJ1939", "FTransmitJ1939", real<access::TFTransmitJ1939>, Lazy},
-    {"TFReceiveNMEA", "FReceiveNMEA", real<access::TFReceiveNMEA>, Lazy},
-    {"TFTransmitNMEA", "FTransmitNMEA", real<access::TFTransmitNMEA>, Lazy},
-    {"TFBootSer", "FBootSer", real<compiler::TFBootSer>, Lazy},
-    {"TFProfinetFileName", "FProfinetFileName", real<exports::TFProfinetFileName>, Lazy},
-    {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>, Lazy},
-    {"TFKNXAccess", "FKNXAccess", real<access::TFKNXAccess>, Lazy},
-    {"TFMBus_Custom", "FMBus_Custom", realWithoutTexts<mbus::TFMBus_Custom>, Lazy},
-    {"TFDMXDefVal", "FDMXDefVal", realWithoutTexts<access::TFDMXDefVal>, Lazy},
-    {"TFSNMPManagerAccess", "FSNMPManagerAccess", real<access::TFSNMPManagerAccess>, Lazy},
-    {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", real<mbus::TFConf_BAC_MBus_Dorvento>, Lazy},
-    {"TFScanDecode", "FScanDecode", real<mbus::TFScanDecode>, Lazy},
-    {"TFTemplate_Creation", "FTemplate_Creation", real<mbus::TFTemplate_Creation>, Lazy},
-    {"TFInsertKeyWireless", "FInsertKeyWireless", real<mbus::TFInsertKeyWireless>, Lazy},
-    {"TFScanModbusStart", "FScanModbusStart", real<mbus::TFScanModbusStart>, Lazy},
-    {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", real<access::TFSNMP_Trap_Access>, Lazy},
-    {"TFBACnet_BDT", "FBACnet_BDT", real<access::TFBACnet_BDT>, Lazy},
-    {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", real<mbus::TFModbusStartAdd_SD>, Lazy},
+    {"TFNew_Project", "FNew_Project", real<TFNew_Project>},
+    {"TFOpenConf", "FOpenConf", real<TFOpenConf>},
+    {"TFAbout", "FAbout", realWithoutTexts<TFAbout>},
+    {"TFBootTCP", "FBootTCP", real<compiler::TFBootTCP>},
+    {"TFParGen", "FParGen", real<parameters::TFParGen>},
+    {"TFMeter_Bus", "FMeter_Bus", real<mbus::TFMeter_Bus>},
+    {"TFNewIDNode", "FNewIDNode", real<mbus::TFNewIDNode>},
+    {"TFBACnet_Eng_Unit", "FBACnet_Eng_Unit", real<access::TFBACnet_Eng_Unit>},
+    {"TFSetAccess", "FSetAccess", real<access::TFSetAccess>},
+    {"TFBACnetSetAccess", "FBACnetSetAccess", real<access::TFBACnetSetAccess>},
+    {"TFBACnetSetAccess_ModSlave", "FBACnetSetAccess_ModSlave", real<access::TFBACnetSetAccess_ModSlave>},
+    {"TFSetAccessTCP", "FSetAccessTCP", real<access::TFSetAccessTCP>},
+    {"TF_Rec_Info", "F_Rec_Info", real<access::TF_Rec_Info>},
+    {"TF_Sen_Info", "F_Sen_Info", real<access::TF_Sen_Info>},
+    {"TFCAN_Rec_Frames", "FCAN_Rec_Frames", real<access::TFCAN_Rec_Frames>},
+    {"TFCAN_Send_Frame", "FCAN_Send_Frame", real<access::TFCAN_Send_Frame>},
+    {"TFSet_PDO_Access", "FSet_PDO_Access", real<access::TFSet_PDO_Access>},
+    {"TFSet_SDO_Client_Access", "FSet_SDO_Client_Access", real<access::TFSet_SDO_Client_Access>},
+    {"TFSet_SDO_Server_Access", "FSet_SDO_Server_Access", real<access::TFSet_SDO_Server_Access>},
+    {"TFDefOffset", "FDefOffset", real<access::TFDefOffset>},
+    {"TFDNet", "FDNet", real<access::TFDNet>},
+    {"TFReceiveJ1939", "FReceiveJ1939", real<access::TFReceiveJ1939>},
+    {"TFTransmitJ1939", "FTransmitJ1939", real<access::TFTransmitJ1939>},
+    {"TFReceiveNMEA", "FReceiveNMEA", real<access::TFReceiveNMEA>},
+    {"TFTransmitNMEA", "FTransmitNMEA", real<access::TFTransmitNMEA>},
+    {"TFBootSer", "FBootSer", real<compiler::TFBootSer>},
+    {"TFProfinetFileName", "FProfinetFileName", real<exports::TFProfinetFileName>},
+    {"TFSoftOptions", "FSoftOptions", real<TFSoftOptions>},
+    {"TFKNXAccess", "FKNXAccess", real<access::TFKNXAccess>},
+    {"TFMBus_Custom", "FMBus_Custom", realWithoutTexts<mbus::TFMBus_Custom>},
+    {"TFDMXDefVal", "FDMXDefVal", realWithoutTexts<access::TFDMXDefVal>},
+    {"TFSNMPManagerAccess", "FSNMPManagerAccess", real<access::TFSNMPManagerAccess>},
+    {"TFConf_BAC_MBus_Dorvento", "FConf_BAC_MBus_Dorvento", real<mbus::TFConf_BAC_MBus_Dorvento>},
+    {"TFScanDecode", "FScanDecode", real<mbus::TFScanDecode>},
+    {"TFTemplate_Creation", "FTemplate_Creation", real<mbus::TFTemplate_Creation>},
+    {"TFInsertKeyWireless", "FInsertKeyWireless", real<mbus::TFInsertKeyWireless>},
+    {"TFScanModbusStart", "FScanModbusStart", real<mbus::TFScanModbusStart>},
+    {"TFSNMP_Trap_Access", "FSNMP_Trap_Access", real<access::TFSNMP_Trap_Access>},
+    {"TFBACnet_BDT", "FBACnet_BDT", real<access::TFBACnet_BDT>},
+    {"TFModbusStartAdd_SD", "FModbusStartAdd_SD", real<mbus::TFModbusStartAdd_SD>},
 };
 
 } // namespace
@@ -138,7 +133,7 @@ void Windows::createAll(core::AppContext &ctx, QWidget *mainWindow)
         const QString className = QLatin1String(row.className);
         const Made made = row.make(ctx, mainWindow, row);
         made.dialog->setObjectName(QLatin1String(row.instanceName));
-        m_entries.push_back({className, QLatin1String(row.instanceName), made.dialog, made.setLang, row.creation});
+        m_entries.push_back({className, QLatin1String(row.instanceName), made.dialog, made.setLang});
     }
     // The BACnet object editors share the program's one unit picker.
     if (auto *picker = get<access::TFBACnet_Eng_Unit>(QStringLiteral("TFBACnet_Eng_Unit"))) {

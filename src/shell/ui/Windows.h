@@ -13,17 +13,12 @@
 
 namespace shell::ui {
 
-// Whether creating a window builds its controls. Start-up creates all 41
-// windows, so every window should build them on first show.
-enum class Creation { ControlsOnFirstShow, ControlsAtCreation };
-
 struct WindowEntry
 {
     QString className;      // "TFNew_Project"
     QString instanceName;   // "FNew_Project", also the dialog's objectName
     QDialog *dialog = nullptr;
     std::function<void()> setLang;  // the window's Set_Lang; empty when it has none
-    Creation creation = Creation::ControlsOnFirstShow;
 };
 
 class Windows
