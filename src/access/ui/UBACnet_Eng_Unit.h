@@ -1,7 +1,7 @@
 #pragma once
-// The engineering-unit picker: the caller sets E_Selected_EU and Label5, shows
-// the dialog modally and on OK takes the text of E_Selected_EU. Its controls
-// are built when it is first shown or handed a unit.
+// The engineering-unit picker: pick() hands it the unit text, shows it
+// modally and on OK takes the text of E_Selected_EU. Its controls are built
+// when it is first shown or handed a unit.
 
 #include "platform/ui/LazyDialog.h"
 
