@@ -70,15 +70,21 @@ RowRule oneOf(int col, const QStringList &items, int entry)
 
 void matchItemCase(TableData &table, int col, const QStringList &items)
 {
+    // Rows repeat their words: the last word's match serves the rows after it.
+    QString lastWord;
+    const QString *lastMatch = nullptr;
     for (int r = 1; r <= table.rowCount(); ++r) {
         const QString &word = table.cell(r, col);
-        const QString *match = nullptr;
-        for (const QString &item : items) {
-            if (item.size() == word.size() && core::equalUpperAscii(item, word))
-                match = &item; // the last item that matches, as the list is walked
+        if (r == 1 || word.size() != lastWord.size() || word != lastWord) {
+            lastWord = word;
+            lastMatch = nullptr;
+            for (const QString &item : items) {
+                if (item.size() == word.size() && core::equalUpperAscii(item, word))
+                    lastMatch = &item; // the last item that matches, as the list is walked
+            }
         }
-        if (match)
-            table.setCell(r, col, *match);
+        if (lastMatch)
+            table.setCell(r, col, *lastMatch);
     }
 }
 

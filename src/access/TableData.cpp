@@ -34,7 +34,9 @@ void TableData::setRowCount(int rows)
     rows = qMax(0, rows);
     const int blocks = (rows + BlockRows - 1) / BlockRows;
     m_blocks.resize(blocks);
-    for (int b = 0; b < blocks; ++b) {
+    // Blocks before the one holding the row after the shorter length are
+    // full before and after: a table grown a row at a time touches one block.
+    for (int b = qMin(m_rows, rows) / BlockRows; b < blocks; ++b) {
         QVector<QString> &block = m_blocks[b];
         const qsizetype cells = qsizetype(qMin(BlockRows, rows - b * BlockRows)) * m_columns;
         if (block.size() == cells)

@@ -83,12 +83,14 @@ quint32 BacnetObjectTable::storeName(QStringView name, const QString &source, in
         throw CompileError(QStringLiteral("%1: the names of its %2 BACnet objects need more than "
                                           "the %3 bytes of the name pool.")
                                .arg(source).arg(objects).arg(PoolSize));
-    const quint32 address = m_nameBase + quint32(m_pool.size());
-    // The stored name holds one byte per character.
+    const qsizetype at = m_pool.size();
+    // The stored name holds one byte per character, then a zero byte.
+    m_pool.resize(at + name.size() + 1);
+    char *out = m_pool.data() + at;
     for (const QChar c : name)
-        m_pool.append(char(c.unicode()));
-    m_pool.append('\0');
-    return address;
+        *out++ = char(c.unicode());
+    *out = '\0';
+    return m_nameBase + quint32(at);
 }
 
 void BacnetObjectTable::place(int type, BacnetObject object, const QString &fullName, const QString &source,

@@ -77,6 +77,23 @@ private slots:
         grid.keyRule = KeyRule::None;
         QCOMPARE(checkedRows(grid, t, WalkRule::EveryRowWithKey), (QVector<int>{1, 2, 3, 4}));
     }
+
+    // A word in another case takes the listed item's spelling (the last
+    // that matches); repeated and differing words alike, others stay.
+    void itemsTakeTheirListedCase()
+    {
+        const QStringList items = {"Analog Value", "Binary Input", "BINARY INPUT"};
+        const QStringList words = {"analog value", "analog value", "ANALOG VALUE", "binary input", "Unknown",
+                                   "", "analog value", "Analog  Value"};
+        const QStringList matched = {"Analog Value", "Analog Value", "Analog Value", "BINARY INPUT", "Unknown",
+                                     "", "Analog Value", "Analog  Value"};
+        TableData t(int(words.size()), 2);
+        for (int r = 1; r <= words.size(); ++r)
+            t.setCell(r, 1, words.at(r - 1));
+        matchItemCase(t, 1, items);
+        for (int r = 1; r <= words.size(); ++r)
+            QCOMPARE(t.cell(r, 1), matched.at(r - 1));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRowChecks)

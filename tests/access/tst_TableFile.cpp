@@ -176,6 +176,19 @@ private slots:
         QCOMPARE(cells(table), rowsOf(expected));
         QCOMPARE(table.rowsToFirstEmptyKey(1), 58); // row 60 emptied, then moved up one
 
+        // Cut at a block's end, then grown a row at a time over the next ones.
+        table.setRowCount(128);
+        expected = expected.mid(0, 128);
+        for (int r = 129; r <= 200; ++r) {
+            table.setRowCount(r);
+            table.setCell(r, 1, QStringLiteral("k%1").arg(r));
+            expected << QStringList{QString::number(r), QStringLiteral("k%1").arg(r), QString()};
+        }
+        QCOMPARE(cells(table), rowsOf(expected));
+        table.setRowCount(140);
+        expected = expected.mid(0, 140);
+        QCOMPARE(cells(table), rowsOf(expected));
+
         // The copy taken before is as it was, and equal to a table of its cells.
         QCOMPARE(before.rowCount(), Rows);
         QCOMPARE(before.cell(Rows, 2), QStringLiteral("150:2"));
