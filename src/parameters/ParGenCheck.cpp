@@ -54,7 +54,7 @@ public:
         }
         return false;
     }
-    // A stored text no longer than the device's field of it.
+    // A stored text no longer than its field in the device.
     bool tooWide(const QString &key)
     {
         const int width = textWidth(key);
@@ -115,8 +115,7 @@ QString entryText(const core::LanguageTable &texts, int entry)
         return texts.textOr(entry, QStringLiteral("Error!! A BACnet device needs a name: the Device Name holds "
                                                   "no character but blanks"));
     case TextWidthEntry:
-        return texts.textOr(entry, QStringLiteral("Error!! The text is longer than the device's field of it "
-                                                  "holds: "));
+        return texts.textOr(entry, QStringLiteral("Error!! The text is longer than its field in the device: "));
     case ControlCharacterEntry:
         return texts.textOr(entry, QStringLiteral("Error!! The device does not store a control character of "));
     default:

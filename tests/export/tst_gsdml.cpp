@@ -214,8 +214,8 @@ void tst_gsdml::parGenStops_data()
                                   << QStringLiteral("PROFINET_NAME_STA");
     // The file states the name the device holds: one wider than its field stops the export.
     QTest::newRow("9 name of 17") << 9 << parGen("<PROFINET_NAME_STA>abcdefghijklmnopq</PROFINET_NAME_STA>")
-                                  << QStringLiteral("PROFINET_NAME_STA: Error!! The text is longer than the device's "
-                                                    "field of it holds: PROFINET_NAME_STA, at most 16");
+                                  << QStringLiteral("PROFINET_NAME_STA: Error!! The text is longer than its field in the "
+                                                    "device: PROFINET_NAME_STA, at most 16");
     QTest::newRow("1002 name of 20") << 1002 << parGen("<PROFINET_NAME_STA>abcdefghijklmnopqrst</PROFINET_NAME_STA>")
                                      << QStringLiteral("PROFINET_NAME_STA, at most 16");
     QTest::newRow("1002 OUT 1441") << 1002 << parGen("<PROFINET_NB_OUT>1441</PROFINET_NB_OUT>")

@@ -337,7 +337,7 @@ void TestParGenCheck::message()
     ParGenValues m17 = editorDefaults(17);
     m17.set("SNMP_Name_of_Station", QString(16, 'a'));
     QCOMPARE(Controllo_Dati(m17, 17)->message(texts),
-             QString("Error!! The text is longer than the device's field of it holds: SNMP_Name_of_Station, at most 15"));
+             QString("Error!! The text is longer than its field in the device: SNMP_Name_of_Station, at most 15"));
     ParGenValues m1 = editorDefaults(1);
     m1.set("BACnet_NAME_STA", " ");
     QCOMPARE(Controllo_Dati(m1, 1)->message(texts),
