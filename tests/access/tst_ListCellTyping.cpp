@@ -16,7 +16,7 @@
 #include "access/SNMPTrap.h"
 #include "access/ui/AccessGrid.h"
 #include "mbus/TemplateTables.h"
-#include "table_fixtures.h"
+#include "grid_fixtures.h"
 
 #include <QComboBox>
 #include <QStyleHints>
@@ -70,20 +70,10 @@ QVector<NamedGrid> grids()
     return all;
 }
 
-// A shown grid over one description, its cells empty, the keyboard on it.
-struct ShownGrid
+// A shown grid (rows 3) and the user's keys to it.
+struct ShownGrid : tables_test::ShownGrid
 {
-    explicit ShownGrid(const GridDesc &desc) : project(12)
-    {
-        GridDesc g = desc;
-        g.rows = 3;
-        grid = new AccessGrid(project.ctx, g, &window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->addWidget(grid);
-        window.resize(900, 300);
-        window.show();
-        window.activateWindow();
-    }
+    using tables_test::ShownGrid::ShownGrid;
 
     // Each character as one key press to the window that has the keyboard
     // (the open list's, once a list is open).
@@ -107,10 +97,6 @@ struct ShownGrid
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return grid->tableModel()->cell(1, col);
     }
-
-    tables_test::Project project;
-    QWidget window;
-    AccessGrid *grid = nullptr;
 };
 
 } // namespace
@@ -147,11 +133,7 @@ private slots:
     void textNamingNoItemIsRefusedWithAWord()
     {
         GridDesc desc = SetAccess_Desc().grids.first();
-        int col = -1;
-        for (int c = 0; c < desc.columns.size() && col < 0; ++c) {
-            if (desc.columns.at(c).items.contains(QStringLiteral("Holding Register")))
-                col = c;
-        }
+        const int col = tables_test::columnWithItem(desc, QStringLiteral("Holding Register"));
         QVERIFY(col > 0);
         ShownGrid shown(desc);
         QVERIFY(QTest::qWaitForWindowActive(&shown.window));
@@ -170,23 +152,12 @@ private slots:
     // name still picks the item in that cell, and no other row opens.
     void typingRightAfterClickOnCurrentCell()
     {
-        GridDesc desc = BACnet_SetAccess_ModSlave_Desc(12).grids.first();
-        int col = -1;
-        for (int c = 0; c < desc.columns.size() && col < 0; ++c) {
-            if (desc.columns.at(c).items.contains(QStringLiteral("Analog Value")))
-                col = c;
-        }
+        const GridDesc desc = BACnet_SetAccess_ModSlave_Desc(12).grids.first();
+        const int col = tables_test::columnWithItem(desc, QStringLiteral("Analog Value"));
         QVERIFY(col >= 0);
-        desc.rows = 8;
-        tables_test::Project project(12);
-        QWidget window;
-        auto *grid = new AccessGrid(project.ctx, desc, &window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->addWidget(grid);
-        window.resize(900, 400);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ShownGrid shown(desc, 8);
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        AccessGrid *grid = shown.grid;
         grid->tableModel()->setCell(2, col, QStringLiteral("Analog Value"));
         grid->setFocus();
         grid->setCurrentCell(7, col);

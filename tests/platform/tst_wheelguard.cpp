@@ -6,7 +6,7 @@
 #include "../parameters/pargen_fixtures.h"
 #include "../shell/shell_fixtures.h"
 #include "access/BACnetObjects.h"
-#include "access/ui/AccessGrid.h"
+#include "../access/grid_fixtures.h"
 #include "parameters/ui/UParGen.h"
 #include "window_fixtures.h"
 
@@ -91,23 +91,12 @@ void TestWheelGuard::communicationWindowScrolls()
 // and the cell keeps its item.
 void TestWheelGuard::gridListEditorKeepsItsItem()
 {
-    access::GridDesc desc = access::BACnet_SetAccess_ModSlave_Desc(12).grids.first();
-    int col = -1;
-    for (int c = 0; c < desc.columns.size() && col < 0; ++c) {
-        if (desc.columns.at(c).items.contains(QStringLiteral("Analog Value")))
-            col = c;
-    }
+    const access::GridDesc desc = access::BACnet_SetAccess_ModSlave_Desc(12).grids.first();
+    const int col = tables_test::columnWithItem(desc, QStringLiteral("Analog Value"));
     QVERIFY(col >= 0);
-    desc.rows = 60;
-    core::AppContext ctx(12);
-    QWidget window;
-    auto *grid = new access::AccessGrid(ctx, desc, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(grid);
-    window.resize(900, 400);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    tables_test::ShownGrid shown(desc, 60);
+    QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+    access::AccessGrid *grid = shown.grid;
     grid->tableModel()->setCell(2, col, QStringLiteral("Analog Value"));
     grid->setFocus();
     grid->setCurrentCell(2, col);
