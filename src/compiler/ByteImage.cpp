@@ -1,13 +1,13 @@
 #include "compiler/ByteImage.h"
 
 #include "compiler/CompileError.h"
-#include "compiler/KeptMemory.h"
+#include "core/KeptBytes.h"
 
 namespace compiler {
 
 ByteImage::ByteImage(int capacity, const QString &name) : m_name(name), m_capacity(qMax(capacity, 0)) {}
 
-ByteImage::~ByteImage() { keepImageBytes(m_bytes); }
+ByteImage::~ByteImage() { core::keepBytes(m_bytes); }
 
 void ByteImage::check(int offset, int count) const
 {
@@ -43,7 +43,7 @@ void ByteImage::reserve(int bytes)
 void ByteImage::takeKept(int bytes)
 {
     if (m_bytes.capacity() == 0)
-        m_bytes = keptImageBytes(bytes);
+        m_bytes = core::keptBytes(bytes);
 }
 
 QByteArray ByteImage::padded(int n) const

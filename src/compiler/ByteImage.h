@@ -30,7 +30,7 @@ class ByteImage
 {
 public:
     // An image of that capacity whose bytes are all 0 and whose length is 0.
-    // Its memory is a block an image of this thread left (KeptMemory.h),
+    // Its memory is a block an image of this thread left (core/KeptBytes.h),
     // taken at its first write, and goes back there with the image.
     ByteImage(int capacity, const QString &name);
     ByteImage(const ByteImage &) = default;

@@ -4,7 +4,8 @@
 // Compiling is a pure function of the model and the project directory: it
 // reads the project files and returns the bank files (name and bytes) or the
 // error that stopped it. Nothing survives from one compile to the next but
-// the memory blocks the next one takes again, cleared (KeptMemory.h).
+// the memory blocks the next one takes again, cleared (core/KeptBytes.h,
+// KeptMemory.h).
 // Writing is a separate step.
 
 #include "compiler/CompiledObjects.h"

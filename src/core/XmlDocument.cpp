@@ -1,6 +1,7 @@
 #include "core/XmlDocument.h"
 
 #include "core/FileReach.h"
+#include "core/KeptBytes.h"
 #include "core/LanguageTable.h"
 
 #include <QBuffer>
@@ -767,31 +768,20 @@ struct XmlBytesWriter::Private
 
 namespace {
 
-// The block of the bytes last written in this thread, kept for the next
-// writer: saving a long table again and again writes into one block rather
-// than into a fresh one each time. Blocks above MaxKeptBytes are not kept.
-QByteArray &keptBytes()
-{
-    thread_local QByteArray kept;
-    return kept;
-}
+// Written bytes up to this size go back to the thread's kept blocks
+// (core/KeptBytes.h) once their user lets them go: saving a long table again
+// and again writes into one block rather than into a fresh one each time.
 constexpr qsizetype MaxKeptBytes = 1 << 20;
 
 } // namespace
 
 XmlBytesWriter::XmlBytesWriter(qsizetype expectedSize) : d(std::make_unique<Private>())
 {
-    // The kept block is taken when nobody holds its bytes any more and it
-    // has room for those to come; else a block of the expected size, with
-    // one byte more for the line break that finish() cuts from the front.
-    QByteArray &kept = keptBytes();
-    if (kept.isDetached() && kept.capacity() - 1 >= expectedSize) {
-        d->bytes = std::move(kept);
-        kept = QByteArray();
-        d->bytes.resize(0);
-    } else if (expectedSize > 0) {
+    // A kept block with room for the bytes to come, else one of the expected
+    // size; one byte more for the line break that finish() cuts from the front.
+    d->bytes = keptBytes(expectedSize + 1);
+    if (d->bytes.capacity() == 0 && expectedSize > 0)
         d->bytes.reserve(expectedSize + 1);
-    }
     d->buffer.open(QIODevice::WriteOnly);
     d->writer.setAutoFormatting(true);
     d->writer.setAutoFormattingIndent(2);
@@ -838,7 +828,7 @@ QByteArray XmlBytesWriter::finish(const std::optional<QString> &comment, bool *o
         bytes.remove(0, 1);
     // Shared with the caller until the caller lets its bytes go.
     if (bytes.capacity() <= MaxKeptBytes)
-        keptBytes() = bytes;
+        keepBytes(bytes);
     return bytes;
 }
 
