@@ -84,6 +84,7 @@ private slots:
     void noRegularFileIsNamed();
     void pasteLongerThanItsField_data();
     void pasteLongerThanItsField();
+    void typingStopsAtTheLimitWithoutAWord();
     void cancelAndDirtyFlag();
     void closeBoxAndEscapeAskLikeCancel_data();
     void closeBoxAndEscapeAskLikeCancel();
@@ -284,16 +285,19 @@ void TestParGenEditor::pasteLongerThanItsField_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<int>("limit"); // the limit the message names; 0: no message
+    QTest::addColumn<QString>("held"); // the field's text, selected before the paste
     // Each name field holds what the device stores: 16 characters, 15 for the SNMP station.
-    QTest::newRow("station name over 16") << 12 << "E_BACnet_Name_Station" << QString(17, 'N') << "" << 16;
-    QTest::newRow("station name of 16") << 12 << "E_BACnet_Name_Station" << QString(16, 'N') << QString(16, 'N') << 0;
-    QTest::newRow("MS/TP name of 16") << 12 << "E_BACnet_Ser_Name_Station" << QString(16, 'N') << QString(16, 'N') << 0;
-    QTest::newRow("lower-case name over 16") << 9 << "E_PROFINET_Name" << QString(17, 'N') << "" << 16;
-    QTest::newRow("lower-case name of 16") << 1002 << "E_PROFINET_Name" << QString(16, 'n') << QString(16, 'n') << 0;
-    QTest::newRow("SNMP station over 15") << 17 << "E_SNMP_Name_of_Station" << QString(16, 'N') << "" << 15;
-    QTest::newRow("SNMP contact over 16") << 17 << "E_SNMP_Contact" << QString(17, 'N') << "" << 16;
-    QTest::newRow("lower-case name taken in lower case") << 9 << "E_PROFINET_Name" << "ABC" << "abc" << 0;
-    QTest::newRow("field without a limit, 100,000") << 12 << "E_IP1" << QString(100000, '1') << "" << 32767;
+    QTest::newRow("station name over 16") << 12 << "E_BACnet_Name_Station" << QString(17, 'N') << "" << 16 << QString();
+    QTest::newRow("16 replaced by 17") << 12 << "E_BACnet_Name_Station" << QString(17, 'N') << QString(16, 'A')
+                                       << 16 << QString(16, 'A');
+    QTest::newRow("station name of 16") << 12 << "E_BACnet_Name_Station" << QString(16, 'N') << QString(16, 'N') << 0 << QString();
+    QTest::newRow("MS/TP name of 16") << 12 << "E_BACnet_Ser_Name_Station" << QString(16, 'N') << QString(16, 'N') << 0 << QString();
+    QTest::newRow("lower-case name over 16") << 9 << "E_PROFINET_Name" << QString(17, 'N') << "" << 16 << QString();
+    QTest::newRow("lower-case name of 16") << 1002 << "E_PROFINET_Name" << QString(16, 'n') << QString(16, 'n') << 0 << QString();
+    QTest::newRow("SNMP station over 15") << 17 << "E_SNMP_Name_of_Station" << QString(16, 'N') << "" << 15 << QString();
+    QTest::newRow("SNMP contact over 16") << 17 << "E_SNMP_Contact" << QString(17, 'N') << "" << 16 << QString();
+    QTest::newRow("lower-case name taken in lower case") << 9 << "E_PROFINET_Name" << "ABC" << "abc" << 0 << QString();
+    QTest::newRow("field without a limit, 100,000") << 12 << "E_IP1" << QString(100000, '1') << "" << 32767 << QString();
 }
 
 // A paste longer than a field allows is refused whole and says so, under
@@ -305,6 +309,7 @@ void TestParGenEditor::pasteLongerThanItsField()
     QFETCH(QString, pasted);
     QFETCH(QString, kept);
     QFETCH(int, limit);
+    QFETCH(QString, held);
     QTemporaryDir dir;
     auto ctx = pargen_test::context(model, dir.path());
     platform::ScriptedDialogs dialogs;
@@ -313,11 +318,36 @@ void TestParGenEditor::pasteLongerThanItsField()
     QLineEdit *e = edit(w, field.toLatin1().constData());
     QVERIFY(e);
     e->clear();
+    if (!held.isEmpty()) {
+        e->insert(held);
+        e->selectAll();
+    }
     QGuiApplication::clipboard()->setText(pasted);
     e->paste();
     QCoreApplication::processEvents();
     QCOMPARE(e->text(), kept);
     QCOMPARE(dialogs.texts("error"), limit ? QStringList{platform::pasteRefusal(ctx->Language_Table, limit)} : QStringList());
+}
+
+// Keys typed at a field's limit are not taken, at its end or inside, and no
+// box comes: only a paste is told.
+void TestParGenEditor::typingStopsAtTheLimitWithoutAWord()
+{
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(12, dir.path());
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    w.FormShow();
+    QLineEdit *e = edit(w, "E_BACnet_Name_Station");
+    QVERIFY(e);
+    e->clear();
+    QTest::keyClicks(e, QString(17, 'N'));
+    QCOMPARE(e->text(), QString(16, 'N'));
+    e->setCursorPosition(5);
+    QTest::keyClicks(e, QStringLiteral("A"));
+    QCOMPARE(e->text(), QString(16, 'N'));
+    QCoreApplication::processEvents();
+    QVERIFY2(dialogs.messages.empty(), qPrintable(dialogs.texts().join(',')));
 }
 
 void TestParGenEditor::cancelAndDirtyFlag()

@@ -31,15 +31,33 @@ TextLimit::TextLimit(QLineEdit *edit, int maxLength, const core::LanguageTable &
     });
 }
 
+namespace {
+
+// Whether the new text is the shown one with one character put in: a key
+// typed (without a selection to replace), not a paste.
+bool oneCharacterTyped(const QString &input, const QString &shown)
+{
+    if (input.size() != shown.size() + 1)
+        return false;
+    qsizetype at = 0;
+    while (at < shown.size() && input.at(at) == shown.at(at))
+        ++at;
+    return QStringView(input).sliced(at + 1) == QStringView(shown).sliced(at);
+}
+
+} // namespace
+
 QValidator::State TextLimit::validate(QString &input, int &) const
 {
     if (adjust)
         adjust(input, m_shown);
     if (input.size() <= limit())
         return Acceptable;
-    // Only a user's change marks the edit modified; a text the program
-    // sets is no paste.
-    if (input.size() - m_shown.size() > 1 && m_edit && m_edit->isModified())
+    // A key typed at the limit is refused as the edit's own maximum refuses
+    // it; a paste (also one that replaces a selection and ends one character
+    // over) is told. Only a user's change marks the edit modified; a text the
+    // program sets is no paste.
+    if (!oneCharacterTyped(input, m_shown) && m_edit && m_edit->isModified())
         tell();
     return Invalid;
 }
