@@ -105,6 +105,10 @@ class TestListCellTyping : public QObject
 {
     Q_OBJECT
 private slots:
+    // Keys here come one after another; a stall of the test between two of
+    // them (a loaded machine) must not end the typed name.
+    void initTestCase() { QApplication::setKeyboardInputInterval(60000); }
+
     // One row per list column of every grid: each item typed whole.
     void wholeNamePicksItem_data()
     {

@@ -66,6 +66,10 @@ class tst_TableFrame : public QObject
 {
     Q_OBJECT
 private slots:
+    // A list value is typed key by key; a stall of the test between two keys
+    // (a loaded machine) must not end the typed name.
+    void initTestCase() { QApplication::setKeyboardInputInterval(60000); }
+
     void okWritesRootCommentAndRowsUpToEmptyKey()
     {
         FrameFixture f;
