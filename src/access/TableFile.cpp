@@ -231,8 +231,12 @@ TableReadResult readTableFile(const EditorDesc &desc, const QString &path, const
     RowFiller filler(desc, targets, extra);
     core::XmlError error;
     result.status = core::XmlDocument::scanElements(
-        path, [&filler](int depth, const QXmlStreamReader &reader) { filler.element(depth, reader); }, &error,
-        desc.content());
+        path,
+        [&filler](int depth, const QXmlStreamReader &reader) {
+            filler.element(depth, reader);
+            return true;
+        },
+        &error, desc.content());
     if (result.damaged())
         result.error = error.describe();
     if (result.status != core::XmlDocument::LoadStatus::Ok)

@@ -59,4 +59,9 @@ FileReach reachFile(const QString &path)
     return FileReach{FileReach::Missing, QString()};
 }
 
+QString emptyFileReason()
+{
+    return LanguageTable::builtInTextOr(1723, QStringLiteral("the file is empty"));
+}
+
 } // namespace core

@@ -24,6 +24,9 @@ struct FileReach
 // Follows links: File is a regular file at the end of them.
 FileReach reachFile(const QString &path);
 
+// Why a file of no bytes is refused, in the same words by every reader.
+QString emptyFileReason();
+
 // For tests, which run as root and so enter every folder: asked before a
 // path is looked up, a non-zero errno fails the lookup as the system would
 // with that errno.

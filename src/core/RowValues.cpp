@@ -47,8 +47,12 @@ bool scanRowFile(const QString &path, const XmlDocument::ElementVisitor &visit, 
                  XmlContent content)
 {
     return scanRowFile(
-        path, [&visit](int depth, const QXmlStreamReader &reader) { visit(depth, reader.attributes()); }, error,
-        content);
+        path,
+        [&visit](int depth, const QXmlStreamReader &reader) {
+            visit(depth, reader.attributes());
+            return true;
+        },
+        error, content);
 }
 
 bool scanRowFile(const QString &path, const XmlDocument::ElementReader &visit, QString *error,

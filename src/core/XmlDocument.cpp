@@ -3,9 +3,12 @@
 #include "core/FileReach.h"
 #include "core/KeptBytes.h"
 #include "core/LanguageTable.h"
+#include "core/TextRules.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -166,6 +169,84 @@ constexpr ByteSet byteSet(Rule rule)
     return set;
 }
 
+// The character each byte gives alone in the named set; nothing when a byte
+// gives none or several, an ASCII byte another character, or another byte
+// an ASCII one.
+std::optional<std::array<char16_t, 256>> byteCharacters(const QByteArray &name)
+{
+    std::array<char16_t, 256> characters{};
+    for (int b = 0; b < 256; ++b) {
+        QStringDecoder decoder(name.constData());
+        const char byte = char(b);
+        const QString c = decoder.decode(QByteArrayView(&byte, 1));
+        if (c.size() != 1 || (b < 0x80 ? c.at(0).unicode() != b : c.at(0).unicode() < 0x80))
+            return std::nullopt;
+        characters[size_t(b)] = c.at(0).unicode();
+    }
+    return characters;
+}
+
+// Whether the stream reader, switching to the encoding a document of bytes
+// declares (it builds the decoder from the name), reads the markup the bound
+// counts: UTF-8, or a set that gives every byte one character, whatever byte
+// comes before it, the bytes of ASCII as themselves and no other byte as
+// ASCII. Stateful encodings (UTF-7, ISO-2022), sets of several bytes a
+// character and those that move ASCII (EBCDIC) read "<", "=", quotes or "["
+// where the bound sees other bytes, and are refused.
+bool bytesReadAs(const QByteArray &name)
+{
+    QStringDecoder decoder(name.constData());
+    if (!decoder.isValid())
+        return false;
+    if (qstrcmp(decoder.name(), "UTF-8") == 0)
+        return true;
+    const auto alone = byteCharacters(name);
+    if (!alone)
+        return false;
+    // Every byte after every byte gives the characters the bytes give alone.
+    QByteArray pairs;
+    pairs.reserve(2 * 256 * 256);
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b)
+            pairs.append(char(a)).append(char(b));
+    }
+    const QString read = decoder.decode(pairs);
+    if (read.size() != pairs.size())
+        return false;
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        if (read.at(i).unicode() != (*alone)[uchar(pairs.at(i))])
+            return false;
+    }
+    return true;
+}
+
+// Whether the reader, switching to the encoding a document of UTF-16 or
+// UTF-32 declares, decodes it as the form its first bytes showed: the
+// reader decodes the bytes read so far again from the first, the mark
+// included, so a name without a byte order reads as the mark or the
+// machine's order tells, and any other name reads other characters.
+bool unitsReadAs(const QByteArray &name, QStringConverter::Encoding form, bool mark)
+{
+    QString probe;
+    for (char16_t c = 0x09; c < 0x80; ++c)
+        probe += QChar(c);
+    probe += QStringLiteral("\u00e9\u043c\u20ac\U0001F600");
+    QStringEncoder encoder(form, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    const QByteArray bytes = encoder.encode(probe);
+    QStringDecoder declared(name.constData());
+    return declared.isValid() && QString(declared.decode(bytes)) == probe;
+}
+
+// The refusal of a declared encoding that the reader would read otherwise
+// than the bound.
+QString unreadEncoding(QStringView name)
+{
+    return LanguageTable::builtInTextOr(
+                   1720, QStringLiteral("The document declares the encoding \"%1\", which is not read (UTF-8, "
+                                        "UTF-16, UTF-32 and single-byte sets are)"))
+            .arg(shortValue(name.toString()));
+}
+
 // Passes a document's bytes on to the stream reader as they are read, and
 // ends them at a start tag that holds more than MaxAttributes attributes,
 // before the reader compares that tag's attributes pairwise, or at the "["
@@ -178,10 +259,13 @@ constexpr ByteSet byteSet(Rule rule)
 // first bytes as the reader does: UTF-16 or UTF-32 by a byte-order mark or
 // a "<" of that width, else bytes (UTF-8 and the 8-bit encodings). A wider
 // unit counts as one byte: itself when ASCII, else one that no markup holds.
+// The reader switches to the encoding an XML declaration names, so a
+// declared encoding that it reads otherwise than this form is refused
+// (readsAs) before the reader reads on.
 class AttributeBound : public QIODevice
 {
 public:
-    enum class Refusal { None, Attributes, InternalSubset };
+    enum class Refusal { None, Attributes, InternalSubset, Encoding };
 
     explicit AttributeBound(QIODevice &source) : m_source(source)
     {
@@ -193,6 +277,23 @@ public:
     // counted in characters from 1.
     qint64 tagLine() const { return m_tagLine; }
     qint64 tagColumn() const { return m_tagColumn; }
+
+    // Whether the reader, taking the encoding the document declares, reads
+    // the characters this bound counts; false refuses the document.
+    bool readsAs(QStringView declared)
+    {
+        if (declared.isEmpty())
+            return true;
+        const QByteArray name = declared.toUtf8();
+        static constexpr QStringConverter::Encoding wide[2][2] = {
+                {QStringConverter::Utf16LE, QStringConverter::Utf16BE},
+                {QStringConverter::Utf32LE, QStringConverter::Utf32BE}};
+        const bool read = m_width <= 1 ? bytesReadAs(name)
+                                       : unitsReadAs(name, wide[m_width == 4][m_bigEndian], m_mark);
+        if (!read)
+            m_refusal = Refusal::Encoding;
+        return read;
+    }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -237,6 +338,7 @@ private:
             if (form.length <= n && std::memcmp(b, form.start, size_t(form.length)) == 0) {
                 m_width = form.width;
                 m_bigEndian = form.bigEndian;
+                m_mark = form.mark;
                 // The mark is one unit, three bytes in UTF-8.
                 m_colPos = form.mark ? (form.width == 1 ? 3 : 1) : 0;
                 return;
@@ -500,6 +602,7 @@ private:
     Refusal m_refusal = Refusal::None;
     int m_width = 0; // bytes per code unit; 0 until the first bytes are read
     bool m_bigEndian = false;
+    bool m_mark = false; // the document begins with a byte-order mark
     QByteArray m_partial; // the bytes read of units not yet bounded
     QByteArray m_units;   // the units being bounded, one byte each
     bool m_afterCr = false;
@@ -513,25 +616,37 @@ private:
     qint64 m_tagColumn = 0;
 };
 
+// How a reading of a document ended.
+enum class ReadEnd { Whole, Stopped, Failed };
+
 // Reads a document event by event under the rules every reading shares: the
-// first element is the root, elements nest at most MaxDepth deep, a document
-// without a root or with a fault is refused with the reader's message. The
-// handler gets each start element with its depth (the root is 1), the texts,
-// each end element and the comments after the root.
+// first element is the root, elements nest at most MaxDepth deep, a declared
+// encoding is one the bound reads alike, a document without a root or with
+// a fault is refused with the reader's message. The handler gets each start
+// element with its depth (the root is 1), the texts, each end element and
+// the comments after the root; a start element it refuses (false) stops the
+// reading there.
 template <typename Handler>
-bool readElements(QXmlStreamReader &reader, Handler &handler, XmlContent content, XmlError *error)
+ReadEnd readElements(QXmlStreamReader &reader, Handler &handler, AttributeBound &bound, XmlContent content,
+                     XmlError *error)
 {
     reader.setNamespaceProcessing(false);
     int depth = 0;
     bool rootDone = false;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            // The reader has read the declaration and no further.
+            if (!bound.readsAs(reader.documentEncoding()))
+                reader.raiseError(unreadEncoding(reader.documentEncoding()));
+            break;
         case QXmlStreamReader::StartElement:
             if (depth >= XmlDocument::MaxDepth) {
                 reader.raiseError(QStringLiteral("Elements are nested deeper than %1 levels").arg(XmlDocument::MaxDepth));
                 break;
             }
-            handler.start(reader, ++depth);
+            if (!handler.start(reader, ++depth))
+                return ReadEnd::Stopped;
             break;
         case QXmlStreamReader::Characters:
             handler.characters(reader);
@@ -551,7 +666,7 @@ bool readElements(QXmlStreamReader &reader, Handler &handler, XmlContent content
     }
     if (reader.hasError()) {
         fail(reader, content, error);
-        return false;
+        return ReadEnd::Failed;
     }
     if (!rootDone) {
         if (error) {
@@ -559,30 +674,42 @@ bool readElements(QXmlStreamReader &reader, Handler &handler, XmlContent content
             error->line = reader.lineNumber();
             error->column = reader.columnNumber();
         }
-        return false;
+        return ReadEnd::Failed;
     }
-    return true;
+    return ReadEnd::Whole;
 }
 
 // Reads a document from a device under readElements' rules and the bound on
-// attributes per start tag.
+// attributes per start tag. A source of no bytes is an empty file, told
+// alike by every reader.
 template <typename Handler>
-bool readDocument(QIODevice &source, Handler &handler, XmlContent content, XmlError *error)
+ReadEnd readDocument(QIODevice &source, Handler &handler, XmlContent content, XmlError *error)
 {
+    if (source.peek(1).isEmpty() && source.atEnd()) {
+        if (error) {
+            error->message = emptyFileReason();
+            error->line = error->column = 0;
+        }
+        return ReadEnd::Failed;
+    }
     AttributeBound bounded(source);
     QXmlStreamReader reader(&bounded);
-    const bool read = readElements(reader, handler, content, error);
-    if (bounded.refusal() == AttributeBound::Refusal::None)
-        return read;
+    const ReadEnd end = readElements(reader, handler, bounded, content, error);
+    // A refused encoding is the reader's error; a handler that stopped
+    // the reading stopped it before anything the bound refused.
+    const AttributeBound::Refusal refusal = bounded.refusal();
+    if (end == ReadEnd::Stopped || refusal == AttributeBound::Refusal::None
+        || refusal == AttributeBound::Refusal::Encoding)
+        return end;
     if (error) {
-        error->message = bounded.refusal() == AttributeBound::Refusal::Attributes
+        error->message = refusal == AttributeBound::Refusal::Attributes
                 ? QStringLiteral("A start tag holds more than %1 attributes").arg(XmlDocument::MaxAttributes)
                 : LanguageTable::builtInTextOr(
                         1690, QStringLiteral("A document type declaration with an internal subset is refused"));
         error->line = bounded.tagLine();
         error->column = bounded.tagColumn();
     }
-    return false;
+    return ReadEnd::Failed;
 }
 
 // Opens a file for reading; the status when it is missing or cannot be read.
@@ -648,7 +775,7 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
         QString lastName;
         QVector<std::pair<QString, QString>> lastAttributes;
 
-        void start(const QXmlStreamReader &reader, int)
+        bool start(const QXmlStreamReader &reader, int)
         {
             XmlElement element;
             element.m_name = shared(reader.qualifiedName(), lastName);
@@ -668,6 +795,7 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
             }
             lastAttributes = element.m_attributes;
             open.emplace_back(std::move(element), QString());
+            return true;
         }
         void characters(const QXmlStreamReader &reader)
         {
@@ -701,7 +829,7 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (!readDocument(buffer, builder, content, error))
+    if (readDocument(buffer, builder, content, error) != ReadEnd::Whole)
         return std::nullopt;
     return std::move(builder.doc);
 }
@@ -737,8 +865,12 @@ XmlDocument::LoadStatus XmlDocument::scan(const QString &path, const ElementVisi
                                           XmlContent content)
 {
     return scanElements(
-        path, [&visit](int depth, const QXmlStreamReader &reader) { visit(depth, reader.attributes()); }, error,
-        content);
+        path,
+        [&visit](int depth, const QXmlStreamReader &reader) {
+            visit(depth, reader.attributes());
+            return true;
+        },
+        error, content);
 }
 
 XmlDocument::LoadStatus XmlDocument::scanElements(const QString &path, const ElementReader &visit, XmlError *error,
@@ -750,12 +882,12 @@ XmlDocument::LoadStatus XmlDocument::scanElements(const QString &path, const Ele
     struct Scanner
     {
         const ElementReader &visit;
-        void start(const QXmlStreamReader &reader, int depth) { visit(depth, reader); }
+        bool start(const QXmlStreamReader &reader, int depth) { return visit(depth, reader); }
         void characters(const QXmlStreamReader &) {}
         void end() {}
         void commentAfterRoot(const QXmlStreamReader &) {}
     } scanner{visit};
-    return readDocument(file, scanner, content, error) ? LoadStatus::Ok : LoadStatus::Malformed;
+    return readDocument(file, scanner, content, error) == ReadEnd::Failed ? LoadStatus::Malformed : LoadStatus::Ok;
 }
 
 struct XmlBytesWriter::Private

@@ -150,7 +150,8 @@ public:
     static std::optional<XmlDocument> parse(const QByteArray &bytes, XmlError *error = nullptr,
                                             XmlContent content = XmlContent::Plain);
 
-    // Loads a file. Missing: nothing is at its path. Malformed: error set.
+    // Loads a file. Missing: nothing is at its path. Malformed: error set;
+    // a file of no bytes is malformed with core::emptyFileReason(), no line.
     // Unreadable: anything else that is no regular file to read (see
     // core/FileReach.h: a directory or FIFO, never opened; a link whose
     // target is missing or that loops; a path the user may not follow), or
@@ -173,8 +174,10 @@ public:
     static LoadStatus scan(const QString &path, const ElementVisitor &visit, XmlError *error = nullptr,
                            XmlContent content = XmlContent::Plain);
     // The same, giving each start element as the reader standing on it, for
-    // a visitor that also needs the element's name.
-    using ElementReader = std::function<void(int depth, const QXmlStreamReader &reader)>;
+    // a visitor that also needs the element's name or place. A visitor that
+    // refuses an element (false) stops the reading there: the scan gives Ok
+    // and the visitor holds what it refused.
+    using ElementReader = std::function<bool(int depth, const QXmlStreamReader &reader)>;
     static LoadStatus scanElements(const QString &path, const ElementReader &visit, XmlError *error = nullptr,
                                    XmlContent content = XmlContent::Plain);
 

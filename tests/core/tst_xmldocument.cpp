@@ -1,3 +1,4 @@
+#include "core/FileReach.h"
 #include "core/XmlDocument.h"
 #include "locked_folder.h"
 
@@ -304,6 +305,142 @@ private Q_SLOTS:
                  subset ? QStringLiteral("A document type declaration with an internal subset is refused")
                         : QStringLiteral("A start tag holds more than %1 attributes").arg(XmlDocument::MaxAttributes));
         QCOMPARE(scanError.describe(), parseError.describe());
+    }
+
+    // The reader switches to the encoding a declaration names. One that it
+    // reads otherwise than the attribute bound (markup in other bytes, a
+    // stateful form, characters of several bytes, a wide document declared
+    // as another form) is refused at the declaration, naming it, by every
+    // way of reading; single-byte sets that keep ASCII read as before.
+    void declaredEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refused"); // the encoding named; empty: read
+        QTest::addColumn<QString>("value");   // of the root's attribute t, when read
+        const auto decl = [](const char *name) {
+            return "<?xml version=\"1.0\" encoding=\"" + QByteArray(name) + "\"?>";
+        };
+        const auto encoded = [](const char *name, const QString &text) {
+            return QByteArray(QStringEncoder(name).encode(text));
+        };
+        // Every character but letters and digits in base64, as UTF-7 may write it.
+        const auto utf7 = [](const QString &text) {
+            QByteArray out;
+            for (const QChar c : text) {
+                const char16_t u = c.unicode();
+                if (u < 0x80 && c.isLetterOrNumber()) {
+                    out += char(u);
+                } else {
+                    const char unit[2] = {char(u >> 8), char(u & 0xff)};
+                    out += "+" + QByteArray(unit, 2).toBase64(QByteArray::OmitTrailingEquals) + "-";
+                }
+            }
+            return out;
+        };
+        QString defaults;
+        for (int i = 1; i <= 1000; ++i)
+            defaults += QStringLiteral("<!ATTLIST n d%1 CDATA \"x\">").arg(i);
+        const QString subset = QStringLiteral("<!DOCTYPE r [") + defaults + QStringLiteral("]><r><n/></r>");
+        QString attributes = QStringLiteral("<r><n");
+        for (int i = 1; i <= XmlDocument::MaxAttributes + 1; ++i)
+            attributes += QStringLiteral(" a%1=\"v\"").arg(i);
+        attributes += QStringLiteral("/></r>");
+        QTest::newRow("IBM037, internal subset") << decl("IBM037") + encoded("IBM037", subset) << "IBM037" << "";
+        QTest::newRow("IBM037, 257 attributes") << decl("IBM037") + encoded("IBM037", attributes) << "IBM037" << "";
+        QTest::newRow("UTF-7, internal subset") << decl("UTF-7") + utf7(subset) << "UTF-7" << "";
+        QTest::newRow("UTF-7, 257 attributes") << decl("UTF-7") + utf7(attributes) << "UTF-7" << "";
+        const QString japanese = QStringLiteral("<r t=\"\u65e5\u672c\"/>");
+        QTest::newRow("ISO-2022-JP") << decl("ISO-2022-JP") + encoded("ISO-2022-JP", japanese) << "ISO-2022-JP" << "";
+        QTest::newRow("Shift_JIS") << decl("Shift_JIS") + encoded("Shift_JIS", japanese) << "Shift_JIS" << "";
+        QTest::newRow("bytes declared UTF-16") << decl("UTF-16") + QByteArray("<\0r\0/\0>\0", 8) << "UTF-16" << "";
+        const auto wide = [&](QStringConverter::Encoding form, bool mark, const char *name) {
+            QStringEncoder encoder(form, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+            return QByteArray(encoder.encode(QString::fromLatin1(decl(name)) + QStringLiteral("<r t=\"\u00e9\"/>")));
+        };
+        QTest::newRow("UTF-16 LE declared ISO-8859-1") << wide(QStringConverter::Utf16LE, true, "ISO-8859-1")
+                                                       << "ISO-8859-1" << "";
+        QTest::newRow("UTF-32 BE declared UTF-16") << wide(QStringConverter::Utf32BE, false, "UTF-16") << "UTF-16"
+                                                   << "";
+        // Without a mark the reader reads "UTF-16" in the machine's order.
+        const bool little = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+        const QString e = QStringLiteral("\u00e9");
+        QTest::newRow("UTF-16 BE declared UTF-16") << wide(QStringConverter::Utf16BE, false, "UTF-16")
+                                                   << (little ? QStringLiteral("UTF-16") : QString())
+                                                   << (little ? QString() : e);
+        QTest::newRow("UTF-16 BE with a mark declared UTF-16") << wide(QStringConverter::Utf16BE, true, "UTF-16")
+                                                               << "" << e;
+        QTest::newRow("UTF-16 LE declared UTF-16LE") << wide(QStringConverter::Utf16LE, false, "UTF-16LE") << ""
+                                                     << e;
+        QTest::newRow("UTF-32 LE declared UTF-32") << wide(QStringConverter::Utf32LE, true, "UTF-32") << ""
+                                                   << e;
+        const QString latin = QStringLiteral("Gr\u00fc\u00dfe \u00e9\u00ff");
+        const QString western = QStringLiteral("\u20ac \u0153 \u201cq\u201d \u00e9");
+        const auto text = [](const QString &t) { return QStringLiteral("<r t=\"%1\"><n>%1</n></r>").arg(t); };
+        QTest::newRow("UTF-8") << decl("UTF-8") + text(latin).toUtf8() << "" << latin;
+        QTest::newRow("ISO-8859-1") << decl("ISO-8859-1") + text(latin).toLatin1() << "" << latin;
+        QTest::newRow("latin1") << decl("latin1") + text(latin).toLatin1() << "" << latin;
+        const QString euro = QStringLiteral("\u20ac \u0153 \u00e9");
+        QTest::newRow("ISO-8859-15") << decl("ISO-8859-15") + encoded("ISO-8859-15", text(euro)) << "" << euro;
+        QTest::newRow("windows-1252") << decl("windows-1252") + encoded("windows-1252", text(western)) << ""
+                                      << western;
+    }
+
+    void declaredEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refused);
+        QFETCH(QString, value);
+        XmlError parseError;
+        const std::optional<XmlDocument> parsed = XmlDocument::parse(bytes, &parseError);
+        QTemporaryDir dir;
+        const QString path = writtenFile(dir, bytes);
+        QVERIFY(!path.isEmpty());
+        XmlDocument loaded;
+        XmlError loadError;
+        const auto status = XmlDocument::load(path, loaded, &loadError, XmlContent::Secret);
+        XmlError scanError;
+        const auto scanned = XmlDocument::scan(path, [](int, const QXmlStreamAttributes &) {}, &scanError);
+        if (refused.isEmpty()) {
+            QVERIFY2(parsed, qPrintable(parseError.describe()));
+            QCOMPARE(status, XmlDocument::LoadStatus::Ok);
+            QCOMPARE(scanned, XmlDocument::LoadStatus::Ok);
+            QCOMPARE(parsed->root().attribute(QStringLiteral("t")), value);
+            QCOMPARE(loaded.root().attribute(QStringLiteral("t")), value);
+            if (const XmlElement *n = loaded.root().child(QStringLiteral("n")))
+                QCOMPARE(n->text(), value);
+            return;
+        }
+        QVERIFY(!parsed);
+        QCOMPARE(parseError.message, QStringLiteral("The document declares the encoding \"%1\", which is not read "
+                                                    "(UTF-8, UTF-16, UTF-32 and single-byte sets are)")
+                                             .arg(refused));
+        QCOMPARE(parseError.line, 1);
+        QCOMPARE(status, XmlDocument::LoadStatus::Malformed);
+        QCOMPARE(scanned, XmlDocument::LoadStatus::Malformed);
+        QCOMPARE(loadError.describe(), parseError.describe());
+        QCOMPARE(scanError.describe(), parseError.describe());
+    }
+
+    // A file of no bytes is told in one wording by every way of reading it,
+    // plain or secret, with no line: nothing of it was parsed.
+    void emptyFileIsToldAlike()
+    {
+        QTemporaryDir dir;
+        const QString path = writtenFile(dir, QByteArray());
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(emptyFileReason(), QStringLiteral("the file is empty"));
+        for (const XmlContent content : {XmlContent::Plain, XmlContent::Secret}) {
+            XmlDocument doc;
+            XmlError loadError;
+            XmlError scanError;
+            XmlError parseError;
+            QCOMPARE(XmlDocument::load(path, doc, &loadError, content), XmlDocument::LoadStatus::Malformed);
+            QCOMPARE(XmlDocument::scan(path, [](int, const QXmlStreamAttributes &) {}, &scanError, content),
+                     XmlDocument::LoadStatus::Malformed);
+            QVERIFY(!XmlDocument::parse(QByteArray(), &parseError, content));
+            for (const XmlError &error : {loadError, scanError, parseError})
+                QCOMPARE(error.describe(), emptyFileReason());
+        }
     }
 
     // Reading element by element follows load's rules: the same status and

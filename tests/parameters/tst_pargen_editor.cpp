@@ -188,7 +188,7 @@ void TestParGenEditor::unreadableFileIsReplacedOnlyWhenAsked_data()
     QTest::addColumn<QString>("parserError");
     QTest::newRow("stray ampersand") << QByteArray("<Par_Gen><BACnet_IP1>10 & 1</BACnet_IP1></Par_Gen>")
                                      << QString() << QString("(line 1, column 26)");
-    QTest::newRow("empty file") << QByteArray() << QString() << QString("(line 1, column ");
+    QTest::newRow("empty file") << QByteArray() << QString() << QString(":\nthe file is empty");
     QTest::newRow("another root") << QByteArray("<BACnet_to_Modbus><BACnet_IP1>10</BACnet_IP1></BACnet_to_Modbus>")
                                   << QString("10") << QString();
 }
