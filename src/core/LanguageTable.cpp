@@ -51,9 +51,10 @@ bool LanguageTable::Read_Language_File(const QString &fileName, QString *failure
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (file.error() != QFileDevice::NoError || bytes.isEmpty()) {
         if (failure)
-            *failure = fileName + QStringLiteral(": ") + file.errorString();
+            *failure = fileName + QStringLiteral(": ")
+                    + (file.error() != QFileDevice::NoError ? file.errorString() : emptyFileReason());
         return false;
     }
 

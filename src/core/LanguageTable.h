@@ -44,8 +44,8 @@ public:
     // ends so that blanks at its ends count). Lines that do not fit the
     // format, numbers outside the table and empty texts are skipped; a later
     // line wins. The bytes are decoded and split into lines by
-    // core/TextFile.h. False when the file cannot be read, with "file:
-    // reason" in failure; the table then keeps its texts.
+    // core/TextFile.h. False when the file cannot be read or is empty, with
+    // "file: reason" in failure; the table then keeps its texts.
     bool Read_Language_File(const QString &fileName, QString *failure = nullptr);
 
     // Loads the built-in texts, then the file name.lng of the first folder

@@ -260,6 +260,7 @@ void TestLanguage::loadLanguage_data()
     QTest::newRow("link whose target is missing") << "Italian" << true << "Italian" << "Custom"
                                                   << "/Italian.lng: a link whose target is missing";
     QTest::newRow("a directory") << "Folder" << false << "Folder" << builtIn << "/Folder.lng: not a regular file";
+    QTest::newRow("an empty file") << "Empty" << true << "Empty" << "Custom" << "/Empty.lng: the file is empty";
 }
 
 void TestLanguage::loadLanguage()
@@ -286,6 +287,7 @@ void TestLanguage::loadLanguage()
     QVERIFY(QFile::link(languageDir + QStringLiteral("/Gone.lng"), languageDir + QStringLiteral("/Italian.lng")));
     writeFile(shippedDir + QStringLiteral("/Italian.lng"), "STR18 = Errore\r\n");
     QVERIFY(QDir().mkpath(languageDir + QStringLiteral("/Folder.lng")));
+    writeFile(languageDir + QStringLiteral("/Empty.lng"), QByteArray());
     const QStringList dirs{languageDir, shippedDir};
 
     // A language applied before leaves nothing behind.

@@ -446,10 +446,13 @@ void TestStartup::languageAtStart_data()
     QTest::addColumn<QByteArray>("language");
     QTest::addColumn<QString>("inForce");
     QTest::addColumn<QString>("begin");
-    QTest::newRow("file present") << QByteArray("Italiano") << "Italiano" << "Inizio";
-    QTest::newRow("file missing") << QByteArray("Klingon") << "English" << "Begin";
-    QTest::newRow("empty") << QByteArray("") << "English" << "Begin";
-    QTest::newRow("not a plain name") << QByteArray("../LANGUAGE/Italiano") << "English" << "Begin";
+    QTest::addColumn<QString>("told"); // the reason the error names; empty: none
+    QTest::newRow("file present") << QByteArray("Italiano") << "Italiano" << "Inizio" << "";
+    QTest::newRow("file missing") << QByteArray("Klingon") << "English" << "Begin" << "";
+    QTest::newRow("empty") << QByteArray("") << "English" << "Begin" << "";
+    QTest::newRow("not a plain name") << QByteArray("../LANGUAGE/Italiano") << "English" << "Begin" << "";
+    // An empty file is named as one that cannot be read; the choice stays.
+    QTest::newRow("empty file") << QByteArray("Vuoto") << "Vuoto" << "Begin" << "Vuoto.lng: the file is empty";
 }
 
 void TestStartup::languageAtStart()
@@ -464,6 +467,9 @@ void TestStartup::languageAtStart()
     QVERIFY(lng.open(QIODevice::WriteOnly));
     lng.write("STR0 = Inizio\r\nSTR17 = Aggiorna\r\n");
     lng.close();
+    QFile empty(program.userPath("LANGUAGE/Vuoto.lng"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
     QByteArray xml = settingsXml("");
     xml.replace("<language>English</language>", "<language>" + language + "</language>");
     program.writeSettings(xml);
@@ -471,6 +477,13 @@ void TestStartup::languageAtStart()
     QCOMPARE(program.ctx.settings.Language_Name, inForce);
     QCOMPARE(w.findChild<QLabel *>("L_Begin")->text(), begin);
     QCOMPARE(w.button("Btn_CreateBin")->text(), QString(begin == "Begin" ? "Update Device" : "Aggiorna"));
+    QFETCH(QString, told);
+    const QStringList errors = dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QVERIFY2(errors.first().startsWith(QStringLiteral("The language file cannot be read.")), qPrintable(errors.first()));
+        QVERIFY2(errors.first().endsWith(told), qPrintable(errors.first()));
+    }
 }
 
 void TestStartup::closeWritesSettings()
