@@ -141,7 +141,7 @@ struct MBusSources
         QString error;
         networkPresent = core::scanRowFile(
                 job.paths.File_M_Bus,
-                [&reader](int depth, const QXmlStreamAttributes &attributes) { reader.element(depth, attributes); },
+                [&reader](int depth, const QXmlStreamReader &xml) { return reader.element(depth, xml); },
                 &error, mbus::MBusNetworkContent);
         if (!error.isEmpty())
             throw CompileError(error);

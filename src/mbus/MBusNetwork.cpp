@@ -3,6 +3,7 @@
 #include "access/BACnetObjects.h"
 #include "core/BACnetUnits.h"
 #include "core/EnglishTexts.h"
+#include "core/LanguageTable.h"
 #include "core/TextRules.h"
 #include "mbus/MBusLists.h"
 #include "mbus/MBusRecords.h"
@@ -11,7 +12,7 @@
 #include <QFileDevice>
 #include <QHash>
 #include <QSet>
-#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -23,6 +24,9 @@ namespace mbus {
 namespace {
 
 const QString RootName = QStringLiteral("M-Bus_Network");
+// The elements the writer puts under the root and under a node.
+const QString NodeElement = QStringLiteral("Nodo");
+const QString VariableElement = QStringLiteral("Variabile");
 
 QString flag(bool on)
 {
@@ -443,19 +447,34 @@ std::optional<quint32> wMBusAddressValue(const QString &text)
 
 MBusNetworkReader::MBusNetworkReader(int productType) : m_productType(productType) {}
 
-template <typename List>
-void MBusNetworkReader::take(int depth, const List &attributes)
+template <typename List, typename Place>
+bool MBusNetworkReader::take(int depth, QStringView name, const List &attributes, const Place &place)
 {
     if (!m_error.isEmpty())
-        return;
+        return false;
+    // An element that is no node or variable stops the reading where it is:
+    // any number of them would otherwise each be read as one.
+    const auto foreign = [&](int entry, const QString &english) {
+        m_error = core::LanguageTable::builtInTextOr(entry, english)
+                          .arg(place(), core::shortValue(name.toString()));
+    };
     if (depth == 2) {
         ++m_nodeNumber;
         m_varNumber = 0;
+        if (name != NodeElement) {
+            foreign(1721, QStringLiteral("Error! M-Bus network file: %1: the element <%2> is not a node (Nodo)"));
+            return false;
+        }
         QString fault;
         if (!readNode(attributes, m_productType, m_nodes.emplace_back(), &fault))
             m_error = QStringLiteral("Error! M-Bus network file: node %1: %2").arg(m_nodeNumber).arg(fault);
     } else if (depth == 3) {
         ++m_varNumber;
+        if (name != VariableElement) {
+            foreign(1722, QStringLiteral("Error! M-Bus network file: %1: the element <%2> is not a variable "
+                                         "(Variabile)"));
+            return false;
+        }
         TVariabile v;
         QString fault;
         if (!readVariable(attributes, v, &fault)) {
@@ -463,20 +482,27 @@ void MBusNetworkReader::take(int depth, const List &attributes)
                           .arg(m_nodeNumber)
                           .arg(m_varNumber)
                           .arg(fault);
-            return;
+            return false;
         }
         m_nodes.back().Var_List.push_back(std::move(v));
     }
+    return m_error.isEmpty();
 }
 
-void MBusNetworkReader::element(int depth, const QXmlStreamAttributes &attributes)
+bool MBusNetworkReader::element(int depth, const QXmlStreamReader &reader)
 {
-    take(depth, attributes);
+    return take(depth, reader.qualifiedName(), reader.attributes(), [&reader] {
+        return QStringLiteral("line %1, column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
+    });
 }
 
-void MBusNetworkReader::element(int depth, const core::XmlElement &element)
+bool MBusNetworkReader::element(int depth, const core::XmlElement &element)
 {
-    take(depth, element.attributes());
+    // A tree holds no lines: the element is named by its place among its siblings.
+    return take(depth, element.name(), element.attributes(), [this, depth] {
+        return depth == 2 ? QStringLiteral("element %1 under the root").arg(m_nodeNumber)
+                          : QStringLiteral("element %1 of node %2").arg(m_varNumber).arg(m_nodeNumber);
+    });
 }
 
 bool MBusNetworkReader::finish(MBusNetwork &nodes, QString *error)
@@ -591,9 +617,11 @@ bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNe
 {
     MBusNetworkReader reader(productType);
     for (const core::XmlElement &node : document.root().children()) {
-        reader.element(2, node);
-        for (const core::XmlElement &variable : node.children())
-            reader.element(3, variable);
+        bool read = reader.element(2, node);
+        for (auto v = node.children().cbegin(); read && v != node.children().cend(); ++v)
+            read = reader.element(3, *v);
+        if (!read)
+            break;
     }
     return reader.finish(nodes, error);
 }
@@ -603,10 +631,8 @@ MBusReadStatus readMBusNetwork(const QString &path, int productType, MBusNetwork
     nodes.clear();
     MBusNetworkReader reader(productType);
     core::XmlError xmlError;
-    const auto visit = [&reader](int depth, const QXmlStreamAttributes &attributes) {
-        reader.element(depth, attributes);
-    };
-    switch (core::XmlDocument::scan(path, visit, &xmlError, MBusNetworkContent)) {
+    const auto visit = [&reader](int depth, const QXmlStreamReader &xml) { return reader.element(depth, xml); };
+    switch (core::XmlDocument::scanElements(path, visit, &xmlError, MBusNetworkContent)) {
     case core::XmlDocument::LoadStatus::Missing:
         return MBusReadStatus::Missing;
     case core::XmlDocument::LoadStatus::Ok:

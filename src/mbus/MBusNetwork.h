@@ -167,9 +167,10 @@ void nameUnnamedVariables(MBusNetwork &nodes);
 
 enum class MBusReadStatus { Read, Missing, Failed };
 
-// The one reading of the elements of M_Bus.xml, as they come: every element
-// at depth 2 (under the root, whatever their names) is a node, every one at
-// depth 3 a variable of the node before it. A missing attribute takes its
+// The one reading of the elements of M_Bus.xml, as they come: the elements
+// at depth 2 (under the root) are nodes, "Nodo", those at depth 3 variables
+// of the node before them, "Variabile"; an element of another name there
+// stops the reading, named with its place. A missing attribute takes its
 // default, except a variable's Type, Fun_Field and Dim, which stop the
 // reading. A number attribute whose text is no whole number of what its
 // field holds (a record's byte, the subunit's ten DIFE bits, a 32-bit tariff,
@@ -181,16 +182,19 @@ class MBusNetworkReader
 {
 public:
     explicit MBusNetworkReader(int productType);
-    void element(int depth, const QXmlStreamAttributes &attributes);
-    void element(int depth, const core::XmlElement &element);
+    // Reads the element at that depth (the root is 1); false when the
+    // reading stops, at this element or one before.
+    bool element(int depth, const QXmlStreamReader &reader);
+    bool element(int depth, const core::XmlElement &element);
     // The network read, its unnamed enabled variables named
     // (nameUnnamedVariables); false with the reason (the first node or
     // variable at fault) and an empty network when a variable stopped the reading.
     bool finish(MBusNetwork &nodes, QString *error = nullptr);
 
 private:
-    template <typename List>
-    void take(int depth, const List &attributes);
+    // place() names where the element is, for a refusal.
+    template <typename List, typename Place>
+    bool take(int depth, QStringView name, const List &attributes, const Place &place);
 
     int m_productType;
     MBusNetwork m_nodes;

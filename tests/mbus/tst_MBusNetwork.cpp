@@ -103,6 +103,8 @@ private slots:
     void wirelessOnlyForModel21();
     void attributeOrder();
     void files();
+    void foreignElementStopsTheReading_data();
+    void foreignElementStopsTheReading();
 };
 
 void tst_MBusNetwork::addresses_data()
@@ -481,3 +483,56 @@ void tst_MBusNetwork::files()
 
 QTEST_GUILESS_MAIN(tst_MBusNetwork)
 #include "tst_MBusNetwork.moc"
+
+// An element under the root that is no node, or under a node that is no
+// variable, stops the reading where it is, named by its line and column in
+// a file and by its place in a tree: it is never read as a node or variable.
+void tst_MBusNetwork::foreignElementStopsTheReading_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("inFile");
+    QTest::addColumn<QString>("inTree");
+    const QString notNode = QStringLiteral("Error! M-Bus network file: %1: the element <%2> is not a node (Nodo)");
+    const QString notVariable =
+            QStringLiteral("Error! M-Bus network file: %1: the element <%2> is not a variable (Variabile)");
+    QTest::newRow("unknown element after a node")
+            << QByteArray("<M-Bus_Network>\n<Nodo/>\n<x/>\n<Nodo/>\n</M-Bus_Network>")
+            << notNode.arg(QStringLiteral("line 3, column 4"), QStringLiteral("x"))
+            << notNode.arg(QStringLiteral("element 2 under the root"), QStringLiteral("x"));
+    // Another gateway's scan writes wired nodes under a group: no node here.
+    QTest::newRow("a group of nodes")
+            << QByteArray("<M-Bus_Network><Group Baudrate=\"2\"><Nodo/></Group></M-Bus_Network>")
+            << notNode.arg(QStringLiteral("line 1, column 35"), QStringLiteral("Group"))
+            << notNode.arg(QStringLiteral("element 1 under the root"), QStringLiteral("Group"));
+    QTest::newRow("unknown element in a node")
+            << ("<M-Bus_Network><Nodo>\n" + variable().toUtf8() + "\n<Var/></Nodo></M-Bus_Network>")
+            << notVariable.arg(QStringLiteral("line 3, column 6"), QStringLiteral("Var"))
+            << notVariable.arg(QStringLiteral("element 2 of node 1"), QStringLiteral("Var"));
+    // Read as nodes, they took minutes and a gigabyte before a refusal.
+    QTest::newRow("100,000 unknown elements")
+            << "<M-Bus_Network>" + QByteArray("<x/>").repeated(100000) + "</M-Bus_Network>"
+            << notNode.arg(QStringLiteral("line 1, column 19"), QStringLiteral("x"))
+            << notNode.arg(QStringLiteral("element 1 under the root"), QStringLiteral("x"));
+}
+
+void tst_MBusNetwork::foreignElementStopsTheReading()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, inFile);
+    QFETCH(QString, inTree);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("M_Bus.xml"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+    MBusNetwork nodes{TNodo{}};
+    QString error;
+    QCOMPARE(mbus::readMBusNetwork(path, 1, nodes, &error), MBusReadStatus::Failed);
+    QCOMPARE(error, inFile);
+    QVERIFY(nodes.empty());
+    const auto doc = core::XmlDocument::parse(bytes);
+    QVERIFY(doc);
+    QVERIFY(!mbus::parseMBusNetwork(*doc, 1, nodes, &error));
+    QCOMPARE(error, inTree);
+    QVERIFY(nodes.empty());
+}
