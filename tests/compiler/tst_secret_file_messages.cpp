@@ -125,6 +125,23 @@ const std::vector<SecretFile> &secretFiles()
     return files;
 }
 
+// The messages of every reader of the file when it holds those bytes.
+QStringList readerMessages(const SecretFile &secret, const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    core::AppContext ctx(secret.model);
+    ctx.Language_Table.Load_English_Texts();
+    ctx.paths.Project_Dir = dir.path();
+    ctx.paths.Config_Dir = dir.path();
+    ctx.paths.Set_Files(secret.model);
+    const QString path = dir.filePath(secret.fileName);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return {QStringLiteral("the fixture was not written")};
+    out.close();
+    return secret.readers(ctx, path);
+}
+
 } // namespace
 
 class TestSecretFileMessages : public QObject
@@ -149,26 +166,41 @@ private slots:
         QFETCH(int, file);
         QFETCH(QString, value);
         const SecretFile &secret = secretFiles()[size_t(file)];
-
-        QTemporaryDir dir;
-        core::AppContext ctx(secret.model);
-        ctx.Language_Table.Load_English_Texts();
-        ctx.paths.Project_Dir = dir.path();
-        ctx.paths.Config_Dir = dir.path();
-        ctx.paths.Set_Files(secret.model);
-        const QString path = dir.filePath(secret.fileName);
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(secret.text.arg(value).toUtf8());
-        out.close();
-
-        const QStringList messages = secret.readers(ctx, path);
+        const QStringList messages = readerMessages(secret, secret.text.arg(value).toUtf8());
         static const QRegularExpression place(QStringLiteral("\\(line 2, column [1-9][0-9]*\\)"));
         for (const QString &message : messages) {
             QVERIFY2(message.contains(secret.fileName) && message.contains(place), qPrintable(message));
             for (const char *text : {"Pass", "Hid", "den4Key"})
                 QVERIFY2(!message.contains(QLatin1String(text)), qPrintable(message));
         }
+    }
+
+    // An empty file, and one declared in an encoding whose markup the XML
+    // guards would not see, are refused by every reader in one wording,
+    // naming the file.
+    void refusedAlikeByEveryReader_data()
+    {
+        QTest::addColumn<int>("file"); // in secretFiles()
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        for (int i = 0; i < int(secretFiles().size()); ++i) {
+            const SecretFile &secret = secretFiles()[size_t(i)];
+            QTest::addRow("%s, empty", secret.name) << i << QByteArray() << QStringLiteral("the file is empty");
+            const QByteArray ebcdic = "<?xml version=\"1.0\" encoding=\"IBM037\"?>"
+                                      + QByteArray(QStringEncoder("IBM037").encode(secret.text.arg("x")));
+            QTest::addRow("%s, EBCDIC", secret.name)
+                    << i << ebcdic << QStringLiteral("The document declares the encoding \"IBM037\"");
+        }
+    }
+
+    void refusedAlikeByEveryReader()
+    {
+        QFETCH(int, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const SecretFile &secret = secretFiles()[size_t(file)];
+        for (const QString &message : readerMessages(secret, bytes))
+            QVERIFY2(message.contains(secret.fileName) && message.contains(reason), qPrintable(message));
     }
 };
 
