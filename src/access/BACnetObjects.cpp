@@ -239,10 +239,8 @@ int requestLimit(const CheckInput &input)
     return input.limits.Desc_Lenght ? Rows_Short : Rows;
 }
 
-// Object names are unique within the device. A name is compared as the
-// converter holds it (storedObjectName: cut to the name length, one byte per
-// character) and as a client that trims sees it (core::nameKey: "Energy" and
-// "Energy " are one name); a blank one is no name.
+// Object names are unique within the device, compared by objectNameKey
+// ("Energy" and "Energy " are one name); a blank one is no name.
 std::optional<CheckError> repeatedName(const CheckInput &input, int mnemonicCol, int errorRow)
 {
     const int length = objectNameLength(input.limits.Desc_Lenght);
@@ -254,7 +252,7 @@ std::optional<CheckError> repeatedName(const CheckInput &input, int mnemonicCol,
     for (const TableData *t : input.tables) {
         const int rows = t->rowsToFirstEmptyKey(Col_Data_Type);
         for (int r = 1; r <= rows; ++r) {
-            const QString stored = core::nameKey(storedObjectNameText(t->cell(r, mnemonicCol), length));
+            const QString stored = objectNameKey(t->cell(r, mnemonicCol), length);
             if (stored.isEmpty())
                 continue;
             if (names.contains(stored))
@@ -351,6 +349,11 @@ QString storedObjectNameText(const QString &name, int nameLength)
             c = QChar(c.unicode() & 0xFF);
     }
     return kept;
+}
+
+QString objectNameKey(const QString &name, int nameLength)
+{
+    return core::nameKey(storedObjectNameText(name, nameLength));
 }
 
 bool Has_Swap_Column(int productType)

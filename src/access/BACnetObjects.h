@@ -35,6 +35,12 @@ QByteArray storedObjectName(const QString &name, int nameLength);
 // exactly when the stored names are; a name the device stores as typed is
 // shared, not copied.
 QString storedObjectNameText(const QString &name, int nameLength);
+// An object name as a client that trims sees it in the device: the name
+// stored in nameLength characters (storedObjectNameText) without the blanks
+// and no-break spaces around it (core::nameKey). Two names of one key are one
+// name; an empty key is no name. Every check that compares object names
+// (the object tables, the M-Bus network, the gateway) compares these keys.
+QString objectNameKey(const QString &name, int nameLength);
 
 // True for the models whose object table shows the Swap column.
 bool Has_Swap_Column(int productType);

@@ -384,21 +384,22 @@ void requireStorableNames(const std::vector<ObjectRecord> &objects, const QStrin
     }
 }
 
-// Object names are unique within the BACnet device, compared as bank4.bin
-// stores them; a repeated one stops the compile naming both objects.
+// Object names are unique within the BACnet device, compared as the
+// configuration window compares them (mbus::gatewayNameKey); a repeated one
+// stops the compile naming both objects.
 void requireUniqueNames(const std::vector<ObjectRecord> &objects, const QString &file)
 {
-    QHash<QByteArray, const ObjectRecord *> seen;
+    QHash<QString, const ObjectRecord *> seen;
     for (const ObjectRecord &o : objects) {
-        const QByteArray stored = access::storedObjectName(o.ObjectName, NameField);
-        if (stored.isEmpty())
+        const QString key = mbus::gatewayNameKey(o.ObjectName);
+        if (key.isEmpty())
             continue;
-        if (const ObjectRecord *first = seen.value(stored)) {
+        if (const ObjectRecord *first = seen.value(key)) {
             throw CompileError(QStringLiteral("%1: %2%3: %4; %5")
                                    .arg(file, access::builtInTexts().text(mbus::SameObjectNameEntry),
-                                        core::quotedValue(QString::fromLatin1(stored)), first->place, o.place));
+                                        core::quotedValue(key), first->place, o.place));
         }
-        seen.insert(stored, &o);
+        seen.insert(key, &o);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "mbus/DeviceTemplate.h"
 
+#include "access/BACnetObjects.h"
 #include "core/TextRules.h"
 #include "mbus/TemplateTables.h"
 
@@ -197,6 +198,11 @@ QString composeObjectName(const ObjectNameParts &parts, const QString &msb, cons
     const QChar zero(QLatin1Char('0'));
     return parts.ON_Split1 + msb.rightJustified(2, zero) + parts.ON_Split2 + sst.rightJustified(2, zero)
             + parts.ON_Split3 + thirdField.rightJustified(3, zero) + parts.ON_Split4;
+}
+
+QString gatewayNameKey(const QString &name)
+{
+    return access::objectNameKey(name, GatewayNameLength);
 }
 
 QString templatePath(const QString &templateDir, const QString &name)

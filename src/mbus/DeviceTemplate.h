@@ -58,9 +58,12 @@ QString objectNamePattern(const ObjectNameParts &parts);
 QString composeObjectName(const ObjectNameParts &parts, const QString &msb, const QString &sst,
                           const QString &thirdField);
 
-// Characters of a gateway object's name in the bank; compared as stored
-// (access::storedObjectName), two names cut alike are one name.
+// Characters of a gateway object's name in the bank.
 constexpr int GatewayNameLength = 64;
+// A gateway object's name as every gateway check compares it (templates, the
+// device list, the compile): access::objectNameKey in GatewayNameLength
+// characters, so "Flow" and "Flow " followed by a no-break space are one name.
+QString gatewayNameKey(const QString &name);
 
 // The file of a stored template name, the one way from a name to a file: a
 // plain name (no path) of the template directory at which something is

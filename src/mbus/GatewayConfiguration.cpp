@@ -76,22 +76,16 @@ access::CheckError templateRefusal(access::CheckError fault, const QString &name
     return fault;
 }
 
-// Names as the bank stores them: status objects and variables alike.
-QByteArray storedName(const QString &name)
-{
-    return access::storedObjectName(name, GatewayNameLength);
-}
-
 // A name the device's own objects repeat (its template, read as it stands,
 // may give two of them one name).
 std::optional<QString> repeatedOwnName(const TDevice_DV &device)
 {
-    QSet<QByteArray> seen;
+    QSet<QString> seen;
     for (const QString &name : deviceObjectNames(device)) {
-        const QByteArray stored = storedName(name);
-        if (!stored.isEmpty() && seen.contains(stored))
+        const QString key = gatewayNameKey(name);
+        if (!key.isEmpty() && seen.contains(key))
             return name;
-        seen.insert(stored);
+        seen.insert(key);
     }
     return std::nullopt;
 }
@@ -128,15 +122,16 @@ std::optional<access::CheckError> checkAgainstOtherRows(const QVector<DeviceRow>
         return error;
     if (const auto name = repeatedOwnName(device))
         return entryError(SameObjectNameEntry, core::quotedValue(*name));
-    QHash<QByteArray, QString> others;
+    QSet<QString> others;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         for (const QString &name : deviceObjectNames(rows.at(i).device)) {
             if (i != skip)
-                others.insert(storedName(name), name);
+                others.insert(gatewayNameKey(name));
         }
     }
     for (const QString &name : deviceObjectNames(device)) {
-        if (others.contains(storedName(name)))
+        const QString key = gatewayNameKey(name);
+        if (!key.isEmpty() && others.contains(key))
             return entryError(1517, core::shortValue(name));
     }
     return std::nullopt;
@@ -184,15 +179,15 @@ std::optional<access::CheckError> repeatedInRows(const QVector<DeviceRow> &rows)
             return error;
         }
     }
-    QHash<QByteArray, qsizetype> seen;
+    QHash<QString, qsizetype> seen;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         for (const QString &name : deviceObjectNames(rows.at(i).device)) {
-            const QByteArray stored = storedName(name);
-            if (stored.isEmpty())
+            const QString key = gatewayNameKey(name);
+            if (key.isEmpty())
                 continue;
-            if (const auto first = seen.constFind(stored); first != seen.constEnd())
+            if (const auto first = seen.constFind(key); first != seen.constEnd())
                 return entryError(SameObjectNameEntry, core::quotedValue(name) + QStringLiteral(": ") + both(*first, i));
-            seen.insert(stored, i);
+            seen.insert(key, i);
         }
     }
     return std::nullopt;

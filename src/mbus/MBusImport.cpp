@@ -91,7 +91,7 @@ QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int product
 
 ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType, int nameLength,
                                const core::LanguageTable &lang, QString *error,
-                               const std::function<bool()> &mayReplace)
+                               const std::function<bool()> &mayReplace, bool shownChanged)
 {
     const auto fail = [&](const QString &why) {
         if (error)
@@ -137,10 +137,12 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
         return ImportResult::Refused;
     }
     const QString targetPath = QFileInfo(target).canonicalFilePath();
-    if (!targetPath.isEmpty() && QFileInfo(chosen).canonicalFilePath() == targetPath)
-        return ImportResult::SameFile;
-    if (mayReplace && QFileInfo::exists(target) && !mayReplace())
+    const bool sameFile = !targetPath.isEmpty() && QFileInfo(chosen).canonicalFilePath() == targetPath;
+    // The file itself replaces only what the window shows.
+    if (mayReplace && (shownChanged || (!sameFile && QFileInfo::exists(target))) && !mayReplace())
         return ImportResult::Declined;
+    if (sameFile)
+        return ImportResult::SameFile;
     // The copy is owner-only when it holds keys, whatever the project's model.
     return core::saveFileAtomically(target, bytes, error, mbusFilePermissions(productType, *document))
                ? ImportResult::Copied

@@ -43,9 +43,11 @@ QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int product
 // address page's rule (336, 337), whether or not that reading meets another
 // node's.
 // mayReplace is asked only when the chosen file is a network that would
-// replace an existing target, so that a file that is refused is refused first.
+// replace an existing target or a network shown with changes not saved
+// (shownChanged; also when the chosen file is the target itself, which the
+// window then shows again), so that a file that is refused is refused first.
 ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType, int nameLength,
                                const core::LanguageTable &lang, QString *error = nullptr,
-                               const std::function<bool()> &mayReplace = {});
+                               const std::function<bool()> &mayReplace = {}, bool shownChanged = false);
 
 } // namespace mbus

@@ -539,11 +539,6 @@ QString recordNamePart(qint64 subunit, qint64 storageNumber, qint64 tariff)
 
 RecordNamer::RecordNamer(int nameLength) : m_length(nameLength) {}
 
-QString objectNameKey(const QString &name, int nameLength)
-{
-    return core::nameKey(access::storedObjectNameText(name, nameLength));
-}
-
 void RecordNamer::reserve(const QString &name)
 {
     const QString k = objectNameKey(name, m_length);

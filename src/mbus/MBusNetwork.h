@@ -3,6 +3,7 @@
 // each owning its variables (data records read from the meter), and the file
 // M_Bus.xml in which the editor stores it.
 
+#include "access/BACnetObjects.h"
 #include "core/XmlDocument.h"
 
 #include <QFileDevice>
@@ -127,11 +128,9 @@ std::optional<quint32> wMBusAddressValue(const QString &text);
 // the mark. The scan results' writer names records through it.
 QString fittedObjectName(const QString &quantity, const QString &part, const QString &mark, int length);
 
-// An object name as a client that trims sees it in the device: the name
-// stored in nameLength characters (access::storedObjectNameText) without the
-// blanks and no-break spaces around it (core::nameKey). Two names of one key
-// are one name; an empty key is no name.
-QString objectNameKey(const QString &name, int nameLength);
+// An object name as a client that trims sees it in the device (the one key
+// of every name check).
+using access::objectNameKey;
 
 // The "(U..S..T..)" part of a record's name: subunit, storage number, tariff.
 QString recordNamePart(qint64 subunit, qint64 storageNumber, qint64 tariff);

@@ -209,18 +209,17 @@ std::optional<access::CheckError> checkRows(const TableData &t, const RowRules &
     return std::nullopt;
 }
 
-// Two rows whose name patterns give a device one name as the bank stores it
-// (composed with the shortest fields, so the longest part of the patterns is
+// Two rows whose name patterns give a device one name (gatewayNameKey,
+// composed with the shortest fields, so the longest part of the patterns is
 // compared): the later row is refused, naming the earlier one.
 std::optional<access::CheckError> repeatedNamePattern(const QVector<TStruct_BACnet> &objects)
 {
-    QHash<QByteArray, int> rows;
+    QHash<QString, int> rows;
     for (int i = 0; i < objects.size(); ++i) {
-        const QString name = composeObjectName(objects.at(i).Split, QString(), QString(), QString());
-        const QByteArray stored = access::storedObjectName(name, GatewayNameLength);
-        if (const int first = rows.value(stored); first > 0)
+        const QString key = gatewayNameKey(composeObjectName(objects.at(i).Split, QString(), QString(), QString()));
+        if (const int first = rows.value(key); first > 0)
             return access::CheckError{Objects_Error_Row, i + 1, Repeated_Name, QStringLiteral("row %1").arg(first)};
-        rows.insert(stored, i + 1);
+        rows.insert(key, i + 1);
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "access/CheckedTables.h"
 #include "access/TableData.h"
 #include "compiler/CompileBanks.h"
+#include "../mbus/gateway_names.h"
 #include "gateway_fixtures.h"
 #include "mbus/DeviceList.h"
 #include "mbus/GatewayConfiguration.h"
@@ -94,6 +95,8 @@ private slots:
     void devicesOnOneTemplate();
     void stops_data();
     void stops();
+    void namesComparedByTheirKey_data();
+    void namesComparedByTheirKey();
     void templateLimits_data();
     void templateLimits();
     void profinetAreaHoldsTheValues_data();
@@ -418,6 +421,49 @@ void TestCompileGateway::stops()
         QFile old(project.file(QStringLiteral("bin/%1.bin").arg(QLatin1String(name))));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old ") + name);
+    }
+}
+
+// Two devices whose templates name their objects apart only by blanks and
+// no-break spaces around the names give one name twice: the compile stops
+// as the configuration window refuses them.
+void TestCompileGateway::namesComparedByTheirKey_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("oneName");
+    for (const mbus_test::GatewayNameEnds &e : mbus_test::gatewayNameEnds())
+        QTest::addRow("%s", e.tag) << e.before << e.after << e.oneName;
+}
+
+void TestCompileGateway::namesComparedByTheirKey()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, oneName);
+    GatewayProject project;
+    const mbus::TStruct_BACnet status[] = {templateVar(0, 1, 2, QStringLiteral("NS"), QStringLiteral("state")),
+                                           templateVar(0, 2, 2, QStringLiteral("IN"), QStringLiteral("ident"))};
+    const mbus::TStruct_BACnet flow = templateVar(1, 1, 2, QStringLiteral("Flow"), QStringLiteral("d"));
+    project.writeTemplate(QStringLiteral("flow.xml"), {status[0], status[1], flow}, meterSteps());
+    mbus::TStruct_BACnet ends = templateVar(1, 1, 2, before + QStringLiteral("Flow"), QStringLiteral("d"));
+    ends.Split.ON_Split4 += after;
+    project.writeTemplate(QStringLiteral("ends.xml"), {status[0], status[1], ends}, meterSteps());
+    DeviceXml first;
+    first.Template = QStringLiteral("flow.xml");
+    first.enables = QStringList{"1"};
+    DeviceXml other = first;
+    other.Template = QStringLiteral("ends.xml");
+    other.ID_MBus = QStringLiteral("2");
+    project.devices({first, other});
+
+    const compiler::CompileResult result = compiler::Compile_Banks(1001, project.path(), project.templateDir());
+    QCOMPARE(result.ok(), !oneName);
+    if (oneName) {
+        QCOMPARE(result.error, QStringLiteral("M_Bus_Custom_DV.xml: Error!! These objects have the same name in the "
+                                              "device: \"Flow00'00'000'\": flow.xml (M-Bus ID \"1\" (Primary, "
+                                              "\"flow.xml\")), Var 3; ends.xml (M-Bus ID \"2\" (Primary, \"ends.xml\")), "
+                                              "Var 3"));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "parameters/ParGenFile.h"
 #include "core/TextRules.h"
 #include "gateway_fixtures.h"
+#include "gateway_names.h"
 
 #include <QFileInfo>
 #include <QtTest>
@@ -84,6 +85,8 @@ private slots:
     void oneMeterAndOneNameOnce_data();
     void oneMeterAndOneNameOnce();
     void statusObjectNamesOnce();
+    void namesComparedByTheirKey_data();
+    void namesComparedByTheirKey();
     void deleteNeedsARow();
     void checkConfiguration_data();
     void checkConfiguration();
@@ -421,6 +424,56 @@ void TestGatewayConfiguration::statusObjectNamesOnce()
     water.MSB = "2";
     QCOMPARE(entryOf(mbus::Add_Device(rows, water, dir.path())), 0);
     QCOMPARE(mbus::deviceObjectNames(rows.at(2).device), (QStringList{"NS02'01'001'", "W02'01'001'"}));
+}
+
+// Names apart only by blanks and no-break spaces around them are one name
+// at Add, at Modify and at OK (a list read as it stands).
+void TestGatewayConfiguration::namesComparedByTheirKey_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("oneName");
+    for (const mbus_test::GatewayNameEnds &e : mbus_test::gatewayNameEnds())
+        QTest::addRow("%s", e.tag) << e.before << e.after << e.oneName;
+}
+
+void TestGatewayConfiguration::namesComparedByTheirKey()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, oneName);
+    const int refused = oneName ? 1517 : 0;
+    mbus_test::TemplateDir dir;
+    dir.add("Flow.xml", mbus_test::templateXml(0, 1).replace("<ON_Split1>V<", "<ON_Split1>Flow<"));
+    dir.add("Ends.xml", mbus_test::templateXml(0, 1)
+                            .replace("<ON_Split1>V<", "<ON_Split1>" + (before + "Flow").toUtf8() + "<")
+                            .replace("<ON_Split4>'<", "<ON_Split4>'" + after.toUtf8() + "<"));
+    // A device of Flow.xml at address 1, and one apart by its MSB at address 2.
+    const auto flowRows = [&](int devices) {
+        QVector<DeviceRow> rows;
+        for (int i = 1; i <= devices; ++i) {
+            mbus::TDevice_DV flow = entryFor("Flow.xml");
+            flow.ID_MBus = flow.MSB = QString::number(i);
+            if (entryOf(mbus::Add_Device(rows, flow, dir.path())) != 0)
+                qFatal("fixture refused");
+        }
+        return rows;
+    };
+    mbus::TDevice_DV ends = entryFor("Ends.xml");
+    ends.ID_MBus = "2";
+    QVector<DeviceRow> rows = flowRows(1);
+    QCOMPARE(entryOf(mbus::Add_Device(rows, ends, dir.path())), refused);
+    rows = flowRows(2);
+    QCOMPARE(entryOf(mbus::Modify_Device(rows, 1, ends, dir.path())), refused);
+
+    // OK: a list read as it stands.
+    rows = rowsOf(2);
+    mbus::TVar_Dev var;
+    var.ObjectName = "Flow01'01'001'";
+    rows[0].device.Vars_List = {var};
+    var.ObjectName = before + var.ObjectName + after;
+    rows[1].device.Vars_List = {var};
+    QCOMPARE(entryOf(mbus::Check_Configuration(rows, 0, 1001, mbus::ByteBudget{1439, false})), oneName ? 1561 : 0);
 }
 
 void TestGatewayConfiguration::deleteNeedsARow()

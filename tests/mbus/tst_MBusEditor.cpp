@@ -54,6 +54,15 @@ void select(TFMeter_Bus &w, int node = -1, int var = -1)
     w.tree()->setCurrentItem(item);
 }
 
+// A real mouse click on the tree's item of a node (and variable).
+void clickItem(TFMeter_Bus &w, int node, int var = -1)
+{
+    QTreeWidgetItem *item = w.tree()->topLevelItem(0)->child(node);
+    if (var >= 0)
+        item = item->child(var);
+    QTest::mouseClick(w.tree()->viewport(), Qt::LeftButton, {}, w.tree()->visualItemRect(item).center());
+}
+
 void click(TFMeter_Bus &w, const char *button)
 {
     ctl<QPushButton>(w, button)->click();
@@ -256,6 +265,8 @@ private slots:
     void typedPageKeptOrAsked_data();
     void typedPageKeptOrAsked();
     void okAsksForWhatWasNotAdded();
+    void treeMoveAsksOrStays_data();
+    void treeMoveAsksOrStays();
     void unreadableFile();
     void okRefusesAnAddressThatIsNoNumber();
     void failedWrite();
@@ -270,6 +281,8 @@ private slots:
     void importCopies_data();
     void importCopies();
     void importCopyFails();
+    void importAsksForTheNetworkShown_data();
+    void importAsksForTheNetworkShown();
 };
 
 void TestMBusEditor::cheapUntilShown()
@@ -335,9 +348,12 @@ void TestMBusEditor::selection()
     QCOMPARE(root->child(1)->child(0)->text(0), QStringLiteral("VAR - Volume"));
     auto *tabs = ctl<QTabWidget>(w, "PC");
 
-    // A "By Position" node: node fields shown, the variable page reset.
+    // A "By Position" node: node fields shown, the variable page reset (a
+    // new variable typed is left on the user's word).
+    platform::ScriptedDialogs dialogs;
     type(w, "E_Var_Desc", QStringLiteral("typed"));
     select(w, 1);
+    QCOMPARE(dialogs.texts(), QStringList{"#1717"});
     QCOMPARE(w.selection().node, 1);
     QCOMPARE(ctl<QPushButton>(w, "Btn_Node")->text(), QStringLiteral("#306"));
     QCOMPARE(ctl<QPushButton>(w, "Btn_Var")->text(), QStringLiteral("#325"));
@@ -759,18 +775,18 @@ void TestMBusEditor::cancelAfterChange()
 }
 
 // Typed on a page with real keys and not applied by its button: OK stores
-// it as MODIFY would, Escape asks (No keeps the window and the typing); the
-// file never keeps the old value without a word.
+// it as MODIFY would, a click on another item of the tree applies it as
+// MODIFY would, Escape asks (No keeps the window and the typing); the file
+// never keeps the old value without a word.
 void TestMBusEditor::typedPageKeptOrAsked_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("var"); // the variable selected, -1 for the node
-    QTest::addColumn<bool>("ok"); // OK, else Escape
-    for (const bool ok : {true, false}) {
-        const char *how = ok ? "OK" : "Escape";
-        QTest::addRow("node Primary ID, %s", how) << "E_ID_Primary" << -1 << ok;
-        QTest::addRow("node Description, %s", how) << "E_Node_Desc" << -1 << ok;
-        QTest::addRow("variable Description, %s", how) << "E_Var_Desc" << 1 << ok;
+    QTest::addColumn<QString>("how"); // "OK", "click" (another node) or "Escape"
+    for (const char *how : {"OK", "click", "Escape"}) {
+        QTest::addRow("node Primary ID, %s", how) << "E_ID_Primary" << -1 << how;
+        QTest::addRow("node Description, %s", how) << "E_Node_Desc" << -1 << how;
+        QTest::addRow("variable Description, %s", how) << "E_Var_Desc" << 1 << how;
     }
 }
 
@@ -778,11 +794,10 @@ void TestMBusEditor::typedPageKeptOrAsked()
 {
     QFETCH(QString, field);
     QFETCH(int, var);
-    QFETCH(bool, ok);
+    QFETCH(QString, how);
     Project p(1, mbus_test::sampleNetwork());
     const QByteArray before = fileBytes(p.path());
-    const auto stored = [&] {
-        const MBusNetwork nodes = p.read();
+    const auto valueOf = [&](const MBusNetwork &nodes) {
         const TNodo &node = nodes.at(0);
         return field == QLatin1String("E_ID_Primary") ? QString::number(node.Node_ID_Primary)
                : field == QLatin1String("E_Node_Desc") ? node.Description
@@ -796,13 +811,23 @@ void TestMBusEditor::typedPageKeptOrAsked()
     const QString typed = QStringLiteral("7");
     keyIn(edit, typed);
     QCOMPARE(edit->text(), typed);
-    if (ok) {
+    if (how == QLatin1String("OK")) {
         QTest::mouseClick(ctl<QPushButton>(w, "Btn_OK"), Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList());
         QVERIFY(!w.isVisible());
-        QCOMPARE(stored(), typed);
+        QCOMPARE(valueOf(p.read()), typed);
         QCOMPARE(p.read().at(0).Var_List.size(), size_t(2)); // modified, nothing added
         QCOMPARE(p.read().size(), size_t(2));
+    } else if (how == QLatin1String("click")) {
+        clickItem(w, 1);
+        QCOMPARE(dialogs.texts(), QStringList());
+        QCOMPARE(w.selection().node, 1);
+        QCOMPARE(valueOf(w.network()), typed);
+        QCOMPARE(w.network().at(0).Var_List.size(), size_t(2)); // modified, nothing added
+        QCOMPARE(w.network().size(), size_t(2));
+        QCOMPARE(fileBytes(p.path()), before); // applied, not saved
+        click(w, "Btn_OK");
+        QCOMPARE(valueOf(p.read()), typed);
     } else {
         dialogs.answers = {platform::DialogService::Answer::No};
         QTest::keyClick(edit, Qt::Key_Escape);
@@ -855,6 +880,56 @@ void TestMBusEditor::okAsksForWhatWasNotAdded()
     click(w, "Btn_OK");
     QCOMPARE(dialogs.texts(), QStringList{"#1675"});
     QVERIFY(w.isVisible());
+}
+
+// A click on another item of the tree with a new node or variable typed
+// asks (No stays on the item, the typing kept; Yes shows the item chosen);
+// typed outside its page's rule, the page's message, and the tree stays.
+void TestMBusEditor::treeMoveAsksOrStays_data()
+{
+    QTest::addColumn<int>("node"); // the item typed for; -1 the root
+    QTest::addColumn<int>("var");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("new node at the root") << -1 << -1 << "E_Node_Desc" << "New" << "#1716";
+    QTest::newRow("new variable of a node") << 0 << -1 << "E_Var_Desc" << "Power" << "#1717";
+    QTest::newRow("node outside its page's rule") << 0 << -1 << "E_ID_Primary" << "300" << "#336";
+    QTest::newRow("variable outside its page's rule") << 0 << 1 << "E_Tariff" << "1048576" << "#328";
+}
+
+void TestMBusEditor::treeMoveAsksOrStays()
+{
+    QFETCH(int, node);
+    QFETCH(int, var);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Project p(1, mbus_test::sampleNetwork());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    select(w, node, var);
+    QTreeWidgetItem *typedFor = w.tree()->currentItem();
+    auto *edit = ctl<QLineEdit>(w, field.toLatin1().constData());
+    keyIn(edit, typed);
+    dialogs.answers = {platform::DialogService::Answer::No};
+    clickItem(w, 1);
+    QCOMPARE(dialogs.texts(), QStringList{message});
+    QCOMPARE(w.selection().node, node);
+    QCOMPARE(w.selection().var, var);
+    QCOMPARE(w.tree()->currentItem(), typedFor);
+    QTRY_COMPARE(w.tree()->selectedItems(), QList<QTreeWidgetItem *>{typedFor});
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(networkBytes(w.network(), 1), fileBytes(p.path()));
+    if (!message.startsWith(QLatin1String("#17")))
+        return;
+    // Yes: the item chosen is shown, the typing left.
+    clickItem(w, 1);
+    QCOMPARE(dialogs.texts().size(), 2);
+    QCOMPARE(w.selection().node, 1);
+    QCOMPARE(ctl<QLineEdit>(w, "E_Node_Desc")->text(), QStringLiteral("Water"));
+    QCOMPARE(networkBytes(w.network(), 1), fileBytes(p.path()));
 }
 
 // A polled address the file holds as no number is shown as stored and
@@ -1318,6 +1393,58 @@ void TestMBusEditor::importCopyFails()
     QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 2); // the show's, then the copy's
     QVERIFY(QFileInfo(p.path() + QStringLiteral("/inside")).isDir());
     QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 0);
+}
+
+// Import replaces the network shown: with a node added or typed and not
+// saved it asks, also on a new configuration (no M_Bus.xml yet) and when the
+// file chosen is M_Bus.xml itself; No keeps what the window shows.
+void TestMBusEditor::importAsksForTheNetworkShown_data()
+{
+    QTest::addColumn<bool>("saved");    // the project has M_Bus.xml
+    QTest::addColumn<QString>("change"); // "added", "typed" or none
+    QTest::newRow("new configuration, node added") << false << "added";
+    QTest::newRow("new configuration, node typed") << false << "typed";
+    QTest::newRow("new configuration, nothing changed") << false << "";
+    QTest::newRow("M_Bus.xml chosen, node added") << true << "added";
+}
+
+void TestMBusEditor::importAsksForTheNetworkShown()
+{
+    QFETCH(bool, saved);
+    QFETCH(QString, change);
+    Project p(1, mbus_test::sampleNetwork(), saved);
+    const QString chosen = saved ? p.path() : p.dir.filePath(QStringLiteral("chosen.xml"));
+    if (!saved)
+        writeFile(chosen, networkBytes(mbus_test::sampleNetwork(), 1));
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    select(w);
+    keyIn(ctl<QLineEdit>(w, "E_ID_Primary"), QStringLiteral("9"));
+    if (change == QLatin1String("added"))
+        click(w, "Btn_Node");
+    else if (change.isEmpty())
+        keyIn(ctl<QLineEdit>(w, "E_ID_Primary"), QStringLiteral("1"));
+    const size_t shown = w.network().size();
+    dialogs.fileNames = {chosen};
+    dialogs.answers = {platform::DialogService::Answer::No};
+    click(w, "Btn_Import");
+    if (change.isEmpty()) {
+        QCOMPARE(dialogs.texts(), QStringList());
+        QCOMPARE(w.network().size(), size_t(2));
+        return;
+    }
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")), QStringList{"#326"});
+    QVERIFY(dialogs.messages.back().dropsWork);
+    QCOMPARE(w.network().size(), shown);
+    QCOMPARE(ctl<QLineEdit>(w, "E_ID_Primary")->text(), QStringLiteral("9"));
+    QCOMPARE(QFileInfo::exists(p.path()), saved);
+    // Yes: the file chosen is shown.
+    dialogs.fileNames = {chosen};
+    click(w, "Btn_Import");
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")).size(), 2);
+    QCOMPARE(networkBytes(w.network(), 1), networkBytes(mbus_test::sampleNetwork(), 1));
+    QCOMPARE(fileBytes(p.path()), networkBytes(mbus_test::sampleNetwork(), 1));
 }
 
 QTEST_MAIN(TestMBusEditor)

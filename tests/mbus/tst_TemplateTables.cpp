@@ -5,6 +5,7 @@
 #include "core/LanguageTable.h"
 #include "core/XmlDocument.h"
 #include "mbus/TemplateTables.h"
+#include "gateway_names.h"
 
 #include <QtTest>
 
@@ -139,6 +140,11 @@ void TestTemplateTables::check_data()
     row("patterns alike in the 64 stored characters",
         {s, named("0", longPart + "xx'yy'zzz'1"), obj("0"), named("1", longPart + "xx'yy'zzz'2")}, {}, repeats);
     row("patterns apart", {s, named("0", "Axx'yy'zzz'"), obj("0"), named("1", "Bxx'yy'zzz'")}, {}, std::nullopt);
+    for (const mbus_test::GatewayNameEnds &e : mbus_test::gatewayNameEnds()) {
+        QTest::addRow("patterns with %s", e.tag)
+            << QStringList{s, named("0", "Axx'yy'zzz'"), obj("0"), named("1", e.before + "Axx'yy'zzz'" + e.after)}
+            << QStringList() << (e.oneName ? repeats : std::nullopt);
+    }
 }
 
 void TestTemplateTables::check()

@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -102,6 +103,22 @@ QTreeWidgetItem *makeNodeItem(const TNodo &node, const QString &text)
         vars.append(new QTreeWidgetItem(QStringList(variableTreeText(v))));
     item->addChildren(vars);
     return item;
+}
+
+// The question about a new node or variable typed but not added: OK saves
+// the network without it, a move in the tree shows another item.
+QString notAddedQuestion(const core::LanguageTable &lang, bool node, bool atOk)
+{
+    if (node) {
+        return atOk ? lang.textOr(1675, QStringLiteral("The node typed on the Nodes page was not added with ADD NODE. "
+                                                       "Save the network without it?"))
+                    : lang.textOr(1716, QStringLiteral("The node typed on the Nodes page was not added with ADD NODE. "
+                                                       "Leave it and show the item chosen?"));
+    }
+    return atOk ? lang.textOr(1676, QStringLiteral("The variable typed on the Variables page was not added with ADD "
+                                                   "VARIABLE. Save the network without it?"))
+                : lang.textOr(1717, QStringLiteral("The variable typed on the Variables page was not added with ADD "
+                                                   "VARIABLE. Leave it and show the item chosen?"));
 }
 
 void setPick(QComboBox *box, int position)
@@ -432,8 +449,11 @@ void TFMeter_Bus::connectReactions()
     auto on = [this](auto *sender, auto signal, void (TFMeter_Bus::*slot)()) {
         connect(sender, signal, this, [this, slot] { platform::guarded(this, [this, slot] { (this->*slot)(); }); });
     };
-    on(TW, &QTreeWidget::currentItemChanged, &TFMeter_Bus::TWClick);
-    on(TW, &QTreeWidget::itemClicked, &TFMeter_Bus::TWClick);
+    connect(TW, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *, QTreeWidgetItem *previous) {
+        platform::guarded(this, [this, previous] { followTree(previous); });
+    });
+    connect(TW, &QTreeWidget::itemClicked, this,
+            [this] { platform::guarded(this, [this] { followTree(TW->currentItem()); }); });
     on(Btn_Node, &QPushButton::clicked, &TFMeter_Bus::Btn_NodeClick);
     on(Btn_Var, &QPushButton::clicked, &TFMeter_Bus::Btn_VarClick);
     on(Btn_OK, &QPushButton::clicked, &TFMeter_Bus::Btn_OKClick);
@@ -517,18 +537,46 @@ void TFMeter_Bus::FormShow()
         platform::DialogService::instance().error(this, why);
 }
 
-void TFMeter_Bus::TWClick()
+MBusSelection TFMeter_Bus::selectionOf(QTreeWidgetItem *item) const
 {
-    m_sel = {};
-    QTreeWidgetItem *item = TW->currentItem();
+    MBusSelection sel;
     QTreeWidgetItem *parent = item ? item->parent() : nullptr;
     if (parent && parent == NODE_ORIG) {
-        m_sel.node = NODE_ORIG->indexOfChild(item);
+        sel.node = NODE_ORIG->indexOfChild(item);
     } else if (parent && parent->parent() == NODE_ORIG) {
-        m_sel.node = NODE_ORIG->indexOfChild(parent);
-        m_sel.var = parent->indexOfChild(item);
+        sel.node = NODE_ORIG->indexOfChild(parent);
+        sel.var = parent->indexOfChild(item);
     }
+    return sel;
+}
+
+void TFMeter_Bus::TWClick()
+{
+    m_sel = selectionOf(TW->currentItem());
     Aggiorna_Label();
+}
+
+void TFMeter_Bus::keepTreeOn(QTreeWidgetItem *item)
+{
+    const QSignalBlocker block(TW);
+    TW->setCurrentItem(item);
+}
+
+void TFMeter_Bus::followTree(QTreeWidgetItem *previous)
+{
+    const MBusSelection next = selectionOf(TW->currentItem());
+    const bool moved = next.node != m_sel.node || next.var != m_sel.var;
+    // The item shown again keeps what was typed on its pages.
+    if (!moved && (nodePageTyped() || variablePageTyped()))
+        return;
+    if (moved && !takeTypedPages(Leaving::Item)) {
+        keepTreeOn(previous);
+        // A mouse press selects the item clicked after this reaction: the
+        // item kept is selected again once the press is done.
+        QTimer::singleShot(0, TW, [this] { keepTreeOn(TW->currentItem()); });
+        return;
+    }
+    TWClick();
 }
 
 void TFMeter_Bus::Aggiorna_Label()
@@ -788,7 +836,7 @@ bool TFMeter_Bus::applyVariablePage()
     return true;
 }
 
-bool TFMeter_Bus::takeTypedPages()
+bool TFMeter_Bus::takeTypedPages(Leaving leaving)
 {
     // The page of a selected node or variable changes it, as MODIFY does; a
     // new node or variable is added only by its button, so OK asks.
@@ -799,20 +847,22 @@ bool TFMeter_Bus::takeTypedPages()
     if (variableTyped && m_varMode == Mode::Modify && !applyVariablePage())
         return false;
     auto &dialogs = platform::DialogService::instance();
-    const core::LanguageTable &lang = m_ctx.Language_Table;
-    if (nodeTyped && m_nodeMode == Mode::Add
-        && !dialogs.confirmDrop(this, lang.textOr(1675, QStringLiteral("The node typed on the Nodes page was not added "
-                                                                       "with ADD NODE. Save the network without it?"))))
+    const auto dropped = [&](bool node) {
+        return dialogs.confirmDrop(this, notAddedQuestion(m_ctx.Language_Table, node, leaving == Leaving::Ok));
+    };
+    if (nodeTyped && m_nodeMode == Mode::Add && !dropped(true))
         return false;
-    return !(variableTyped && m_varMode == Mode::Add
-             && !dialogs.confirmDrop(this, lang.textOr(1676, QStringLiteral("The variable typed on the Variables page "
-                                                                            "was not added with ADD VARIABLE. Save the "
-                                                                            "network without it?"))));
+    return !(variableTyped && m_varMode == Mode::Add && !dropped(false));
+}
+
+bool TFMeter_Bus::showsUnsaved() const
+{
+    return Is_Change || nodePageTyped() || variablePageTyped();
 }
 
 void TFMeter_Bus::Btn_OKClick()
 {
-    if (!takeTypedPages())
+    if (!takeTypedPages(Leaving::Ok))
         return;
     auto &dialogs = platform::DialogService::instance();
     // A file that could not be read is replaced only on the user's word.
@@ -835,8 +885,7 @@ void TFMeter_Bus::Btn_OKClick()
 
 void TFMeter_Bus::Btn_CancelClick()
 {
-    if ((Is_Change || nodePageTyped() || variablePageTyped())
-        && !platform::DialogService::instance().confirmDrop(this, m_ctx.lang(350)))
+    if (showsUnsaved() && !platform::DialogService::instance().confirmDrop(this, m_ctx.lang(350)))
         return;
     clearNetwork();
     reject();
@@ -960,7 +1009,8 @@ void TFMeter_Bus::Btn_ImportClick()
         return;
     QString why;
     const auto mayReplace = [&] { return dialogs.confirmDrop(this, m_ctx.lang(326)); };
-    switch (importMBusNetwork(chosen, target, m_model, nameLength(), m_ctx.Language_Table, &why, mayReplace)) {
+    switch (importMBusNetwork(chosen, target, m_model, nameLength(), m_ctx.Language_Table, &why, mayReplace,
+                              showsUnsaved())) {
     case ImportResult::NotANetwork:
         dialogs.error(this, m_ctx.lang(1514) + why);
         return;

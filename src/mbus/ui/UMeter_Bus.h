@@ -117,9 +117,20 @@ private:
     // refused with its message; true when applied.
     bool applyNodePage();
     bool applyVariablePage();
-    // OK: a page typed in Modify mode is applied, one typed in Add mode is
-    // asked about; false when the window stays open.
-    bool takeTypedPages();
+    // OK (and a move to another item of the tree): a page typed in Modify
+    // mode is applied, one typed in Add mode is asked about; false when the
+    // window stays open (the tree stays on its item).
+    enum class Leaving { Ok, Item };
+    bool takeTypedPages(Leaving leaving);
+    // The network shown differs from what is saved: changed or typed.
+    bool showsUnsaved() const;
+    // The node and variable of a tree item.
+    MBusSelection selectionOf(QTreeWidgetItem *item) const;
+    // The tree moved from previous to its current item: the pages typed for
+    // the item left are taken first, or the tree goes back to it.
+    void followTree(QTreeWidgetItem *previous);
+    // The tree on the item (current and selected), without a reaction.
+    void keepTreeOn(QTreeWidgetItem *item);
     void setVariableLayout(int varListType);
     void followMBusType();
     void followVariableLists();
