@@ -86,6 +86,7 @@ private slots:
     void pasteLongerThanItsField();
     void typingLimitIsTheKeyWidth();
     void typingStopsAtTheLimitWithoutAWord();
+    void storedLongerTextIsShortenedUntold();
     void cancelAndDirtyFlag();
     void closeBoxAndEscapeAskLikeCancel_data();
     void closeBoxAndEscapeAskLikeCancel();
@@ -391,6 +392,29 @@ void TestParGenEditor::typingStopsAtTheLimitWithoutAWord()
     e->setCursorPosition(5);
     QTest::keyClicks(e, QStringLiteral("A"));
     QCOMPARE(e->text(), QString(16, 'N'));
+    QCoreApplication::processEvents();
+    QVERIFY2(dialogs.messages.empty(), qPrintable(dialogs.texts().join(',')));
+}
+
+// A stored text longer than its field is shown whole (the check refuses it
+// on OK); deleting from it is taken without a word, and it grows no further.
+void TestParGenEditor::storedLongerTextIsShortenedUntold()
+{
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(12, dir.path());
+    const QString stored(20, 'a');
+    writeFile(ctx->paths.File_ParGen, "<Par_Gen><BACnet_NAME_STA>" + stored.toLatin1() + "</BACnet_NAME_STA></Par_Gen>");
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    w.FormShow();
+    QLineEdit *e = edit(w, "E_BACnet_Name_Station");
+    QVERIFY(e);
+    QCOMPARE(e->text(), stored);
+    e->end(false);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QCOMPARE(e->text(), QString(19, 'a'));
+    QTest::keyClicks(e, QStringLiteral("b"));
+    QCOMPARE(e->text(), QString(19, 'a'));
     QCoreApplication::processEvents();
     QVERIFY2(dialogs.messages.empty(), qPrintable(dialogs.texts().join(',')));
 }

@@ -64,13 +64,17 @@ QValidator::State TextLimit::validate(QString &input, int &) const
 {
     if (adjust)
         adjust(input, m_shown);
-    if (core::characterCount(input) <= limit())
+    const qsizetype count = core::characterCount(input);
+    if (count <= limit())
+        return Acceptable;
+    // A longer text the program sets is kept as it stands (and so counts as
+    // the edit's valid text, which a change may not lengthen); a change that
+    // shortens it is taken.
+    if (!(m_edit && m_edit->isModified()) || count < core::characterCount(m_shown))
         return Acceptable;
     // A key typed at the limit is refused as the edit's own maximum refuses
-    // it; every other refused change is told, whatever text it ends in. Only
-    // a user's change marks the edit modified; a text the program sets is no
-    // paste.
-    if (!m_keyTyped && m_edit && m_edit->isModified())
+    // it; every other refused change is told, whatever text it ends in.
+    if (!m_keyTyped)
         tell();
     return Invalid;
 }
