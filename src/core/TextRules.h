@@ -13,6 +13,10 @@ namespace core {
 // limit of its own takes this one, and a stored text is read cut to it.
 constexpr int EditTextLimit = 32767;
 
+// The characters of a text as the device and the user count them: a
+// character above U+FFFF (a surrogate pair in a QString) is one.
+qsizetype characterCount(QStringView text);
+
 // Removes every character up to U+0020 (blanks and control characters) at
 // both ends, and nothing else.
 QString trimText(const QString &text);

@@ -154,9 +154,9 @@ int Check_OID(const QString &text)
     return 0;
 }
 
-int Check_SNMPv3_String(const QString &text, bool isUser)
+int Check_SNMPv3_String(const QString &text, bool isUser, int maxLength)
 {
-    if (text.size() > 15)
+    if (text.size() > maxLength)
         return 1;
     if (isUser ? text.isEmpty() : text.size() < 8)
         return 2;

@@ -22,9 +22,9 @@ bool Is_KNX_Group_Address(const QString &text);
 int Check_OID(const QString &text);
 constexpr int OID_Max_Length = 62; // characters of an OID string
 
-// 0 valid; 1 longer than 15, 2 empty user or pass phrase under 8, 3 a
-// character outside 0-9, A-Z, a-z.
-int Check_SNMPv3_String(const QString &text, bool isUser);
+// 0 valid; 1 longer than maxLength (15, the SNMP manager's request record),
+// 2 empty user or pass phrase under 8, 3 a character outside 0-9, A-Z, a-z.
+int Check_SNMPv3_String(const QString &text, bool isUser, int maxLength = 15);
 // The language entry that names the limit of a user (15 characters) or of a
 // pass phrase (8 to 15), appended to the message of a text that is too long.
 int SNMPv3_Limit_Entry(bool isUser);

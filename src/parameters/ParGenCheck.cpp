@@ -58,7 +58,7 @@ public:
     bool tooWide(const QString &key)
     {
         const int width = textWidth(key);
-        return width > 0 && text(key).size() > width
+        return width > 0 && core::characterCount(text(key)) > width
                && fail(key, TextWidthEntry, key + QStringLiteral(", at most %1").arg(width));
     }
     // The device object's name: not blank, no wider than its field, stored
@@ -192,14 +192,16 @@ bool meterLine(Rules &r, int model)
                     1285);
 }
 
-// An SNMPv3 text by the rule of the SNMP manager's table
+// An SNMPv3 text: no longer than its field in the device (the key's width,
+// as every stored text), then by the rule of the SNMP manager's table
 // (Check_SNMPv3_String): an empty user or a pass phrase under 8 characters
-// gives its own entry, a text over 15 characters or with a character other
-// than a letter or digit gives "Error SNMP" followed by the manager's entry.
+// gives its own entry, a character other than a letter or digit gives
+// "Error SNMP" followed by the manager's entry.
 bool snmpV3Text(Rules &r, const QString &key, bool isUser, int shortEntry, int firstManagerEntry)
 {
-    switch (core::Check_SNMPv3_String(r.text(key), isUser)) {
-    case 1: return r.fail(key, 1574, QString(), firstManagerEntry, core::SNMPv3_Limit_Entry(isUser));
+    if (r.tooWide(key))
+        return true;
+    switch (core::Check_SNMPv3_String(r.text(key), isUser, textWidth(key))) {
     case 2: return r.fail(key, shortEntry);
     case 3: return r.fail(key, 1574, QString(), firstManagerEntry + 2);
     default: return false;
@@ -207,9 +209,9 @@ bool snmpV3Text(Rules &r, const QString &key, bool isUser, int shortEntry, int f
 }
 
 // The SNMP agent serves at least one version. Its version 3 user and the
-// pass phrases that the security level uses follow the SNMP manager's rules:
-// a user of 1 to 15 letters and digits, pass phrases of 8 to 15 (SNMPv3
-// cannot localise a shorter one, the device's field holds no longer one).
+// pass phrases that the security level uses follow the SNMP manager's rules
+// within their fields' widths: a user of 1 to 20 letters and digits, pass
+// phrases of 8 to 16 (SNMPv3 cannot localise a shorter one).
 bool snmpAgent(Rules &r)
 {
     const QString versions[] = {QStringLiteral("SNMP_VERSION1"), QStringLiteral("SNMP_VERSION2"),

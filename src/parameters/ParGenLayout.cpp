@@ -57,10 +57,13 @@ struct Builder
         s.fixedText = fixed;
         return add(s);
     }
+    // An edit's typing limit is its key's width: the check and the writers
+    // take the same one.
     ControlSpec &edit(const QString &name, int x, int y, int w, const QString &key)
     {
         ControlSpec s = spec(name, ControlType::Edit, x, y, w, EditHeight);
         s.key = key;
+        s.maxLength = textWidth(key);
         return add(s);
     }
     ControlSpec &wideEdit(const QString &name, int y, const QString &key) { return edit(name, WideX, y, WideW, key); }
@@ -128,7 +131,7 @@ QVector<ControlSpec> buildControls()
     b.label("L_BACnet_Port", 191, 132);
     b.wideEdit("E_PORT", 188, "BACnet_PORT");
     b.label("L_BACnet_Dev_Name", 223, 133);
-    b.edit("E_BACnet_Name_Station", 16, 242, 258, "BACnet_NAME_STA").maxLength = textWidth("BACnet_NAME_STA");
+    b.edit("E_BACnet_Name_Station", 16, 242, 258, "BACnet_NAME_STA");
     b.label("L_BACnet_Dev_Ident", 279, 134);
     b.narrowEdit("E_BACnet_Dev_Ide", 276, "BACnet_DEV_IDE");
     b.check("CB_BACnet_IP_Desc_Limit", 16, 313, 257, 1152, desc);
@@ -141,7 +144,7 @@ QVector<ControlSpec> buildControls()
     b.label("L_BACnet_Serial_Parity", 58, 137);
     b.wideList("CB_BACnet_Ser_Parity", 55, "BACnet_Ser_Parity");
     b.label("L_BACnet_Serial_Dev_Name", 92, 139);
-    b.edit("E_BACnet_Ser_Name_Station", 16, 111, 258, "BACnet_Ser_NAME_STA").maxLength = textWidth("BACnet_Ser_NAME_STA");
+    b.edit("E_BACnet_Ser_Name_Station", 16, 111, 258, "BACnet_Ser_NAME_STA");
     b.label("L_BACnet_Serial_MAC_Add", 148, 138);
     b.narrowEdit("E_BACnet_Ser_ID", 145, "BACnet_Ser_ID");
     b.label("L_BACnetSer_MaxMaster", 182, 1051);
@@ -240,11 +243,7 @@ QVector<ControlSpec> buildControls()
     b.label("L_PROFINET_Port", 191, 176);
     b.wideEdit("E_PORT_PROFINET", 188, "PROFINET_PORT").disabled = true;
     b.label("L_PROFINET_NameStation", 223, 1903);
-    {
-        ControlSpec &e = b.edit("E_PROFINET_Name", 16, 242, 258, "PROFINET_NAME_STA");
-        e.maxLength = textWidth(e.key);
-        e.lowerCase = true;
-    }
+    b.edit("E_PROFINET_Name", 16, 242, 258, "PROFINET_NAME_STA").lowerCase = true;
     b.label("L_PROFINET_NByteIn", 279, 177);
     b.narrowEdit("E_B_IN_PROFINET", 276, "PROFINET_NB_IN");
     b.label("L_PROFINET_NByteOut", 313, 178);
@@ -336,18 +335,16 @@ QVector<ControlSpec> buildControls()
 
     b.box = GB_SNMP;
     b.label("L_SNMP_Name_of_Station", 24, -1, "SNMP Name of Station");
-    b.edit("E_SNMP_Name_of_Station", 16, 43, 258, "SNMP_Name_of_Station").maxLength = textWidth("SNMP_Name_of_Station");
+    b.edit("E_SNMP_Name_of_Station", 16, 43, 258, "SNMP_Name_of_Station");
     b.label("L_SNMP_Contact", 80, -1, "Contact");
-    b.wideEdit("E_SNMP_Contact", 77, "SNMP_Contact").maxLength = textWidth("SNMP_Contact");
+    b.wideEdit("E_SNMP_Contact", 77, "SNMP_Contact");
     b.label("L_SNMP_Location", 114, -1, "Location");
-    b.wideEdit("E_SNMP_Location", 111, "SNMP_Location").maxLength = textWidth("SNMP_Location");
+    b.wideEdit("E_SNMP_Location", 111, "SNMP_Location");
     b.label("L_PROFI_SNMP_Version", 148, 1933);
     b.check("CB_PROFI_SNMP_Ver1", 82, 147, 60, 1934, "SNMP_VERSION1");
     b.check("CB_PROFI_SNMP_Ver2", 148, 147, 60, 1935, "SNMP_VERSION2");
     b.check("CB_PROFI_SNMP_Ver3", 214, 147, 60, 1936, "SNMP_VERSION3");
     b.label("L_PROFI_SNMP_User", 182, 1937);
-    // The user and the pass phrases have no typing limit: a longer text is
-    // refused by the check with a message, never cut unseen in a masked field.
     b.wideEdit("E_PROFI_SNMP_User", 179, "SNMP_VER3_USER");
     b.label("L_PROFI_SNMP_Secure_Lev", 216, 1938);
     b.narrowList("CB_PROFI_SNMP_Secure_Lev", 213, "SNMP_VER3_SECURITY_LEVEL");

@@ -44,7 +44,7 @@ struct ControlSpec
     int entry = -1;        // language entry of its text, or -1
     QString fixedText;     // text when entry is -1
     QString key;           // ParGen.xml key (or field name) of an edit, list or switch
-    int maxLength = 0;     // typing limit of an edit, 0 none
+    int maxLength = 0;     // typing limit of an edit: its key's textWidth, 0 none
     bool disabled = false;
     bool masked = false;   // pass phrases
     bool lowerCase = false;// typed letters become lower case

@@ -671,7 +671,7 @@ private slots:
                  limit ? QStringList{platform::pasteRefusal(f.ctx.Language_Table, limit)} : QStringList());
     }
 
-    // Typing in a combo cell stops at its limit; a longer stored text is kept.
+    // Typing in a combo cell stops at its limit, unsaid; a longer stored text is kept.
     void comboTypingLimit()
     {
         EditorDesc desc = frameDesc();
@@ -697,6 +697,12 @@ private slots:
         QVERIFY(combo);
         QTest::keyClicks(combo->lineEdit(), QStringLiteral("12345"));
         QCOMPARE(combo->currentText(), QStringLiteral("123"));
+        // Keys the combo box hands to its line edit are typed keys too:
+        // stopped at the limit without a word.
+        QTest::keyClicks(combo, QStringLiteral("45"));
+        QCOMPARE(combo->currentText(), QStringLiteral("123"));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.dialogs.texts(QStringLiteral("error")), QStringList());
     }
 
     // Text typed into a list cell picks the item it names; a typed number

@@ -127,6 +127,16 @@ void TestParGenCheck::rules_data()
     row("17 station of 20", 17, {"SNMP_Name_of_Station=abcdefghijklmnopqrst"}, TextWidthEntry,
         "SNMP_Name_of_Station, at most 15");
     row("17 contact of 17", 17, {"SNMP_Contact=abcdefghijklmnopq"}, TextWidthEntry, "SNMP_Contact, at most 16");
+    // Width counts characters: a full-width name ending above U+FFFF (two
+    // UTF-16 units) is refused for that character, not as too long.
+    const QString smiley = QString::fromUcs4(U"\U0001F600", 1);
+    const QString name16 = QString(15, 'a') + smiley;
+    row("12 BACnet name of 16 ending above U+FFFF", 12, {"BACnet_NAME_STA=" + name16}, core::ObjectNameEntry,
+        *core::unstorableNameDetail(name16));
+    row("17 contact of 16 ending above U+FFFF", 17, {"SNMP_Contact=" + name16}, OneByteTextEntry,
+        "SNMP_Contact " + *core::wideCharacterDetail(name16));
+    row("12 BACnet name of 17 ending above U+FFFF", 12, {"BACnet_NAME_STA=a" + name16}, TextWidthEntry,
+        "BACnet_NAME_STA, at most 16");
     // Control characters, as in object names.
     row("17 location with a tab", 17, {"SNMP_Location=a\tb"}, ControlCharacterEntry,
         "SNMP_Location \"a\tb\": U+0009");
@@ -252,37 +262,40 @@ void TestParGenCheck::snmpAgent_data()
     QTest::addColumn<QString>("message"); // empty: passes
     const QStringList v3{"SNMP_VERSION3=1", "SNMP_VER3_SECURITY_LEVEL=Auth Priv", "SNMP_VER3_USER=admin",
                          "SNMP_VER3_AUTHORITY=abcdefgh", "SNMP_VER3_PRIVACY=12345678"};
-    const QString fifteen(15, 'a');
     // A new agent serves version 1, so its defaults pass.
     QTest::newRow("defaults") << QStringList{} << "" << "";
     QTest::newRow("no version") << QStringList{"SNMP_VERSION1=0"} << "SNMP_VERSION1"
                                 << "Error SNMP!! At least one SNMP Version must be ticked";
     QTest::newRow("version 2 alone") << QStringList{"SNMP_VERSION1=0", "SNMP_VERSION2=1"} << "" << "";
-    QTest::newRow("v3, 15 letters and digits everywhere")
-        << v3 + QStringList{"SNMP_VER3_USER=" + fifteen, "SNMP_VER3_AUTHORITY=" + fifteen,
-                            "SNMP_VER3_PRIVACY=" + fifteen.left(14) + "9"}
+    // The user and the pass phrases are held to their fields' widths, as the
+    // edits' typing limits: a user of 20, pass phrases of 16.
+    const QString width = "Error!! The text is longer than its field in the device: ";
+    QTest::newRow("v3, full fields of letters and digits")
+        << v3 + QStringList{"SNMP_VER3_USER=" + QString(20, 'u'), "SNMP_VER3_AUTHORITY=" + QString(16, 'a'),
+                            "SNMP_VER3_PRIVACY=" + QString(15, 'p') + "9"}
         << "" << "";
-    QTest::newRow("user of 16") << v3 + QStringList{"SNMP_VER3_USER=" + fifteen + "b"} << "SNMP_VER3_USER"
-                                << "Error SNMP!! User string is too much length (at most 15 characters)";
+    QTest::newRow("user of 21") << v3 + QStringList{"SNMP_VER3_USER=" + QString(21, 'u')} << "SNMP_VER3_USER"
+                                << width + "SNMP_VER3_USER, at most 20";
     QTest::newRow("user with a hyphen") << v3 + QStringList{"SNMP_VER3_USER=ad-min"} << "SNMP_VER3_USER"
                                         << "Error SNMP!! User string can contains only number and letters";
     QTest::newRow("user with a blank") << v3 + QStringList{"SNMP_VER3_USER=admin "} << "SNMP_VER3_USER"
                                        << "Error SNMP!! User string can contains only number and letters";
     QTest::newRow("empty user") << v3 + QStringList{"SNMP_VER3_USER="} << "SNMP_VER3_USER"
                                 << "Error SNMP!! User Name is required with SNMP Version 3";
-    QTest::newRow("authority of 16, not cut") << v3 + QStringList{"SNMP_VER3_AUTHORITY=" + fifteen + "b"}
-                                              << "SNMP_VER3_AUTHORITY"
-                                              << "Error SNMP!! Auth Pass string is too much length (8 to 15 characters)";
-    QTest::newRow("privacy of 16, not cut") << v3 + QStringList{"SNMP_VER3_PRIVACY=" + fifteen + "b"}
-                                            << "SNMP_VER3_PRIVACY"
-                                            << "Error SNMP!! Priv Pass string is too much length (8 to 15 characters)";
+    QTest::newRow("authority of 17, not cut") << v3 + QStringList{"SNMP_VER3_AUTHORITY=" + QString(17, 'a')}
+                                              << "SNMP_VER3_AUTHORITY" << width + "SNMP_VER3_AUTHORITY, at most 16";
+    QTest::newRow("privacy of 17, not cut") << v3 + QStringList{"SNMP_VER3_PRIVACY=" + QString(17, 'p')}
+                                            << "SNMP_VER3_PRIVACY" << width + "SNMP_VER3_PRIVACY, at most 16";
+    QTest::newRow("privacy of 16 with a hyphen") << v3 + QStringList{"SNMP_VER3_PRIVACY=" + QString(15, 'p') + "-"}
+                                                 << "SNMP_VER3_PRIVACY"
+                                                 << "Error SNMP!! Priv Pass string can contains only number and letters";
     QTest::newRow("privacy of 7") << v3 + QStringList{"SNMP_VER3_PRIVACY=1234567"} << "SNMP_VER3_PRIVACY"
                                   << "Error SNMP!! Pass Phrase must have at least 8 characters for this Security Level";
     QTest::newRow("authority with a blank") << v3 + QStringList{"SNMP_VER3_AUTHORITY=abcd efgh"}
                                             << "SNMP_VER3_AUTHORITY"
                                             << "Error SNMP!! Auth Pass string can contains only number and letters";
     QTest::newRow("privacy unused by the level")
-        << v3 + QStringList{"SNMP_VER3_SECURITY_LEVEL=Auth NoPriv", "SNMP_VER3_PRIVACY=" + fifteen + "b"} << ""
+        << v3 + QStringList{"SNMP_VER3_SECURITY_LEVEL=Auth NoPriv", "SNMP_VER3_PRIVACY=" + QString(17, 'p')} << ""
         << "";
 }
 

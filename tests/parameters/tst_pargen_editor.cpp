@@ -84,7 +84,9 @@ private slots:
     void noRegularFileIsNamed();
     void pasteLongerThanItsField_data();
     void pasteLongerThanItsField();
+    void typingLimitIsTheKeyWidth();
     void typingStopsAtTheLimitWithoutAWord();
+    void storedLongerTextIsShortenedUntold();
     void cancelAndDirtyFlag();
     void closeBoxAndEscapeAskLikeCancel_data();
     void closeBoxAndEscapeAskLikeCancel();
@@ -282,22 +284,41 @@ void TestParGenEditor::pasteLongerThanItsField_data()
 {
     QTest::addColumn<int>("model");
     QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("held");  // the field's text before the paste
+    QTest::addColumn<bool>("replaced"); // the held text is selected, so the paste replaces it
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<int>("limit"); // the limit the message names; 0: no message
-    QTest::addColumn<QString>("held"); // the field's text, selected before the paste
+    const auto row = [](const char *name, int model, const char *field, const QString &held, bool replaced,
+                        const QString &pasted, const QString &kept, int limit) {
+        QTest::newRow(name) << model << QString::fromLatin1(field) << held << replaced << pasted << kept << limit;
+    };
+    const QString none;
     // Each name field holds what the device stores: 16 characters, 15 for the SNMP station.
-    QTest::newRow("station name over 16") << 12 << "E_BACnet_Name_Station" << QString(17, 'N') << "" << 16 << QString();
-    QTest::newRow("16 replaced by 17") << 12 << "E_BACnet_Name_Station" << QString(17, 'N') << QString(16, 'A')
-                                       << 16 << QString(16, 'A');
-    QTest::newRow("station name of 16") << 12 << "E_BACnet_Name_Station" << QString(16, 'N') << QString(16, 'N') << 0 << QString();
-    QTest::newRow("MS/TP name of 16") << 12 << "E_BACnet_Ser_Name_Station" << QString(16, 'N') << QString(16, 'N') << 0 << QString();
-    QTest::newRow("lower-case name over 16") << 9 << "E_PROFINET_Name" << QString(17, 'N') << "" << 16 << QString();
-    QTest::newRow("lower-case name of 16") << 1002 << "E_PROFINET_Name" << QString(16, 'n') << QString(16, 'n') << 0 << QString();
-    QTest::newRow("SNMP station over 15") << 17 << "E_SNMP_Name_of_Station" << QString(16, 'N') << "" << 15 << QString();
-    QTest::newRow("SNMP contact over 16") << 17 << "E_SNMP_Contact" << QString(17, 'N') << "" << 16 << QString();
-    QTest::newRow("lower-case name taken in lower case") << 9 << "E_PROFINET_Name" << "ABC" << "abc" << 0 << QString();
-    QTest::newRow("field without a limit, 100,000") << 12 << "E_IP1" << QString(100000, '1') << "" << 32767 << QString();
+    row("station name over 16", 12, "E_BACnet_Name_Station", none, false, QString(17, 'N'), none, 16);
+    row("station name of 16", 12, "E_BACnet_Name_Station", none, false, QString(16, 'N'), QString(16, 'N'), 0);
+    row("MS/TP name of 16", 12, "E_BACnet_Ser_Name_Station", none, false, QString(16, 'N'), QString(16, 'N'), 0);
+    row("lower-case name over 16", 9, "E_PROFINET_Name", none, false, QString(17, 'N'), none, 16);
+    row("lower-case name of 16", 1002, "E_PROFINET_Name", none, false, QString(16, 'n'), QString(16, 'n'), 0);
+    row("SNMP station over 15", 17, "E_SNMP_Name_of_Station", none, false, QString(16, 'N'), none, 15);
+    row("SNMP contact over 16", 17, "E_SNMP_Contact", none, false, QString(17, 'N'), none, 16);
+    row("masked pass phrase over 16", 17, "E_PROFI_SNMP_Auth_Pass", none, false, QString(17, 'a'), none, 16);
+    row("lower-case name taken in lower case", 9, "E_PROFINET_Name", none, false, "ABC", "abc", 0);
+    row("field without a limit, 100,000", 12, "E_IP1", none, false, QString(100000, '1'), none, 32767);
+    // A refused paste is told whatever text it would have left: also the
+    // held text and one character more.
+    row("16 replaced by 17", 12, "E_BACnet_Name_Station", QString(16, 'A'), true, QString(17, 'N'),
+        QString(16, 'A'), 16);
+    row("16 replaced by itself and one more", 12, "E_BACnet_Name_Station", QString(16, 'A'), true,
+        QString(17, 'A'), QString(16, 'A'), 16);
+    row("one character pasted at the limit", 12, "E_BACnet_Name_Station", QString(16, 'A'), false, "A",
+        QString(16, 'A'), 16);
+    row("lower-case name replaced by its capitals and one more", 9, "E_PROFINET_Name", QString(16, 'n'), true,
+        QString(17, 'N'), QString(16, 'n'), 16);
+    // Characters are counted, not UTF-16 units: the character check refuses
+    // this name later, not the length.
+    const QString aboveBmp = QString(15, 'N') + QString::fromUcs4(U"😀", 1);
+    row("16 characters ending above U+FFFF", 12, "E_BACnet_Name_Station", none, false, aboveBmp, aboveBmp, 0);
 }
 
 // A paste longer than a field allows is refused whole and says so, under
@@ -306,10 +327,11 @@ void TestParGenEditor::pasteLongerThanItsField()
 {
     QFETCH(int, model);
     QFETCH(QString, field);
+    QFETCH(QString, held);
+    QFETCH(bool, replaced);
     QFETCH(QString, pasted);
     QFETCH(QString, kept);
     QFETCH(int, limit);
-    QFETCH(QString, held);
     QTemporaryDir dir;
     auto ctx = pargen_test::context(model, dir.path());
     platform::ScriptedDialogs dialogs;
@@ -318,15 +340,39 @@ void TestParGenEditor::pasteLongerThanItsField()
     QLineEdit *e = edit(w, field.toLatin1().constData());
     QVERIFY(e);
     e->clear();
-    if (!held.isEmpty()) {
-        e->insert(held);
+    e->insert(held);
+    if (replaced)
         e->selectAll();
-    }
     QGuiApplication::clipboard()->setText(pasted);
     e->paste();
     QCoreApplication::processEvents();
     QCOMPARE(e->text(), kept);
     QCOMPARE(dialogs.texts("error"), limit ? QStringList{platform::pasteRefusal(ctx->Language_Table, limit)} : QStringList());
+}
+
+// Every edit of a text the device stores takes its typing limit from its
+// key's width, the width the check and the writers hold it to.
+void TestParGenEditor::typingLimitIsTheKeyWidth()
+{
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(17, dir.path());
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    w.FormShow();
+    int widths = 0;
+    for (const KeyInfo &info : keyTable()) {
+        if (info.width == 0)
+            continue;
+        ++widths;
+        const int i = controlForKey(info.key);
+        QVERIFY2(i >= 0, qPrintable(info.key));
+        auto *e = qobject_cast<QLineEdit *>(w.control(controlTable()[i].name));
+        QVERIFY2(e, qPrintable(info.key));
+        const auto *limit = dynamic_cast<const platform::TextLimit *>(e->validator());
+        QVERIFY2(limit, qPrintable(info.key));
+        QCOMPARE(limit->limit(), qsizetype(info.width));
+    }
+    QVERIFY(widths > 0);
 }
 
 // Keys typed at a field's limit are not taken, at its end or inside, and no
@@ -346,6 +392,29 @@ void TestParGenEditor::typingStopsAtTheLimitWithoutAWord()
     e->setCursorPosition(5);
     QTest::keyClicks(e, QStringLiteral("A"));
     QCOMPARE(e->text(), QString(16, 'N'));
+    QCoreApplication::processEvents();
+    QVERIFY2(dialogs.messages.empty(), qPrintable(dialogs.texts().join(',')));
+}
+
+// A stored text longer than its field is shown whole (the check refuses it
+// on OK); deleting from it is taken without a word, and it grows no further.
+void TestParGenEditor::storedLongerTextIsShortenedUntold()
+{
+    QTemporaryDir dir;
+    auto ctx = pargen_test::context(12, dir.path());
+    const QString stored(20, 'a');
+    writeFile(ctx->paths.File_ParGen, "<Par_Gen><BACnet_NAME_STA>" + stored.toLatin1() + "</BACnet_NAME_STA></Par_Gen>");
+    platform::ScriptedDialogs dialogs;
+    TFParGen w(*ctx);
+    w.FormShow();
+    QLineEdit *e = edit(w, "E_BACnet_Name_Station");
+    QVERIFY(e);
+    QCOMPARE(e->text(), stored);
+    e->end(false);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QCOMPARE(e->text(), QString(19, 'a'));
+    QTest::keyClicks(e, QStringLiteral("b"));
+    QCOMPARE(e->text(), QString(19, 'a'));
     QCoreApplication::processEvents();
     QVERIFY2(dialogs.messages.empty(), qPrintable(dialogs.texts().join(',')));
 }

@@ -33,7 +33,7 @@ void allowCellText(QLineEdit *edit, const QString &text)
     if (!edit)
         return;
     if (auto *limit = const_cast<platform::TextLimit *>(dynamic_cast<const platform::TextLimit *>(edit->validator())))
-        limit->allowLength(text.size());
+        limit->allowLength(core::characterCount(text));
 }
 
 // The drop-down list of a list cell. Typed text picks the item it names

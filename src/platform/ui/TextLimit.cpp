@@ -4,6 +4,7 @@
 #include "core/TextRules.h"
 #include "platform/ui/DialogService.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -26,6 +27,11 @@ TextLimit::TextLimit(QLineEdit *edit, int maxLength, const core::LanguageTable &
     // refuses it whole instead.
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setValidator(this);
+    // Keys are watched to tell a typed key from a paste; a combo box hands
+    // its keys to its line edit past the edit's filters, so it is watched too.
+    edit->installEventFilter(this);
+    if (QWidget *proxy = edit->focusProxy())
+        proxy->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_shown = text;
     });
@@ -33,31 +39,42 @@ TextLimit::TextLimit(QLineEdit *edit, int maxLength, const core::LanguageTable &
 
 namespace {
 
-// Whether the new text is the shown one with one character put in: a key
-// typed (without a selection to replace), not a paste.
-bool oneCharacterTyped(const QString &input, const QString &shown)
+// A key that types a character (not a shortcut such as Ctrl+V, whose text is
+// a control character, nor an editing key).
+bool typesCharacter(const QKeyEvent &key)
 {
-    if (input.size() != shown.size() + 1)
-        return false;
-    qsizetype at = 0;
-    while (at < shown.size() && input.at(at) == shown.at(at))
-        ++at;
-    return QStringView(input).sliced(at + 1) == QStringView(shown).sliced(at);
+    const QString text = key.text();
+    return !text.isEmpty() && !text.at(0).isNull() && text.at(0).category() != QChar::Other_Control;
 }
 
 } // namespace
+
+bool TextLimit::eventFilter(QObject *watched, QEvent *event)
+{
+    // The key's own change is validated while its press is handled; its
+    // release ends it, so a later paste is never taken for a typed key.
+    if (event->type() == QEvent::KeyPress)
+        m_keyTyped = typesCharacter(*static_cast<QKeyEvent *>(event));
+    else if (event->type() == QEvent::KeyRelease)
+        m_keyTyped = false;
+    return QValidator::eventFilter(watched, event);
+}
 
 QValidator::State TextLimit::validate(QString &input, int &) const
 {
     if (adjust)
         adjust(input, m_shown);
-    if (input.size() <= limit())
+    const qsizetype count = core::characterCount(input);
+    if (count <= limit())
+        return Acceptable;
+    // A longer text the program sets is kept as it stands (and so counts as
+    // the edit's valid text, which a change may not lengthen); a change that
+    // shortens it is taken.
+    if (!(m_edit && m_edit->isModified()) || count < core::characterCount(m_shown))
         return Acceptable;
     // A key typed at the limit is refused as the edit's own maximum refuses
-    // it; a paste (also one that replaces a selection and ends one character
-    // over) is told. Only a user's change marks the edit modified; a text the
-    // program sets is no paste.
-    if (!oneCharacterTyped(input, m_shown) && m_edit && m_edit->isModified())
+    // it; every other refused change is told, whatever text it ends in.
+    if (!m_keyTyped)
         tell();
     return Invalid;
 }

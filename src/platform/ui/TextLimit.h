@@ -1,9 +1,10 @@
 #pragma once
 // The length limit of a line edit, one rule for every grid cell and field:
 // a change that makes the text longer than the limit is refused whole, never
-// cut. A typed character beyond it is refused as the limit's own stop; a
-// change that would add several characters (a paste, a drop) is refused and
-// the user is told, since the text was not taken.
+// cut. Length is counted in characters (a character above U+FFFF is one). A
+// key typed beyond the limit is refused as the limit's own stop; any other
+// refused change (a paste, also one replacing a selection, a drop) is told,
+// since the text was not taken.
 
 #include <QPointer>
 #include <QValidator>
@@ -39,6 +40,9 @@ public:
 
     State validate(QString &input, int &pos) const override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void tell() const;
 
@@ -46,6 +50,7 @@ private:
     qsizetype m_max;
     qsizetype m_allowed = 0;
     mutable QString m_shown; // the edit's text, before a change
+    bool m_keyTyped = false; // a key that types a character is being handled
     const core::LanguageTable &m_lang;
 };
 
