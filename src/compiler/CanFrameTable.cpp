@@ -131,6 +131,8 @@ void CanFrameTable::load(const core::ProjectPaths &paths, int productType)
                       direction == CanDirection::Send ? paths.File_CAN_Send_Info : paths.File_CAN_Rec_Info);
         for (const CanFrameRecord &f : frames)
             m_table.add(f, source);
+        if (direction == CanDirection::Receive)
+            m_received = m_table.count();
     }
 }
 

@@ -50,11 +50,14 @@ public:
     void load(const core::ProjectPaths &paths, int productType);
 
     int count() const { return m_table.count(); }
+    // The first of them, those of CAN_Rec_Frames.xml.
+    int received() const { return m_received; }
     // All 1024 records at offset; returns offset + 32,768.
     int write(ByteImage &image, int offset) const { return m_table.write(image, offset); }
 
 private:
     RecordTable<CanFrameRecord> m_table;
+    int m_received = 0;
 };
 
 } // namespace compiler

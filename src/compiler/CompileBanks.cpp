@@ -116,6 +116,7 @@ CompileResult compileWithReadFiles(int productType, const QString &projectDir, c
         result.objects = std::move(report.images);
         result.notices = std::move(report.notices);
         result.areas = report.areas;
+        result.tables = std::move(report.tables);
         result.parGen = job.parGen();
     } catch (const CompileError &e) {
         result.files.clear();

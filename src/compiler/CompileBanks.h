@@ -36,6 +36,8 @@ struct CompileResult
     // values the banks carry, for the steps of the update that follow. None
     // for a model without a compile path or a compile that stopped.
     std::optional<core::XmlDocument> parGen;
+    // The tables with rows that the banks hold beside the objects.
+    std::vector<HeldTable> tables = {};
     bool ok() const { return error.isEmpty(); }
     // True when the compile reported its images' objects and none holds
     // one beside the converter's own commands: the device gets its

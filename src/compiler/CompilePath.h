@@ -50,6 +50,12 @@ struct CompileJob
         if (report)
             report->areas = areas;
     }
+    // Rows of a table the banks hold beside the objects; none is not told.
+    void holds(const char *button, int rows) const
+    {
+        if (report && rows > 0)
+            report->tables.push_back({QLatin1String(button), rows});
+    }
 
     // ParGen.xml as the communication editor reads and checks it
     // (checkedParGen): the caller's reading, else read at the first call;

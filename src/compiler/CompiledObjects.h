@@ -81,11 +81,20 @@ struct DataAreas
     qint32 nbOut = 0;
 };
 
+// A table of the project that the banks hold beside the objects: the step
+// button that edits it and the rows the banks got from it.
+struct HeldTable
+{
+    QString button;
+    int rows = 0;
+};
+
 struct CompileReport
 {
     std::vector<ImageObjects> images;
     std::vector<CompileNotice> notices;
     std::optional<DataAreas> areas;
+    std::vector<HeldTable> tables;
 };
 
 } // namespace compiler

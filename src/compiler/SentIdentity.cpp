@@ -1,6 +1,8 @@
 #include "compiler/SentIdentity.h"
 
 #include "compiler/CompileError.h"
+#include "compiler/CompilePath.h"
+#include "compiler/ParamBlock.h"
 #include "compiler/ProjectValues.h"
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
@@ -34,20 +36,36 @@ std::optional<SentIdentity> sentIdentity(int productType, const QString &parGenP
     return sentIdentity(productType, *document);
 }
 
+namespace {
+
+// The address the model's first parameter block holds: that reader run on
+// the compile's values, so the text shows the bytes the bank carries (a part
+// written "0x10" reads 16) on the interface the BACnet type selects.
+QString blockAddress(int productType, const core::ParGenView &values, int bacnetType)
+{
+    const std::vector<const ParamReader *> readers = parGenReaders(productType, bacnetType);
+    if (readers.empty())
+        return QString();
+    ParamBlock block(QStringLiteral("parameter block"));
+    readParGen(*readers.front(), values, block);
+    QStringList octets;
+    for (int i = 0; i < 4; ++i)
+        octets << QString::number(block.at(ParamBlock::AnsweringAddress + i));
+    return octets.join(QLatin1Char('.'));
+}
+
+} // namespace
+
 SentIdentity sentIdentity(int productType, const core::XmlDocument &compiledParGen)
 {
     const core::ParGenView view(compiledParGen.root());
     const AnsweringSide side = answeringSide(productType);
-    QStringList octets;
-    for (int i = 1; i <= 4; ++i)
-        octets << view.text(QLatin1String(side.addressGroup) + QStringLiteral("IP%1").arg(i), QString());
-    SentIdentity sent{octets.join(QLatin1Char('.')), side.identity, QString()};
+    const int type = view.number(QLatin1String(key::BACnet_Type), 0);
+    SentIdentity sent{blockAddress(productType, view, type), side.identity, QString()};
     switch (side.identity) {
-    case IdentityKind::DeviceInstance: {
-        const int type = view.number(QLatin1String(key::BACnet_Type), 0);
+    case IdentityKind::DeviceInstance:
         sent.identity = QString::number(core::compiledDeviceInstance(view, type == 1 || type == 2));
         break;
-    }
     case IdentityKind::StationName:
         sent.identity = view.text(QLatin1String(key::PROFINET_NAME_STA), QString());
         break;

@@ -32,10 +32,10 @@ struct SentIdentity
 
 // What the compile writes for the answering side, from ParGen.xml at that
 // path as the compile reads it (checkedParGen: a missing file or key is the
-// communication editor's default). The side is the BACnet/IP one, which is
-// every model's type without ParGen.xml; on MS/TP some models answer on
-// another interface, which this does not name. Nothing, with the compile's
-// message, when that reading refuses the file.
+// communication editor's default). The address is the one the model's
+// parameter block stores, read by its own reader: on MS/TP some models
+// answer on another interface, whose address it then is. Nothing, with the
+// compile's message, when that reading refuses the file.
 std::optional<SentIdentity> sentIdentity(int productType, const QString &parGenPath, QString *error = nullptr);
 // The same from the compile's own reading (CompileResult::parGen).
 SentIdentity sentIdentity(int productType, const core::XmlDocument &compiledParGen);

@@ -8,8 +8,10 @@
 
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
+#include "shell/MainLayout.h"
 
 #include <QHash>
+#include <QStringList>
 
 namespace shell {
 
@@ -130,10 +132,34 @@ QString defaultSettingsSent(int productType, const QString &parGenPath, const co
     return sent ? sentText(*sent, lang) : QString();
 }
 
+namespace {
+
+// The tables the banks hold beside the objects, one a line: the caption of
+// the step button that edits it, then its rows.
+QString heldTables(int productType, const compiler::CompileResult &compiled, const core::LanguageTable &lang)
+{
+    QStringList lines;
+    for (const compiler::HeldTable &table : compiled.tables) {
+        const QString caption = core::trimText(lang.text(stepButtonCaptionEntry(table.button, productType)));
+        lines << caption + QStringLiteral(": ") + QString::number(table.rows);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 QString noObjectsQuestion(int productType, const compiler::CompileResult &compiled, const core::LanguageTable &lang)
 {
-    QString question = lang.textOr(1682, QStringLiteral("This configuration has no objects: the device will hold "
-                                                        "only its communication parameters. Send it all the same?"));
+    QString question;
+    if (compiled.tables.empty()) {
+        question = lang.textOr(1682, QStringLiteral("This configuration has no objects: the device will hold "
+                                                    "only its communication parameters. Send it all the same?"));
+    } else {
+        question = lang.textOr(1728, QStringLiteral("This configuration has no objects: beside its communication "
+                                                    "parameters the device will hold the rows of these tables:"))
+                + QLatin1Char('\n') + heldTables(productType, compiled, lang) + QLatin1Char('\n')
+                + lang.textOr(1729, QStringLiteral("Send it all the same?"));
+    }
     if (compiled.parGen)
         question += QLatin1Char('\n') + sentText(compiler::sentIdentity(productType, *compiled.parGen), lang);
     return question;

@@ -56,8 +56,10 @@ QString defaultSettingsSent(int productType, const QString &parGenPath, const co
 
 // The question "Update Device" asks before sending banks that hold no
 // object (compiler::CompileResult::holdsNoObjects): what the device will
-// hold instead, its communication parameters, with the address and identity
-// they give it as defaultSettingsSent names them.
+// hold instead, its communication parameters and the rows of each table the
+// banks carry beside them (CompileResult::tables, named by the caption of
+// the step button that edits it), with the address and identity the
+// parameters give it as defaultSettingsSent names them.
 QString noObjectsQuestion(int productType, const compiler::CompileResult &compiled, const core::LanguageTable &lang);
 
 } // namespace shell

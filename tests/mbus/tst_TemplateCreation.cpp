@@ -47,13 +47,15 @@ struct Fixture
     access::TableData &requests() { return editor.ACG_MBus()->tableModel()->table(); }
     void page(int index) { editor.pageControl()->setCurrentIndex(index); }
 
-    // Imports a file into the table of a page, answering Yes to overwriting.
+    // Imports a file into the table of a page, answering Yes to overwriting
+    // where the table holds rows (an empty one is filled unasked).
     void import(int pageIndex, const QString &file)
     {
         page(pageIndex);
         dialogs.fileNames.push_back(file);
         dialogs.answers.push_back(Answer::Yes);
         click("Btn_Import");
+        dialogs.answers.clear();
     }
 
     // The name dialog answers OK with this name; a null name cancels it.
@@ -96,6 +98,7 @@ private slots:
     void rowsWithoutValueAsked();
     void importRefusedLeavesTheTable();
     void importReplacesTheTable();
+    void importIntoEmptyTableAsksNothing();
     void rowButtons();
     void closingAsksForUnsavedRows_data();
     void closingAsksForUnsavedRows();
@@ -323,6 +326,21 @@ void TestTemplateCreation::importReplacesTheTable()
     f.dialogs.answers.push_back(Answer::No);
     f.click("Btn_Import");
     QCOMPARE(f.requests().cell(1, 3), QString("105BFE5916"));
+}
+
+// Only rows the table holds are asked for: an empty table is filled at
+// once, even beside a table that holds rows on the other page.
+void TestTemplateCreation::importIntoEmptyTableAsksNothing()
+{
+    Fixture f;
+    f.objects().setCell(1, 1, "kept");
+    f.page(1);
+    f.dialogs.fileNames.push_back(Fixtures + "requests.csv");
+    f.dialogs.answers.push_back(Answer::No);
+    f.click("Btn_Import");
+    QCOMPARE(f.dialogs.texts(), QStringList());
+    QCOMPARE(f.requests().rowTexts(1), (QStringList{"1", "5", "105BFE5916", "3", "229", "2", "2"}));
+    QCOMPARE(f.objects().cell(1, 1), QString("kept"));
 }
 
 void TestTemplateCreation::rowButtons()

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
+#include <QtGui/private/qguiapplication_p.h>
 
 #include <csignal>
 #include <cstdio>
@@ -610,18 +611,21 @@ private:
 
 // A settings file that cannot be written: the failure is told once for the
 // values it could not take, not again at each command or at the close. A
-// signal writes what it can and ends the program without waiting for the
-// user; the failure goes to the standard error.
+// signal or the session's save request at a logout writes what it can
+// without waiting for the user, even for values not told yet: the failure
+// goes to the standard error. The signal ends the program.
 void TestStartup::unwritableSettingsToldOnce_data()
 {
-    QTest::addColumn<bool>("bySignal");
-    QTest::newRow("closed") << false;
-    QTest::newRow("SIGTERM") << true;
+    QTest::addColumn<QString>("end");
+    QTest::newRow("closed") << "closed";
+    QTest::newRow("SIGTERM") << "SIGTERM";
+    QTest::newRow("session: commit data") << "commitData";
+    QTest::newRow("session: save state") << "saveState";
 }
 
 void TestStartup::unwritableSettingsToldOnce()
 {
-    QFETCH(bool, bySignal);
+    QFETCH(QString, end);
     platform::ScriptedDialogs dialogs;
     Program program(12);
     shell::ui::TFMelvastrineFirmWare &w = startInPlant(program);
@@ -638,21 +642,29 @@ void TestStartup::unwritableSettingsToldOnce()
     QVERIFY2(told.startsWith(program.ctx.lang(1696)) && told.contains(program.path("Melvastrin.xml")),
              qPrintable(told));
 
-    if (!bySignal) {
+    if (end == QLatin1String("closed")) {
         w.button("Btn_Close")->click();
         QVERIFY(!w.isVisible());
         QCOMPARE(dialogs.texts("error").size(), 1);
         return;
     }
+    // A value the failure was not told for yet.
+    program.ctx.settings.Last_IP_Address = QStringLiteral("127.0.0.9");
     StandardErrorCapture standardError;
     const auto ends = shell::ui::endBySignals(w);
-    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-    QTimer endless; // the program did not end
-    endless.setSingleShot(true);
-    QObject::connect(&endless, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    endless.start(30000);
-    QCOMPARE(QCoreApplication::exec(), 0);
-    endless.stop();
+    if (end == QLatin1String("SIGTERM")) {
+        QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        QTimer endless; // the program did not end
+        endless.setSingleShot(true);
+        QObject::connect(&endless, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        endless.start(30000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        endless.stop();
+    } else if (end == QLatin1String("commitData")) {
+        QGuiApplicationPrivate::instance()->commitData();
+    } else {
+        QGuiApplicationPrivate::instance()->saveState();
+    }
     const QString written = QString::fromLocal8Bit(standardError.text());
     QCOMPARE(dialogs.texts("error").size(), 1);
     QVERIFY2(written.startsWith(program.ctx.lang(1696)) && written.contains(program.path("Melvastrin.xml")),

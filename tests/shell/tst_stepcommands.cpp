@@ -54,6 +54,22 @@ QByteArray parGenWithType(const QByteArray &type)
     return "<Par_Gen><BACnet_Type>" + type + "</BACnet_Type></Par_Gen>";
 }
 
+// The four parts of an address group, as written.
+QByteArray addressKeys(const QByteArray &prefix, const QList<QByteArray> &parts)
+{
+    QByteArray xml;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QByteArray key = prefix + "IP" + QByteArray::number(i + 1);
+        xml += "<" + key + ">" + parts[i] + "</" + key + ">";
+    }
+    return xml;
+}
+
+QByteArray parGenWith(const QByteArray &type, const QByteArray &keys)
+{
+    return "<Par_Gen><BACnet_Type>" + type + "</BACnet_Type>" + keys + "</Par_Gen>";
+}
+
 } // namespace
 
 class TestStepCommands : public QObject
@@ -80,6 +96,10 @@ private slots:
     void neverSetParametersAreConfirmed();
     void noObjectsAreConfirmed_data();
     void noObjectsAreConfirmed();
+    void questionNamesHeldTables_data();
+    void questionNamesHeldTables();
+    void questionNamesStoredAddress_data();
+    void questionNamesStoredAddress();
     void neverSetQuestionNamesWhatTheBankHolds_data();
     void neverSetQuestionNamesWhatTheBankHolds();
     void unwritableBankOpensNoDialog();
@@ -578,6 +598,102 @@ void TestStepCommands::noObjectsAreConfirmed()
         QCOMPARE(shown, QStringList{"FBootTCP"});
         QVERIFY(!QDir(program.path("PROJECTS/P/bin")).entryList(QDir::Files).isEmpty());
     }
+}
+
+void TestStepCommands::questionNamesHeldTables_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QByteArray>("requests"); // ModbusM_SetAccess.xml; empty: none
+    QTest::addColumn<QByteArray>("bdt");      // BACnet_BDT.xml; empty: none
+    QTest::addColumn<QStringList>("held");    // empty: only the parameters
+    const QByteArray request = R"(<row Slave_ID="1" Type="HOLDING REGISTER" Address="100" NPoint="10" )"
+                               R"(PollTime="1000" MaxError="3" Position="0" Bit="0" Mnemonic="m"/>)";
+    const QByteArray requests = "<BACnet_to_Modbus><Modbus_Read>" + request + QByteArray(request).replace("\"1\"", "\"2\"")
+            + "</Modbus_Read><Modbus_Write>" + request + "</Modbus_Write></BACnet_to_Modbus>";
+    const QByteArray bdt = R"(<BACnet_BDT><row Enable="Y" IP_Address="127.0.0.2" SubNet_Mask="255.255.255.255" )"
+                           R"(Port="47808"/></BACnet_BDT>)";
+    const QByteArray bbmd = "<Par_Gen><BACnet_EN_BBMD>1</BACnet_EN_BBMD></Par_Gen>";
+    QTest::newRow("0, requests and broadcast table")
+            << 0 << bbmd << requests << bdt << QStringList{"Set Modbus Access: 3", "Set BDT Access: 1"};
+    QTest::newRow("0, requests; table without BBMD not sent")
+            << 0 << QByteArray("<Par_Gen/>") << requests << bdt << QStringList{"Set Modbus Access: 3"};
+    QTest::newRow("2, broadcast table") << 2 << bbmd << QByteArray() << bdt << QStringList{"Set BDT Access: 1"};
+    QTest::newRow("0, nothing beside the parameters")
+            << 0 << QByteArray("<Par_Gen/>") << QByteArray() << bdt << QStringList();
+}
+
+// Banks without objects may still hold other tables: the question names
+// each with its rows, and says "only its communication parameters" only
+// when that is all.
+void TestStepCommands::questionNamesHeldTables()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, requests);
+    QFETCH(QByteArray, bdt);
+    QFETCH(QStringList, held);
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(model, parGen);
+    const core::AppContext &ctx = program.main->context();
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    if (!requests.isEmpty())
+        QVERIFY(write(ctx.paths.File_ModbusM_SetAccess, requests));
+    QVERIFY(write(ctx.paths.File_BACnet_BDT, bdt));
+    dialogs.answers = {platform::DialogService::Answer::No};
+    program.main->button("Btn_CreateBin")->click();
+    QVERIFY2(dialogs.texts("error").isEmpty(), qPrintable(dialogs.texts("error").join('\n')));
+    const QString sent = shell::defaultSettingsSent(model, ctx.paths.File_ParGen, ctx.Language_Table);
+    const QString expected = held.isEmpty()
+            ? QStringLiteral("This configuration has no objects: the device will hold only its communication "
+                             "parameters. Send it all the same?\n") + sent
+            : QStringLiteral("This configuration has no objects: beside its communication parameters the device "
+                             "will hold the rows of these tables:\n") + held.join('\n')
+                    + QStringLiteral("\nSend it all the same?\n") + sent;
+    QCOMPARE(dialogs.texts("confirm"), QStringList{expected});
+}
+
+void TestStepCommands::questionNamesStoredAddress_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QString>("address");
+    const QByteArray written = addressKeys("BACnet_", {"0x10", " 255", "+1", "0255"});
+    const QList<QByteArray> other = {"10", "0X0A", " 7", "$FE"};
+    QTest::newRow("12, BACnet/IP, parts as the parser reads them") << 12 << parGenWith("0", written) << "16.255.1.255";
+    QTest::newRow("17, BACnet/IP") << 17 << parGenWith("0", written) << "16.255.1.255";
+    QTest::newRow("1002, PROFINET side")
+            << 1002 << parGenWith("0", addressKeys("PROFINET_", {"0x10", " 255", "+1", "0255"})) << "16.255.1.255";
+    // On MS/TP these models answer at another interface, which the bank
+    // holds in the BACnet address's place.
+    QTest::newRow("12, MS/TP: EtherNet/IP interface")
+            << 12 << parGenWith("1", written + addressKeys("EtherNetIP_", other)) << "10.10.7.254";
+    QTest::newRow("19, MS/TP: SNMP interface")
+            << 19 << parGenWith("1", written + addressKeys("SNMP_Agent_", other)) << "10.10.7.254";
+    QTest::newRow("1, new MS/TP: second Ethernet interface")
+            << 1 << parGenWith("2", written + addressKeys("Eth2_", other)) << "10.10.7.254";
+}
+
+// The question before sending banks without objects names the address the
+// bank stores: each part's number, of the interface the converter answers at.
+void TestStepCommands::questionNamesStoredAddress()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, parGen);
+    QFETCH(QString, address);
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(model, parGen);
+    dialogs.answers = {platform::DialogService::Answer::No};
+    program.main->button("Btn_CreateBin")->click();
+    QVERIFY2(dialogs.texts("error").isEmpty(), qPrintable(dialogs.texts("error").join('\n')));
+    const QStringList asked = dialogs.texts("confirm");
+    QCOMPARE(asked.size(), 1);
+    const QString named = asked[0].section(QLatin1Char('\n'), -1);
+    const QString sent = named.section(QStringLiteral(": "), 1).section(QStringLiteral(", "), 0, 0);
+    QCOMPARE(sent, address);
 }
 
 void TestStepCommands::neverSetQuestionNamesWhatTheBankHolds_data()

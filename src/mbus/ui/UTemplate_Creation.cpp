@@ -244,6 +244,19 @@ void TFTemplate_Creation::Btn_PasteRowClick()
     access::Grid_Paste_Row(*grid, grid->currentRow(), grid->Do_Copy);
 }
 
+namespace {
+
+bool holdsRows(const access::TableModel &model)
+{
+    for (int r = 1; r <= model.gridRowCount(); ++r) {
+        if (model.rowInUse(r))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TFTemplate_Creation::Btn_ImportClick()
 {
     platform::DialogService &dialogs = platform::DialogService::instance();
@@ -255,7 +268,8 @@ void TFTemplate_Creation::Btn_ImportClick()
         dialogs.error(this, m_ctx.lang(1491));
         return;
     }
-    if (dialogs.confirmDrop(this, m_ctx.lang(1490)))
+    // Only rows the table holds are worth a question: an empty table is filled.
+    if (!holdsRows(*grid->tableModel()) || dialogs.confirmDrop(this, m_ctx.lang(1490)))
         Import_CSV(*grid, fileName, grid == ACG_BACnet() ? 1 : 0);
 }
 

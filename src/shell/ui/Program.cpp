@@ -26,9 +26,13 @@ std::unique_ptr<platform::TerminationSignals> endBySignals(TFMelvastrineFirmWare
 {
     auto ends = std::make_unique<platform::TerminationSignals>();
     QObject::connect(ends.get(), &platform::TerminationSignals::received, &main, [&main] { main.endBySignal(); });
+    // The session's save requests at a logout: a box there would hold the
+    // logout up, or be lost with the session.
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         QObject::connect(app, &QGuiApplication::commitDataRequest, &main,
-                         [&main](QSessionManager &) { main.saveChangedSettings(); });
+                         [&main](QSessionManager &) { main.saveSettingsUnattended(); });
+        QObject::connect(app, &QGuiApplication::saveStateRequest, &main,
+                         [&main](QSessionManager &) { main.saveSettingsUnattended(); });
     }
     return ends;
 }

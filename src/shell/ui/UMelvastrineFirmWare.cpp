@@ -331,12 +331,17 @@ void TFMelvastrineFirmWare::endBySignal()
     if (m_ending)
         return;
     m_ending = true;
+    saveSettingsUnattended();
+    QCoreApplication::exit(0);
+}
+
+void TFMelvastrineFirmWare::saveSettingsUnattended()
+{
     QString error;
     if (!m_fileValues.sameValues(m_ctx.settings) && !writeSettings(&error)) {
         QByteArray line = settingsUnwrittenText(m_ctx.Language_Table, error).toLocal8Bit();
         std::fprintf(stderr, "%s\n", line.replace('\n', ' ').constData());
     }
-    QCoreApplication::exit(0);
 }
 
 void TFMelvastrineFirmWare::Apply_Update_Timer()

@@ -62,6 +62,10 @@ public:
     // are written, then every event loop ends. Nothing waits for the user:
     // a failed write is told on the standard error.
     void endBySignal();
+    // Changed settings written while nobody may be there to answer (the
+    // session's save request at a logout, the end by a signal): a failed
+    // write is told on the standard error, never in a window.
+    void saveSettingsUnattended();
     // Runs or stops the new-version timer after the internet options.
     void Apply_Update_Timer();
     // The commands of the export buttons.
