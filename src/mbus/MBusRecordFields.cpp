@@ -84,11 +84,14 @@ std::array<NodeField, NodeKeys + 4> makeNodeFields()
     f[Reset_App] = N::range("Reset_App", 12, 1, 0, 255, 0, [](const TNodo &n) { return qint64(n.Reset_App); },
                             [](const TMBus_Nodo &n) { return quint32(n.Reset_App); });
     // The editor's box writes 0 or 1; the record holds 1, or 129 for an
-    // analog node state. Any other value would give the object no memory.
+    // analog node state, which files also hold (servesNodeObject). Any other
+    // value would tick the box and give the object no memory of its own.
     f[Node_State] = N::range("Node_State", 13, 1, 0, 1, 0, [](const TNodo &n) { return qint64(n.Node_State); },
                              [](const TMBus_Nodo &n) { return quint32(n.Node_State); });
+    f[Node_State].extra = 129;
     f[Ident_Num] = N::range("Ident_Num", 16, 1, 0, 1, 0, [](const TNodo &n) { return qint64(n.Ident_Num); },
                             [](const TMBus_Nodo &n) { return quint32(n.Ident_Num); });
+    f[Ident_Num].extra = 129;
     f[BCDtoINT_IN] = N::range("BCDtoINT_IN", 19, 1, 0, 255, 0, [](const TNodo &n) { return qint64(n.BCDtoINT_IN); },
                               [](const TMBus_Nodo &n) { return quint32(n.BCDtoINT_IN); });
     // Swap list positions are kept as numbers of their byte: the editor
@@ -241,7 +244,7 @@ QString fieldFaultText(const core::LanguageTable &lang, int code)
     const int value = code & 0xFF;
     const auto describe = [&](const auto &f) {
         QString accepted = QStringLiteral("%1 to %2").arg(f.low).arg(f.high);
-        if (f.rule == FieldRule::List && f.extra >= 0)
+        if (f.extra >= 0)
             accepted += QStringLiteral(" or %1").arg(f.extra);
         return QStringLiteral(": \"%1\" holds %2 (%3)").arg(QLatin1String(f.attribute)).arg(value).arg(accepted);
     };

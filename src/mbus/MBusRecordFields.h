@@ -62,7 +62,7 @@ struct RecordField
     qint64 low;            // with Range (and Page: the range the page's entry states)
     qint64 high;
     ValueList list;        // with List
-    int extra;             // with List: one accepted value beyond the list, else -1
+    int extra;             // with Range or List: one accepted value beyond them, else -1
     int entry;             // the entry whose text states the reading's range, or -1 (the page may bound it more narrowly)
     qint64 (*stored)(const Stored &);     // the value as the network holds it; null for texts and computed fields
     quint32 (*projected)(const Projected &); // the value the record gets; null when the writer computes it
@@ -91,7 +91,7 @@ template <typename Field>
 bool acceptedValue(const Field &f, qint64 value)
 {
     if (f.rule == FieldRule::Range)
-        return value >= f.low && value <= f.high;
+        return (value >= f.low && value <= f.high) || (f.extra >= 0 && value == f.extra);
     if (f.rule == FieldRule::List)
         return (value >= 0 && value < valueListCount(f.list)) || (f.extra >= 0 && value == f.extra);
     return true;

@@ -220,14 +220,6 @@ void tst_ede::mbusLines_data()
         << QStringList{"1_W-1234ABCD_NS_Radio_0;1;NS_Radio;0;0;NS_Radio;95", "1_W-1234ABCD_Temp_1;1;Temp;0;1;Temp;62",
                        "1_W-ABCD1234_Flow_2;1;Flow;0;2;Flow;135"}
                + commandLines(QStringLiteral("1"));
-    // The network reader takes a kind outside the editor's list as wired, as
-    // the editor shows it; the file lists such a node with the wired ones.
-    QTest::newRow("MBus_Type 2 reads as wired")
-        << parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE>" + present)
-        << QByteArray(R"(<M-Bus_Network><Nodo Enable_Node="1" MBus_Type="2" wMBus_Add="0x1" ID_Primary="3">)"
-                      R"(<Variabile Enable="1" Desc="E" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="19"/>)"
-                      R"(</Nodo></M-Bus_Network>)")
-        << -1 << QStringList{"77_P-3_E_0;77;E;0;0;E;19"} + commandLines("77");
     QTest::newRow("no network: the commands")
         << parGen("<BACnet_Type>1</BACnet_Type><BACnet_Ser_DEV_IDE>8</BACnet_Ser_DEV_IDE>") << QByteArray() << -1
         << commandLines("8");

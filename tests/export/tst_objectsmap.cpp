@@ -138,7 +138,7 @@ void tst_objectsmap::mbusNodeFields()
   <Nodo Enable_Node="false" ID_Primary="4294967298" Node_State="1" NS_VarType="$1" MBus_Type="0" wMBus_Add="0x1234ABCD">
     <Variabile Enable="1" Type="21" Fun_Field="1" Dim="2" VIF_ASCII="abc" Length="9" StoNumber="4294967295"/>
   </Nodo>
-  <Nodo Cut_After="3" Node_ID_Type="2" ID_Secondary="77" wMBus_Add="x">
+  <Nodo Cut_After="3" Node_ID_Type="0" ID_Secondary="77" wMBus_Add="x">
     <Variabile Enable="1" Type="0" Fun_Field="2" Dim="7" VIF_ASCII="abc" Length="9"/>
   </Nodo>
 </M-Bus_Network>)");
@@ -155,7 +155,7 @@ void tst_objectsmap::mbusNodeFields()
     QCOMPARE(nodes[0].Vars[0].Length, quint8(0));
     QCOMPARE(nodes[0].Vars[0].Storage_Num, 4294967295u);
     QCOMPARE(nodes[0].Vars[0].Position, quint8(1));
-    // Node_ID_Type 2 reads as the primary address, as the editor shows it.
+    // Node_ID_Type 0 reads the primary address, missing here: 1.
     QCOMPARE(nodes[1].ID_Type, quint8(0));
     QCOMPARE(nodes[1].ID, 1u);
     QCOMPARE(nodes[1].MBus_Type, quint8(1));

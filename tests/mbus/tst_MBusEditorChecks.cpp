@@ -427,7 +427,7 @@ void TestMBusEditorChecks::objectNames_data()
     TNodo stateOnly = node(1, "X", {"NS_X"});
     stateOnly.Node_State = 2; // no object the device would serve: refused
     QTest::newRow("a node state of 2") << MBusNetwork{stateOnly} << 16
-                                       << "node 1 (ID 1 - X): #1706: \"Node_State\" holds 2 (0 to 1)";
+                                       << "node 1 (ID 1 - X): #1706: \"Node_State\" holds 2 (0 to 1 or 129)";
 }
 
 void TestMBusEditorChecks::objectNames()
