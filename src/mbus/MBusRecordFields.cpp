@@ -84,14 +84,13 @@ std::array<NodeField, NodeKeys + 4> makeNodeFields()
     f[Reset_App] = N::range("Reset_App", 12, 1, 0, 255, 0, [](const TNodo &n) { return qint64(n.Reset_App); },
                             [](const TMBus_Nodo &n) { return quint32(n.Reset_App); });
     // The editor's box writes 0 or 1; the record holds 1, or 129 for an
-    // analog node state, which files also hold (servesNodeObject). Any other
-    // value would tick the box and give the object no memory of its own.
+    // analog node state (NS_VarType). Any other stored value would tick the
+    // box and build no object, or one without memory of its own (MS/TP
+    // serves only 1), so it is refused.
     f[Node_State] = N::range("Node_State", 13, 1, 0, 1, 0, [](const TNodo &n) { return qint64(n.Node_State); },
                              [](const TMBus_Nodo &n) { return quint32(n.Node_State); });
-    f[Node_State].extra = 129;
     f[Ident_Num] = N::range("Ident_Num", 16, 1, 0, 1, 0, [](const TNodo &n) { return qint64(n.Ident_Num); },
                             [](const TMBus_Nodo &n) { return quint32(n.Ident_Num); });
-    f[Ident_Num].extra = 129;
     f[BCDtoINT_IN] = N::range("BCDtoINT_IN", 19, 1, 0, 255, 0, [](const TNodo &n) { return qint64(n.BCDtoINT_IN); },
                               [](const TMBus_Nodo &n) { return quint32(n.BCDtoINT_IN); });
     // Swap list positions are kept as numbers of their byte: the editor

@@ -950,8 +950,8 @@ void TestCompileMBus::storedFieldsRefusedAlike_data()
         const char *attribute;
         const char *value;
         const char *accepted;
-    } outside[] = {{false, "Node_State", "2", "0 to 1 or 129"},        {false, "Node_State", "130", "0 to 1 or 129"},
-                   {false, "Ident_Num", "255", "0 to 1 or 129"},       {false, "Node_ID_Type", "2", "0 to 1"},
+    } outside[] = {{false, "Node_State", "2", "0 to 1"},        {false, "Node_State", "130", "0 to 1"},
+                   {false, "Ident_Num", "255", "0 to 1"},       {false, "Node_ID_Type", "2", "0 to 1"},
                    {false, "Var_List_Type", "2", "0 to 1"},     {true, "Fun_Field", "4", "0 to 3"},
                    {true, "Dim", "8", "0 to 7 or 255"},         {true, "BACnet_DataType", "4", "0 to 3"},
                    {true, "BACnet_DataType", "255", "0 to 3"},  {true, "Post_Operation", "13", "0 to 12"}};

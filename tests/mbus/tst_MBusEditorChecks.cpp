@@ -404,7 +404,7 @@ void TestMBusEditorChecks::objectNames_data()
     QTest::newRow("alike above U+00FF") << MBusNetwork{node(1, "A", {QStringLiteral("Temp\u0142"), "TempB"})} << 16
                                         << QStringLiteral("node 1 (ID 1 - A), variable 1: #1592\"Temp\u0142\": \"\u0142\" U+0142");
     TNodo named = node(1, "a;b", {"Heat"});
-    named.Node_State = 129;
+    named.Node_State = 1;
     QTest::newRow("a node state's name")
         << MBusNetwork{named} << 16 << "node 1 (ID 1 - a;b): #1592\"a;b\": \";\" U+003B";
     TNodo stateNode = node(1, "X", {"NS_X"});
@@ -427,7 +427,7 @@ void TestMBusEditorChecks::objectNames_data()
     TNodo stateOnly = node(1, "X", {"NS_X"});
     stateOnly.Node_State = 2; // no object the device would serve: refused
     QTest::newRow("a node state of 2") << MBusNetwork{stateOnly} << 16
-                                       << "node 1 (ID 1 - X): #1706: \"Node_State\" holds 2 (0 to 1 or 129)";
+                                       << "node 1 (ID 1 - X): #1706: \"Node_State\" holds 2 (0 to 1)";
 }
 
 void TestMBusEditorChecks::objectNames()
