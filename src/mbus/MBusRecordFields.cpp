@@ -79,9 +79,11 @@ std::array<NodeField, NodeKeys + 4> makeNodeFields()
     f[ID_Primary].msbFirst = true;
     f[ID_Primary].projected = [](const TMBus_Nodo &n) { return n.ID; };
     f[ID_Secondary] = N::text("ID_Secondary");
-    f[Send_SND_NKE] = N::range("Send_SND_NKE", 11, 1, 0, 255, 0, [](const TNodo &n) { return qint64(n.Send_SNK); },
+    // Boxes of the node page: the editor writes 0 or 1, and any other value
+    // would show a ticked box the device reads otherwise.
+    f[Send_SND_NKE] = N::range("Send_SND_NKE", 11, 1, 0, 1, 0, [](const TNodo &n) { return qint64(n.Send_SNK); },
                                [](const TMBus_Nodo &n) { return quint32(n.SND_NKE); });
-    f[Reset_App] = N::range("Reset_App", 12, 1, 0, 255, 0, [](const TNodo &n) { return qint64(n.Reset_App); },
+    f[Reset_App] = N::range("Reset_App", 12, 1, 0, 1, 0, [](const TNodo &n) { return qint64(n.Reset_App); },
                             [](const TMBus_Nodo &n) { return quint32(n.Reset_App); });
     // The editor's box writes 0 or 1; the record holds 1, or 129 for an
     // analog node state (NS_VarType). Any other stored value would tick the
@@ -91,12 +93,10 @@ std::array<NodeField, NodeKeys + 4> makeNodeFields()
                              [](const TMBus_Nodo &n) { return quint32(n.Node_State); });
     f[Ident_Num] = N::range("Ident_Num", 16, 1, 0, 1, 0, [](const TNodo &n) { return qint64(n.Ident_Num); },
                             [](const TMBus_Nodo &n) { return quint32(n.Ident_Num); });
-    f[BCDtoINT_IN] = N::range("BCDtoINT_IN", 19, 1, 0, 255, 0, [](const TNodo &n) { return qint64(n.BCDtoINT_IN); },
+    f[BCDtoINT_IN] = N::range("BCDtoINT_IN", 19, 1, 0, 1, 0, [](const TNodo &n) { return qint64(n.BCDtoINT_IN); },
                               [](const TMBus_Nodo &n) { return quint32(n.BCDtoINT_IN); });
-    // Swap list positions are kept as numbers of their byte: the editor
-    // shows such a value blank and keeps it.
-    f[Swap_IN] = N::range("Swap_IN", 20, 1, 0, 255, 0, [](const TNodo &n) { return qint64(n.Swap_Ident); },
-                          [](const TMBus_Nodo &n) { return quint32(n.Swap_IN); });
+    f[Swap_IN] = N::list("Swap_IN", 20, ValueList::Swap, 0, [](const TNodo &n) { return qint64(n.Swap_Ident); },
+                         [](const TMBus_Nodo &n) { return quint32(n.Swap_IN); });
     f[Var_List_Type] = N::list("Var_List_Type", 21, ValueList::VarListType, 0,
                                [](const TNodo &n) { return qint64(n.Var_List_Type); },
                                [](const TMBus_Nodo &n) { return quint32(n.Var_Type); });
@@ -106,10 +106,9 @@ std::array<NodeField, NodeKeys + 4> makeNodeFields()
                            [](const TNodo &n) { return qint64(n.Cut_After); },
                            [](const TMBus_Nodo &n) { return quint32(n.Cut_After); });
     f[Cut_After].readHigh = FramesCount - 1;
-    // Chooses how the node state is served (its record value); other values
-    // are kept and serve it as an integer.
-    f[NS_VarType] = N::range("NS_VarType", -1, 0, 0, 255, 0, [](const TNodo &n) { return qint64(n.NS_VarType); },
-                             nullptr);
+    // Chooses how the node state is served (its record value: 1 or 129).
+    f[NS_VarType] = N::list("NS_VarType", -1, ValueList::NodeStateType, 0,
+                            [](const TNodo &n) { return qint64(n.NS_VarType); }, nullptr);
     // Model 21 only: which table the node goes to.
     f[MBus_Type] = N::list("MBus_Type", -1, ValueList::MBusType, 1, [](const TNodo &n) { return qint64(n.MBus_Type); },
                            nullptr);

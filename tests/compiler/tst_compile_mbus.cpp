@@ -954,7 +954,10 @@ void TestCompileMBus::storedFieldsRefusedAlike_data()
                    {false, "Ident_Num", "255", "0 to 1"},       {false, "Node_ID_Type", "2", "0 to 1"},
                    {false, "Var_List_Type", "2", "0 to 1"},     {true, "Fun_Field", "4", "0 to 3"},
                    {true, "Dim", "8", "0 to 7 or 255"},         {true, "BACnet_DataType", "4", "0 to 3"},
-                   {true, "BACnet_DataType", "255", "0 to 3"},  {true, "Post_Operation", "13", "0 to 12"}};
+                   {true, "BACnet_DataType", "255", "0 to 3"},  {true, "Post_Operation", "13", "0 to 12"},
+                   {false, "Send_SND_NKE", "2", "0 to 1"},      {false, "Reset_App", "255", "0 to 1"},
+                   {false, "BCDtoINT_IN", "2", "0 to 1"},       {false, "Swap_IN", "2", "0 to 1"},
+                   {false, "NS_VarType", "2", "0 to 1"}};
     for (const auto &o : outside) {
         const QString attribute = QStringLiteral("%1=\"%2\"").arg(QLatin1String(o.attribute), QLatin1String(o.value));
         QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(o.attribute), QLatin1String(o.value))))
