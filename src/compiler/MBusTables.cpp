@@ -6,6 +6,7 @@
 #include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusLists.h"
 #include "mbus/MBusNetwork.h"
+#include "mbus/MBusRecordFields.h"
 #include "mbus/NodeAddresses.h"
 
 #include <QFileInfo>
@@ -14,29 +15,45 @@ namespace compiler {
 
 namespace {
 
-constexpr int NodeRecordSize = 23;
-constexpr int VarRecordSize = 24;
+using mbus::NodeRecordSize;
+using mbus::VarRecordSize;
 constexpr quint32 MaxRecordPosition = 0xFFFF;
-
-constexpr int MaxByteField = 255;
-
-// Data field code of a Dimension list position.
-quint8 dataFieldCode(quint8 dimension)
-{
-    static const quint8 codes[] = {1, 2, 4, 7, 3, 6, 5, 13};
-    return dimension < sizeof codes ? codes[dimension] : 2;
-}
 
 quint8 vifTextLength(const TMBus_Variabile &v)
 {
     return quint8(v.VIF_ASCII.size());
 }
 
-// Stops the compile for an enabled variable whose subunit or VIF text the
-// variable record cannot hold; nodeNumber and the variable's number count
-// every element of the file.
+// The stored values of a record's fields that the record holds: each within
+// the bytes its declaration gives it.
+template <typename Fields, typename Record>
+const char *fieldBeyondWidth(const Fields &fields, const Record &record, qint64 *value, int *width)
+{
+    for (const auto &f : fields) {
+        if (f.offset < 0 || !f.stored)
+            continue;
+        *value = f.stored(record);
+        *width = f.width;
+        if (*value < 0 || *value > mbus::widthHigh(f.width))
+            return f.attribute;
+    }
+    return nullptr;
+}
+
+// Stops the compile for an enabled node or variable holding a value its
+// record's field cannot hold, or a VIF text longer than the record's; the
+// editor's check refuses these first, so nothing is ever cut. nodeNumber
+// and the variable's number count every element of the file.
 void requireFits(const mbus::TNodo &node, int nodeNumber, const QString &fileName)
 {
+    qint64 value = 0;
+    int width = 0;
+    const auto refuse = [&](const QString &place, const char *attribute) {
+        throw CompileError(QStringLiteral("%1: %2 %3 does not fit its field (0 to %4).")
+                               .arg(place, QLatin1String(attribute)).arg(value).arg(mbus::widthHigh(width)));
+    };
+    if (const char *attribute = fieldBeyondWidth(mbus::nodeFields(), node, &value, &width))
+        refuse(QStringLiteral("%1: node %2").arg(fileName).arg(nodeNumber), attribute);
     int varNumber = 0;
     for (const mbus::TVariabile &v : node.Var_List) {
         ++varNumber;
@@ -46,12 +63,38 @@ void requireFits(const mbus::TNodo &node, int nodeNumber, const QString &fileNam
         const auto place = [&] {
             return QStringLiteral("%1: node %2, variable %3").arg(fileName).arg(nodeNumber).arg(varNumber);
         };
-        if (v.Unita > MaxByteField)
-            throw CompileError(QStringLiteral("%1: Unit %2 does not fit its field (0 to %3).")
-                                   .arg(place()).arg(v.Unita).arg(MaxByteField));
+        if (const char *attribute = fieldBeyondWidth(mbus::variableFields(), v, &value, &width))
+            refuse(place(), attribute);
         if (v.Type_Of_Data == mbus::TypeOfData_VIF_ASCII && v.VIF_ASCII.size() > mbus::MaxVifAsciiLength)
             throw CompileError(QStringLiteral("%1: the VIF text has %2 characters; the record holds at most %3.")
                                    .arg(place()).arg(v.VIF_ASCII.size()).arg(mbus::MaxVifAsciiLength));
+    }
+}
+
+// One field at offset, in the bytes its declaration gives it.
+void writeField(ByteImage &image, int offset, int width, bool msbFirst, quint32 value)
+{
+    if (msbFirst) {
+        for (int b = 0; b < width; ++b)
+            image.u8(offset + b, value >> (8 * (width - 1 - b)));
+        return;
+    }
+    switch (width) {
+    case 1: image.u8(offset, value); break;
+    case 2: image.u16(offset, value); break;
+    default: image.u32(offset, value); break;
+    }
+}
+
+// A record from at: each declared field at its offset, the projected value
+// or, for a computed one, computed(key).
+template <typename Fields, typename Record, typename Computed>
+void writeRecord(ByteImage &image, int at, const Fields &fields, const Record &record, Computed computed)
+{
+    for (std::size_t key = 0; key < fields.size(); ++key) {
+        const auto &f = fields[key];
+        if (f.offset >= 0)
+            writeField(image, at + f.offset, f.width, f.msbFirst, f.projected ? f.projected(record) : computed(key));
     }
 }
 
@@ -230,38 +273,24 @@ int writeNodeRecords(ByteImage &image, int offset, quint32 addressBase, const MB
         const TMBus_Nodo &node = list.nodes[i];
         const TMBus_Add_Nodo &add = list.adds[i];
         const int at = offset + NodeRecordSize * int(i);
-        image.u8(at, node.ID_Type);
-        for (int b = 0; b < 4; ++b)  // most significant byte first
-            image.u8(at + 1 + b, node.ID >> (8 * (3 - b)));
-        image.u16(at + 5, quint32(node.Vars.size()));
-        image.u32(at + 7, addressBase + quint32(varAt));
-        image.u8(at + 11, node.SND_NKE);
-        image.u8(at + 12, node.Reset_App);
-        image.u8(at + 13, node.Node_State);
-        image.u16(at + 14, add.Add_NS);
-        image.u8(at + 16, node.Ident_Num);
-        image.u16(at + 17, add.Add_IN);
-        image.u8(at + 19, node.BCDtoINT_IN);
-        image.u8(at + 20, node.Swap_IN);
-        image.u8(at + 21, node.Var_Type);
-        image.u8(at + 22, node.Cut_After);
+        writeRecord(image, at, mbus::nodeFields(), node, [&](std::size_t key) -> quint32 {
+            switch (key) {
+            case mbus::NodeVarCount: return quint32(node.Vars.size());
+            case mbus::NodeVarAddress: return addressBase + quint32(varAt);
+            case mbus::NodeStateAddress: return add.Add_NS;
+            default: return add.Add_IN;
+            }
+        });
 
         for (std::size_t k = 0; k < node.Vars.size(); ++k) {
             const TMBus_Variabile &v = node.Vars[k];
-            image.u8(varAt, v.Type_Of_Data);
-            image.u8(varAt + 1, v.Function_Field);
-            image.u8(varAt + 2, dataFieldCode(v.Dimension));
-            image.u16(varAt + 3, add.Add_Var[k]);
-            image.u8(varAt + 5, quint32(v.Unita));
-            image.u32(varAt + 6, v.Storage_Num);
-            image.u32(varAt + 10, v.Tarif);
-            image.u8(varAt + 14, v.VIFE);
-            image.u8(varAt + 15, v.BCDtoINT);
-            image.u8(varAt + 16, v.Length);
-            image.u8(varAt + 17, vifTextLength(v));
-            image.u32(varAt + 18, addressBase + quint32(textAt));
-            image.u8(varAt + 22, v.Position);
-            image.u8(varAt + 23, v.Post_Ope);
+            writeRecord(image, varAt, mbus::variableFields(), v, [&](std::size_t key) -> quint32 {
+                switch (key) {
+                case mbus::VarValueAddress: return add.Add_Var[k];
+                case mbus::VarTextLength: return vifTextLength(v);
+                default: return addressBase + quint32(textAt);
+                }
+            });
             varAt += VarRecordSize;
             // The plain-text VIF travels last character first.
             for (int c = vifTextLength(v) - 1; c >= 0; --c)

@@ -3,6 +3,7 @@
 #include "access/BACnetObjects.h"
 #include "core/TextRules.h"
 #include "mbus/MBusLists.h"
+#include "mbus/MBusRecordFields.h"
 #include "mbus/MBusRecords.h"
 #include "mbus/NodeAddresses.h"
 #include "mbus/RecordDecoder.h"
@@ -118,14 +119,19 @@ std::optional<int> Check_Node_Fields(int productType, const NodeEntry &entry)
     if (entry.isWireless(productType)) {
         if (const auto failure = checkWireless(entry))
             return failure;
-        return descriptionName(entry.wNodeState || entry.wIdentNum, entry.description);
+        if (const auto failure = descriptionName(entry.wNodeState || entry.wIdentNum, entry.description))
+            return failure;
+    } else {
+        const QString &text = entry.secondaryChosen ? entry.secondary : entry.primary;
+        if (!entry.secondaryChosen && !inRange(text, 0, 255))
+            return 336;
+        if (entry.secondaryChosen && !inRange(text, 0, 99999999))
+            return 337;
+        if (const auto failure = descriptionName(entry.nodeState || entry.identNum, entry.description))
+            return failure;
     }
-    const QString &text = entry.secondaryChosen ? entry.secondary : entry.primary;
-    if (!entry.secondaryChosen && !inRange(text, 0, 255))
-        return 336;
-    if (entry.secondaryChosen && !inRange(text, 0, 99999999))
-        return 337;
-    return descriptionName(entry.nodeState || entry.identNum, entry.description);
+    // The lists' picks, a stored value kept where nothing was picked.
+    return nodeFieldFault(productType, nodeFromEntry(productType, entry));
 }
 
 std::optional<int> Controllo_Dati_New_Nodo(int productType, const NodeEntry &entry,
@@ -242,14 +248,22 @@ std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwor
                            : descriptionName(node.Node_State != 0 || node.Ident_Num != 0, node.Description);
         if (!failure && !isWiredNode(productType, node))
             failure = storedWirelessFields(node);
+        // The stored values as they stand: the page's boxes show any node
+        // state but 0 as ticked.
+        if (!failure)
+            failure = nodeFieldFault(productType, node);
         if (failure)
             return NetworkFault{*failure, {ObjectPlace::Node, i}, {}, node.Description};
         for (int k = 0; k < int(node.Var_List.size()); ++k) {
             const TVariabile &v = node.Var_List[size_t(k)];
             if (!v.Enable)
                 continue;
-            if (const auto failure = Check_Var_Values(varValues(v), node.Var_List_Type))
-                return NetworkFault{*failure, {ObjectPlace::Variable, i, k}, {}, v.Description};
+            auto failure = Check_Var_Values(varValues(v), node.Var_List_Type);
+            if (!failure)
+                failure = variableFieldFault(v);
+            if (failure)
+                return NetworkFault{*failure, {ObjectPlace::Variable, i, k}, {},
+                                    *failure == VifTextCharacterEntry ? v.VIF_ASCII : v.Description};
         }
     }
     return std::nullopt;
@@ -325,7 +339,10 @@ bool Check_VIFE_PostOpe(int vife)
 
 std::optional<int> Controllo_Dati_New_Var(const VarEntry &e, int varListType)
 {
-    return Check_Var_Values(varValues(e), varListType);
+    if (const auto failure = Check_Var_Values(varValues(e), varListType))
+        return failure;
+    // The lists' picks, a stored value kept where nothing was picked.
+    return variableFieldFault(variableFromEntry(e));
 }
 
 VarValues varValues(const VarEntry &e)
@@ -336,6 +353,7 @@ VarValues varValues(const VarEntry &e)
     v.unit = e.unit;
     v.typeOfData = e.typeOfData;
     v.vifAsciiLength = e.vifAscii.size();
+    v.vifAsciiWide = core::wideCharacterDetail(e.vifAscii).has_value();
     v.dimension = e.dimension;
     v.vife = e.vife;
     v.dataType = e.dataType;
@@ -356,6 +374,7 @@ VarValues varValues(const TVariabile &stored)
     v.unit = stored.Unita;
     v.typeOfData = stored.Type_Of_Data;
     v.vifAsciiLength = stored.VIF_ASCII.size();
+    v.vifAsciiWide = core::wideCharacterDetail(stored.VIF_ASCII).has_value();
     v.dimension = stored.Dimension;
     v.vife = stored.VIFE;
     v.dataType = stored.BACnet_DataType;
@@ -387,6 +406,9 @@ std::optional<int> Check_Var_Values(const VarValues &v, int varListType)
         return 329;
     if (v.typeOfData == TypeOfData_VIF_ASCII && v.vifAsciiLength > MaxVifAsciiLength)
         return VifAsciiTooLong;
+    // The device compares one byte per character with the meter's text.
+    if (v.typeOfData == TypeOfData_VIF_ASCII && v.vifAsciiWide)
+        return VifTextCharacterEntry;
     if (v.unit > MaxSubunit)
         return SubunitTooHigh;
     if (v.enable && v.dimension == NoDataDimension)
@@ -415,6 +437,12 @@ QString pageMessage(const core::LanguageTable &lang, int entry, const QString &d
         return lang.textOr(entry, core::namelessObjectText());
     if (entry == KeyUseEntry)
         return lang.textOr(entry, QStringLiteral("Error!! Key Enable must be 0 or 1"));
+    if (isFieldFault(entry))
+        return fieldFaultText(lang, entry);
+    if (entry == VifTextCharacterEntry) {
+        const auto detail = core::wideCharacterDetail(description);
+        return vifTextCharacterText(lang) + (detail ? QStringLiteral(": ") + *detail : QString());
+    }
     const QString text = lang.text(entry);
     if (entry != core::ObjectNameEntry)
         return text;

@@ -112,7 +112,8 @@ std::optional<int> Controllo_Dati_New_Nodo(int productType, const NodeEntry &ent
                                            int *conflict = nullptr);
 
 // The node page's own fields, without the duplicate test: the first
-// failing entry of Controllo_Dati_New_Nodo.
+// failing entry of Controllo_Dati_New_Nodo; last a list value none of its
+// list offers (nodeFieldFault over the node the page makes).
 std::optional<int> Check_Node_Fields(int productType, const NodeEntry &entry);
 
 // The editor's duplicate test: every node that reads the candidate's meter
@@ -185,9 +186,12 @@ struct NetworkFault
 // manufacturer, address, version and device type as numbers of their fields
 // (1257..1260; read as the compile reads them, wirelessField: older scans'
 // signed addresses pass, and an empty text is the default 0), its key use 0 or 1
-// (KeyUseEntry) and its key bytes while key use is on, and each of its
+// (KeyUseEntry) and its key bytes while key use is on, then each enabled
+// node's stored list values (nodeFieldFault: Node_State and Ident_Num 0 or
+// 1, Node_ID_Type, Var_List_Type, MBus_Type of their lists), and each of its
 // enabled variables as the variable page does (Controllo_Dati_New_Var under
-// the node's Var_List_Type): the first refusal in file order.
+// the node's Var_List_Type, then variableFieldFault): the first refusal in
+// file order.
 std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwork &nodes);
 // The rows (Check_Network_Rows), then enabled nodes that read one meter,
 // the first pair in file order.
@@ -223,11 +227,14 @@ constexpr int NoDataEnabled = 1597;
 
 // The variable check under the node's Var_List_Type (selectsByPosition):
 // entries 327 to 335, VifAsciiTooLong for a longer text of Type of Data
-// "VIF is in ASCII", SubunitTooHigh and NoDataEnabled; a description (the
+// "VIF is in ASCII" and VifTextCharacterEntry for one holding a character
+// above U+00FF, SubunitTooHigh and NoDataEnabled; a description (the
 // object's name) with a character the device does not store as typed,
 // core::ObjectNameEntry, and an enabled variable's blank one,
 // core::NamelessObjectEntry. The position is checked only where it is shown, in
-// the "By Position" layout. Picks of -1 are resolved first (resolveVarPicks).
+// the "By Position" layout. Then a list value none of its list offers
+// (variableFieldFault over the record the page makes). Picks of -1 are
+// resolved first (resolveVarPicks).
 std::optional<int> Controllo_Dati_New_Var(const VarEntry &entry, int varListType);
 
 // The variable page's fields as the check reads them: its texts as whole
@@ -241,6 +248,7 @@ struct VarValues
     qint64 unit = 0;
     int typeOfData = 0;
     qsizetype vifAsciiLength = 0;
+    bool vifAsciiWide = false; // a character above U+00FF
     int dimension = 0;
     int vife = 0;
     int dataType = 0;

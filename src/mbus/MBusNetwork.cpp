@@ -6,6 +6,7 @@
 #include "core/LanguageTable.h"
 #include "core/TextRules.h"
 #include "mbus/MBusLists.h"
+#include "mbus/MBusRecordFields.h"
 #include "mbus/MBusRecords.h"
 #include "mbus/RecordDecoder.h"
 
@@ -42,53 +43,26 @@ QStringView attributeName(const QXmlStreamAttribute &a) { return a.qualifiedName
 QString attributeText(const QXmlStreamAttribute &a) { return a.value().toString(); }
 QStringView attributeView(const QXmlStreamAttribute &a) { return a.value(); }
 
-// The names a reader takes from a node and from a variable; a name's place
-// in its list is its key.
-enum NodeKey : std::size_t {
-    Enable_Node, Descrizione, Node_ID_Type, ID, ID_Primary, ID_Secondary, Send_SND_NKE, Reset_App, Node_State,
-    Ident_Num, BCDtoINT_IN, Swap_IN, Var_List_Type, Cut_After, NS_VarType, MBus_Type, wMBus_ManID, wMBus_Add,
-    wMBus_Ver, wMBus_DevType, wMBus_En_Key, wMBus_Key_1, NodeKeys = wMBus_Key_1 + 16
-};
-constexpr std::array<QLatin1String, NodeKeys> NodeNames = {
-    QLatin1String("Enable_Node"), QLatin1String("Descrizione"), QLatin1String("Node_ID_Type"), QLatin1String("ID"),
-    QLatin1String("ID_Primary"), QLatin1String("ID_Secondary"), QLatin1String("Send_SND_NKE"),
-    QLatin1String("Reset_App"), QLatin1String("Node_State"), QLatin1String("Ident_Num"),
-    QLatin1String("BCDtoINT_IN"), QLatin1String("Swap_IN"), QLatin1String("Var_List_Type"),
-    QLatin1String("Cut_After"), QLatin1String("NS_VarType"), QLatin1String("MBus_Type"),
-    QLatin1String("wMBus_ManID"), QLatin1String("wMBus_Add"), QLatin1String("wMBus_Ver"),
-    QLatin1String("wMBus_DevType"), QLatin1String("wMBus_En_Key"), QLatin1String("wMBus_Key_1"),
-    QLatin1String("wMBus_Key_2"), QLatin1String("wMBus_Key_3"), QLatin1String("wMBus_Key_4"),
-    QLatin1String("wMBus_Key_5"), QLatin1String("wMBus_Key_6"), QLatin1String("wMBus_Key_7"),
-    QLatin1String("wMBus_Key_8"), QLatin1String("wMBus_Key_9"), QLatin1String("wMBus_Key_10"),
-    QLatin1String("wMBus_Key_11"), QLatin1String("wMBus_Key_12"), QLatin1String("wMBus_Key_13"),
-    QLatin1String("wMBus_Key_14"), QLatin1String("wMBus_Key_15"), QLatin1String("wMBus_Key_16")};
-
-enum VariableKey : std::size_t {
-    Enable, Desc, Type, Fun_Field, Dim, Unit, StoNumber, Tariff, VIFE, BCDtoINT, VIF_ASCII, Length, Position,
-    BACnet_EngUnits, BACnet_DataType, Post_Operation, VariableKeys
-};
-constexpr std::array<QLatin1String, VariableKeys> VariableNames = {
-    QLatin1String("Enable"), QLatin1String("Desc"), QLatin1String("Type"), QLatin1String("Fun_Field"),
-    QLatin1String("Dim"), QLatin1String("Unit"), QLatin1String("StoNumber"), QLatin1String("Tariff"),
-    QLatin1String("VIFE"), QLatin1String("BCDtoINT"), QLatin1String("VIF_ASCII"), QLatin1String("Length"),
-    QLatin1String("Position"), QLatin1String("BACnet_EngUnits"), QLatin1String("BACnet_DataType"),
-    QLatin1String("Post_Operation")};
-
 constexpr std::size_t MostKeys = std::max<std::size_t>(NodeKeys, VariableKeys);
 
-// A list of names, each with its key (its place in the list). A name is
+// The attribute names of a record's declaration, each with its key (its
+// place in the declaration): the reader takes these and no other. A name is
 // looked up by a hash of its length and its first and last characters, so
 // that most lookups compare one text.
 class NameKeys
 {
 public:
-    template <std::size_t N>
-    explicit NameKeys(const std::array<QLatin1String, N> &names) : m_names(names.data())
+    template <typename Fields>
+    explicit NameKeys(const Fields &fields)
     {
-        static_assert(N <= MostKeys && N < Slots / 2);
+        static_assert(MostKeys < Slots / 2);
         m_slots.fill(-1);
-        for (std::size_t key = 0; key < N; ++key) {
-            std::size_t s = hash(names[key]);
+        for (std::size_t key = 0; key < fields.size(); ++key) {
+            if (!fields[key].attribute)
+                continue;
+            Q_ASSERT(key < MostKeys);
+            m_names[key] = QLatin1String(fields[key].attribute);
+            std::size_t s = hash(m_names[key]);
             while (m_slots[s] >= 0)
                 s = (s + 1) % Slots;
             m_slots[s] = qint8(key);
@@ -128,19 +102,19 @@ private:
         return true;
     }
 
-    const QLatin1String *m_names;
+    std::array<QLatin1String, MostKeys> m_names{};
     std::array<qint8, Slots> m_slots{};
 };
 
 const NameKeys &nodeKeys()
 {
-    static const NameKeys keys(NodeNames);
+    static const NameKeys keys(nodeFields());
     return keys;
 }
 
 const NameKeys &variableKeys()
 {
-    static const NameKeys keys(VariableNames);
+    static const NameKeys keys(variableFields());
     return keys;
 }
 
@@ -197,13 +171,6 @@ qint64 readNumber(const Attribute *a, qint64 low, qint64 high, qint64 fallback)
     return *value;
 }
 
-// A position in a list of count entries; one outside the list counts as missing.
-template <typename Attribute>
-quint8 readPosition(const Attribute *a, int count, quint8 fallback)
-{
-    return quint8(readNumber(a, 0, count - 1, fallback));
-}
-
 // The number attributes of one element as their fields hold them: a missing
 // attribute takes its fallback, and the first whose text is no whole number
 // of its range is the element's fault (its fallback is returned, but the
@@ -232,17 +199,22 @@ public:
                                        .arg(high);
         return fallback;
     }
-    quint8 byte(std::size_t key, quint8 fallback) { return quint8(read(key, 0, 255, fallback)); }
-    qint32 int32(std::size_t key, qint32 fallback)
-    {
-        return qint32(read(key, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), fallback));
-    }
     // An attribute the element must hold.
     qint64 required(std::size_t key, qint64 low, qint64 high)
     {
         if (!m_e.find(key) && m_fault.isEmpty())
             m_fault = QStringLiteral("the attribute \"%1\" is missing or not an integer").arg(m_e.name(key));
         return read(key, low, high, 0);
+    }
+    // A number attribute as its record's declaration reads it.
+    template <typename Fields>
+    qint64 declared(const Fields &fields, std::size_t key)
+    {
+        const auto &f = fields[key];
+        Q_ASSERT(f.kind == FieldKind::Number || f.kind == FieldKind::Required);
+        if (f.kind == FieldKind::Required)
+            return required(key, f.readLow, f.readHigh);
+        return read(key, f.readLow, f.readHigh, f.fallback, f.entry);
     }
     const QString &fault() const { return m_fault; }
 
@@ -319,8 +291,9 @@ bool readNode(const List &list, int productType, TNodo &n, QString *fault)
     Numbers number(e);
     n.Enable = !e.holds(Enable_Node, QLatin1String("0"));
     n.Description = e.attribute(Descrizione);
-    // Only 1 chooses the secondary address; any other number reads as primary.
-    n.Node_ID_Type = readPosition(e.find(Node_ID_Type), 2, 0);
+    // 1 chooses the secondary address; a number of the byte other than 0
+    // and 1 is kept for the network check to refuse.
+    n.Node_ID_Type = quint8(number.declared(nodeFields(), Node_ID_Type));
     // Older files carry one address, ID, whose meaning Node_ID_Type gives.
     const auto *oldId = e.find(ID);
     const auto oldValue = oldId ? core::tryParseInt(attributeView(*oldId)) : std::nullopt;
@@ -333,23 +306,21 @@ bool readNode(const List &list, int productType, TNodo &n, QString *fault)
         if (oldId && !e.find(n.Node_ID_Type == 1 ? ID_Secondary : ID_Primary))
             n.Unread.oldId = e.attribute(ID);
     }
-    n.Send_SNK = number.byte(Send_SND_NKE, 0);
-    n.Reset_App = number.byte(Reset_App, 0);
-    n.Node_State = number.byte(Node_State, 0);
-    n.Ident_Num = number.byte(Ident_Num, 0);
-    n.BCDtoINT_IN = number.byte(BCDtoINT_IN, 0);
-    // List positions are kept as numbers of their byte, also outside their
-    // lists: the editor shows such a value blank and keeps it.
-    n.Swap_Ident = number.byte(Swap_IN, 0);
-    n.Var_List_Type = number.byte(Var_List_Type, 0);
-    // A node without the attribute is read for every frame (250), as files
-    // written before the choice existed were.
-    n.Cut_After = quint8(number.read(Cut_After, 0, FramesCount - 1, FramesCount - 1));
-    n.NS_VarType = number.byte(NS_VarType, 0);
+    const auto &fields = nodeFields();
+    const auto read = [&](NodeKey key) { return number.declared(fields, key); };
+    n.Send_SNK = quint8(read(Send_SND_NKE));
+    n.Reset_App = quint8(read(Reset_App));
+    n.Node_State = quint8(read(Node_State));
+    n.Ident_Num = quint8(read(Ident_Num));
+    n.BCDtoINT_IN = quint8(read(BCDtoINT_IN));
+    n.Swap_Ident = qint32(read(Swap_IN));
+    n.Var_List_Type = quint8(read(Var_List_Type));
+    n.Cut_After = quint8(read(Cut_After));
+    n.NS_VarType = qint32(read(NS_VarType));
     n.IN_VarType = 0;
     n.MBus_Type = 1;
     if (productType == 21) {
-        n.MBus_Type = readPosition(e.find(MBus_Type), valueListCount(ValueList::MBusType), 1);
+        n.MBus_Type = quint8(read(MBus_Type));
         n.wMBus_ManID = e.attribute(wMBus_ManID);
         n.wMBus_Add = e.attribute(wMBus_Add);
         n.wMBus_Ver = e.attribute(wMBus_Ver);
@@ -375,24 +346,24 @@ bool readVariable(const List &list, TVariabile &v, QString *fault)
     Numbers number(e);
     v.Enable = e.holds(Enable, QLatin1String("1"));
     v.Description = e.attribute(Desc);
-    // Type, function field and dimension each go into a byte of the record.
-    v.Type_Of_Data = qint32(number.required(Type, 0, 255));
-    v.Function_Field = qint32(number.required(Fun_Field, 0, 255));
-    v.Dimension = qint32(number.required(Dim, 0, 255));
-    // The subunit takes one bit of each DIFE a record may carry; the VIFE
-    // holds the decoder's codes beyond the editor's list as well.
-    v.Unita = qint32(number.read(Unit, 0, (1 << MaxDife) - 1, 0));
-    v.Storage_Number = quint32(number.read(StoNumber, 0, 0xFFFFFFFFLL, 0, 327));
-    v.Tariff = number.int32(Tariff, 0);
-    v.VIFE = number.byte(VIFE, 0);
+    const auto &fields = variableFields();
+    const auto read = [&](VariableKey key) { return number.declared(fields, key); };
+    v.Type_Of_Data = qint32(read(Type));
+    v.Function_Field = qint32(read(Fun_Field));
+    v.Dimension = qint32(read(Dim));
+    v.Unita = qint32(read(Unit));
+    v.Storage_Number = quint32(read(StoNumber));
+    v.Tariff = qint32(read(Tariff));
+    v.VIFE = quint8(read(VIFE));
     v.BCDtoINT = e.holds(BCDtoINT, QLatin1String("1"));
     v.VIF_ASCII = e.attribute(VIF_ASCII);
-    v.Length = number.int32(Length, 0);
-    v.Position = number.byte(Position, 1);
-    v.BACnet_EngUnit = quint16(number.read(BACnet_EngUnits, 0, 0xFFFF,
-                                           core::Found_BACnet_EngUnits(v.Type_Of_Data, v.VIFE), 331));
-    v.BACnet_DataType = number.byte(BACnet_DataType, 0);
-    v.Post_Operation = number.byte(Post_Operation, 0);
+    v.Length = qint32(read(Length));
+    v.Position = quint8(read(Position));
+    // A missing unit is the one the type of data and VIFE give.
+    v.BACnet_EngUnit = e.find(BACnet_EngUnits) ? quint16(read(BACnet_EngUnits))
+                                               : core::Found_BACnet_EngUnits(v.Type_Of_Data, v.VIFE);
+    v.BACnet_DataType = quint8(read(BACnet_DataType));
+    v.Post_Operation = quint8(read(Post_Operation));
     *fault = number.fault();
     return fault->isEmpty();
 }

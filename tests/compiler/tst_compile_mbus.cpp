@@ -203,7 +203,7 @@ void TestCompileMBus::nodeReadAlike_data()
     QTest::newRow("older single ID") << "ID=\"17\"" << true << 0 << 17 << 250;
     QTest::newRow("secondary address no decimal number")
         << "Node_ID_Type=\"1\" ID_Primary=\"4\" ID_Secondary=\"1234ABCD\"" << true << 1 << 1 << 250;
-    QTest::newRow("Node_ID_Type 2") << "Node_ID_Type=\"2\" ID_Primary=\"4\" ID_Secondary=\"9\"" << true << 0 << 4 << 250;
+    // A Node_ID_Type other than 0 and 1 is refused (storedFieldsRefusedAlike), no longer read as primary.
     // A Cut_After beyond the frames list is refused (storedFieldsRefusedAlike), no longer read as every frame.
     QTest::newRow("Enable_Node 2") << "ID_Primary=\"4\" Enable_Node=\"2\"" << true << 0 << 4 << 250;
 }
@@ -276,9 +276,9 @@ void TestCompileMBus::golden_data()
     QTest::newRow("Fun_Field 1, 2, 3 and dimension codes")
         << 1 << none
         << mbusNode(QString(), mbusVar(QStringLiteral("Fun_Field=\"1\" Dim=\"0\"")) + mbusVar(QStringLiteral("Fun_Field=\"2\" Dim=\"6\""))
-                                   + mbusVar(QStringLiteral("Fun_Field=\"3\" Dim=\"9\"")))
+                                   + mbusVar(QStringLiteral("Fun_Field=\"3\" Dim=\"7\"")))
         << bank1 << 2048 + 9 + 23 + 72 + 6
-        << QStringLiteral("2080=000201 2104=000105 2128=000302 2049=09080000 2053=68080000");
+        << QStringLiteral("2080=000201 2104=000105 2128=00030d 2049=09080000 2053=68080000");
     QTest::newRow("kWh on Type 21 is stored reversed, dropped on Type 4")
         << 1 << none
         << mbusNode(QString(), mbusVar(QStringLiteral("Type=\"21\" VIF_ASCII=\"kWh\"")) + mbusVar(QStringLiteral("Type=\"4\" VIF_ASCII=\"kWh\"")))
@@ -933,6 +933,49 @@ void TestCompileMBus::storedFieldsRefusedAlike_data()
     QTest::newRow("Tariff 1048576")
         << variable(QStringLiteral("Tariff=\"1048576\""))
         << QStringLiteral("M_Bus.xml: node 1 (ID 1 - ), variable 1: Error!! Tariff must be between 0x00000 and 0xFFFFF");
+    // Read as the byte its record gives it: a length is never cut to its byte.
+    for (const char *value : {"-1", "256", "300"}) {
+        QTest::newRow(qPrintable(QStringLiteral("Length %1").arg(QLatin1String(value))))
+            << variable(QStringLiteral("Dim=\"7\" Length=\"%1\"").arg(QLatin1String(value)))
+            << varRead + QStringLiteral("\"Length\" holds \"%1\", no whole number from 0 to 255").arg(QLatin1String(value));
+    }
+    QTest::newRow("Length 192 with Dim 7")
+        << variable(QStringLiteral("Dim=\"7\" Length=\"192\""))
+        << QStringLiteral("M_Bus.xml: node 1 (ID 1 - ), variable 1: Error!! Length (Variable Len) must be between 0 and 191");
+    // Inside the byte, outside the list: refused alike, naming the attribute.
+    const QString listed = QStringLiteral("Error!! A stored value is none of those its field offers: ");
+    const struct
+    {
+        bool variable;
+        const char *attribute;
+        const char *value;
+        const char *accepted;
+    } outside[] = {{false, "Node_State", "2", "0 to 1"},        {false, "Node_State", "130", "0 to 1"},
+                   {false, "Ident_Num", "255", "0 to 1"},       {false, "Node_ID_Type", "2", "0 to 1"},
+                   {false, "Var_List_Type", "2", "0 to 1"},     {true, "Fun_Field", "4", "0 to 3"},
+                   {true, "Dim", "8", "0 to 7 or 255"},         {true, "BACnet_DataType", "4", "0 to 3"},
+                   {true, "BACnet_DataType", "255", "0 to 3"},  {true, "Post_Operation", "13", "0 to 12"},
+                   {false, "Send_SND_NKE", "2", "0 to 1"},      {false, "Reset_App", "255", "0 to 1"},
+                   {false, "BCDtoINT_IN", "2", "0 to 1"},       {false, "Swap_IN", "2", "0 to 1"},
+                   {false, "NS_VarType", "2", "0 to 1"}};
+    for (const auto &o : outside) {
+        const QString attribute = QStringLiteral("%1=\"%2\"").arg(QLatin1String(o.attribute), QLatin1String(o.value));
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(o.attribute), QLatin1String(o.value))))
+            << (o.variable ? variable(attribute) : node(QStringLiteral("ID_Primary=\"1\" ") + attribute))
+            << QStringLiteral("M_Bus.xml: node 1 (ID 1 - )%1: %2\"%3\" holds %4 (%5)")
+                   .arg(o.variable ? QStringLiteral(", variable 1") : QString(), listed, QLatin1String(o.attribute),
+                        QLatin1String(o.value), QLatin1String(o.accepted));
+    }
+    // A text none of the written values is refused, never read as primary.
+    for (const char *value : {"1 ", "abc", ""}) {
+        QTest::newRow(qPrintable(QStringLiteral("Node_ID_Type \"%1\"").arg(QLatin1String(value))))
+            << node(QStringLiteral("Node_ID_Type=\"%1\"").arg(QLatin1String(value)))
+            << nodeRead + QStringLiteral("\"Node_ID_Type\" holds \"%1\", no whole number from 0 to 255").arg(QLatin1String(value));
+    }
+    QTest::newRow("VIF text with a euro sign")
+        << variable(QStringLiteral("Type=\"21\" VIF_ASCII=\"k\u20ACh\""))
+        << QStringLiteral("M_Bus.xml: node 1 (ID 1 - ), variable 1: Error!! The VIF text holds a character the meter's "
+                          "plain-text VIF cannot carry (above U+00FF): \"k\u20ACh\": \"\u20AC\" U+20AC");
 }
 
 void TestCompileMBus::storedFieldsRefusedAlike()

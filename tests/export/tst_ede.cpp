@@ -61,7 +61,7 @@ QByteArray mbusNetwork()
     <Variabile Enable="1" Desc="No VIFE" Type="19" Fun_Field="0" Dim="2" VIFE="0" BACnet_EngUnits="95"/>
     <Variabile Enable="1" Desc="Text" Type="0" Fun_Field="0" Dim="7" Length="8" BACnet_EngUnits="95"/>
   </Nodo>
-  <Nodo Enable_Node="1" ID_Primary="5" Descrizione="Power" Ident_Num="129">
+  <Nodo Enable_Node="1" ID_Primary="5" Descrizione="Power" Ident_Num="1">
     <Variabile Enable="1" Desc="kW" Type="19" Fun_Field="0" Dim="2" VIFE="70" BACnet_EngUnits="48"/>
   </Nodo>
   <Nodo Enable_Node="1" MBus_Type="0" wMBus_Add="%2" Descrizione="Scanned">
@@ -196,14 +196,14 @@ void tst_ede::mbusLines_data()
     const QString cut32 = Forty.left(32);
     const QStringList objects{
         QStringLiteral("77_S-12345678_%1_0;77;%1;0;0;%1;62").arg(cut32),
-        "77_P-5_IN_Power_1;77;IN_Power;0;1;IN_Power;95",
-        "77_W-1234ABCD_NS_Radio_2;77;NS_Radio;0;2;NS_Radio;95",
-        "77_W-1234ABCD_Temp_3;77;Temp;0;3;Temp;62",
-        "77_W-ABCD1234_Flow_4;77;Flow;0;4;Flow;135",
+        "77_W-1234ABCD_NS_Radio_1;77;NS_Radio;0;1;NS_Radio;95",
+        "77_W-1234ABCD_Temp_2;77;Temp;0;2;Temp;62",
+        "77_W-ABCD1234_Flow_3;77;Flow;0;3;Flow;135",
         "77_S-12345678_Stamp_0;77;Stamp;44;0;Stamp;95",
         "77_S-12345678_NS_Water_0;77;NS_Water;48;0;NS_Water;95",
         "77_S-12345678_IN_Water_1;77;IN_Water;48;1;IN_Water;95",
-        "77_P-5_kW_2;77;kW;48;2;kW;48",
+        "77_P-5_IN_Power_2;77;IN_Power;48;2;IN_Power;95",
+        "77_P-5_kW_3;77;kW;48;3;kW;48",
         "77_S-12345678_Text_0;77;Text;40;0;Text;95",
     };
     const QString present = QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>");
@@ -220,14 +220,6 @@ void tst_ede::mbusLines_data()
         << QStringList{"1_W-1234ABCD_NS_Radio_0;1;NS_Radio;0;0;NS_Radio;95", "1_W-1234ABCD_Temp_1;1;Temp;0;1;Temp;62",
                        "1_W-ABCD1234_Flow_2;1;Flow;0;2;Flow;135"}
                + commandLines(QStringLiteral("1"));
-    // The network reader takes a kind outside the editor's list as wired, as
-    // the editor shows it; the file lists such a node with the wired ones.
-    QTest::newRow("MBus_Type 2 reads as wired")
-        << parGen("<BACnet_DEV_IDE>77</BACnet_DEV_IDE>" + present)
-        << QByteArray(R"(<M-Bus_Network><Nodo Enable_Node="1" MBus_Type="2" wMBus_Add="0x1" ID_Primary="3">)"
-                      R"(<Variabile Enable="1" Desc="E" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="19"/>)"
-                      R"(</Nodo></M-Bus_Network>)")
-        << -1 << QStringList{"77_P-3_E_0;77;E;0;0;E;19"} + commandLines("77");
     QTest::newRow("no network: the commands")
         << parGen("<BACnet_Type>1</BACnet_Type><BACnet_Ser_DEV_IDE>8</BACnet_Ser_DEV_IDE>") << QByteArray() << -1
         << commandLines("8");

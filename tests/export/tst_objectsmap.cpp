@@ -39,7 +39,7 @@ const char *const Network = R"(<M-Bus_Network>
   <Nodo Enable_Node="0" ID_Primary="7" Descrizione="node off">
     <Variabile Enable="1" Desc="x" Type="0" Fun_Field="0" Dim="2"/>
   </Nodo>
-  <Nodo Enable_Node="1" ID_Primary="8" ID_Secondary="12345678" Descrizione="Water" Node_ID_Type="1" Node_State="1" NS_VarType="0" Ident_Num="129" Var_List_Type="1">
+  <Nodo Enable_Node="1" ID_Primary="8" ID_Secondary="12345678" Descrizione="Water" Node_ID_Type="1" Node_State="1" NS_VarType="0" Ident_Num="1" Var_List_Type="1">
     <Variabile Enable="1" Desc="Flow" Type="8" Fun_Field="0" Dim="2" BACnet_DataType="0"/>
     <Variabile Enable="1" Desc="Stamp" Type="0" Fun_Field="0" Dim="2" BACnet_DataType="1"/>
     <Variabile Enable="1" Desc="Count" Type="0" Fun_Field="0" Dim="2" BACnet_DataType="2"/>
@@ -107,15 +107,15 @@ void tst_objectsmap::mbusMap()
         + "Primary ID Node - 5; NS_Heat meter, h; 0; Analog Input Object; no-units; Read;\r\n"
           "Primary ID Node - 5; Energy; 1; Analog Input Object; watt-hours; Read;\r\n"
           "Primary ID Node - 5; Volts; 2; Analog Input Object; volts; Read;\r\n"
-          "Secondary ID Node - 12345678; IN_Water; 3; Analog Input Object; no-units; Read;\r\n"
-          "Secondary ID Node - 12345678; Flow; 4; Analog Input Object; cubic-meters-per-hour; Read;\r\n"
+          "Secondary ID Node - 12345678; Flow; 3; Analog Input Object; cubic-meters-per-hour; Read;\r\n"
           "Primary ID Node - 5; Date of change; 0; DateTime Value Object; no-units; Read;\r\n"
           "Primary ID Node - 5; Time; 1; DateTime Value Object; no-units; Read;\r\n"
           "Secondary ID Node - 12345678; Stamp; 2; DateTime Value Object; watt-hours; Read;\r\n"
           "Primary ID Node - 5; IN_Heat meter, h; 0; Positive Integer Value Object; no-units; Read;\r\n"
           "Primary ID Node - 5; Fabrication numb; 1; Positive Integer Value Object; unknown (9999); Read;\r\n"
           "Secondary ID Node - 12345678; NS_Water; 2; Positive Integer Value Object; no-units; Read;\r\n"
-          "Secondary ID Node - 12345678; Count; 3; Positive Integer Value Object; watt-hours; Read;\r\n"
+          "Secondary ID Node - 12345678; IN_Water; 3; Positive Integer Value Object; no-units; Read;\r\n"
+          "Secondary ID Node - 12345678; Count; 4; Positive Integer Value Object; watt-hours; Read;\r\n"
           "Primary ID Node - 5; Text; 0; CharacterString Value Object; watt-hours; Read;\r\n"
           "Secondary ID Node - 12345678; Long text; 1; CharacterString Value Object; watt-hours; Read;\r\n"
         + CommandRows;
@@ -138,7 +138,7 @@ void tst_objectsmap::mbusNodeFields()
   <Nodo Enable_Node="false" ID_Primary="4294967298" Node_State="1" NS_VarType="$1" MBus_Type="0" wMBus_Add="0x1234ABCD">
     <Variabile Enable="1" Type="21" Fun_Field="1" Dim="2" VIF_ASCII="abc" Length="9" StoNumber="4294967295"/>
   </Nodo>
-  <Nodo Cut_After="3" Node_ID_Type="2" ID_Secondary="77" wMBus_Add="x">
+  <Nodo Cut_After="3" Node_ID_Type="0" ID_Secondary="77" wMBus_Add="x">
     <Variabile Enable="1" Type="0" Fun_Field="2" Dim="7" VIF_ASCII="abc" Length="9"/>
   </Nodo>
 </M-Bus_Network>)");
@@ -155,7 +155,7 @@ void tst_objectsmap::mbusNodeFields()
     QCOMPARE(nodes[0].Vars[0].Length, quint8(0));
     QCOMPARE(nodes[0].Vars[0].Storage_Num, 4294967295u);
     QCOMPARE(nodes[0].Vars[0].Position, quint8(1));
-    // Node_ID_Type 2 reads as the primary address, as the editor shows it.
+    // Node_ID_Type 0 reads the primary address, missing here: 1.
     QCOMPARE(nodes[1].ID_Type, quint8(0));
     QCOMPARE(nodes[1].ID, 1u);
     QCOMPARE(nodes[1].MBus_Type, quint8(1));

@@ -528,8 +528,6 @@ void TestMBusEditor::outOfListValueKept()
     nodes[0].Var_List[0].Type_Of_Data = 255; // a scanned record of no type
     nodes[0].Var_List[0].VIFE = 137;
     nodes[0].Var_List[0].Unita = 12;
-    nodes[0].Swap_Ident = 7;
-    nodes[0].NS_VarType = 3;
     Project p(1, nodes);
     TFMeter_Bus w(*p.ctx);
     w.show();
@@ -543,13 +541,6 @@ void TestMBusEditor::outOfListValueKept()
     QCOMPARE(int(v.VIFE), 137);
     QCOMPARE(v.Unita, 12);
     QCOMPARE(v.Description, QStringLiteral("Scanned"));
-    select(w, 0);
-    QCOMPARE(ctl<QComboBox>(w, "CB_Swap")->currentIndex(), -1);
-    type(w, "E_Node_Desc", QStringLiteral("Meter"));
-    click(w, "Btn_Node");
-    QCOMPARE(w.network()[0].Swap_Ident, 7);
-    QCOMPARE(w.network()[0].NS_VarType, 3);
-    QCOMPARE(w.network()[0].Description, QStringLiteral("Meter"));
 }
 
 void TestMBusEditor::wirelessNodeAndMaskedKeys()

@@ -4,6 +4,7 @@
 #include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusImport.h"
 #include "mbus/MBusLists.h"
+#include "mbus/MBusRecordFields.h"
 #include "mbus/NodeAddresses.h"
 #include "mbus/ScanSave.h"
 #include "mbus_editor_fixtures.h"
@@ -111,6 +112,20 @@ void TestMBusEditorChecks::nodeCheck_data()
     NodeEntry disabled = primaryEntry("300");
     disabled.enable = false;
     QTest::newRow("disabled, primary 300") << 1 << disabled << primary5 << MBusSelection{} << 0;
+    // A list showing no pick keeps the stored value, which its list bounds.
+    NodeEntry listed = primaryEntry("5");
+    listed.varListType = 1;
+    QTest::newRow("Var_List_Type 1") << 1 << listed << MBusNetwork{} << MBusSelection{} << 0;
+    listed.varListType = 2;
+    QTest::newRow("Var_List_Type 2 kept from the file")
+        << 1 << listed << MBusNetwork{} << MBusSelection{} << fieldFault(false, Var_List_Type, 2);
+    listed = primaryEntry("5");
+    listed.mbusType = 2;
+    QTest::newRow("MBus_Type 2, model 21") << 21 << listed << MBusNetwork{} << MBusSelection{}
+                                           << fieldFault(false, MBus_Type, 2);
+    listed.cutAfter = FramesCount - 1;
+    listed.mbusType = 1;
+    QTest::newRow("Cut_After at its last frame, wired") << 21 << listed << MBusNetwork{} << MBusSelection{} << 0;
 
     // A wireless node of model 21 is never a duplicate of a wired one.
     MBusNetwork withWireless{mbus_test::wiredNode(5, 1, 0)};
@@ -389,7 +404,7 @@ void TestMBusEditorChecks::objectNames_data()
     QTest::newRow("alike above U+00FF") << MBusNetwork{node(1, "A", {QStringLiteral("Temp\u0142"), "TempB"})} << 16
                                         << QStringLiteral("node 1 (ID 1 - A), variable 1: #1592\"Temp\u0142\": \"\u0142\" U+0142");
     TNodo named = node(1, "a;b", {"Heat"});
-    named.Node_State = 129;
+    named.Node_State = 1;
     QTest::newRow("a node state's name")
         << MBusNetwork{named} << 16 << "node 1 (ID 1 - a;b): #1592\"a;b\": \";\" U+003B";
     TNodo stateNode = node(1, "X", {"NS_X"});
@@ -410,8 +425,9 @@ void TestMBusEditorChecks::objectNames_data()
     QTest::newRow("enabled variables without a name")
         << MBusNetwork{node(1, "A", {"", ""})} << 16 << "node 1 (ID 1 - A), variable 1: #1640";
     TNodo stateOnly = node(1, "X", {"NS_X"});
-    stateOnly.Node_State = 2; // no object the compile makes
-    QTest::newRow("a node state of 2") << MBusNetwork{stateOnly} << 16 << "";
+    stateOnly.Node_State = 2; // no object the device would serve: refused
+    QTest::newRow("a node state of 2") << MBusNetwork{stateOnly} << 16
+                                       << "node 1 (ID 1 - X): #1706: \"Node_State\" holds 2 (0 to 1)";
 }
 
 void TestMBusEditorChecks::objectNames()
@@ -492,6 +508,38 @@ void TestMBusEditorChecks::variableCheck_data()
     QTest::newRow("subunit 255") << e << 0 << 0;
     e.unit = 511;
     QTest::newRow("subunit 511") << e << 0 << SubunitTooHigh;
+    // A stored value outside its list, kept by a list showing no pick, is
+    // refused like a number outside its byte; the last of each list passes.
+    const struct
+    {
+        const char *name;
+        VariableKey key;
+        int VarEntry::*pick;
+        int last;
+        int far; // the byte's last value (Dim 255 is a record of no data, below)
+    } lists[] = {{"Fun_Field", Fun_Field, &VarEntry::functionField, FunctionFieldCount - 1, 255},
+                 {"Dim", Dim, &VarEntry::dimension, DimensionCount - 1, 254},
+                 {"BACnet_DataType", BACnet_DataType, &VarEntry::dataType, 3, 255},
+                 {"Post_Operation", Post_Operation, &VarEntry::postOperation, PostOperationCount - 1, 255}};
+    for (const auto &l : lists) {
+        e = named();
+        e.*l.pick = l.last;
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(l.name)).arg(l.last))) << e << 0 << 0;
+        for (const int beyond : {l.last + 1, l.far}) {
+            e.*l.pick = beyond;
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(l.name)).arg(beyond)))
+                << e << 0 << fieldFault(true, l.key, beyond);
+        }
+    }
+    // The device compares a VIF text byte by byte: "€" would reach it as 0xAC.
+    e = named();
+    e.typeOfData = TypeOfData_VIF_ASCII;
+    e.vifAscii = QStringLiteral("\u00FFkWh");
+    QTest::newRow("VIF text with U+00FF") << e << 0 << 0;
+    e.vifAscii = QStringLiteral("k\u20ACh");
+    QTest::newRow("VIF text with a euro sign") << e << 0 << int(VifTextCharacterEntry);
+    e.typeOfData = 0;
+    QTest::newRow("VIF text with a euro sign, not compiled for type 0") << e << 0 << 0;
     // A record of no data cannot be read; cleared, it is kept.
     e = named();
     e.dimension = NoDataDimension;

@@ -1,4 +1,5 @@
 #include "mbus/MBusNetwork.h"
+#include "mbus/MBusRecordFields.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,10 @@ TNodo sampleNode(int productType)
 
 } // namespace
 
+using mbus::FieldKind;
+using mbus::FieldRule;
+using mbus::widthHigh;
+
 class tst_MBusNetwork : public QObject
 {
     Q_OBJECT
@@ -95,6 +100,9 @@ private slots:
     void requiredAttribute();
     void nodeAttributeRefused_data();
     void nodeAttributeRefused();
+    void recordsDeclaredWhole();
+    void numbersReadAsDeclared_data();
+    void numbersReadAsDeclared();
     void unreadAddressesKept();
     void givenNamesSkipATakenKey();
     void writtenBytes();
@@ -265,6 +273,104 @@ void tst_MBusNetwork::nodeAttributeRefused()
                              1, &why);
     QVERIFY(nodes.empty());
     QCOMPARE(why, error);
+}
+
+namespace {
+
+// The bytes of a record its declared fields cover, each once; false with the
+// first byte written twice.
+template <typename Fields>
+bool tiles(const Fields &fields, int size, QString *why)
+{
+    QVector<int> covered(size, 0);
+    for (const auto &f : fields) {
+        if (f.offset < 0)
+            continue;
+        for (int b = f.offset; b < f.offset + f.width; ++b) {
+            if (b >= size || ++covered[b] > 1) {
+                *why = QStringLiteral("byte %1").arg(b);
+                return false;
+            }
+        }
+        // What the check accepts fits the bytes the record gives it.
+        const bool bounded = f.rule == FieldRule::Range || f.rule == FieldRule::List;
+        if (bounded && (f.low < 0 || f.high > widthHigh(f.width) || f.extra > widthHigh(f.width))) {
+            *why = QLatin1String(f.attribute);
+            return false;
+        }
+    }
+    if (covered.contains(0)) {
+        *why = QStringLiteral("byte %1 unwritten").arg(covered.indexOf(0));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The node and variable records are declared whole: every byte written by
+// one field, and no field accepted beyond its bytes.
+void tst_MBusNetwork::recordsDeclaredWhole()
+{
+    QString why;
+    QVERIFY2(tiles(mbus::nodeFields(), mbus::NodeRecordSize, &why), qPrintable(why));
+    QVERIFY2(tiles(mbus::variableFields(), mbus::VarRecordSize, &why), qPrintable(why));
+}
+
+void tst_MBusNetwork::numbersReadAsDeclared_data()
+{
+    QTest::addColumn<bool>("variable");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<bool>("read");
+    // Every number attribute the reader takes: its last values are read as
+    // they stand, the next ones refused naming it.
+    const auto rows = [](bool variable, const auto &fields) {
+        for (std::size_t key = 0; key < fields.size(); ++key) {
+            const auto &f = fields[key];
+            if (f.kind != FieldKind::Number && f.kind != FieldKind::Required)
+                continue;
+            const QString name = QLatin1String(f.attribute);
+            QTest::addRow("%s %lld", qPrintable(name), f.readHigh) << variable << int(key) << f.readHigh << true;
+            QTest::addRow("%s %lld", qPrintable(name), f.readHigh + 1) << variable << int(key) << f.readHigh + 1 << false;
+            QTest::addRow("%s %lld", qPrintable(name), f.readLow) << variable << int(key) << f.readLow << true;
+            QTest::addRow("%s %lld", qPrintable(name), f.readLow - 1) << variable << int(key) << f.readLow - 1 << false;
+        }
+    };
+    rows(false, mbus::nodeFields());
+    rows(true, mbus::variableFields());
+}
+
+void tst_MBusNetwork::numbersReadAsDeclared()
+{
+    QFETCH(bool, variable);
+    QFETCH(int, key);
+    QFETCH(qint64, value);
+    QFETCH(bool, read);
+    const char *name = variable ? mbus::variableFields().at(std::size_t(key)).attribute
+                                : mbus::nodeFields().at(std::size_t(key)).attribute;
+    const QString attribute = QStringLiteral("%1=\"%2\"").arg(QLatin1String(name)).arg(value);
+    QString required;
+    for (const char *r : {"Type", "Fun_Field", "Dim"}) {
+        if (!variable || qstrcmp(r, name) != 0)
+            required += QStringLiteral(" %1=\"0\"").arg(QLatin1String(r));
+    }
+    const QString xml = variable ? QStringLiteral("<M-Bus_Network><Nodo><Variabile%1 %2/></Nodo></M-Bus_Network>")
+                                       .arg(required, attribute)
+                                 : QStringLiteral("<M-Bus_Network><Nodo %1><Variabile%2/></Nodo></M-Bus_Network>")
+                                       .arg(attribute, required);
+    QString error;
+    // Model 21 reads every node attribute.
+    const auto nodes = parse(xml, 21, &error);
+    if (!read) {
+        QVERIFY(nodes.empty());
+        QVERIFY2(error.contains(QStringLiteral("\"%1\"").arg(QLatin1String(name))), qPrintable(error));
+        return;
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const qint64 stored = variable ? mbus::variableFields().at(std::size_t(key)).stored(nodes.at(0).Var_List.at(0))
+                                   : mbus::nodeFields().at(std::size_t(key)).stored(nodes.at(0));
+    QCOMPARE(stored, value);
 }
 
 // An address text that is no number reads as 1 and is written back as the

@@ -147,7 +147,9 @@ void TestScanSave::registers()
     QFETCH(QStringList, nodeRegisters);
 
     TSaveConfXML in;
-    in.XML_Code_Dev = 0;
+    // A Modbus dialect of the family: its node registers are no node states
+    // of this program's network check.
+    in.XML_Code_Dev = 9;
     in.Mod_Start = 1;
     in.StartModnode = startModnode;
     in.SMN_Array = {100, 200};
