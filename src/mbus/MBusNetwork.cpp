@@ -3,9 +3,12 @@
 #include "access/BACnetObjects.h"
 #include "core/BACnetUnits.h"
 #include "core/EnglishTexts.h"
+#include "core/LanguageTable.h"
 #include "core/TextRules.h"
+#include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusLists.h"
 #include "mbus/MBusRecords.h"
+#include "mbus/NodeAddresses.h"
 #include "mbus/RecordDecoder.h"
 
 #include <QFileDevice>
@@ -451,6 +454,7 @@ void MBusNetworkReader::take(int depth, const List &attributes)
     if (depth == 2) {
         ++m_nodeNumber;
         m_varNumber = 0;
+        noteWirelessNode(attributes);
         QString fault;
         if (!readNode(attributes, m_productType, m_nodes.emplace_back(), &fault))
             m_error = QStringLiteral("Error! M-Bus network file: node %1: %2").arg(m_nodeNumber).arg(fault);
@@ -469,6 +473,23 @@ void MBusNetworkReader::take(int depth, const List &attributes)
     }
 }
 
+template <typename List>
+void MBusNetworkReader::noteWirelessNode(const List &attributes)
+{
+    // Only a node that carries MBus_Type can be a wireless meter: the wired
+    // models' files never hold it, and their nodes are read once.
+    const bool typed = std::any_of(attributes.begin(), attributes.end(), [](const auto &a) {
+        return attributeName(a) == NodeNames[MBus_Type];
+    });
+    if (m_productType == 21 || !typed)
+        return;
+    TNodo node;
+    QString fault;
+    readNode(attributes, 21, node, &fault);
+    if (!isWiredNode(21, node))
+        m_wirelessNodes << nodePlace(21, m_nodeNumber - 1, node);
+}
+
 void MBusNetworkReader::element(int depth, const QXmlStreamAttributes &attributes)
 {
     take(depth, attributes);
@@ -479,9 +500,27 @@ void MBusNetworkReader::element(int depth, const core::XmlElement &element)
     take(depth, element.attributes());
 }
 
+void MBusNetworkReader::elements(const core::XmlDocument &document)
+{
+    for (const core::XmlElement &node : document.root().children()) {
+        element(2, node);
+        for (const core::XmlElement &variable : node.children())
+            element(3, variable);
+    }
+}
+
 bool MBusNetworkReader::finish(MBusNetwork &nodes, QString *error)
 {
     nodes.clear();
+    if (m_error.isEmpty() && !m_wirelessNodes.isEmpty()) {
+        m_wirelessRefused = true;
+        m_error = QStringLiteral("Error! M-Bus network file: ")
+                  + core::LanguageTable::builtInTextOr(
+                          WirelessNodesOfWiredModelEntry,
+                          QStringLiteral("this converter reads every node as a wired meter, and these nodes "
+                                         "are wireless meters: "))
+                  + refusedWirelessNodes();
+    }
     if (!m_error.isEmpty()) {
         if (error)
             *error = m_error;
@@ -490,6 +529,11 @@ bool MBusNetworkReader::finish(MBusNetwork &nodes, QString *error)
     nodes = std::move(m_nodes);
     nameUnnamedVariables(nodes);
     return true;
+}
+
+QString MBusNetworkReader::refusedWirelessNodes() const
+{
+    return m_wirelessRefused ? m_wirelessNodes.join(QStringLiteral("; ")) : QString();
 }
 
 QString fittedObjectName(const QString &quantity, const QString &part, const QString &mark, int length)
@@ -590,11 +634,7 @@ bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNe
                       QString *error)
 {
     MBusNetworkReader reader(productType);
-    for (const core::XmlElement &node : document.root().children()) {
-        reader.element(2, node);
-        for (const core::XmlElement &variable : node.children())
-            reader.element(3, variable);
-    }
+    reader.elements(document);
     return reader.finish(nodes, error);
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <optional>
@@ -165,6 +166,11 @@ private:
 // state's or identification number's, a command object's).
 void nameUnnamedVariables(MBusNetwork &nodes);
 
+// The entry refusing a network that holds wireless meters (MBus_Type 0 as
+// model 21 reads it) when read for a model that reads every node as wired:
+// each would become a poll of primary address 1.
+constexpr int WirelessNodesOfWiredModelEntry = 1712;
+
 enum class MBusReadStatus { Read, Missing, Failed };
 
 // The one reading of the elements of M_Bus.xml, as they come: every element
@@ -177,26 +183,39 @@ enum class MBusReadStatus { Read, Missing, Failed };
 // it is never read as its default. Address texts that are no number read as
 // 1 and are kept (UnreadAddresses). Elements come from a document read whole or element by
 // element (core::XmlDocument::scan), so a large file needs no tree.
+// A model other than 21 reads every node as wired: a network holding a
+// wireless meter is refused for it (WirelessNodesOfWiredModelEntry), after
+// the faults above.
 class MBusNetworkReader
 {
 public:
     explicit MBusNetworkReader(int productType);
     void element(int depth, const QXmlStreamAttributes &attributes);
     void element(int depth, const core::XmlElement &element);
+    // Every element of a document read whole.
+    void elements(const core::XmlDocument &document);
     // The network read, its unnamed enabled variables named
     // (nameUnnamedVariables); false with the reason (the first node or
     // variable at fault) and an empty network when a variable stopped the reading.
     bool finish(MBusNetwork &nodes, QString *error = nullptr);
+    // After finish: the places of the wireless meters that refused the
+    // network ("node 2 (wM-Bus Node - Address ...)", joined by "; "), or
+    // empty when none did.
+    QString refusedWirelessNodes() const;
 
 private:
     template <typename List>
     void take(int depth, const List &attributes);
+    template <typename List>
+    void noteWirelessNode(const List &attributes);
 
     int m_productType;
     MBusNetwork m_nodes;
     int m_nodeNumber = 0; // elements counted as the file holds them, for the message
     int m_varNumber = 0;
     QString m_error;
+    QStringList m_wirelessNodes; // places of wireless meters in a wired model's network
+    bool m_wirelessRefused = false;
 };
 
 // Reads a network from a document read whole, through MBusNetworkReader. On

@@ -398,7 +398,10 @@ void tst_MBusNetwork::roundTrip()
 
 void tst_MBusNetwork::wirelessOnlyForModel21()
 {
-    const QByteArray model21 = mbus::mbusNetworkDocument({sampleNode(21)}, 21).toBytes();
+    // A wired node of model 21 keeps no wireless fields in a wired model.
+    TNodo wired = sampleNode(21);
+    wired.MBus_Type = 1;
+    const QByteArray model21 = mbus::mbusNetworkDocument({wired}, 21).toBytes();
     QVERIFY(model21.contains("wMBus_Key_16=\"240\""));
     const auto doc = core::XmlDocument::parse(model21);
     MBusNetwork nodes;
@@ -409,6 +412,19 @@ void tst_MBusNetwork::wirelessOnlyForModel21()
     const QByteArray back = mbus::mbusNetworkDocument(nodes, 20).toBytes();
     QVERIFY(!back.contains("MBus_Type"));
     QVERIFY(!back.contains("wMBus"));
+
+    // A wireless meter is refused, never read as a wired one at address 1;
+    // model 21 reads it.
+    TNodo radio = sampleNode(21);
+    radio.Description = QStringLiteral("Radio");
+    const auto withRadio = core::XmlDocument::parse(mbus::mbusNetworkDocument({wired, radio}, 21).toBytes());
+    QString error;
+    QVERIFY(!mbus::parseMBusNetwork(*withRadio, 20, nodes, &error));
+    QVERIFY(nodes.empty());
+    QCOMPARE(error, QStringLiteral("Error! M-Bus network file: this converter reads every node as a wired meter, and "
+                                   "these nodes are wireless meters: node 2 (wM-Bus Node - Address 1234ABCD (KAM) - R...)"));
+    QVERIFY(mbus::parseMBusNetwork(*withRadio, 21, nodes));
+    QCOMPARE(nodes.size(), size_t(2));
 }
 
 // The same element with its attributes in reverse order and one the reader

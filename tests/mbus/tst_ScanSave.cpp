@@ -275,6 +275,7 @@ void TestScanSave::cutAfterAndAddresses()
     // signed forms still read as the same 32 bits.
     TSlaveWList meters = exampleMeter();
     meters[0].ALA_Address = qint32(0x80000000u);
+    in.XML_Code_Dev = 12; // a wired model's file holds no wireless meter
     QVERIFY(Save_XML_Conf_Wireless(meters, in));
     QCOMPARE(load(m_file).root().children().front().attribute("wMBus_Add"), QStringLiteral("2147483648"));
     QCOMPARE(wMBusAddressValue("2147483648"), std::optional<quint32>(0x80000000u));
