@@ -566,7 +566,25 @@ void RecordNamer::reserve(const QString &name)
 {
     const QString k = objectNameKey(name, m_length);
     if (!k.isEmpty())
-        m_keys.insert(k);
+        m_keys[m_length].insert(k);
+}
+
+void RecordNamer::reserveInEitherLength(const QString &name)
+{
+    for (const int length : {access::objectNameLength(false), access::objectNameLength(true)}) {
+        const QString k = objectNameKey(name, length);
+        if (!k.isEmpty())
+            m_keys[length].insert(k);
+    }
+}
+
+bool RecordNamer::taken(const QString &name) const
+{
+    for (auto keys = m_keys.cbegin(); keys != m_keys.cend(); ++keys) {
+        if (keys.value().contains(objectNameKey(name, keys.key())))
+            return true;
+    }
+    return false;
 }
 
 QString RecordNamer::give(const QString &quantity, const QString &part)
@@ -576,8 +594,8 @@ QString RecordNamer::give(const QString &quantity, const QString &part)
         const QString mark = n == 1 ? QString() : QLatin1Char('#') + QString::number(n);
         const QString name = fittedObjectName(quantity, part, mark, m_length);
         const QString k = objectNameKey(name, m_length);
-        if (!k.isEmpty() && !m_keys.contains(k)) {
-            m_keys.insert(k);
+        if (!k.isEmpty() && !taken(name)) {
+            m_keys[m_length].insert(k);
             ++n;
             return name;
         }
@@ -603,14 +621,14 @@ void nameUnnamedVariables(MBusNetwork &nodes)
         return;
     RecordNamer namer(GivenNameLength);
     for (const char *name : CommandObjectNames)
-        namer.reserve(QLatin1String(name));
+        namer.reserveInEitherLength(QLatin1String(name));
     for (const TNodo &node : nodes) {
         if (servesNodeObject(node.Node_State))
-            namer.reserve(QStringLiteral("NS_") + node.Description);
+            namer.reserveInEitherLength(QStringLiteral("NS_") + node.Description);
         if (servesNodeObject(node.Ident_Num))
-            namer.reserve(QStringLiteral("IN_") + node.Description);
+            namer.reserveInEitherLength(QStringLiteral("IN_") + node.Description);
         for (const TVariabile &v : node.Var_List)
-            namer.reserve(v.Description);
+            namer.reserveInEitherLength(v.Description);
     }
     const QStringList quantities = valueListTexts(ValueList::TypeOfData);
     for (TNodo &node : nodes) {

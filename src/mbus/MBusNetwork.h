@@ -149,12 +149,19 @@ class RecordNamer
 {
 public:
     explicit RecordNamer(int nameLength);
+    // A name taken in the namer's length.
     void reserve(const QString &name);
+    // A name taken in either length a device stores names in (16 or 32): no
+    // name given has its key in either. A name stored with leading blanks
+    // keeps fewer of its characters in 16 than in 32, so its two keys differ.
+    void reserveInEitherLength(const QString &name);
     QString give(const QString &quantity, const QString &part);
 
 private:
+    bool taken(const QString &name) const;
+
     int m_length;
-    QSet<QString> m_keys;
+    QHash<int, QSet<QString>> m_keys; // per name length, the keys taken in it
     QHash<QString, int> m_nextMark; // per quantity and part, the first mark not yet tried
 };
 
@@ -163,7 +170,8 @@ private:
 // gives a record: its Type of Data text and recordNamePart, given by a
 // RecordNamer of 16 characters (so that it is one name with either name
 // length) that holds every name of the network (a variable's, a node
-// state's or identification number's, a command object's).
+// state's or identification number's, a command object's) in either length
+// (reserveInEitherLength).
 void nameUnnamedVariables(MBusNetwork &nodes);
 
 // The entry refusing a network that holds wireless meters (MBus_Type 0 as

@@ -786,6 +786,14 @@ void TestCompileMBus::editorRulesStop_data()
         << QStringLiteral("Error! M-Bus network file: this converter reads every node as a wired meter, and these "
                           "nodes are wireless meters: node 1 (wM-Bus Node - Address 00000001 (ELS) - ); "
                           "node 2 (wM-Bus Node - Address 00000002 (ELS) - )");
+    // Stored in 32 characters, "  Energy (U0S0T0)" is the name the blank
+    // variable would be given in 16.
+    const QString longNames = QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>");
+    QTest::newRow("a stored name of leading blanks, 32 characters")
+        << 1 << ipType + longNames
+        << mbusNode(QStringLiteral("ID_Primary=\"5\""),
+                    mbusVar(QStringLiteral("Desc=\"  Energy (U0S0T0)\"")) + mbusVar(QString()))
+        << QString();
     QTest::newRow("one wireless meter twice")
         << 21 << QString()
         << radio + node(QStringLiteral("MBus_Type=\"0\" wMBus_ManID=\"$1593\" wMBus_Add=\"0x1\" wMBus_Ver=\"0x01\" "

@@ -96,6 +96,7 @@ private slots:
     void nodeAttributeRefused_data();
     void nodeAttributeRefused();
     void unreadAddressesKept();
+    void givenNamesSkipATakenKey_data();
     void givenNamesSkipATakenKey();
     void writtenBytes();
     void roundTrip_data();
@@ -282,13 +283,22 @@ void tst_MBusNetwork::unreadAddressesKept()
     QCOMPARE(written.root().children().back().attribute(QStringLiteral("ID_Primary")), QStringLiteral("7"));
 }
 
+void tst_MBusNetwork::givenNamesSkipATakenKey_data()
+{
+    QTest::addColumn<QString>("stored");
+    // "Energy (U0S0T0) " is the name a trimming client sees as "Energy (U0S0T0)".
+    QTest::newRow("a blank after it") << QStringLiteral("Energy (U0S0T0) ");
+    // Stored in 16 characters it is "Energy (U0S0T", in 32 "Energy (U0S0T0)".
+    QTest::newRow("two blanks before it, taken in 32 characters") << QStringLiteral("  Energy (U0S0T0)");
+}
+
 // A description of a lone no-break space is no name, and the name given is
-// past a stored name of the same key: "Energy (U0S0T0) " is the name a
-// trimming client sees as "Energy (U0S0T0)".
+// past a stored name of the same key in either name length.
 void tst_MBusNetwork::givenNamesSkipATakenKey()
 {
+    QFETCH(QString, stored);
     const auto nodes = parse(QStringLiteral("<M-Bus_Network><Nodo>%1%2</Nodo></M-Bus_Network>")
-                                 .arg(variable(QStringLiteral("Enable=\"1\" Desc=\"Energy (U0S0T0) \"")),
+                                 .arg(variable(QStringLiteral("Enable=\"1\" Desc=\"%1\"").arg(stored)),
                                       variable(QStringLiteral("Enable=\"1\" Desc=\"\u00A0\""))));
     QCOMPARE(nodes[0].Var_List[1].Description, QStringLiteral("Energ (U0S0T0)#2"));
 }
