@@ -174,11 +174,16 @@ std::optional<int> Check_Node_ID2(int productType, const TNodo &candidate, const
 
 QString nodePlace(int productType, const MBusNetwork &nodes, int node, const QString &note)
 {
-    QString text = QStringLiteral("node %1").arg(node + 1);
     if (node >= 0 && node < int(nodes.size()))
-        text += QStringLiteral(" (") + core::shortValue(nodeTreeText(productType, nodes[size_t(node)]))
-                + (note.isEmpty() ? QString() : QStringLiteral("; ") + note) + QLatin1Char(')');
-    return text;
+        return nodePlace(productType, node, nodes[size_t(node)], note);
+    return QStringLiteral("node %1").arg(node + 1);
+}
+
+QString nodePlace(int productType, int node, const TNodo &record, const QString &note)
+{
+    return QStringLiteral("node %1").arg(node + 1) + QStringLiteral(" (")
+           + core::shortValue(nodeTreeText(productType, record))
+           + (note.isEmpty() ? QString() : QStringLiteral("; ") + note) + QLatin1Char(')');
 }
 
 QString nodeConflictMessage(const core::LanguageTable &lang, int entry, int productType, const MBusNetwork &nodes,

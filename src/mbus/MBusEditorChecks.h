@@ -131,6 +131,8 @@ std::optional<int> Check_Node_ID2(int productType, const TNodo &candidate, const
 // A node as messages name it, numbered from 1 as the file holds it: "node 2
 // (ID 5 - Heat)", with a note when given ("node 2 (ID 1 - Heat; <note>)").
 QString nodePlace(int productType, const MBusNetwork &nodes, int node, const QString &note = {});
+// The same of a node at position node, as record holds it.
+QString nodePlace(int productType, int node, const TNodo &record, const QString &note = {});
 // A duplicate test's refusal (338, 339, 340) naming the node in conflict, as
 // the editor's OK names both: "<entry>: node 1 (ID 5 - A)". Under the
 // either-address rule that node may show another number than the one typed.

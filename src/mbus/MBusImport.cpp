@@ -75,18 +75,12 @@ QString foreignContent(const core::XmlDocument &document)
 
 QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int productType)
 {
-    if (productType == 21)
-        return {};
-    // The nodes as the wireless gateway reads them, which tells them apart.
+    // The network reader refuses them, on every route that reads the file.
+    MBusNetworkReader reader(productType);
+    reader.elements(document);
     MBusNetwork nodes;
-    if (!parseMBusNetwork(document, 21, nodes))
-        return {};
-    QStringList places;
-    for (int i = 0; i < int(nodes.size()); ++i) {
-        if (!isWiredNode(21, nodes[size_t(i)]))
-            places << nodePlace(21, nodes, i);
-    }
-    return places.join(QStringLiteral("; "));
+    reader.finish(nodes);
+    return reader.refusedWirelessNodes();
 }
 
 ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType, int nameLength,
@@ -122,9 +116,10 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
     }
     MBusNetwork nodes;
     QString why;
-    if (!parseMBusNetwork(*document, productType, nodes, &why))
-        return fail(why);
-    if (const QString wireless = wirelessNodesOfWiredModel(*document, productType); !wireless.isEmpty()) {
+    if (!parseMBusNetwork(*document, productType, nodes, &why)) {
+        const QString wireless = wirelessNodesOfWiredModel(*document, productType);
+        if (wireless.isEmpty())
+            return fail(why);
         if (error)
             *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + lang.text(WirelessNodesRefused) + wireless;
         return ImportResult::Refused;

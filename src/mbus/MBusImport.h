@@ -30,7 +30,8 @@ QString foreignContent(const core::XmlDocument &document);
 // The nodes of a wireless meter (MBus_Type 0) in a file imported into a
 // model that reads every node as wired, where each would become a poll of
 // primary address 1: their places ("node 2 (wM-Bus Node - Address ...)"),
-// or empty.
+// or empty. The network reader refuses them (refusedWirelessNodes); Import
+// names them in its own words.
 constexpr int WirelessNodesRefused = 1598;
 QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int productType);
 

@@ -5,9 +5,11 @@
 #include "core/EnglishTexts.h"
 #include "core/LanguageTable.h"
 #include "core/TextRules.h"
+#include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusLists.h"
 #include "mbus/MBusRecordFields.h"
 #include "mbus/MBusRecords.h"
+#include "mbus/NodeAddresses.h"
 #include "mbus/RecordDecoder.h"
 
 #include <QFileDevice>
@@ -436,6 +438,7 @@ bool MBusNetworkReader::take(int depth, QStringView name, const List &attributes
             foreign(1721, QStringLiteral("Error! M-Bus network file: %1: the element <%2> is not a node (Nodo)"));
             return false;
         }
+        noteWirelessNode(attributes);
         QString fault;
         if (!readNode(attributes, m_productType, m_nodes.emplace_back(), &fault))
             m_error = QStringLiteral("Error! M-Bus network file: node %1: %2").arg(m_nodeNumber).arg(fault);
@@ -460,6 +463,23 @@ bool MBusNetworkReader::take(int depth, QStringView name, const List &attributes
     return m_error.isEmpty();
 }
 
+template <typename List>
+void MBusNetworkReader::noteWirelessNode(const List &attributes)
+{
+    // Only a node that carries MBus_Type can be a wireless meter: the wired
+    // models' files never hold it, and their nodes are read once.
+    const bool typed = std::any_of(attributes.begin(), attributes.end(), [](const auto &a) {
+        return attributeName(a) == QLatin1String(nodeFields()[MBus_Type].attribute);
+    });
+    if (m_productType == 21 || !typed)
+        return;
+    TNodo node;
+    QString fault;
+    readNode(attributes, 21, node, &fault);
+    if (!isWiredNode(21, node))
+        m_wirelessNodes << nodePlace(21, m_nodeNumber - 1, node);
+}
+
 bool MBusNetworkReader::element(int depth, const QXmlStreamReader &reader)
 {
     return take(depth, reader.qualifiedName(), reader.attributes(), [&reader] {
@@ -476,9 +496,29 @@ bool MBusNetworkReader::element(int depth, const core::XmlElement &element)
     });
 }
 
+void MBusNetworkReader::elements(const core::XmlDocument &document)
+{
+    for (const core::XmlElement &node : document.root().children()) {
+        bool read = element(2, node);
+        for (auto v = node.children().cbegin(); read && v != node.children().cend(); ++v)
+            read = element(3, *v);
+        if (!read)
+            break;
+    }
+}
+
 bool MBusNetworkReader::finish(MBusNetwork &nodes, QString *error)
 {
     nodes.clear();
+    if (m_error.isEmpty() && !m_wirelessNodes.isEmpty()) {
+        m_wirelessRefused = true;
+        m_error = QStringLiteral("Error! M-Bus network file: ")
+                  + core::LanguageTable::builtInTextOr(
+                          WirelessNodesOfWiredModelEntry,
+                          QStringLiteral("this converter reads every node as a wired meter, and these nodes "
+                                         "are wireless meters: "))
+                  + refusedWirelessNodes();
+    }
     if (!m_error.isEmpty()) {
         if (error)
             *error = m_error;
@@ -487,6 +527,11 @@ bool MBusNetworkReader::finish(MBusNetwork &nodes, QString *error)
     nodes = std::move(m_nodes);
     nameUnnamedVariables(nodes);
     return true;
+}
+
+QString MBusNetworkReader::refusedWirelessNodes() const
+{
+    return m_wirelessRefused ? m_wirelessNodes.join(QStringLiteral("; ")) : QString();
 }
 
 QString fittedObjectName(const QString &quantity, const QString &part, const QString &mark, int length)
@@ -514,7 +559,25 @@ void RecordNamer::reserve(const QString &name)
 {
     const QString k = objectNameKey(name, m_length);
     if (!k.isEmpty())
-        m_keys.insert(k);
+        m_keys[m_length].insert(k);
+}
+
+void RecordNamer::reserveInEitherLength(const QString &name)
+{
+    for (const int length : {access::objectNameLength(false), access::objectNameLength(true)}) {
+        const QString k = objectNameKey(name, length);
+        if (!k.isEmpty())
+            m_keys[length].insert(k);
+    }
+}
+
+bool RecordNamer::taken(const QString &name) const
+{
+    for (auto keys = m_keys.cbegin(); keys != m_keys.cend(); ++keys) {
+        if (keys.value().contains(objectNameKey(name, keys.key())))
+            return true;
+    }
+    return false;
 }
 
 QString RecordNamer::give(const QString &quantity, const QString &part)
@@ -524,8 +587,8 @@ QString RecordNamer::give(const QString &quantity, const QString &part)
         const QString mark = n == 1 ? QString() : QLatin1Char('#') + QString::number(n);
         const QString name = fittedObjectName(quantity, part, mark, m_length);
         const QString k = objectNameKey(name, m_length);
-        if (!k.isEmpty() && !m_keys.contains(k)) {
-            m_keys.insert(k);
+        if (!k.isEmpty() && !taken(name)) {
+            m_keys[m_length].insert(k);
             ++n;
             return name;
         }
@@ -551,14 +614,14 @@ void nameUnnamedVariables(MBusNetwork &nodes)
         return;
     RecordNamer namer(GivenNameLength);
     for (const char *name : CommandObjectNames)
-        namer.reserve(QLatin1String(name));
+        namer.reserveInEitherLength(QLatin1String(name));
     for (const TNodo &node : nodes) {
         if (servesNodeObject(node.Node_State))
-            namer.reserve(QStringLiteral("NS_") + node.Description);
+            namer.reserveInEitherLength(QStringLiteral("NS_") + node.Description);
         if (servesNodeObject(node.Ident_Num))
-            namer.reserve(QStringLiteral("IN_") + node.Description);
+            namer.reserveInEitherLength(QStringLiteral("IN_") + node.Description);
         for (const TVariabile &v : node.Var_List)
-            namer.reserve(v.Description);
+            namer.reserveInEitherLength(v.Description);
     }
     const QStringList quantities = valueListTexts(ValueList::TypeOfData);
     for (TNodo &node : nodes) {
@@ -582,13 +645,7 @@ bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNe
                       QString *error)
 {
     MBusNetworkReader reader(productType);
-    for (const core::XmlElement &node : document.root().children()) {
-        bool read = reader.element(2, node);
-        for (auto v = node.children().cbegin(); read && v != node.children().cend(); ++v)
-            read = reader.element(3, *v);
-        if (!read)
-            break;
-    }
+    reader.elements(document);
     return reader.finish(nodes, error);
 }
 

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <optional>
@@ -147,12 +148,19 @@ class RecordNamer
 {
 public:
     explicit RecordNamer(int nameLength);
+    // A name taken in the namer's length.
     void reserve(const QString &name);
+    // A name taken in either length a device stores names in (16 or 32): no
+    // name given has its key in either. A name stored with leading blanks
+    // keeps fewer of its characters in 16 than in 32, so its two keys differ.
+    void reserveInEitherLength(const QString &name);
     QString give(const QString &quantity, const QString &part);
 
 private:
+    bool taken(const QString &name) const;
+
     int m_length;
-    QSet<QString> m_keys;
+    QHash<int, QSet<QString>> m_keys; // per name length, the keys taken in it
     QHash<QString, int> m_nextMark; // per quantity and part, the first mark not yet tried
 };
 
@@ -161,8 +169,14 @@ private:
 // gives a record: its Type of Data text and recordNamePart, given by a
 // RecordNamer of 16 characters (so that it is one name with either name
 // length) that holds every name of the network (a variable's, a node
-// state's or identification number's, a command object's).
+// state's or identification number's, a command object's) in either length
+// (reserveInEitherLength).
 void nameUnnamedVariables(MBusNetwork &nodes);
+
+// The entry refusing a network that holds wireless meters (MBus_Type 0 as
+// model 21 reads it) when read for a model that reads every node as wired:
+// each would become a poll of primary address 1.
+constexpr int WirelessNodesOfWiredModelEntry = 1712;
 
 enum class MBusReadStatus { Read, Missing, Failed };
 
@@ -177,6 +191,9 @@ enum class MBusReadStatus { Read, Missing, Failed };
 // it is never read as its default. Address texts that are no number read as
 // 1 and are kept (UnreadAddresses). Elements come from a document read whole or element by
 // element (core::XmlDocument::scan), so a large file needs no tree.
+// A model other than 21 reads every node as wired: a network holding a
+// wireless meter is refused for it (WirelessNodesOfWiredModelEntry), after
+// the faults above.
 class MBusNetworkReader
 {
 public:
@@ -185,21 +202,31 @@ public:
     // reading stops, at this element or one before.
     bool element(int depth, const QXmlStreamReader &reader);
     bool element(int depth, const core::XmlElement &element);
+    // Every element of a document read whole, up to one that stops the reading.
+    void elements(const core::XmlDocument &document);
     // The network read, its unnamed enabled variables named
     // (nameUnnamedVariables); false with the reason (the first node or
     // variable at fault) and an empty network when a variable stopped the reading.
     bool finish(MBusNetwork &nodes, QString *error = nullptr);
+    // After finish: the places of the wireless meters that refused the
+    // network ("node 2 (wM-Bus Node - Address ...)", joined by "; "), or
+    // empty when none did.
+    QString refusedWirelessNodes() const;
 
 private:
     // place() names where the element is, for a refusal.
     template <typename List, typename Place>
     bool take(int depth, QStringView name, const List &attributes, const Place &place);
+    template <typename List>
+    void noteWirelessNode(const List &attributes);
 
     int m_productType;
     MBusNetwork m_nodes;
     int m_nodeNumber = 0; // elements counted as the file holds them, for the message
     int m_varNumber = 0;
     QString m_error;
+    QStringList m_wirelessNodes; // places of wireless meters in a wired model's network
+    bool m_wirelessRefused = false;
 };
 
 // Reads a network from a document read whole, through MBusNetworkReader. On

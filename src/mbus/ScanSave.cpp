@@ -179,11 +179,41 @@ public:
             return false;
         }
         m_doc = *file.document;
+        if (!storeGivenNames(error))
+            return false;
         // The file's nodes keep their names; scanned names give way to them.
         for (const core::XmlElement &node : m_doc.root().children()) {
             reserveNodeNames(node);
             for (const core::XmlElement &var : node.children())
                 reserveName(var.attribute(QStringLiteral("Desc")));
+        }
+        return true;
+    }
+
+    // A variable of a blank Desc is known to clients by the name the network
+    // reader gives it, which depends on the other names of the file: the
+    // added file keeps that name in its Desc, so no name added moves it on
+    // a later reading, in either name length.
+    bool storeGivenNames(QString *error)
+    {
+        if (!checkedDialect())
+            return true;
+        MBusNetwork nodes;
+        QString why;
+        if (!parseMBusNetwork(m_doc, productType(), nodes, &why)) {
+            if (error)
+                *error = why;
+            return false;
+        }
+        auto &elements = m_doc.root().children();
+        for (std::size_t n = 0; n < nodes.size() && n < elements.size(); ++n) {
+            auto &stored = elements[n].children();
+            const auto &read = nodes[n].Var_List;
+            for (std::size_t v = 0; v < read.size() && v < stored.size(); ++v) {
+                const QString desc = stored[v].attribute(QStringLiteral("Desc"));
+                if (core::namelessObject(desc) && !core::namelessObject(read[v].Description))
+                    stored[v].setAttribute(QStringLiteral("Desc"), read[v].Description);
+            }
         }
         return true;
     }
@@ -301,20 +331,31 @@ public:
     // network files of this program's models are checked.
     QString networkRefusal() const
     {
-        const int code = m_in.XML_Code_Dev;
-        if (code != 0 && code != 6 && code != 12)
+        if (!checkedDialect())
             return {};
-        const int productType = m_in.Product_Type != 0 ? m_in.Product_Type : code == 12 ? 21 : code == 6 ? 1 : 20;
         MBusNetwork nodes;
         QString why;
-        if (!parseMBusNetwork(m_doc, productType, nodes, &why))
+        if (!parseMBusNetwork(m_doc, productType(), nodes, &why))
             return why;
-        const auto fault = Check_Network(productType, nodes, nameLength());
+        const auto fault = Check_Network(productType(), nodes, nameLength());
         if (!fault)
             return {};
         core::LanguageTable english;
         english.Load_English_Texts();
-        return m_in.File_Name + QStringLiteral(": ") + fault->message(english, productType, nodes);
+        return m_in.File_Name + QStringLiteral(": ") + fault->message(english, productType(), nodes);
+    }
+
+    // The dialects of this program's models, whose files the network reader reads.
+    bool checkedDialect() const
+    {
+        const int code = m_in.XML_Code_Dev;
+        return code == 0 || code == 6 || code == 12;
+    }
+    // The model reading the file.
+    int productType() const
+    {
+        const int code = m_in.XML_Code_Dev;
+        return m_in.Product_Type != 0 ? m_in.Product_Type : code == 12 ? 21 : code == 6 ? 1 : 20;
     }
 
     const TSaveConfXML &in() const { return m_in; }

@@ -185,9 +185,10 @@ void TestCompileMBus::reader()
 
     TempProject project;
     project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(nodes).toUtf8());
+    // A wired model refuses a wireless node: a network holding one is read as model 21 reads it.
+    const bool wireless = kind == MBusReaderKind::Combined || nodes.contains(QLatin1String("MBus_Type=\"0\""));
     const compiler::MBusNetworkTables tables =
-        compiler::readMBusNodes(project.file(QStringLiteral("M_Bus.xml")), kind == MBusReaderKind::Combined ? 21 : 1,
-                                kind, wiredPresent);
+        compiler::readMBusNodes(project.file(QStringLiteral("M_Bus.xml")), wireless ? 21 : 1, kind, wiredPresent);
     QCOMPARE(positions(tables), expected);
     QCOMPARE(tables.devices.count(), int(tables.wireless.nodes.size()));
 }
@@ -356,10 +357,13 @@ void TestCompileMBus::independentChecks()
 {
     TempProject project;
     project.parGen(QStringLiteral("<BACnet_NAME_STA>meters</BACnet_NAME_STA><Meter_Par>1</Meter_Par>"));
-    const QString second = mbusNode(QStringLiteral("Enable_Node=\"1\" ID_Primary=\"6\" Node_State=\"1\" Descrizione=\"M2\" "
-                                                   "MBus_Type=\"0\" wMBus_Add=\"7\""),
-                                    mbusVar(QStringLiteral("Type=\"0\" Dim=\"2\" Desc=\"V2\"")));
-    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(exampleNode() + second).toUtf8());
+    // The second node a wired one for model 20, a wireless one for model 21.
+    const auto second = [](const char *type) {
+        return mbusNode(QStringLiteral("Enable_Node=\"1\" ID_Primary=\"6\" Node_State=\"1\" Descrizione=\"M2\" "
+                                       "MBus_Type=\"%1\" wMBus_Add=\"7\"").arg(QLatin1String(type)),
+                        mbusVar(QStringLiteral("Type=\"0\" Dim=\"2\" Desc=\"V2\"")));
+    };
+    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(exampleNode() + second("1")).toUtf8());
     auto files = compileAll(20, project);
     const QByteArray bank1 = files.at(QStringLiteral("bank1.bin"));
     QVERIFY(blockSumHolds(bank1.left(2048)));
@@ -369,6 +373,7 @@ void TestCompileMBus::independentChecks()
     QCOMPARE(merged.mid(0xF800), files.at(QStringLiteral("bank2.bin")));
 
     // Block D of the combined image closed by the sum of its bytes.
+    project.write(QStringLiteral("M_Bus.xml"), mbusNetwork(exampleNode() + second("0")).toUtf8());
     const QByteArray combined = compileAll(21, project).at(QStringLiteral("bank1.bin"));
     quint32 sum = 0;
     for (int i = 100352; i < 102396; ++i)
@@ -403,8 +408,11 @@ void TestCompileMBus::fileSets()
 
     TempProject project;
     project.parGen(parGen);
+    // A keyed node: a wireless meter for model 21, a wired node of a model-21
+    // file for the wired models (which refuse a wireless one).
+    const QString type = QStringLiteral("MBus_Type=\"%1\" ").arg(model == 21 ? 0 : 1);
     project.write(QStringLiteral("M_Bus.xml"),
-                  mbusNetwork(exampleNode(QStringLiteral("MBus_Type=\"0\" wMBus_En_Key=\"1\" wMBus_Key_1=\"171\"")
+                  mbusNetwork(exampleNode(type + QStringLiteral("wMBus_En_Key=\"1\" wMBus_Key_1=\"171\"")
                                           + keyBytes(2, 16))).toUtf8());
     const compiler::CompileResult result = compiler::Compile_Banks(model, project.path(), QString());
     QVERIFY2(result.ok(), qPrintable(result.error));
@@ -772,8 +780,20 @@ void TestCompileMBus::editorRulesStop_data()
                + radioNode(QStringLiteral("wMBus_Add=\"1\" wMBus_Ver=\"0\" wMBus_DevType=\"7\""), QStringLiteral("b"))
         << sameMeter + QStringLiteral("node 1 (wM-Bus Node - Address 00000001 (ELS) - ); "
                                       "node 2 (wM-Bus Node - Address 00000001 (ELS) - )");
+    // Model 1 reads every node as wired: its reader refuses the radio's meters.
     QTest::newRow("a model-21 network in model 1")
-        << 1 << ipType << radio << sameMeter + QStringLiteral("node 1 (ID 1 - ); node 2 (ID 1 - )");
+        << 1 << ipType << radio
+        << QStringLiteral("Error! M-Bus network file: this converter reads every node as a wired meter, and these "
+                          "nodes are wireless meters: node 1 (wM-Bus Node - Address 00000001 (ELS) - ); "
+                          "node 2 (wM-Bus Node - Address 00000002 (ELS) - )");
+    // Stored in 32 characters, "  Energy (U0S0T0)" is the name the blank
+    // variable would be given in 16.
+    const QString longNames = QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>");
+    QTest::newRow("a stored name of leading blanks, 32 characters")
+        << 1 << ipType + longNames
+        << mbusNode(QStringLiteral("ID_Primary=\"5\""),
+                    mbusVar(QStringLiteral("Desc=\"  Energy (U0S0T0)\"")) + mbusVar(QString()))
+        << QString();
     QTest::newRow("one wireless meter twice")
         << 21 << QString()
         << radio + node(QStringLiteral("MBus_Type=\"0\" wMBus_ManID=\"$1593\" wMBus_Add=\"0x1\" wMBus_Ver=\"0x01\" "
@@ -872,14 +892,18 @@ void TestCompileMBus::editorRulesStop()
     QCOMPARE(result.error, error);
     QCOMPARE(result.files.empty(), !error.isEmpty());
 
-    // The editor's OK over the file refuses it with the same message.
+    // The editor's reading and OK over the file refuse it with the same message.
     mbus::MBusNetwork network;
-    QCOMPARE(mbus::readMBusNetwork(project.file(QStringLiteral("M_Bus.xml")), model, network), mbus::MBusReadStatus::Read);
-    const int nameLength = parGen.contains(QLatin1String("BACnet_Desc_Chars_Limit>1")) ? 32 : 16;
-    const auto fault = mbus::Check_Network(model, network, nameLength);
-    core::LanguageTable english;
-    english.Load_English_Texts();
-    QCOMPARE(fault ? QStringLiteral("M_Bus.xml: ") + fault->message(english, model, network) : QString(), error);
+    QString why;
+    if (mbus::readMBusNetwork(project.file(QStringLiteral("M_Bus.xml")), model, network, &why)
+        == mbus::MBusReadStatus::Read) {
+        const int nameLength = parGen.contains(QLatin1String("BACnet_Desc_Chars_Limit>1")) ? 32 : 16;
+        const auto fault = mbus::Check_Network(model, network, nameLength);
+        core::LanguageTable english;
+        english.Load_English_Texts();
+        why = fault ? QStringLiteral("M_Bus.xml: ") + fault->message(english, model, network) : QString();
+    }
+    QCOMPARE(why, error);
 }
 
 // A stored number that its field cannot hold, or an address that is no

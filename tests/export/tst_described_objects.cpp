@@ -240,8 +240,11 @@ void tst_described_objects::mbusProjects()
         ExportProject::write(p.ctx.paths.File_ParGen, parGen);
     if (model >= 1001)
         writeGateway(p);
-    else
+    else if (model == 21)
         ExportProject::write(p.ctx.paths.File_M_Bus, Network);
+    else // a wired model refuses the radio's meter: there it is a wired node
+        ExportProject::write(p.ctx.paths.File_M_Bus,
+                             QByteArray(Network).replace("MBus_Type=\"0\"", "MBus_Type=\"1\""));
 
     const compiler::CompileResult compiled = compileAndSave(p);
     QVERIFY2(compiled.ok(), qPrintable(compiled.error));

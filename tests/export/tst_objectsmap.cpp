@@ -213,8 +213,13 @@ void tst_objectsmap::mbusReaders_data()
     QTest::newRow("disabled node")
         << 20 << QStringLiteral("<Nodo Enable_Node=\"0\">%1</Nodo>").arg(energy)
         << "" << 1 << 1 << 249 << false << 0u << 0 << 0 << 0;
-    QTest::newRow("wireless kind read for model 21 only")
+    // Model 1 reads every node as wired: a wireless one stops the reading.
+    QTest::newRow("wireless kind refused by model 1")
         << 1 << QStringLiteral("<Nodo MBus_Type=\"0\">%1</Nodo>").arg(energy)
+        << "these nodes are wireless meters: node 1 (wM-Bus Node" << 0 << 0 << 0 << false
+        << 0u << 0 << 0 << 0;
+    QTest::newRow("wired kind of model 21 read by model 1")
+        << 1 << QStringLiteral("<Nodo MBus_Type=\"1\">%1</Nodo>").arg(energy)
         << "" << 1 << 1 << 249 << true << 1u << 250 << 18 << 1;
     QTest::newRow("wireless node of model 21")
         << 21 << QStringLiteral("<Nodo MBus_Type=\"0\" Cut_After=\"249\">%1</Nodo>").arg(energy)

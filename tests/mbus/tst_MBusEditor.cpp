@@ -5,6 +5,7 @@
 #include "compiler/CompileMBus.h"
 #include "core/TextRules.h"
 #include "export/UBACnet_EDE_File.h"
+#include "mbus/MBusImport.h"
 #include "mbus/ScanSave.h"
 #include "mbus/ui/UMeter_Bus.h"
 #include "mbus/ui/UNewIDNode.h"
@@ -268,6 +269,8 @@ private slots:
     void treeMoveAsksOrStays_data();
     void treeMoveAsksOrStays();
     void unreadableFile();
+    void wirelessNodesOfAWiredModelRefusedAlike_data();
+    void wirelessNodesOfAWiredModelRefusedAlike();
     void okRefusesAnAddressThatIsNoNumber();
     void failedWrite();
     void copyPasteNode();
@@ -969,6 +972,76 @@ void TestMBusEditor::unreadableFile()
     QVERIFY(!w.isVisible());
     QVERIFY(p.read().empty());
     QVERIFY(fileBytes(p.path()) != bad);
+}
+
+void TestMBusEditor::wirelessNodesOfAWiredModelRefusedAlike_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::newRow("model 1") << 1;
+    QTest::newRow("model 20") << 20;
+}
+
+// A model-21 network in a project of a wired model: its wireless meter
+// would be polled as primary address 1 and lose its address and key on a
+// save. OK, Import, the compile, the EDE file and the scan results' add
+// refuse it in Import's words, and the file stays as it was.
+void TestMBusEditor::wirelessNodesOfAWiredModelRefusedAlike()
+{
+    QFETCH(int, model);
+    Project p(model, {}, false);
+    TNodo radio = mbus_test::wiredNode(1, 1, 0);
+    radio.MBus_Type = 0;
+    radio.Description = QStringLiteral("Radio");
+    radio.wMBus_ManID = QStringLiteral("5523");
+    radio.wMBus_Add = QStringLiteral("305419896");
+    radio.wMBus_Key[0] = QStringLiteral("17");
+    radio.Var_List[0] = mbus_test::variable(QStringLiteral("Heat"), 0, 19);
+    MBusNetwork network = mbus_test::sampleNetwork();
+    network.push_back(radio);
+    QVERIFY(writeMBusNetwork(p.path(), network, 21));
+    const QByteArray stored = fileBytes(p.path());
+    const QString refusal = QStringLiteral("this converter reads every node as a wired meter, and these nodes are "
+                                           "wireless meters: node 3 (wM-Bus Node - Address 12345678 (ELS) - R...)");
+
+    // Import, in its own words (English here).
+    core::LanguageTable english;
+    english.Load_English_Texts();
+    QString imported;
+    QCOMPARE(importMBusNetwork(p.path(), p.dir.filePath(QStringLiteral("copy.xml")), model, 16, english, &imported),
+             ImportResult::Refused);
+    QCOMPARE(imported, QStringLiteral("M_Bus.xml: Nothing was imported: ") + refusal);
+
+    // The editor opens it as a file it cannot read: empty, with the message,
+    // and OK replaces it only when told to.
+    platform::ScriptedDialogs dialogs;
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{"Error! M-Bus network file: " + refusal});
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 0);
+    dialogs.answers = {platform::DialogService::Answer::No};
+    click(w, "Btn_OK");
+    QCOMPARE(dialogs.texts(QStringLiteral("confirm")).size(), 1);
+    QVERIFY(w.isVisible());
+
+    // The compile and the EDE file stop with the reader's message.
+    const compiler::CompileResult compiled = compiler::Compile_Banks(model, p.dir.path(), QString());
+    QCOMPARE(compiled.error, "Error! M-Bus network file: " + refusal);
+    QVERIFY(compiled.files.empty());
+    QString edeError;
+    QVERIFY(!exports::Build_EDE_File({*p.ctx, QDateTime::currentDateTime(), p.dir.filePath(QStringLiteral("ede.csv"))},
+                                     &edeError));
+    QCOMPARE(edeError, "Error! M-Bus network file: " + refusal);
+
+    // The scan results are not added to it.
+    TSaveConfXML in;
+    in.Append = 1;
+    in.XML_Code_Dev = model == 1 ? 6 : 0;
+    in.Product_Type = model;
+    in.File_Name = p.path();
+    QString saveError;
+    QVERIFY(!Save_XML_Conf_Wired({scannedSlave(QStringLiteral("0:0:0"), 1)}, in, &saveError));
+    QCOMPARE(saveError, "Error! M-Bus network file: " + refusal);
+    QCOMPARE(fileBytes(p.path()), stored);
 }
 
 void TestMBusEditor::failedWrite()

@@ -104,6 +104,7 @@ private slots:
     void numbersReadAsDeclared_data();
     void numbersReadAsDeclared();
     void unreadAddressesKept();
+    void givenNamesSkipATakenKey_data();
     void givenNamesSkipATakenKey();
     void writtenBytes();
     void roundTrip_data();
@@ -390,13 +391,22 @@ void tst_MBusNetwork::unreadAddressesKept()
     QCOMPARE(written.root().children().back().attribute(QStringLiteral("ID_Primary")), QStringLiteral("7"));
 }
 
+void tst_MBusNetwork::givenNamesSkipATakenKey_data()
+{
+    QTest::addColumn<QString>("stored");
+    // "Energy (U0S0T0) " is the name a trimming client sees as "Energy (U0S0T0)".
+    QTest::newRow("a blank after it") << QStringLiteral("Energy (U0S0T0) ");
+    // Stored in 16 characters it is "Energy (U0S0T", in 32 "Energy (U0S0T0)".
+    QTest::newRow("two blanks before it, taken in 32 characters") << QStringLiteral("  Energy (U0S0T0)");
+}
+
 // A description of a lone no-break space is no name, and the name given is
-// past a stored name of the same key: "Energy (U0S0T0) " is the name a
-// trimming client sees as "Energy (U0S0T0)".
+// past a stored name of the same key in either name length.
 void tst_MBusNetwork::givenNamesSkipATakenKey()
 {
+    QFETCH(QString, stored);
     const auto nodes = parse(QStringLiteral("<M-Bus_Network><Nodo>%1%2</Nodo></M-Bus_Network>")
-                                 .arg(variable(QStringLiteral("Enable=\"1\" Desc=\"Energy (U0S0T0) \"")),
+                                 .arg(variable(QStringLiteral("Enable=\"1\" Desc=\"%1\"").arg(stored)),
                                       variable(QStringLiteral("Enable=\"1\" Desc=\"\u00A0\""))));
     QCOMPARE(nodes[0].Var_List[1].Description, QStringLiteral("Energ (U0S0T0)#2"));
 }
@@ -506,7 +516,10 @@ void tst_MBusNetwork::roundTrip()
 
 void tst_MBusNetwork::wirelessOnlyForModel21()
 {
-    const QByteArray model21 = mbus::mbusNetworkDocument({sampleNode(21)}, 21).toBytes();
+    // A wired node of model 21 keeps no wireless fields in a wired model.
+    TNodo wired = sampleNode(21);
+    wired.MBus_Type = 1;
+    const QByteArray model21 = mbus::mbusNetworkDocument({wired}, 21).toBytes();
     QVERIFY(model21.contains("wMBus_Key_16=\"240\""));
     const auto doc = core::XmlDocument::parse(model21);
     MBusNetwork nodes;
@@ -517,6 +530,19 @@ void tst_MBusNetwork::wirelessOnlyForModel21()
     const QByteArray back = mbus::mbusNetworkDocument(nodes, 20).toBytes();
     QVERIFY(!back.contains("MBus_Type"));
     QVERIFY(!back.contains("wMBus"));
+
+    // A wireless meter is refused, never read as a wired one at address 1;
+    // model 21 reads it.
+    TNodo radio = sampleNode(21);
+    radio.Description = QStringLiteral("Radio");
+    const auto withRadio = core::XmlDocument::parse(mbus::mbusNetworkDocument({wired, radio}, 21).toBytes());
+    QString error;
+    QVERIFY(!mbus::parseMBusNetwork(*withRadio, 20, nodes, &error));
+    QVERIFY(nodes.empty());
+    QCOMPARE(error, QStringLiteral("Error! M-Bus network file: this converter reads every node as a wired meter, and "
+                                   "these nodes are wireless meters: node 2 (wM-Bus Node - Address 1234ABCD (KAM) - R...)"));
+    QVERIFY(mbus::parseMBusNetwork(*withRadio, 21, nodes));
+    QCOMPARE(nodes.size(), size_t(2));
 }
 
 // The same element with its attributes in reverse order and one the reader

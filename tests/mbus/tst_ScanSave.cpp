@@ -103,6 +103,8 @@ private slots:
     void identificationNumberNotDecimal();
     void uniqueObjectNames_data();
     void uniqueObjectNames();
+    void addKeepsTheNamesOfUnnamedVariables_data();
+    void addKeepsTheNamesOfUnnamedVariables();
     void decoderTextsBecomeNames();
 
 private:
@@ -277,6 +279,7 @@ void TestScanSave::cutAfterAndAddresses()
     // signed forms still read as the same 32 bits.
     TSlaveWList meters = exampleMeter();
     meters[0].ALA_Address = qint32(0x80000000u);
+    in.XML_Code_Dev = 12; // a wired model's file holds no wireless meter
     QVERIFY(Save_XML_Conf_Wireless(meters, in));
     QCOMPARE(load(m_file).root().children().front().attribute("wMBus_Add"), QStringLiteral("2147483648"));
     QCOMPARE(wMBusAddressValue("2147483648"), std::optional<quint32>(0x80000000u));
@@ -618,6 +621,78 @@ void TestScanSave::uniqueObjectNames()
     written.removeFirst();
     QCOMPARE(written, names);
     QVERIFY(!Check_Network(21, read, nameLength));
+}
+
+void TestScanSave::addKeepsTheNamesOfUnnamedVariables_data()
+{
+    QTest::addColumn<bool>("wireless");
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<int>("subunit"); // of the file's unnamed variable and of the scanned record
+    QTest::newRow("wired, 16 characters") << false << 16 << 0;
+    // "Energy (U10S0T0)" fills 16 characters: a scanned "Energy (U10S0T0)#2"
+    // shares them, and the file read again would name the variable anew.
+    QTest::newRow("wired, 32 characters, a given name of 16") << false << 32 << 10;
+    QTest::newRow("wireless, 16 characters") << true << 16 << 0;
+    QTest::newRow("wireless, 32 characters, a given name of 16") << true << 32 << 10;
+}
+
+// The file's enabled variable of a blank Desc is known by the name the
+// network reader gives it ("Energy (U0S0T0)"): a scanned record of that
+// name gives way, and the file read again names every object as before.
+void TestScanSave::addKeepsTheNamesOfUnnamedVariables()
+{
+    QFETCH(bool, wireless);
+    QFETCH(int, nameLength);
+    QFETCH(int, subunit);
+    const int model = wireless ? 21 : 20;
+    TNodo manual;
+    manual.Enable = true;
+    manual.Description = QStringLiteral("Heat");
+    manual.Node_ID_Primary = 9;
+    manual.Node_State = 1;
+    manual.MBus_Type = 1;
+    manual.Var_List.resize(3);
+    manual.Var_List[0].Enable = true; // Type of Data 0, "Energy (Wh)"
+    manual.Var_List[0].Unita = subunit;
+    manual.Var_List[1].Description = QStringLiteral("Flow");
+    manual.Var_List[1].Enable = true;
+    QVERIFY(writeMBusNetwork(m_file, {manual}, model));
+    const auto names = [](const TNodo &node) {
+        QStringList out{node.Description};
+        for (const TVariabile &v : node.Var_List)
+            out << v.Description;
+        return out;
+    };
+    MBusNetwork before;
+    QCOMPARE(readMBusNetwork(m_file, model, before), MBusReadStatus::Read);
+    QCOMPARE(names(before[0]), QStringList({"Heat", "Energy (U" + QString::number(subunit) + "S0T0)", "Flow", ""}));
+
+    TVariable_MBus r = record(4);
+    r.Desc_Type_Data = QStringLiteral("Energy");
+    r.device = quint16(subunit);
+    TSaveConfXML in;
+    in.Append = 1;
+    in.XML_Code_Dev = wireless ? 12 : 0;
+    in.File_Name = m_file;
+    in.Name_Length = nameLength;
+    QString error;
+    if (wireless) {
+        TSlave_wMBus meter;
+        meter.Enable = true;
+        meter.ALA_Manufacturer = 5523;
+        meter.ALA_Address = 0x12345678;
+        meter.List_Var << r;
+        QVERIFY2(Save_XML_Conf_Wireless({meter}, in, &error), qPrintable(error));
+    } else {
+        TSlave_MBus meter = slave(5, {});
+        meter.List_Var << r;
+        QVERIFY2(Save_XML_Conf_Wired({meter}, in, &error), qPrintable(error));
+    }
+    MBusNetwork after;
+    QCOMPARE(readMBusNetwork(m_file, model, after), MBusReadStatus::Read);
+    QCOMPARE(after.size(), size_t(2));
+    QCOMPARE(names(after[0]), names(before[0]));
+    QVERIFY(!Check_Network(model, after, nameLength));
 }
 
 // Texts off the bus become names the device stores as typed: "³" stays, a
