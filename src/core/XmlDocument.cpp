@@ -873,21 +873,39 @@ XmlDocument::LoadStatus XmlDocument::scan(const QString &path, const ElementVisi
         error, content);
 }
 
+namespace {
+
+// Reads a document's start elements into an element reader, building nothing.
+bool scanDevice(QIODevice &source, const XmlDocument::ElementReader &visit, XmlError *error, XmlContent content)
+{
+    struct Scanner
+    {
+        const XmlDocument::ElementReader &visit;
+        bool start(const QXmlStreamReader &reader, int depth) { return visit(depth, reader); }
+        void characters(const QXmlStreamReader &) {}
+        void end() {}
+        void commentAfterRoot(const QXmlStreamReader &) {}
+    } scanner{visit};
+    return readDocument(source, scanner, content, error) != ReadEnd::Failed;
+}
+
+} // namespace
+
 XmlDocument::LoadStatus XmlDocument::scanElements(const QString &path, const ElementReader &visit, XmlError *error,
                                                   XmlContent content)
 {
     QFile file(path);
     if (const auto status = openForReading(file, error))
         return *status;
-    struct Scanner
-    {
-        const ElementReader &visit;
-        bool start(const QXmlStreamReader &reader, int depth) { return visit(depth, reader); }
-        void characters(const QXmlStreamReader &) {}
-        void end() {}
-        void commentAfterRoot(const QXmlStreamReader &) {}
-    } scanner{visit};
-    return readDocument(file, scanner, content, error) == ReadEnd::Failed ? LoadStatus::Malformed : LoadStatus::Ok;
+    return scanDevice(file, visit, error, content) ? LoadStatus::Ok : LoadStatus::Malformed;
+}
+
+bool XmlDocument::scanBytes(const QByteArray &bytes, const ElementReader &visit, XmlError *error, XmlContent content)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return scanDevice(buffer, visit, error, content);
 }
 
 struct XmlBytesWriter::Private

@@ -180,6 +180,10 @@ public:
     using ElementReader = std::function<bool(int depth, const QXmlStreamReader &reader)>;
     static LoadStatus scanElements(const QString &path, const ElementReader &visit, XmlError *error = nullptr,
                                    XmlContent content = XmlContent::Plain);
+    // The same over a file's bytes already read: false, with error, when
+    // they are no document (a visitor's refusal gives true).
+    static bool scanBytes(const QByteArray &bytes, const ElementReader &visit, XmlError *error = nullptr,
+                          XmlContent content = XmlContent::Plain);
 
     // The document as written. ok is false when a text, name or attribute
     // holds a character that XML cannot store (a control character, a lone

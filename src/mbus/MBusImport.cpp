@@ -49,28 +49,33 @@ QStringList addressNotes(const core::XmlDocument &document, int productType, con
 
 } // namespace
 
-QString foreignContent(const core::XmlDocument &document)
+ImportScan::ImportScan(int productType) : m_reader(productType) {}
+
+bool ImportScan::element(int depth, const QXmlStreamReader &xml)
 {
-    if (!document.hasRoot())
+    const QStringView name = xml.qualifiedName();
+    if (depth == 1) {
+        m_sawRoot = true;
+        m_root = name.toString();
+        return m_root == NetworkRoot;
+    }
+    if (depth == 2 && name == NodeName)
+        m_sawNode = true;
+    else if (depth == 2 && !m_sawNode)
+        m_other = tag(name.toString()); // before any node: the file holds something else
+    // The reading stops at the first element the reader refuses.
+    return m_reader.element(depth, xml);
+}
+
+QString ImportScan::foreignContent() const
+{
+    if (!m_sawRoot)
         return QStringLiteral("no element");
-    const core::XmlElement &root = document.root();
-    if (root.name() != NetworkRoot)
-        return tag(root.name());
-    QStringList names;
-    for (const core::XmlElement &child : root.children()) {
-        if (child.name() == NodeName)
-            return {};
-        if (!names.contains(tag(child.name())))
-            names << tag(child.name());
-    }
-    if (names.isEmpty())
+    if (m_root != NetworkRoot)
+        return tag(m_root);
+    if (m_other.isEmpty())
         return {};
-    constexpr int Shown = 5;
-    if (names.size() > Shown) {
-        names = names.mid(0, Shown);
-        names << QStringLiteral("...");
-    }
-    return tag(NetworkRoot) + QStringLiteral(" with ") + names.join(QStringLiteral(", "));
+    return tag(NetworkRoot) + QStringLiteral(" with ") + m_other;
 }
 
 QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int productType)
@@ -103,12 +108,19 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
     default:
         return fail(QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2").arg(chosen, readError.describe()));
     }
-    core::XmlError xmlError;
-    const auto document = core::XmlDocument::parse(bytes, &xmlError, MBusNetworkContent);
-    if (!document)
+    const auto unreadable = [&](const core::XmlError &xmlError) {
         return fail(QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2")
                         .arg(chosen, xmlError.describe()));
-    const QString foreign = foreignContent(*document);
+    };
+    // The elements first, as they come: a file that is no network, or one
+    // the reader refuses, is refused where that shows, with no tree built.
+    ImportScan scan(productType);
+    core::XmlError xmlError;
+    if (!core::XmlDocument::scanBytes(
+                bytes, [&scan](int depth, const QXmlStreamReader &xml) { return scan.element(depth, xml); },
+                &xmlError, MBusNetworkContent))
+        return unreadable(xmlError);
+    const QString foreign = scan.foreignContent();
     if (!foreign.isEmpty()) {
         if (error)
             *error = foreign;
@@ -116,14 +128,18 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
     }
     MBusNetwork nodes;
     QString why;
-    if (!parseMBusNetwork(*document, productType, nodes, &why)) {
-        const QString wireless = wirelessNodesOfWiredModel(*document, productType);
+    if (!scan.reader().finish(nodes, &why)) {
+        const QString wireless = scan.reader().refusedWirelessNodes();
         if (wireless.isEmpty())
             return fail(why);
         if (error)
             *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + lang.text(WirelessNodesRefused) + wireless;
         return ImportResult::Refused;
     }
+    // Only nodes and variables: the tree costs what the network does.
+    const auto document = core::XmlDocument::parse(bytes, &xmlError, MBusNetworkContent);
+    if (!document)
+        return unreadable(xmlError);
     // A node named by its address: say how an address the file lacks was read.
     const QStringList notes = addressNotes(*document, productType, nodes);
     if (const auto fault = Check_Network(productType, nodes, nameLength)) {

@@ -3,7 +3,11 @@
 // byte, but only when it is an M-Bus network; a failed copy leaves the old
 // file whole, and a copy holding wireless keys is readable by its owner only.
 
+#include "mbus/MBusNetwork.h"
+
 #include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
 #include <functional>
 
 namespace core {
@@ -22,10 +26,27 @@ enum class ImportResult {
     Failed,       // not readable as a network, or the copy failed: error says why
 };
 
-// What makes a document something other than an M-Bus network: a root that
-// is not the network's, or a root holding only elements that are not nodes
-// ("<M-Bus_Network> with <x>"). Empty for a network, also one without nodes.
-QString foreignContent(const core::XmlDocument &document);
+// Reads a chosen file's elements as they come, with no tree, up to the
+// first one the network reader refuses: what makes it something other than
+// an M-Bus network (a root that is not the network's, or an element under
+// the root that is not a node and comes before any node: "<M-Bus_Network>
+// with <x>"; empty for a network, also one without nodes), and its network
+// as the reader reads it.
+class ImportScan
+{
+public:
+    explicit ImportScan(int productType);
+    bool element(int depth, const QXmlStreamReader &xml);
+    QString foreignContent() const;
+    MBusNetworkReader &reader() { return m_reader; }
+
+private:
+    MBusNetworkReader m_reader;
+    bool m_sawRoot = false;
+    QString m_root;
+    bool m_sawNode = false;
+    QString m_other; // an element under the root, before any node, that is not one
+};
 
 // The nodes of a wireless meter (MBus_Type 0) in a file imported into a
 // model that reads every node as wired, where each would become a poll of

@@ -459,6 +459,10 @@ bool MBusNetworkReader::take(int depth, QStringView name, const List &attributes
             return false;
         }
         m_nodes.back().Var_List.push_back(std::move(v));
+    } else if (depth > 3) {
+        foreign(1724, QStringLiteral("Error! M-Bus network file: %1: the element <%2> stands inside a variable, "
+                                     "where no element belongs"));
+        return false;
     }
     return m_error.isEmpty();
 }
@@ -491,8 +495,9 @@ bool MBusNetworkReader::element(int depth, const core::XmlElement &element)
 {
     // A tree holds no lines: the element is named by its place among its siblings.
     return take(depth, element.name(), element.attributes(), [this, depth] {
-        return depth == 2 ? QStringLiteral("element %1 under the root").arg(m_nodeNumber)
-                          : QStringLiteral("element %1 of node %2").arg(m_varNumber).arg(m_nodeNumber);
+        return depth == 2   ? QStringLiteral("element %1 under the root").arg(m_nodeNumber)
+               : depth == 3 ? QStringLiteral("element %1 of node %2").arg(m_varNumber).arg(m_nodeNumber)
+                            : QStringLiteral("an element of variable %1 of node %2").arg(m_varNumber).arg(m_nodeNumber);
     });
 }
 
@@ -500,8 +505,11 @@ void MBusNetworkReader::elements(const core::XmlDocument &document)
 {
     for (const core::XmlElement &node : document.root().children()) {
         bool read = element(2, node);
-        for (auto v = node.children().cbegin(); read && v != node.children().cend(); ++v)
+        for (auto v = node.children().cbegin(); read && v != node.children().cend(); ++v) {
             read = element(3, *v);
+            if (read && !v->children().empty())
+                read = element(4, v->children().front());
+        }
         if (!read)
             break;
     }
@@ -649,6 +657,31 @@ bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNe
     return reader.finish(nodes, error);
 }
 
+namespace {
+
+QString unreadNetworkMessage(const QString &path, const core::XmlError &xmlError)
+{
+    const QString why = xmlError.message.isEmpty() ? QStringLiteral("not a readable file") : xmlError.describe();
+    return QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2").arg(path, why);
+}
+
+} // namespace
+
+bool scanMBusNetwork(const QByteArray &bytes, const QString &path, int productType, MBusNetwork &nodes,
+                     QString *error)
+{
+    nodes.clear();
+    MBusNetworkReader reader(productType);
+    core::XmlError xmlError;
+    const auto visit = [&reader](int depth, const QXmlStreamReader &xml) { return reader.element(depth, xml); };
+    if (!core::XmlDocument::scanBytes(bytes, visit, &xmlError, MBusNetworkContent)) {
+        if (error)
+            *error = unreadNetworkMessage(path, xmlError);
+        return false;
+    }
+    return reader.finish(nodes, error);
+}
+
 MBusReadStatus readMBusNetwork(const QString &path, int productType, MBusNetwork &nodes, QString *error)
 {
     nodes.clear();
@@ -662,11 +695,8 @@ MBusReadStatus readMBusNetwork(const QString &path, int productType, MBusNetwork
         break;
     case core::XmlDocument::LoadStatus::Malformed:
     case core::XmlDocument::LoadStatus::Unreadable:
-        if (error) {
-            const QString why = xmlError.message.isEmpty() ? QStringLiteral("not a readable file")
-                                                           : xmlError.describe();
-            *error = QStringLiteral("Error! The M-Bus network file %1 cannot be read: %2").arg(path, why);
-        }
+        if (error)
+            *error = unreadNetworkMessage(path, xmlError);
         return MBusReadStatus::Failed;
     }
     return reader.finish(nodes, error) ? MBusReadStatus::Read : MBusReadStatus::Failed;

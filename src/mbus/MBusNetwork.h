@@ -235,6 +235,10 @@ private:
 // its records, so every reader sees the network the editor shows.
 bool parseMBusNetwork(const core::XmlDocument &document, int productType, MBusNetwork &nodes,
                       QString *error = nullptr);
+// Reads a file's bytes element by element, through MBusNetworkReader, as
+// readMBusNetwork reads the file; false with the reason.
+bool scanMBusNetwork(const QByteArray &bytes, const QString &path, int productType, MBusNetwork &nodes,
+                     QString *error = nullptr);
 // Reads the file element by element, through MBusNetworkReader; Missing
 // leaves an empty network.
 MBusReadStatus readMBusNetwork(const QString &path, int productType, MBusNetwork &nodes,

@@ -138,13 +138,24 @@ bool servesObject(const QString &value)
 }
 
 // M_Bus.xml as a tree; nothing, with the message, when it cannot be read.
-std::optional<core::XmlDocument> loadNetworkDocument(const QString &path, QString *error)
+// With a network (a file of this program's models), the network reader
+// reads the elements first, as they come: a file it refuses builds no tree.
+std::optional<core::XmlDocument> loadNetworkDocument(const QString &path, QString *error,
+                                                     MBusNetwork *network = nullptr, int productType = 0)
 {
-    core::XmlDocument doc;
+    QByteArray bytes;
     core::XmlError xmlError;
-    const auto status = core::XmlDocument::load(path, doc, &xmlError, MBusNetworkContent);
-    if (status == core::XmlDocument::LoadStatus::Ok)
-        return doc;
+    auto status = core::XmlDocument::readBytes(path, bytes, &xmlError);
+    if (status == core::XmlDocument::LoadStatus::Ok && network
+        && !scanMBusNetwork(bytes, path, productType, *network, error))
+        return std::nullopt;
+    std::optional<core::XmlDocument> doc;
+    if (status == core::XmlDocument::LoadStatus::Ok) {
+        doc = core::XmlDocument::parse(bytes, &xmlError, MBusNetworkContent);
+        if (doc)
+            return doc;
+        status = core::XmlDocument::LoadStatus::Malformed;
+    }
     const QString why = status == core::XmlDocument::LoadStatus::Missing ? QStringLiteral("the file is missing")
                         : xmlError.message.isEmpty() ? QStringLiteral("not a readable file")
                                                      : xmlError.describe();
@@ -170,8 +181,10 @@ public:
             return true;
         }
         NetworkFile own;
+        MBusNetwork read;
         if (!m_in.Read)
-            own.document = loadNetworkDocument(m_in.File_Name, &own.error);
+            own.document = loadNetworkDocument(m_in.File_Name, &own.error, checkedDialect() ? &read : nullptr,
+                                               productType());
         const NetworkFile &file = m_in.Read ? *m_in.Read : own;
         if (!file.document) {
             if (error)
@@ -423,9 +436,9 @@ bool saveNodes(const List &slaves, const TSaveConfXML &in, QString *error, Write
 NetworkFile readNetworkFile(const QString &path, int productType)
 {
     NetworkFile file;
-    file.document = loadNetworkDocument(path, &file.error);
     MBusNetwork network;
-    if (file.document && parseMBusNetwork(*file.document, productType, network, &file.error))
+    file.document = loadNetworkDocument(path, &file.error, &network, productType);
+    if (file.document)
         file.network = std::move(network);
     return file;
 }

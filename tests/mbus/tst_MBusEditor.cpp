@@ -1338,7 +1338,7 @@ void TestMBusEditor::importRefused_data()
         << QStringLiteral("chosen.xml: node 1 (ID 1 - ; ID_Primary \"abc\" is no number, read as 1): #336");
     QTest::newRow("no node, unknown elements")
         << QByteArray("<M-Bus_Network><x/><Group><Nodo/></Group><x/></M-Bus_Network>") << false
-        << QStringLiteral("#1514<M-Bus_Network> with <x>, <Group>");
+        << QStringLiteral("#1514<M-Bus_Network> with <x>");
 }
 
 void TestMBusEditor::importRefused()

@@ -1,5 +1,8 @@
 #include "mbus/MBusNetwork.h"
 #include "mbus/MBusRecordFields.h"
+#include "mbus/MBusImport.h"
+#include "mbus/ScanSave.h"
+#include "core/LanguageTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -624,27 +627,44 @@ void tst_MBusNetwork::foreignElementStopsTheReading_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("inFile");
     QTest::addColumn<QString>("inTree");
+    QTest::addColumn<QString>("imported"); // Import Network's refusal
     const QString notNode = QStringLiteral("Error! M-Bus network file: %1: the element <%2> is not a node (Nodo)");
     const QString notVariable =
             QStringLiteral("Error! M-Bus network file: %1: the element <%2> is not a variable (Variabile)");
     QTest::newRow("unknown element after a node")
             << QByteArray("<M-Bus_Network>\n<Nodo/>\n<x/>\n<Nodo/>\n</M-Bus_Network>")
             << notNode.arg(QStringLiteral("line 3, column 4"), QStringLiteral("x"))
-            << notNode.arg(QStringLiteral("element 2 under the root"), QStringLiteral("x"));
+            << notNode.arg(QStringLiteral("element 2 under the root"), QStringLiteral("x"))
+            << notNode.arg(QStringLiteral("line 3, column 4"), QStringLiteral("x"));
     // Another gateway's scan writes wired nodes under a group: no node here.
     QTest::newRow("a group of nodes")
             << QByteArray("<M-Bus_Network><Group Baudrate=\"2\"><Nodo/></Group></M-Bus_Network>")
             << notNode.arg(QStringLiteral("line 1, column 35"), QStringLiteral("Group"))
-            << notNode.arg(QStringLiteral("element 1 under the root"), QStringLiteral("Group"));
+            << notNode.arg(QStringLiteral("element 1 under the root"), QStringLiteral("Group"))
+            << QStringLiteral("<M-Bus_Network> with <Group>");
     QTest::newRow("unknown element in a node")
             << ("<M-Bus_Network><Nodo>\n" + variable().toUtf8() + "\n<Var/></Nodo></M-Bus_Network>")
             << notVariable.arg(QStringLiteral("line 3, column 6"), QStringLiteral("Var"))
-            << notVariable.arg(QStringLiteral("element 2 of node 1"), QStringLiteral("Var"));
+            << notVariable.arg(QStringLiteral("element 2 of node 1"), QStringLiteral("Var"))
+            << notVariable.arg(QStringLiteral("line 3, column 6"), QStringLiteral("Var"));
+    // Nothing belongs inside a variable: any number of elements there would
+    // each be built into a tree before being passed over.
+    const QString inVariable = QStringLiteral("Error! M-Bus network file: %1: the element <x> stands inside a "
+                                              "variable, where no element belongs");
+    QByteArray openVariable = variable().toUtf8();
+    openVariable.replace("/>", ">");
+    QTest::newRow("100,000 elements in a variable")
+            << "<M-Bus_Network><Nodo>\n" + openVariable + QByteArray("<x/>").repeated(100000)
+                       + "</Variabile></Nodo></M-Bus_Network>"
+            << inVariable.arg(QStringLiteral("line 2, column %1").arg(openVariable.size() + 4))
+            << inVariable.arg(QStringLiteral("an element of variable 1 of node 1"))
+            << inVariable.arg(QStringLiteral("line 2, column %1").arg(openVariable.size() + 4));
     // Read as nodes, they took minutes and a gigabyte before a refusal.
     QTest::newRow("100,000 unknown elements")
             << "<M-Bus_Network>" + QByteArray("<x/>").repeated(100000) + "</M-Bus_Network>"
             << notNode.arg(QStringLiteral("line 1, column 19"), QStringLiteral("x"))
-            << notNode.arg(QStringLiteral("element 1 under the root"), QStringLiteral("x"));
+            << notNode.arg(QStringLiteral("element 1 under the root"), QStringLiteral("x"))
+            << QStringLiteral("<M-Bus_Network> with <x>");
 }
 
 void tst_MBusNetwork::foreignElementStopsTheReading()
@@ -667,4 +687,16 @@ void tst_MBusNetwork::foreignElementStopsTheReading()
     QVERIFY(!mbus::parseMBusNetwork(*doc, 1, nodes, &error));
     QCOMPARE(error, inTree);
     QVERIFY(nodes.empty());
+    // Import and the scan results' add read the elements as they come, and
+    // stop where the file does.
+    QFETCH(QString, imported);
+    core::LanguageTable english;
+    english.Load_English_Texts();
+    error.clear();
+    QVERIFY(mbus::importMBusNetwork(path, dir.filePath(QStringLiteral("copy.xml")), 1, 16, english, &error)
+            != mbus::ImportResult::Copied);
+    QCOMPARE(error, imported);
+    const mbus::NetworkFile file = mbus::readNetworkFile(path, 1);
+    QVERIFY(!file.document && !file.network);
+    QCOMPARE(file.error, inFile);
 }
