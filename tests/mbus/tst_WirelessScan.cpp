@@ -54,7 +54,7 @@ struct Harness {
     explicit Harness(fake::Module module)
     {
         gateway.bus.module = module;
-        worker = std::make_unique<TMBusScanDecode>(results, fake::scanOptions(gateway.port()));
+        worker = std::make_unique<TMBusScanDecode>(results, fake::scanOptions(gateway));
         worker->Set_Window_Open(true);
         QObject::connect(worker.get(), &TMBusScanDecode::Scan_Finished, [this](int run, int) {
             finished = run == worker->Run();
@@ -75,20 +75,17 @@ struct Harness {
     {
         return QTest::qWaitFor([&] { return gateway.received.count(datagram) >= times; }, Patience);
     }
-    // Once the module's configuration is sent, sends a telegram until it is
-    // taken (the module may still be on its way into listening).
+    // Once the module listens (its last configuration datagram, "ATO" or
+    // "X", has come and been answered), sends a telegram and waits until it
+    // is taken.
     bool hear(const QByteArray &datagram)
     {
         const auto before = rows.size();
         if (!QTest::qWaitFor([&] { return gateway.received.contains("ATO\r") || gateway.received.contains("X"); },
                              Patience))
             return false;
-        for (int i = 0; i < 40; ++i) {
-            gateway.sendToWorker(datagram);
-            if (QTest::qWaitFor([&] { return rows.size() > before; }, 250))
-                return true;
-        }
-        return false;
+        gateway.sendToWorker(datagram);
+        return QTest::qWaitFor([&] { return rows.size() > before; }, Patience);
     }
     // The module's datagrams after the radio module's type was asked.
     QList<QByteArray> moduleDatagrams() const
