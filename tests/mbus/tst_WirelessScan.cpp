@@ -51,10 +51,12 @@ struct Harness {
     QList<WirelessRow> rows;
     bool finished = false;
 
-    explicit Harness(fake::Module module)
+    explicit Harness(fake::Module module, int stepMs = 1)
     {
         gateway.bus.module = module;
-        worker = std::make_unique<TMBusScanDecode>(results, fake::scanOptions(gateway));
+        ScanOptions options = fake::scanOptions(gateway);
+        options.timings.stepMs = stepMs;
+        worker = std::make_unique<TMBusScanDecode>(results, options);
         worker->Set_Window_Open(true);
         QObject::connect(worker.get(), &TMBusScanDecode::Scan_Finished, [this](int run, int) {
             finished = run == worker->Run();
@@ -129,6 +131,7 @@ private slots:
     void radioCraftsKeys();
     void telegramDuringLoading_data();
     void telegramDuringLoading();
+    void telegramRightAfterX();
     void keyTableRules();
     void publicExampleTelegram_data();
     void publicExampleTelegram();
@@ -314,6 +317,22 @@ void TestWirelessScan::telegramDuringLoading()
     QCOMPARE(list.size(), 2);
     QVERIFY(list[0].Enable_Key);
     QCOMPARE(quint32(list[1].ALA_Address), quint32(0x12345679));
+    h.worker->Abort_Scan();
+    QVERIFY(h.waitEnd());
+}
+
+// The RadioCrafts module leaves its configuration on "X" without a word: a
+// telegram that comes at once, before the scan's next step, is a telegram,
+// not an answer to "X" that is dropped.
+void TestWirelessScan::telegramRightAfterX()
+{
+    Harness h(fake::Module::RadioCrafts, 20);
+    h.gateway.junkBefore = fake::radioCraftsDatagram(Oms);
+    h.gateway.junkBeforeAnswerTo = "X";
+    QVERIFY(h.start(ModeT, 0));
+    QVERIFY(QTest::qWaitFor([&] { return !h.rows.isEmpty(); }, Patience));
+    QCOMPARE(h.gateway.received.count("X"), 1);
+    QCOMPARE(QString::number(h.rows.constFirst().ALA_Address, 16), QStringLiteral("12345678"));
     h.worker->Abort_Scan();
     QVERIFY(h.waitEnd());
 }
