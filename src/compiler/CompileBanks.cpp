@@ -10,12 +10,16 @@
 #include "compiler/KeptMemory.h"
 #include "compiler/ReadFiles.h"
 #include "core/ParGenKeyNames.h"
+#include "core/FileReach.h"
 #include "core/SaveFile.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace compiler {
 
@@ -147,15 +151,34 @@ bool CompileResult::holdsNoObjects() const
     return !objects.empty() && std::all_of(objects.begin(), objects.end(), commandOnly);
 }
 
+namespace {
+
+// Why the bin directory cannot hold the banks; empty when it can. Only "bin"
+// is made, where nothing is: a project directory that has gone is not made
+// again, and a link that leads nowhere is not followed to a new folder.
+QString binDirectoryFailure(const QString &binDir)
+{
+    const core::FileReach reach = core::reachFolder(binDir);
+    if (reach.status == core::FileReach::Folder)
+        return QString();
+    if (reach.status == core::FileReach::Unreadable)
+        return reach.reason;
+    if (::mkdir(QFile::encodeName(binDir).constData(), 0777) == 0)
+        return QString();
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
 QStringList Save_Banks(const QString &projectDir, const std::vector<BankFile> &files)
 {
     QStringList failed;
     if (files.empty())
         return failed;
     const QString binDir = projectDir + QStringLiteral("/bin");
-    // Only "bin" is made: a project directory that has gone is not made again.
-    if (!QFileInfo(binDir).isDir() && !(QFileInfo(projectDir).isDir() && QDir(projectDir).mkdir(QStringLiteral("bin")))) {
-        failed << QStringLiteral("%1: the directory cannot be created").arg(binDir);
+    const QString reason = binDirectoryFailure(binDir);
+    if (!reason.isEmpty()) {
+        failed << QStringLiteral("%1: the directory cannot be created: %2").arg(binDir, reason);
         return failed;
     }
     // The set is replaced whole: the firmware must never get new banks beside old ones.

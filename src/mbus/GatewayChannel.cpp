@@ -71,6 +71,12 @@ void GatewayChannel::send(const QByteArray &bytes)
         m_socket->writeDatagram(bytes, m_peer, m_peerPort);
 }
 
+void GatewayChannel::readArrived()
+{
+    if (m_socket && m_socket->hasPendingDatagrams())
+        readPending();
+}
+
 void GatewayChannel::readPending()
 {
     if (!m_socket)

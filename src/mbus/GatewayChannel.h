@@ -34,6 +34,8 @@ public:
     void send(const QByteArray &bytes);
     // The peer refused a datagram since the channel was opened.
     bool refused() const { return m_refused; }
+    // Hands on at once the datagrams that have arrived and are not read yet.
+    void readArrived();
 
 signals:
     void received(const QByteArray &datagram);

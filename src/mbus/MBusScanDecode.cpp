@@ -21,7 +21,7 @@ ScanWorker::ScanWorker(ScanResults &results, ScanState &state, const ScanOptions
     if (!m_options.context)
         m_options.context = systemDecodeContext;
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { doStep(std::nullopt); });
+    connect(&m_timer, &QTimer::timeout, this, &ScanWorker::onTimer);
     connect(&m_channel, &GatewayChannel::received, this, &ScanWorker::onDatagram);
     m_clock.start();
 }
@@ -137,7 +137,22 @@ void ScanWorker::onDatagram(const QByteArray &datagram)
     if (m_wireless && m_wireless->takesAsTelegram(datagram))
         takeTelegram(datagram);
     else if (m_machine)
-        doStep(datagram);
+        doStep(now(), datagram);
+}
+
+void ScanWorker::onTimer()
+{
+    // An answer that came before its time-out ran out (the program stood
+    // still meanwhile, say) waits in the socket beside the due timer: it is
+    // taken as the answer, the time read before it, not timed out.
+    const qint64 stepTime = now();
+    m_channel.readArrived();
+    doStep(stepTime, std::nullopt);
+}
+
+qint64 ScanWorker::now() const
+{
+    return m_options.clock ? m_options.clock() : m_clock.elapsed();
 }
 
 void ScanWorker::takeTelegram(const QByteArray &datagram)
@@ -158,11 +173,11 @@ void ScanWorker::takeTelegram(const QByteArray &datagram)
     emit wirelessRow(m_state.run, row);
 }
 
-void ScanWorker::doStep(const std::optional<QByteArray> &answer)
+void ScanWorker::doStep(qint64 now, const std::optional<QByteArray> &answer)
 {
     if (!m_machine)
         return;
-    const StepOutput out = m_machine->step(m_clock.elapsed(), answer);
+    const StepOutput out = m_machine->step(now, answer);
     m_state.result = m_machine->result();
     if (!out.send.isEmpty())
         m_channel.send(out.send);
@@ -180,8 +195,7 @@ void ScanWorker::schedule(qint64 wakeAt)
 {
     if (!m_machine || (!m_windowOpen && !m_exiting && !m_machine->closing()))
         return;
-    const qint64 now = m_clock.elapsed();
-    const qint64 delay = wakeAt < 0 ? m_options.timings.stepMs : std::max<qint64>(wakeAt - now, 0);
+    const qint64 delay = wakeAt < 0 ? m_options.timings.stepMs : std::max<qint64>(wakeAt - now(), 0);
     m_timer.start(int(std::min<qint64>(delay, 24 * 3600 * 1000)));
 }
 

@@ -40,6 +40,9 @@ struct ScanOptions {
     ChannelPorts ports;
     bool loopbackOnly = false; // refuse every gateway outside 127.0.0.0/8 (tests)
     std::function<DecodeContext()> context; // locale and time for decoding; default: system, now
+    // The machines' time in milliseconds, never going back; default: a
+    // steady clock started with the worker.
+    std::function<qint64()> clock;
 };
 
 // Where the last run looked for the gateway and why it found none.
@@ -89,7 +92,9 @@ private:
     Prepared prepareStart(TSelectHard hard, const QString &address, quint16 localPort, quint16 gatewayPort);
     void launch(std::unique_ptr<ScanMachine> machine);
     void onDatagram(const QByteArray &datagram);
-    void doStep(const std::optional<QByteArray> &answer);
+    void onTimer();
+    qint64 now() const;
+    void doStep(qint64 now, const std::optional<QByteArray> &answer);
     void schedule(qint64 wakeAt);
     void endRun();
     void takeTelegram(const QByteArray &datagram);

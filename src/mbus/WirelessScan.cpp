@@ -309,10 +309,15 @@ void Scan_Decode_Wireless::radioCraftsStates(qint64 now)
     case 315: proceed(now, 316); return;
     case 316: send(QByteArray(8, '\0'), now, m_t.commandMs); m_state = 317; return;
     case 317: expect(now, startsWithPrompt, 313); return;
-    case 318: send("X", now, m_t.commandMs); m_state = 319; return;
-    case 319:
+    case 318:
+        // The module leaves its configuration without a word: what comes
+        // after "X" is a telegram, also before the next step.
+        send("X", now, m_t.commandMs);
         m_receive = true;
         m_listened = true;
+        m_state = 319;
+        return;
+    case 319:
         m_state = RadioCraftsListen;
         return;
     default:

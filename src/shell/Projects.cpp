@@ -1,13 +1,16 @@
 #include "shell/Projects.h"
 
+#include "core/FileReach.h"
 #include "core/ProjectPaths.h"
 #include "core/TextRules.h"
-#include "mbus/DeviceTemplate.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace shell {
 
@@ -55,13 +58,21 @@ TemplateName checkTemplateName(const QString &templateDir, const QString &typed)
         return result;
     }
     const QString file = hasExtension ? name : name + QStringLiteral(".xml");
+    const QString path = templateDir + QLatin1Char('/') + file;
     // Any template at that name, one that cannot be read included, is
-    // never written over (through a link that leads nowhere, say).
-    if (!mbus::templatePath(templateDir, file).isEmpty()) {
+    // never written over (through a link that leads nowhere, say); a folder
+    // on the way that cannot be reached is told with its reason.
+    const core::FileReach reach = core::reachFile(path);
+    struct stat entry;
+    if (reach.status == core::FileReach::File
+        || (reach.status == core::FileReach::Unreadable && ::lstat(QFile::encodeName(path).constData(), &entry) == 0)) {
         result.errorEntry = 1605;
-        return result;
+    } else if (reach.status == core::FileReach::Unreadable) {
+        result.errorEntry = -1;
+        result.failure = path + QStringLiteral(": ") + reach.reason;
+    } else {
+        result.path = path;
     }
-    result.path = templateDir + QLatin1Char('/') + file;
     return result;
 }
 

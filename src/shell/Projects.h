@@ -22,13 +22,15 @@ QString createProjectMessage(const core::AppContext &ctx, int entry);
 
 struct TemplateName
 {
-    int errorEntry = 0;     // 0, 1605 exists, 1606 wrong extension, 1607 bad name
+    int errorEntry = 0;     // 0, 1605 exists, 1606 wrong extension, 1607 bad name, -1 folder not reached
     QString path;           // full path of the new template file when 0
+    QString failure;        // "file: reason" when -1
 };
 
 // The template file for a typed name: trimmed, ".xml" added when it has no
 // extension, refused when it is empty, no plain name, has another extension
-// or exists.
+// or exists (anything at its name, also what cannot be read), and when a
+// folder on its way cannot be reached.
 TemplateName checkTemplateName(const QString &templateDir, const QString &typed);
 
 // Names of the configurations: the directories under projectsDir that are

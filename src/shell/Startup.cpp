@@ -28,7 +28,7 @@ QString userDir(const char *variable, QStandardPaths::StandardLocation location)
 
 } // namespace
 
-QStringList prepareDirectories(core::AppContext &ctx, const QString &exeDir)
+QStringList prepareDirectories(core::AppContext &ctx, const QString &exeDir, QStringList *unmade)
 {
     ctx.paths.setExeDir(withoutTrailingSlash(exeDir), ctx.Product_Type);
     ctx.paths.setUserDirs(userDir("MELVASTRIN_CONFIG_DIR", QStandardPaths::AppConfigLocation),
@@ -37,8 +37,11 @@ QStringList prepareDirectories(core::AppContext &ctx, const QString &exeDir)
     for (const QString &dir : {ctx.paths.Config_Dir, ctx.paths.Master_Dir, ctx.paths.Projects_Dir,
                                ctx.paths.Language_Dir, ctx.paths.Template_Dir}) {
         QString error;
-        if (!dir.isEmpty() && !core::makeDirectory(dir, &error))
+        if (!dir.isEmpty() && !core::makeDirectory(dir, &error)) {
             failures << error;
+            if (unmade)
+                *unmade << dir;
+        }
     }
     failures.removeDuplicates(); // one parent that cannot be made fails several folders
     return failures;
@@ -63,11 +66,12 @@ bool updateTimerWanted(const core::Settings &settings)
     return settings.Enable_Internet && settings.Enable_Update;
 }
 
-QString loadLanguage(core::AppContext &ctx)
+QString loadLanguage(core::AppContext &ctx, const QStringList &skipped)
 {
+    QStringList dirs = ctx.paths.languageDirs();
+    dirs.removeIf([&](const QString &dir) { return skipped.contains(dir); });
     QString failure;
-    ctx.settings.Language_Name =
-            ctx.Language_Table.Load_Language(ctx.paths.languageDirs(), ctx.settings.Language_Name, &failure);
+    ctx.settings.Language_Name = ctx.Language_Table.Load_Language(dirs, ctx.settings.Language_Name, &failure);
     return failure;
 }
 
@@ -113,14 +117,19 @@ QString sharedConfigurationsNotice(const core::AppContext &ctx, const QStringLis
 StartupResult runStartupSteps(core::AppContext &ctx, const QString &exeDir)
 {
     StartupResult result;
-    result.folderErrors = prepareDirectories(ctx, exeDir);
+    // A folder that could not be made is told once: what would be read
+    // in it is not looked for (nothing can be there).
+    QStringList unmade;
+    result.folderErrors = prepareDirectories(ctx, exeDir, &unmade);
     ctx.settings.Project_Name.clear();
     result.settingsError = readSettings(ctx);
+    if (unmade.contains(ctx.paths.Config_Dir))
+        result.settingsError.clear();
     result.sharedConfigurations = untoldSharedConfigurations(ctx);
     if (!result.sharedConfigurations.isEmpty())
         ctx.settings.Told_Shared_Projects = ctx.paths.Shared_Projects_Dir;
     result.timerEnabled = updateTimerWanted(ctx.settings);
-    result.languageError = loadLanguage(ctx);
+    result.languageError = loadLanguage(ctx, unmade);
     result.configurationOpen = reopenLastConfiguration(ctx);
     ctx.paths.Set_Files(ctx.Product_Type);
     return result;

@@ -17,8 +17,9 @@ namespace shell {
 // configuration folder (MELVASTRIN_CONFIG_DIR, else the user's), "PROJECTS"
 // in the data folder (MELVASTRIN_DATA_DIR, else the user's); "LANGUAGE", the
 // same for every model, in the data folder. Creates those that are missing.
-// Returns a message for each that cannot be created.
-QStringList prepareDirectories(core::AppContext &ctx, const QString &exeDir);
+// Returns a message for each that cannot be created; `unmade` gets those
+// folders.
+QStringList prepareDirectories(core::AppContext &ctx, const QString &exeDir, QStringList *unmade = nullptr);
 
 // Full path of the settings file in the settings folder.
 QString settingsFilePath(const core::ProjectPaths &paths);
@@ -32,9 +33,10 @@ QString readSettings(core::AppContext &ctx);
 bool updateTimerWanted(const core::Settings &settings);
 
 // Fills the language table with the built-in texts and applies the file of
-// the chosen language. Returns "file: reason" when its file is there and
-// cannot be read (empty otherwise).
-QString loadLanguage(core::AppContext &ctx);
+// the chosen language, looked for in the language folders but `skipped`.
+// Returns "file: reason" when its file is there and cannot be read (empty
+// otherwise).
+QString loadLanguage(core::AppContext &ctx, const QStringList &skipped = {});
 
 // What the user is told of a language file that cannot be read.
 QString languageFileMessage(const core::AppContext &ctx, const QString &failure);

@@ -7,6 +7,7 @@
 #include "compiler/CompileBanks.h"
 #include "../mbus/gateway_names.h"
 #include "gateway_fixtures.h"
+#include "../core/locked_folder.h"
 #include "mbus/DeviceList.h"
 #include "mbus/GatewayConfiguration.h"
 #include "mbus/TemplateTables.h"
@@ -97,6 +98,8 @@ private slots:
     void stops();
     void namesComparedByTheirKey_data();
     void namesComparedByTheirKey();
+    void folderOnThePathNotReachedStops_data();
+    void folderOnThePathNotReachedStops();
     void templateLimits_data();
     void templateLimits();
     void profinetAreaHoldsTheValues_data();
@@ -465,6 +468,77 @@ void TestCompileGateway::namesComparedByTheirKey()
                                               "\"flow.xml\")), Var 3; ends.xml (M-Bus ID \"2\" (Primary, \"ends.xml\")), "
                                               "Var 3"));
     }
+}
+
+void TestCompileGateway::folderOnThePathNotReachedStops_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // after the folder's name and ": "; the system's words when "errno N"
+    for (const char *folder : {"project", "TEMPLATE", "bin"}) {
+        const auto row = [&](const char *kind, const QString &reason) {
+            QTest::addRow("%s %s", folder, kind) << QString::fromLatin1(folder) << QString::fromLatin1(kind) << reason;
+        };
+        row("a link to nothing", QStringLiteral("a link whose target is missing"));
+        row("a link to itself", QString::fromLocal8Bit(std::strerror(ELOOP)));
+        row("a link through a regular file", QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+        row("a regular file", QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+        row("not to be entered", QString::fromLocal8Bit(std::strerror(EACCES)));
+    }
+}
+
+// A project, template or bin folder that cannot be reached holds no missing
+// files: "Update Device" (the compile, then the banks written) stops naming
+// the folder and the system's reason, rather than compiling the project's
+// defaults or the devices apart from their templates, and writes nothing.
+void TestCompileGateway::folderOnThePathNotReachedStops()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    GatewayProject project;
+    writeMeterTemplate(project);
+    DeviceXml device;
+    device.enables = QStringList{"1", "1", "1", "1"};
+    project.devices({device});
+    QTemporaryDir elsewhere;
+    const QString file = elsewhere.filePath(QStringLiteral("file"));
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+
+    QString projectDir = project.path();
+    QString templateDir = project.templateDir();
+    QString &replaced = folder == QLatin1String("project") ? projectDir : templateDir;
+    QString named = folder == QLatin1String("bin") ? project.file(QStringLiteral("bin")) : replaced;
+    if (folder == QLatin1String("bin"))
+        QVERIFY(QDir(named).removeRecursively());
+    else if (kind != QLatin1String("not to be entered"))
+        replaced = named = elsewhere.filePath(folder);
+    std::optional<LockedFolder> lock;
+    if (kind == QLatin1String("a link to nothing"))
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("gone")), named));
+    else if (kind == QLatin1String("a link to itself"))
+        QVERIFY(QFile::link(named, named));
+    else if (kind == QLatin1String("a link through a regular file"))
+        QVERIFY(QFile::link(file + QStringLiteral("/folder"), named));
+    else if (kind == QLatin1String("a regular file"))
+        QVERIFY(QFile::copy(file, named));
+    else if (folder == QLatin1String("bin"))
+        QVERIFY(QDir().mkdir(named));
+    if (kind == QLatin1String("not to be entered"))
+        lock.emplace(named);
+
+    const compiler::CompileResult result = compiler::Compile_Banks(1001, projectDir, templateDir);
+    const QString error = !result.ok() ? result.error
+                                       : compiler::Save_Banks(projectDir, result.files).join(QLatin1Char('\n'));
+    // A folder that is there but may not be entered fails the lookups in it:
+    // its files are named, the folder itself is not.
+    const QString expected = kind == QLatin1String("not to be entered") ? reason
+                             : folder == QLatin1String("bin")
+                                     ? named + QStringLiteral(": the directory cannot be created: ") + reason
+                                     : named + QStringLiteral(": ") + reason;
+    QVERIFY2(error.contains(expected), qPrintable(error + QStringLiteral(" lacks ") + expected));
+    QVERIFY(folder == QLatin1String("bin") || result.files.empty());
+    QVERIFY(!QFileInfo::exists(project.file(QStringLiteral("bin/bank3.bin"))));
 }
 
 void TestCompileGateway::templateLimits_data()

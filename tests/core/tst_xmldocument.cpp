@@ -536,6 +536,17 @@ private Q_SLOTS:
         const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
         QTest::newRow("link into a folder not to be entered") << "locked link" << denied;
         QTest::newRow("file in a folder not to be entered") << "locked" << denied;
+        // A folder on the way that cannot be entered is named with its reason.
+        QTest::newRow("folder a link whose target is missing")
+                << "folder dangling" << QStringLiteral("{dir}/sub: a link whose target is missing");
+        QTest::newRow("folder a link to itself")
+                << "folder loop" << QStringLiteral("{dir}/sub: ") + QString::fromLocal8Bit(std::strerror(ELOOP));
+        QTest::newRow("folder a link through a regular file")
+                << "folder through file" << QStringLiteral("{dir}/sub: ") + QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        QTest::newRow("folder a regular file")
+                << "folder file" << QStringLiteral("{dir}/f.xml: ") + QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        QTest::newRow("folder in a folder not to be entered")
+                << "folder locked" << QStringLiteral("{dir}/locked/sub: ") + denied;
     }
 
     void noRegularFileIsNotOpened()
@@ -543,14 +554,29 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         QTemporaryDir dir;
+        reason.replace("{dir}", dir.path());
         const QString locked = dir.filePath("locked");
-        QVERIFY(QDir().mkdir(locked));
+        QVERIFY(QDir().mkpath(locked + "/sub"));
         QVERIFY(writtenFile(dir, "<r/>") == dir.filePath("f.xml"));
         QVERIFY(QFile::copy(dir.filePath("f.xml"), locked + "/ParGen.xml"));
+        QVERIFY(QFile::copy(dir.filePath("f.xml"), locked + "/sub/ParGen.xml"));
         const LockedFolder lock(locked);
-        const QString path = kind == "locked" ? locked + "/ParGen.xml" : dir.filePath("ParGen.xml");
+        const QString sub = dir.filePath("sub");
+        const QString path = kind == "locked"          ? locked + "/ParGen.xml"
+                             : kind == "folder locked" ? locked + "/sub/ParGen.xml"
+                             : kind == "folder file"   ? dir.filePath("f.xml/ParGen.xml")
+                             : kind.startsWith("folder") ? sub + "/ParGen.xml"
+                                                         : dir.filePath("ParGen.xml");
         const QString fifo = kind == "link" ? dir.filePath("pipe") : path;
-        if (kind == "through file")
+        if (kind == "folder dangling")
+            QVERIFY(QFile::link(dir.filePath("gone"), sub));
+        else if (kind == "folder loop")
+            QVERIFY(QFile::link(sub, sub));
+        else if (kind == "folder through file")
+            QVERIFY(QFile::link(dir.filePath("f.xml/sub"), sub));
+        else if (kind.startsWith("folder"))
+            QVERIFY(QFileInfo(locked).isDir()); // the regular file and the locked folder are there
+        else if (kind == "through file")
             QVERIFY(QFile::link(dir.filePath("f.xml/ParGen.xml"), path));
         else if (kind == "locked link")
             QVERIFY(QFile::link(locked + "/ParGen.xml", path));
@@ -581,14 +607,11 @@ private Q_SLOTS:
         QCOMPARE(readError.describe(), loadError.describe());
     }
 
-    // A missing file, also behind a folder that is missing or a regular file
-    // where a folder should be (nothing can be at such a path), is missing.
+    // A missing file, also behind a folder that is missing, is missing.
     void missingFileIsMissing()
     {
         QTemporaryDir dir;
-        QVERIFY(!writtenFile(dir, "<r/>").isEmpty());
-        for (const QString &path :
-             {dir.filePath("ParGen.xml"), dir.filePath("gone/ParGen.xml"), dir.filePath("f.xml/ParGen.xml")}) {
+        for (const QString &path : {dir.filePath("ParGen.xml"), dir.filePath("gone/ParGen.xml")}) {
             QVERIFY(!XmlDocument::exists(path));
             XmlDocument doc;
             QCOMPARE(XmlDocument::load(path, doc), XmlDocument::LoadStatus::Missing);

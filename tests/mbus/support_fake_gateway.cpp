@@ -3,9 +3,16 @@
 #include "decoder_fixtures.h"
 #include "mbus/MBusFrames.h"
 
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QtTest>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include <sys/socket.h>
 
 namespace fake {
 
@@ -30,6 +37,13 @@ mbus::ScanOptions scanOptions(quint16 wiredGatewayPort)
     o.ports.wirelessLocal = 0;
     o.loopbackOnly = true;
     o.context = decoder_fixtures::pinnedContext;
+    return o;
+}
+
+mbus::ScanOptions scanOptions(FakeGateway &gateway)
+{
+    mbus::ScanOptions o = scanOptions(gateway.port());
+    o.clock = gateway.clock();
     return o;
 }
 
@@ -158,17 +172,60 @@ std::optional<QByteArray> FakeBus::select(const QByteArray &r)
     return QByteArray("NO_SLAVE\n\r");
 }
 
+// Read by the worker's thread, written by the gateway's.
+struct FakeGateway::Clock {
+    QElapsedTimer elapsed;
+    std::atomic<int> socket{-1};     // the gateway's descriptor; -1 once it is gone
+    std::atomic<bool> answering{false};
+    std::atomic<bool> hold{true};
+    std::mutex lock;
+    qint64 last = 0;
+
+    // A datagram waits in the gateway's socket. Asked before `answering`:
+    // a datagram taken from the socket was taken while answering was set.
+    bool datagramWaits() const
+    {
+        char byte;
+        const int fd = socket;
+        return fd >= 0 && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0;
+    }
+
+    qint64 now()
+    {
+        const bool held = hold && (datagramWaits() || answering);
+        std::lock_guard<std::mutex> locked(lock);
+        if (!held)
+            last = std::max(last, elapsed.elapsed());
+        return last;
+    }
+};
+
 FakeGateway::FakeGateway()
-    : m_socket(std::make_unique<QUdpSocket>()), m_otherAddress(std::make_unique<QUdpSocket>()),
-      m_otherPort(std::make_unique<QUdpSocket>())
+    : m_clock(std::make_shared<Clock>()), m_socket(std::make_unique<QUdpSocket>()),
+      m_otherAddress(std::make_unique<QUdpSocket>()), m_otherPort(std::make_unique<QUdpSocket>())
 {
     if (!m_socket->bind(QHostAddress::LocalHost, 0) || !m_otherPort->bind(QHostAddress::LocalHost, 0)
         || !m_otherAddress->bind(QHostAddress(QStringLiteral("127.0.0.2")), 0))
         qFatal("fake gateway: cannot bind on loopback");
     connect(m_socket.get(), &QUdpSocket::readyRead, this, &FakeGateway::readPending);
+    m_clock->socket = int(m_socket->socketDescriptor());
+    m_clock->elapsed.start();
 }
 
-FakeGateway::~FakeGateway() = default;
+FakeGateway::~FakeGateway()
+{
+    m_clock->socket = -1;
+}
+
+std::function<qint64()> FakeGateway::clock() const
+{
+    return [clock = m_clock] { return clock->now(); };
+}
+
+void FakeGateway::holdTime(bool hold)
+{
+    m_clock->hold = hold;
+}
 
 quint16 FakeGateway::port() const
 {
@@ -194,6 +251,7 @@ void FakeGateway::sendToWorker(const QByteArray &bytes)
 
 void FakeGateway::readPending()
 {
+    m_clock->answering = true;
     while (m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram d = m_socket->receiveDatagram();
         received << d.data();
@@ -205,6 +263,7 @@ void FakeGateway::readPending()
         if (const auto a = bus.answer(d.data()))
             sendTo(*a, to, quint16(d.senderPort()));
     }
+    m_clock->answering = false;
 }
 
 } // namespace fake

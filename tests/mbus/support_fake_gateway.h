@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,9 @@ QByteArray hex(QByteArray text);
 // Worker options for the tests: timings scaled down, ephemeral local ports,
 // loopback gateways only, a pinned locale and clock.
 mbus::ScanOptions scanOptions(quint16 wiredGatewayPort);
+class FakeGateway;
+// The same for a worker that talks to this gateway, on its clock.
+mbus::ScanOptions scanOptions(FakeGateway &gateway);
 // A valid response telegram: header of a slave, then the record bytes.
 QByteArray telegram(quint8 primary, quint32 idBcd, quint16 manufacturer, quint8 version, quint8 medium,
                     const QByteArray &records);
@@ -85,8 +89,18 @@ public:
     // Sends to the worker, as the last datagram's sender.
     void sendToWorker(const QByteArray &bytes);
 
+    // A worker's clock that stands still while a datagram waits for this
+    // gateway or is being answered: a time-out runs out only once the
+    // gateway has had its say, however long the process or this thread was
+    // held up. A test that blocks this thread while a worker waits (ending
+    // the worker mid-run) lets the time run with holdTime(false).
+    std::function<qint64()> clock() const;
+    void holdTime(bool hold);
+
 private:
     void readPending();
+    struct Clock;
+    std::shared_ptr<Clock> m_clock;
     std::unique_ptr<QUdpSocket> m_socket, m_otherAddress, m_otherPort;
     QHostAddress m_worker;
     quint16 m_workerPort = 0;

@@ -31,7 +31,7 @@ struct Harness {
 
     Harness()
     {
-        worker = std::make_unique<TMBusScanDecode>(results, fake::scanOptions(gateway.port()));
+        worker = std::make_unique<TMBusScanDecode>(results, fake::scanOptions(gateway));
         worker->Set_Window_Open(true);
         QObject::connect(worker.get(), &TMBusScanDecode::Scan_Finished, [this](int run, int) {
             finished = run == worker->Run();
@@ -336,8 +336,10 @@ void TestScanWorker::programEndMidScan()
     QVERIFY(h.start(Scan()));
     QVERIFY(QTest::qWaitFor([&] { return h.reports.size() >= 2; }, Patience));
     h.gateway.bus.gatewayAnswers = false; // the closing runs its three attempts
+    h.gateway.holdTime(false);            // while this thread waits for the worker's end
     h.worker.reset();
-    QTest::qWait(50);
+    // The worker is gone: every datagram it sent waits in the gateway's socket.
+    QVERIFY(QTest::qWaitFor([&] { return h.count(Cmd_Disable_Analyzer) >= 3; }, Patience));
     QCOMPARE(h.count(Cmd_Disable_Analyzer), 3);
 }
 

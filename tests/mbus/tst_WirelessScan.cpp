@@ -51,10 +51,12 @@ struct Harness {
     QList<WirelessRow> rows;
     bool finished = false;
 
-    explicit Harness(fake::Module module)
+    explicit Harness(fake::Module module, int stepMs = 1)
     {
         gateway.bus.module = module;
-        worker = std::make_unique<TMBusScanDecode>(results, fake::scanOptions(gateway.port()));
+        ScanOptions options = fake::scanOptions(gateway);
+        options.timings.stepMs = stepMs;
+        worker = std::make_unique<TMBusScanDecode>(results, options);
         worker->Set_Window_Open(true);
         QObject::connect(worker.get(), &TMBusScanDecode::Scan_Finished, [this](int run, int) {
             finished = run == worker->Run();
@@ -75,20 +77,17 @@ struct Harness {
     {
         return QTest::qWaitFor([&] { return gateway.received.count(datagram) >= times; }, Patience);
     }
-    // Once the module's configuration is sent, sends a telegram until it is
-    // taken (the module may still be on its way into listening).
+    // Once the module listens (its last configuration datagram, "ATO" or
+    // "X", has come and been answered), sends a telegram and waits until it
+    // is taken.
     bool hear(const QByteArray &datagram)
     {
         const auto before = rows.size();
         if (!QTest::qWaitFor([&] { return gateway.received.contains("ATO\r") || gateway.received.contains("X"); },
                              Patience))
             return false;
-        for (int i = 0; i < 40; ++i) {
-            gateway.sendToWorker(datagram);
-            if (QTest::qWaitFor([&] { return rows.size() > before; }, 250))
-                return true;
-        }
-        return false;
+        gateway.sendToWorker(datagram);
+        return QTest::qWaitFor([&] { return rows.size() > before; }, Patience);
     }
     // The module's datagrams after the radio module's type was asked.
     QList<QByteArray> moduleDatagrams() const
@@ -132,6 +131,7 @@ private slots:
     void radioCraftsKeys();
     void telegramDuringLoading_data();
     void telegramDuringLoading();
+    void telegramRightAfterX();
     void keyTableRules();
     void publicExampleTelegram_data();
     void publicExampleTelegram();
@@ -317,6 +317,22 @@ void TestWirelessScan::telegramDuringLoading()
     QCOMPARE(list.size(), 2);
     QVERIFY(list[0].Enable_Key);
     QCOMPARE(quint32(list[1].ALA_Address), quint32(0x12345679));
+    h.worker->Abort_Scan();
+    QVERIFY(h.waitEnd());
+}
+
+// The RadioCrafts module leaves its configuration on "X" without a word: a
+// telegram that comes at once, before the scan's next step, is a telegram,
+// not an answer to "X" that is dropped.
+void TestWirelessScan::telegramRightAfterX()
+{
+    Harness h(fake::Module::RadioCrafts, 20);
+    h.gateway.junkBefore = fake::radioCraftsDatagram(Oms);
+    h.gateway.junkBeforeAnswerTo = "X";
+    QVERIFY(h.start(ModeT, 0));
+    QVERIFY(QTest::qWaitFor([&] { return !h.rows.isEmpty(); }, Patience));
+    QCOMPARE(h.gateway.received.count("X"), 1);
+    QCOMPARE(QString::number(h.rows.constFirst().ALA_Address, 16), QStringLiteral("12345678"));
     h.worker->Abort_Scan();
     QVERIFY(h.waitEnd());
 }

@@ -32,6 +32,7 @@ private slots:
     void newConfigurationDialog();
     void templateName_data();
     void templateName();
+    void templateFolderNotReached();
     void configurationList();
     void preselect_data();
     void preselect();
@@ -231,6 +232,20 @@ void TestProjects::templateName()
     const shell::TemplateName result = shell::checkTemplateName(dir.path(), typed);
     QCOMPARE(result.errorEntry, error);
     QCOMPARE(result.path, file.isEmpty() ? QString() : dir.filePath(file));
+}
+
+// A template folder that is a link leading nowhere holds no template of
+// any name: the name is refused naming the folder and why, not taken for one
+// that exists nor accepted.
+void TestProjects::templateFolderNotReached()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("TEMPLATE");
+    QVERIFY(QFile::link(dir.filePath("gone"), folder));
+    const shell::TemplateName result = shell::checkTemplateName(folder, "Meter");
+    QCOMPARE(result.errorEntry, -1);
+    QCOMPARE(result.failure, folder + "/Meter.xml: " + folder + ": a link whose target is missing");
+    QVERIFY(result.path.isEmpty());
 }
 
 void TestProjects::configurationList()

@@ -78,6 +78,12 @@ void TFNew_Project::Btn_OKClick()
     const QString name = E_New_Proj->text();
     if (Type_Form == 1) {
         const TemplateName result = checkTemplateName(m_ctx.paths.Template_Dir, name);
+        if (result.errorEntry < 0) {
+            platform::DialogService::instance().error(
+                    this, m_ctx.Language_Table.textOr(1725, QStringLiteral("Error! The template folder cannot be reached:"))
+                                  + QLatin1Char('\n') + result.failure);
+            return;
+        }
         if (result.errorEntry != 0) {
             platform::DialogService::instance().error(this, createProjectMessage(m_ctx, result.errorEntry));
             return;
