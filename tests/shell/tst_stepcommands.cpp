@@ -5,11 +5,14 @@
 #include "../compiler/ping_fixtures.h"
 #include "access/CheckedTables.h"
 #include "compiler/CompileBanks.h"
+#include "compiler/CompilePath.h"
+#include "compiler/SentIdentity.h"
 #include "compiler/ProjectValues.h"
 #include "compiler/ui/UBootTCP.h"
 #include "core/ModelTable.h"
 #include "export/ExportRegistry.h"
 #include "parameters/ParGenFile.h"
+#include "parameters/ParGenKeys.h"
 #include "platform/ui/DialogService.h"
 #include "shell/MainLayout.h"
 #include "shell/StepCommands.h"
@@ -24,6 +27,7 @@
 #include <QRegularExpression>
 #include <QtEndian>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -102,6 +106,7 @@ private slots:
     void questionNamesStoredAddress();
     void questionNamesStoredDeviceInstance_data();
     void questionNamesStoredDeviceInstance();
+    void everyBACnetSideNamesADeviceInstance();
     void neverSetQuestionNamesWhatTheBankHolds_data();
     void neverSetQuestionNamesWhatTheBankHolds();
     void unwritableBankOpensNoDialog();
@@ -732,6 +737,33 @@ void TestStepCommands::questionNamesStoredDeviceInstance()
     QCOMPARE(asked.size(), 1);
     const QString named = asked[0].section(QLatin1Char('\n'), -1);
     QCOMPARE(named.section(QStringLiteral(", "), -1), instance);
+}
+
+// Every model and BACnet type the editor offers stores a device instance
+// where the converter is a BACnet device, so the question names one.
+void TestStepCommands::everyBACnetSideNamesADeviceInstance()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+    for (const core::ModelInfo &m : core::modelTable()) {
+        const int model = m.productType;
+        if (compiler::parGenReaders(model, 0).empty())
+            continue;
+        const int types = parameters::hasBACnetType(model)
+                ? int(parameters::choiceItems(QStringLiteral("BACnet_Type"), model).size()) : 1;
+        for (int type = 0; type < types; ++type) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(parGenWithType(QByteArray::number(type)));
+            file.close();
+            QString error;
+            const auto sent = compiler::sentIdentity(model, path, &error);
+            QVERIFY2(sent, qPrintable(error));
+            const compiler::IdentityKind expected = model == 1002 ? compiler::IdentityKind::StationName
+                    : model == 1003 ? compiler::IdentityKind::None : compiler::IdentityKind::DeviceInstance;
+            QVERIFY2(sent->kind == expected, qPrintable(QStringLiteral("model %1, type %2").arg(model).arg(type)));
+        }
+    }
 }
 
 void TestStepCommands::neverSetQuestionNamesWhatTheBankHolds_data()
