@@ -1,9 +1,8 @@
 #include "compiler/EthernetUpdate.h"
 #include "compiler/CompileBanks.h"
 #include "compiler/ProjectValues.h"
+#include "compiler/SentIdentity.h"
 #include "core/OneOf.h"
-#include "core/ParGenKeyNames.h"
-#include "core/ParGenView.h"
 
 #include "core/LanguageTable.h"
 #include "core/TextRules.h"
@@ -164,21 +163,13 @@ QString title(int productType)
     }
 }
 
-// The converter's BACnet/IP address as the compile reads it: ParGen.xml
-// through checkedParGen (a missing file or key: the communication editor's
-// default), each part in decimal. A file the editor refuses throws
-// CompileError with the editor's message.
-QString bacnetAddress(int productType, const core::ProjectPaths &paths)
+// The address the converter answers at once the banks are written: the one
+// its parameter block stores and the question before sending names
+// (sentIdentity), from ParGen.xml as the compile reads it. A file the
+// editor refuses throws CompileError with the editor's message.
+QString answeringAddress(int productType, const core::ProjectPaths &paths)
 {
-    const core::XmlDocument checked = checkedParGen(paths.File_ParGen, productType);
-    const core::ParGenView pargen(checked.root());
-    QStringList parts;
-    for (int i = 0; i < 4; ++i) {
-        // The editor's check has accepted every part as a number 0..255.
-        const QString key = QLatin1String(core::pargen::address::BACnet) + QStringLiteral("IP%1").arg(i + 1);
-        parts << QString::number(pargen.number(key, 0));
-    }
-    return parts.join(QLatin1Char('.'));
+    return sentIdentity(productType, checkedParGen(paths.File_ParGen, productType)).address;
 }
 
 core::XmlDocument header(const QString &titleText, const QString &address, const char *bootPort,
@@ -412,7 +403,7 @@ std::optional<core::XmlDocument> Compile_XML_Parameter(int productType, int bacn
             Operation e4;
             e4.hasPortSec = false;
             e4.set("Ope_GoToApp_Before", QStringLiteral("1"))
-                .set("Ope_IP_Address", bacnetAddress(productType, paths))
+                .set("Ope_IP_Address", answeringAddress(productType, paths))
                 .set("Ope_Port", QStringLiteral("10000"))
                 .set("Ope_FileName", binPath(paths, "bank4.bin"))
                 .set("Ope_Start_Address", QStringLiteral("0x400"))

@@ -83,7 +83,7 @@ ParamReader bacnetReader()
             interfaceRules(1001, 5) + Rules{
                 text(AnyType, key::BACnet_NAME_STA, 80, QStringLiteral("devicename1")),
                 number(AnyType, key::BACnet_PORT, 104, 2, 47808),
-                number(AnyType, key::BACnet_DEV_IDE, generalDV::DeviceInstance, 4, core::IpDeviceInstanceDefault),
+                deviceInstance(AnyType, key::BACnet_DEV_IDE, generalDV::DeviceInstance, core::IpDeviceInstanceDefault),
                 flagBit(AnyType, key::BACnet_EN_BBMD, 276, 0),
                 flagBit(AnyType, key::BACnet_EN_FDR, 276, 1),
             } + meterRules()};

@@ -46,7 +46,7 @@ const Rules &mstpRules()
         number(Type1, key::BACnet_Ser_ID, 332, 1, 0),
         number(Type1, key::BACnet_Ser_Max_Master, 333, 1, 1),
         number(Type1, key::BACnet_Ser_Max_Info_Frames, 334, 1, 1),
-        number(Type1, key::BACnet_Ser_DEV_IDE, 328, 4, core::MstpDeviceInstanceDefault),
+        deviceInstance(Type1, key::BACnet_Ser_DEV_IDE, 328, core::MstpDeviceInstanceDefault),
         number(Type1, key::BACnet_Ser_Network, 336, 2, 1),
         text(Type1, key::BACnet_Ser_NAME_STA, blockA::DeviceName, "devicename1"),
     };
@@ -59,7 +59,7 @@ const Rules &ipStationRules()
     static const Rules rules = {
         number(Type0, key::BACnet_PORT, blockA::BacnetPort, 2, 47808),
         text(Type0, key::BACnet_NAME_STA, blockA::DeviceName, "devicename1"),
-        number(Type0, key::BACnet_DEV_IDE, blockA::DeviceInstance, 4, core::IpDeviceInstanceDefault),
+        deviceInstance(Type0, key::BACnet_DEV_IDE, blockA::DeviceInstance, core::IpDeviceInstanceDefault),
     };
     return rules;
 }
@@ -93,7 +93,7 @@ Rules mstpLine(unsigned type, int rateOffset, int parityOffset)
 {
     return {rate(type, key::BACnet_Ser_Baudrate, rateOffset, RateMap::Mstp, 0),
             oneAsTwo(type, key::BACnet_Ser_Parity, parityOffset, 2, 0),
-            number(type, key::BACnet_Ser_ID, blockA::DeviceInstance, 4, 0),
+            deviceInstance(type, key::BACnet_Ser_ID, blockA::DeviceInstance, 0),
             text(type, key::BACnet_Ser_NAME_STA, blockA::DeviceName, "devicename1")};
 }
 

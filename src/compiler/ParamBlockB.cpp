@@ -52,7 +52,7 @@ Rules bacnetSection(quint8 ip4, quint8 ip3)
         gateway(AnyType, bacnetKey("EN_GAT"), 48),
         number(Type0, key::BACnet_PORT, 58, 2, 47808),
         text(Type0, key::BACnet_NAME_STA, 80, "devicename1"),
-        number(Type0, key::BACnet_DEV_IDE, 308, 4, core::IpDeviceInstanceDefault),
+        deviceInstance(Type0, key::BACnet_DEV_IDE, 308, core::IpDeviceInstanceDefault),
         rate(Type1, key::BACnet_Ser_Baudrate, 12, RateMap::Mstp, 0),
         copy(Type1, 12, 400, 4),
         oneAsTwo(Type1, key::BACnet_Ser_Parity, 18, 2, 0),
@@ -66,7 +66,7 @@ Rules mstpStation()
 {
     return {
         text(Type1, key::BACnet_Ser_NAME_STA, 80, "devicename1"),
-        number(Type1, key::BACnet_Ser_DEV_IDE, 308, 4, core::MstpDeviceInstanceDefault),
+        deviceInstance(Type1, key::BACnet_Ser_DEV_IDE, 308, core::MstpDeviceInstanceDefault),
     };
 }
 

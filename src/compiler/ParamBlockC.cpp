@@ -44,7 +44,7 @@ Rules stationRules(Side side)
     Rules rules = {
         number(Type0, key::BACnet_PORT, 56, 2, 47808),
         text(Type0, key::BACnet_NAME_STA, 80, "devicename1"),
-        number(Type0, key::BACnet_DEV_IDE, 352, 4, core::IpDeviceInstanceDefault),
+        deviceInstance(Type0, key::BACnet_DEV_IDE, 352, core::IpDeviceInstanceDefault),
         rate(Type1, key::BACnet_Ser_Baudrate, 12, RateMap::Mstp, 0),
         oneAsTwo(Type1, key::BACnet_Ser_Parity, 18, 2, 0),
         number(Type1, key::BACnet_Ser_ID, 256, 1, 0),
@@ -52,7 +52,7 @@ Rules stationRules(Side side)
     if (manager)
         rules = rules + Rules{number(Type1, key::BACnet_Ser_Max_Master, 257, 1, 1),
                               number(Type1, key::BACnet_Ser_Max_Info_Frames, 258, 1, 1)};
-    rules.push_back(number(Type1, key::BACnet_Ser_DEV_IDE, 412, 4, core::MstpDeviceInstanceDefault));
+    rules.push_back(deviceInstance(Type1, key::BACnet_Ser_DEV_IDE, 412, core::MstpDeviceInstanceDefault));
     if (manager)
         rules.push_back(number(Type1, key::BACnet_Ser_Network, 318, 2, 1));
     return rules + Rules{
@@ -60,7 +60,7 @@ Rules stationRules(Side side)
         rate(Type2, key::BACnet_Ser_Baudrate, 60, RateMap::Mstp, 0),
         oneAsTwo(Type2, key::BACnet_Ser_Parity, 66, 2, 0),
         number(Type2, key::BACnet_Ser_ID, 256, 1, 0),
-        number(Type2, key::BACnet_Ser_DEV_IDE, 412, 4, core::MstpDeviceInstanceDefault),
+        deviceInstance(Type2, key::BACnet_Ser_DEV_IDE, 412, core::MstpDeviceInstanceDefault),
         text(Type2, key::BACnet_Ser_NAME_STA, 80, "devicename1"),
     };
 }

@@ -63,7 +63,7 @@ ParamReader makeBlockDReader(int productType)
         + Rules{
             number(Type0, key::BACnet_PORT, 76, 2, 47808),
             text(Type0, key::BACnet_NAME_STA, 344, "devicename1"),
-            number(Type0, key::BACnet_DEV_IDE, 636, 4, core::IpDeviceInstanceDefault),
+            deviceInstance(Type0, key::BACnet_DEV_IDE, 636, core::IpDeviceInstanceDefault),
             // Model 1 keeps its own list of rates, with 76800 at index 8.
             rate(Mstp, key::BACnet_Ser_Baudrate, 8, productType == 1 ? RateMap::MstpModel1 : RateMap::Mstp, 0),
             copy(Mstp, 8, 496, 4),
@@ -73,7 +73,7 @@ ParamReader makeBlockDReader(int productType)
             number(Mstp, key::BACnet_Ser_ID, 716, 1, 0),
             number(Mstp, key::BACnet_Ser_Max_Master, 717, 1, 1),
             number(Mstp, key::BACnet_Ser_Max_Info_Frames, 718, 1, 1),
-            number(Mstp, key::BACnet_Ser_DEV_IDE, 0x2C8, 4, core::MstpDeviceInstanceDefault),
+            deviceInstance(Mstp, key::BACnet_Ser_DEV_IDE, 0x2C8, core::MstpDeviceInstanceDefault),
             number(Mstp, key::BACnet_Ser_Network, 720, 2, 1),
             text(Mstp, key::BACnet_Ser_NAME_STA, 344, "devicename1"),
         };

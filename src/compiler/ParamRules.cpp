@@ -26,6 +26,12 @@ ParamRule number(unsigned types, const QString &key, int offset, int width, qint
 {
     return make(types, ParamRule::Op::Number, key, offset, width, fallback);
 }
+ParamRule deviceInstance(unsigned types, const QString &key, int offset, qint64 fallback)
+{
+    ParamRule r = make(types, ParamRule::Op::Number, key, offset, 4, fallback);
+    r.deviceInstance = true;
+    return r;
+}
 ParamRule oneAsTwo(unsigned types, const QString &key, int offset, int width, qint64 fallback)
 {
     return make(types, ParamRule::Op::OneAsTwo, key, offset, width, fallback);
@@ -352,6 +358,16 @@ std::vector<StoredField> storedFields(const ParamReader &reader, int bacnetType)
         }
     }
     return fields;
+}
+
+std::optional<int> deviceInstanceOffset(const ParamReader &reader, int bacnetType)
+{
+    const unsigned type = maskOf(bacnetType);
+    for (const ParamRule &r : reader.fromFile) {
+        if (r.deviceInstance && (r.types & type))
+            return r.offset;
+    }
+    return std::nullopt;
 }
 
 ReaderState readParGen(const ParamReader &reader, const ProjectValues &values, ParamBlock &block)

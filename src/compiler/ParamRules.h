@@ -110,12 +110,16 @@ struct ParamRule
     qint64 arg;
     CustomRead custom;
     std::vector<StoredField> declared; // what a custom rule reads and stores
+    bool deviceInstance = false;       // the u32 the converter answers with as its BACnet device
 };
 
 // Rule makers, so that the tables read as one line per value.
 namespace rule {
 ParamRule set(int offset, int width, qint64 value);
 ParamRule number(unsigned types, const QString &key, int offset, int width, qint64 fallback);
+// The BACnet device instance: key's number (default fallback) as u32; the
+// one value a reader marks as the device the converter answers as.
+ParamRule deviceInstance(unsigned types, const QString &key, int offset, qint64 fallback);
 ParamRule oneAsTwo(unsigned types, const QString &key, int offset, int width, qint64 fallback);
 ParamRule parityCode(unsigned types, const QString &key, int offset, int width, qint64 fallback);
 ParamRule rate(unsigned types, const QString &key, int offset, RateMap map, int defaultIndex);
@@ -170,6 +174,10 @@ struct ParamReader
 // The values a reader stores for a BACnet type, each with what its field
 // holds, in rule order (a key stored twice appears twice).
 std::vector<StoredField> storedFields(const ParamReader &reader, int bacnetType);
+
+// Where the reader stores the BACnet device instance for a BACnet type (its
+// deviceInstance rule); nothing when it stores none for that type.
+std::optional<int> deviceInstanceOffset(const ParamReader &reader, int bacnetType);
 
 // Runs a reader on ParGen.xml as the communication editor reads and checks
 // it for the model (checkedParGen: a missing file or key gives the editor's

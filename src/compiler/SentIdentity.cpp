@@ -38,6 +38,13 @@ std::optional<SentIdentity> sentIdentity(int productType, const QString &parGenP
 
 namespace {
 
+ParamBlock filledBlock(const ParamReader &reader, const core::ParGenView &values)
+{
+    ParamBlock block(QStringLiteral("parameter block"));
+    readParGen(reader, values, block);
+    return block;
+}
+
 // The address the model's first parameter block holds: that reader run on
 // the compile's values, so the text shows the bytes the bank carries (a part
 // written "0x10" reads 16) on the interface the BACnet type selects.
@@ -46,12 +53,23 @@ QString blockAddress(int productType, const core::ParGenView &values, int bacnet
     const std::vector<const ParamReader *> readers = parGenReaders(productType, bacnetType);
     if (readers.empty())
         return QString();
-    ParamBlock block(QStringLiteral("parameter block"));
-    readParGen(*readers.front(), values, block);
+    const ParamBlock block = filledBlock(*readers.front(), values);
     QStringList octets;
     for (int i = 0; i < 4; ++i)
         octets << QString::number(block.at(ParamBlock::AnsweringAddress + i));
     return octets.join(QLatin1Char('.'));
+}
+
+// The device instance as the first of the model's blocks that stores one
+// holds it for the BACnet type (the key differs by model and type); nothing
+// when none stores one.
+std::optional<quint32> blockDeviceInstance(int productType, const core::ParGenView &values, int bacnetType)
+{
+    for (const ParamReader *reader : parGenReaders(productType, bacnetType)) {
+        if (const std::optional<int> offset = deviceInstanceOffset(*reader, bacnetType))
+            return filledBlock(*reader, values).readU32(*offset);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -64,7 +82,10 @@ SentIdentity sentIdentity(int productType, const core::XmlDocument &compiledParG
     SentIdentity sent{blockAddress(productType, view, type), side.identity, QString()};
     switch (side.identity) {
     case IdentityKind::DeviceInstance:
-        sent.identity = QString::number(core::compiledDeviceInstance(view, type == 1 || type == 2));
+        if (const std::optional<quint32> instance = blockDeviceInstance(productType, view, type))
+            sent.identity = QString::number(*instance);
+        else
+            sent.kind = IdentityKind::None;
         break;
     case IdentityKind::StationName:
         sent.identity = view.text(QLatin1String(key::PROFINET_NAME_STA), QString());

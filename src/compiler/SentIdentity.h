@@ -34,8 +34,10 @@ struct SentIdentity
 // path as the compile reads it (checkedParGen: a missing file or key is the
 // communication editor's default). The address is the one the model's
 // parameter block stores, read by its own reader: on MS/TP some models
-// answer on another interface, whose address it then is. Nothing, with the
-// compile's message, when that reading refuses the file.
+// answer on another interface, whose address it then is. The device
+// instance is the one the model's blocks store for the BACnet type (the
+// key differs by model and type); where none stores one, the kind is None.
+// Nothing, with the compile's message, when that reading refuses the file.
 std::optional<SentIdentity> sentIdentity(int productType, const QString &parGenPath, QString *error = nullptr);
 // The same from the compile's own reading (CompileResult::parGen).
 SentIdentity sentIdentity(int productType, const core::XmlDocument &compiledParGen);

@@ -4,6 +4,7 @@
 #include "access/CheckedTables.h"
 #include "compiler/CompileError.h"
 #include "compiler/EthernetUpdate.h"
+#include "compiler/SentIdentity.h"
 #include "core/LanguageTable.h"
 #include "parameters/ParGenFile.h"
 #include "compiler_fixtures.h"
@@ -220,8 +221,8 @@ void TestEthernetUpdate::parameterFile()
         QVERIFY2(lines.contains(dirs.expand(line)), qPrintable(dirs.expand(line) + QStringLiteral("\n") + lines.join('\n')));
 }
 
-// The second operation of model 1001 sends to the converter's BACnet/IP
-// address as the compile reads ParGen.xml: a missing file or part is the
+// The second operation of model 1001 sends to the address the converter
+// answers at, as the compile reads ParGen.xml: a missing file or part is the
 // communication editor's default, and a file that editor refuses stops the
 // update with its message, as it stops the compile.
 void TestEthernetUpdate::bacnetAddressAsCompiled_data()
@@ -264,6 +265,9 @@ void TestEthernetUpdate::bacnetAddressAsCompiled()
     }
     QCOMPARE(written, address);
     QCOMPARE(stopped, editorMessage);
+    // The address the question before sending names.
+    if (!address.isEmpty())
+        QCOMPARE(compiler::sentIdentity(1001, dirs.paths.File_ParGen)->address, written);
 }
 
 void TestEthernetUpdate::converterOutsideTheList_data()

@@ -5,11 +5,14 @@
 #include "../compiler/ping_fixtures.h"
 #include "access/CheckedTables.h"
 #include "compiler/CompileBanks.h"
+#include "compiler/CompilePath.h"
+#include "compiler/SentIdentity.h"
 #include "compiler/ProjectValues.h"
 #include "compiler/ui/UBootTCP.h"
 #include "core/ModelTable.h"
 #include "export/ExportRegistry.h"
 #include "parameters/ParGenFile.h"
+#include "parameters/ParGenKeys.h"
 #include "platform/ui/DialogService.h"
 #include "shell/MainLayout.h"
 #include "shell/StepCommands.h"
@@ -24,6 +27,7 @@
 #include <QRegularExpression>
 #include <QtEndian>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -100,6 +104,9 @@ private slots:
     void questionNamesHeldTables();
     void questionNamesStoredAddress_data();
     void questionNamesStoredAddress();
+    void questionNamesStoredDeviceInstance_data();
+    void questionNamesStoredDeviceInstance();
+    void everyBACnetSideNamesADeviceInstance();
     void neverSetQuestionNamesWhatTheBankHolds_data();
     void neverSetQuestionNamesWhatTheBankHolds();
     void unwritableBankOpensNoDialog();
@@ -694,6 +701,69 @@ void TestStepCommands::questionNamesStoredAddress()
     const QString named = asked[0].section(QLatin1Char('\n'), -1);
     const QString sent = named.section(QStringLiteral(": "), 1).section(QStringLiteral(", "), 0, 0);
     QCOMPARE(sent, address);
+}
+
+void TestStepCommands::questionNamesStoredDeviceInstance_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QString>("instance");
+    const QByteArray both = "<BACnet_DEV_IDE> 0x10</BACnet_DEV_IDE><BACnet_Ser_ID>$21</BACnet_Ser_ID>"
+                            "<BACnet_Ser_DEV_IDE>0X0A</BACnet_Ser_DEV_IDE>";
+    QTest::newRow("0, BACnet/IP") << 0 << parGenWith("0", both) << "16";
+    QTest::newRow("0, MS/TP") << 0 << parGenWith("1", both) << "10";
+    QTest::newRow("19, MS/TP") << 19 << parGenWith("1", both) << "10";
+    QTest::newRow("1, new MS/TP") << 1 << parGenWith("2", both) << "10";
+    QTest::newRow("16, MS/TP") << 16 << parGenWith("1", both) << "10";
+    QTest::newRow("1001") << 1001 << parGenWith("0", both) << "16";
+    // The CANopen converter's MS/TP station is its MAC address.
+    QTest::newRow("8, MS/TP: station address") << 8 << parGenWith("1", both) << "33";
+}
+
+// The question before sending banks without objects names the device
+// instance the bank stores, read as the compile reads it, whichever key
+// the model and BACnet type store.
+void TestStepCommands::questionNamesStoredDeviceInstance()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, parGen);
+    QFETCH(QString, instance);
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(model, parGen);
+    dialogs.answers = {platform::DialogService::Answer::No};
+    program.main->button("Btn_CreateBin")->click();
+    QVERIFY2(dialogs.texts("error").isEmpty(), qPrintable(dialogs.texts("error").join('\n')));
+    const QStringList asked = dialogs.texts("confirm");
+    QCOMPARE(asked.size(), 1);
+    const QString named = asked[0].section(QLatin1Char('\n'), -1);
+    QCOMPARE(named.section(QStringLiteral(", "), -1), instance);
+}
+
+// Every model and BACnet type the editor offers stores a device instance
+// where the converter is a BACnet device, so the question names one.
+void TestStepCommands::everyBACnetSideNamesADeviceInstance()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+    for (const core::ModelInfo &m : core::modelTable()) {
+        const int model = m.productType;
+        if (compiler::parGenReaders(model, 0).empty())
+            continue;
+        const int types = parameters::hasBACnetType(model)
+                ? int(parameters::choiceItems(QStringLiteral("BACnet_Type"), model).size()) : 1;
+        for (int type = 0; type < types; ++type) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(parGenWithType(QByteArray::number(type)));
+            file.close();
+            QString error;
+            const auto sent = compiler::sentIdentity(model, path, &error);
+            QVERIFY2(sent, qPrintable(error));
+            const compiler::IdentityKind expected = model == 1002 ? compiler::IdentityKind::StationName
+                    : model == 1003 ? compiler::IdentityKind::None : compiler::IdentityKind::DeviceInstance;
+            QVERIFY2(sent->kind == expected, qPrintable(QStringLiteral("model %1, type %2").arg(model).arg(type)));
+        }
+    }
 }
 
 void TestStepCommands::neverSetQuestionNamesWhatTheBankHolds_data()
