@@ -74,6 +74,12 @@ std::optional<quint32> blockDeviceInstance(int productType, const core::ParGenVi
 
 } // namespace
 
+std::optional<quint32> storedDeviceInstance(int productType, const core::XmlDocument &compiledParGen)
+{
+    const core::ParGenView view(compiledParGen.root());
+    return blockDeviceInstance(productType, view, view.number(QLatin1String(key::BACnet_Type), 0));
+}
+
 SentIdentity sentIdentity(int productType, const core::XmlDocument &compiledParGen)
 {
     const core::ParGenView view(compiledParGen.root());

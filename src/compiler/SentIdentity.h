@@ -5,6 +5,7 @@
 // compile's own reading of ParGen.xml.
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 namespace core { class XmlDocument; }
@@ -41,5 +42,8 @@ struct SentIdentity
 std::optional<SentIdentity> sentIdentity(int productType, const QString &parGenPath, QString *error = nullptr);
 // The same from the compile's own reading (CompileResult::parGen).
 SentIdentity sentIdentity(int productType, const core::XmlDocument &compiledParGen);
+// The BACnet device instance the model's blocks store for the BACnet type
+// ParGen.xml selects; nothing when none stores one.
+std::optional<quint32> storedDeviceInstance(int productType, const core::XmlDocument &compiledParGen);
 
 } // namespace compiler

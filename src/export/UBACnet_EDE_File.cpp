@@ -4,6 +4,7 @@
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 #include "core/SaveFile.h"
+#include "compiler/SentIdentity.h"
 #include "export/CompiledProject.h"
 #include "export/CsvText.h"
 #include "export/UBACnet_Objects_Map.h"
@@ -141,7 +142,10 @@ std::optional<QByteArray> EDE_File_Content(const ExportJob &job, QString *error)
     compiler::CompileResult compiled;
     if (!inputs || !compileProject(job, *inputs, compiled, error))
         return std::nullopt;
-    const EdeParameters params = edeParameters(core::ParGenView(inputs->parGen->root()), ctx.Product_Type);
+    EdeParameters params = edeParameters(core::ParGenView(inputs->parGen->root()), ctx.Product_Type);
+    // The instance the device answers as, where its blocks store one.
+    if (const auto stored = compiler::storedDeviceInstance(ctx.Product_Type, *inputs->parGen))
+        params.deviceInstance = QString::number(*stored);
     const auto rows = Make_EDE_Objects(EDE_Objects(compiled, ctx.Product_Type), params, variant);
     return Write_EDE_File(ctx.Product_Type, ctx.settings.Project_Name, job.now, rows);
 }

@@ -436,6 +436,12 @@ void tst_ede::deviceInstance_data()
     const QByteArray r508 = "<BACnet_Type>2</BACnet_Type><BACnet_DEV_IDE>66</BACnet_DEV_IDE>"
                             "<BACnet_Ser_DEV_IDE>55</BACnet_Ser_DEV_IDE>";
     QTest::newRow("model 1, MS/TP (NEW R508)") << 1 << parGen(r508) << "55";
+    // Model 8's MS/TP block stores its instance from another key: the file
+    // names the one the device answers as.
+    QTest::newRow("model 8, MS/TP")
+        << 8
+        << parGen("<BACnet_Type>1</BACnet_Type><BACnet_Ser_DEV_IDE>55</BACnet_Ser_DEV_IDE><BACnet_Ser_ID>77</BACnet_Ser_ID>")
+        << "77";
 }
 void tst_ede::deviceInstance()
 {
