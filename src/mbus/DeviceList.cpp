@@ -145,6 +145,13 @@ TDevice_DV readDevice(const core::XmlElement &element)
     d.ID_MBus = element.childText(QStringLiteral("ID_MBus"));
     d.Node_State = storedSwitch(element.childText(QStringLiteral("Node_State")));
     d.Ide_Number = storedSwitch(element.childText(QStringLiteral("Identification_Number")));
+    // The node record holds each switch in a byte as 0 or 1; another text
+    // would be written as off while the file says otherwise.
+    for (const char *name : {"Node_State", "Identification_Number"}) {
+        const QString text = element.childText(QLatin1String(name));
+        if (d.Switch_Fault.isEmpty() && text != QLatin1String("0") && !storedSwitch(text))
+            d.Switch_Fault = QLatin1String(name) + QLatin1Char(' ') + core::quotedValue(text);
+    }
     d.MSB = element.childText(QStringLiteral("MSB"));
     d.SST = element.childText(QStringLiteral("SST"));
     d.Third_Field = element.childText(QStringLiteral("Third_Field"));

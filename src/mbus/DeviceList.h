@@ -40,6 +40,11 @@ struct TDevice_DV
     QString ID_MBus = QStringLiteral("1");
     bool Node_State = false;
     bool Ide_Number = false;
+    // The first switch element (Node_State, Identification_Number) whose
+    // stored text is neither "0" nor "1", with that text quoted
+    // (Node_State "2"): the entry check refuses it. Empty for a device typed
+    // in the window.
+    QString Switch_Fault;
     QString MSB = QStringLiteral("0");
     QString SST = QStringLiteral("0");
     QString Third_Field = QStringLiteral("0");
@@ -75,8 +80,9 @@ bool storedSwitch(const QString &text);
 
 // The device's fields from a Device element, without variables: texts as
 // stored, ID_Type a whole number (-1 for a text that is none, which the entry
-// check refuses), the two switches by storedSwitch. A missing element reads
-// as an empty text.
+// check refuses), the two switches by storedSwitch, a switch's text other
+// than "0" or "1" kept in Switch_Fault. A missing element reads as an empty
+// text.
 TDevice_DV readDevice(const core::XmlElement &element);
 
 // The meter a gateway device reads, its identity wherever it is asked (the

@@ -306,6 +306,9 @@ std::optional<access::CheckError> Controllo_dati(const TDevice_DV &e)
     if (e.ID_Type != 0 && e.ID_Type != 1)
         return entryError(IdTypeEntry, QString(),
                           QStringLiteral("Error!! M-Bus ID Type must be 0 (Primary) or 1 (Secondary)"));
+    if (!e.Switch_Fault.isEmpty())
+        return entryError(SwitchEntry, e.Switch_Fault,
+                          QStringLiteral("Error!! Node State and Identification Number must be 0 or 1: "));
     if (e.ID_Type != 0 ? !inRange(e.ID_MBus, 99999999) : !inRange(e.ID_MBus, 255))
         return entryError(e.ID_Type != 0 ? 1217 : 1216);
     if (!inRange(e.MSB, 99))

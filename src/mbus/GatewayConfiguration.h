@@ -63,6 +63,7 @@ QVector<GatewayDevice> devicesWithTemplate(const QVector<DeviceRow> &rows);
 // The language entries of this window's newer texts; their English text is
 // in the code while the entry is blank.
 constexpr int IdTypeEntry = 1646;       // a stored ID type other than 0 or 1
+constexpr int SwitchEntry = 1737;       // a stored switch other than 0 or 1
 constexpr int NoNodeStateRowEntry = 1647;
 constexpr int NoIdentNumberRowEntry = 1648;
 constexpr int DevicesLeftOutEntry = 1649; // the compile's notice
@@ -74,7 +75,10 @@ QString devicesLeftOutText();             // its English text
 TDevice_DV newDeviceEntry(const QString &firstTemplate);
 
 // The entry check, first failing rule: no template (1215), an ID type other
-// than 0 or 1 (IdTypeEntry; only a stored one can be), the M-Bus ID outside
+// than 0 or 1 (IdTypeEntry; only a stored one can be), a Node_State or
+// Identification_Number stored as a text other than "0" or "1" (SwitchEntry
+// followed by the element and its text; only a stored one can be), the
+// M-Bus ID outside
 // 0..255 as primary (1216) or 0..99999999 as secondary (1217), MSB (1218),
 // SST (1219) or third field (1220) outside its range. Numbers follow the
 // program's one rule; a text that is none counts as -1. Texts are not

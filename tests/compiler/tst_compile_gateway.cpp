@@ -690,7 +690,7 @@ void TestCompileGateway::oneCountEverywhere_data()
     QTest::addColumn<int>("bytes");
     // The Node State and the values of the two rows of type 2 (the first and third data rows).
     QTest::newRow("as the window writes") << "1" << QStringList{"1", "1", "1", "1"} << 12;
-    QTest::newRow("a switch other than \"1\" is off") << "01" << QStringList{"1", "1", "1", "1"} << 8;
+    QTest::newRow("a switch other than \"1\" counts as off") << "01" << QStringList{"1", "1", "1", "1"} << 8;
     QTest::newRow("a value switched off") << "1" << QStringList{"0", "1", "1", "1"} << 8;
 }
 
@@ -712,6 +712,12 @@ void TestCompileGateway::oneCountEverywhere()
     QCOMPARE(mbus::usedBytes(mbus::devicesWithTemplate(mbus::deviceRows(window))), bytes);
     QCOMPARE(parameters::usedBytesConfiguration(list, project.templateDir()), std::optional<int>(bytes));
     const compiler::CompileResult result = compiler::Compile_Banks(1002, project.path(), project.templateDir());
+    // A switch stored as neither "0" nor "1" counts as off, and the compile
+    // refuses it (storedRowsOutsideTheirFields).
+    if (nodeState != QLatin1String("1")) {
+        QVERIFY2(result.error.contains(QStringLiteral("Node_State \"%1\"").arg(nodeState)), qPrintable(result.error));
+        return;
+    }
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.areas->nbOut, bytes);
 }
@@ -838,7 +844,8 @@ void TestCompileGateway::threeReadingsAgree()
 }
 
 // A stored device-list value outside its field stops OK and the compile with
-// the entry check's message, naming the device as the grid shows it.
+// the entry check's message, naming the device as the grid shows it; a value
+// the field accepts passes both.
 void TestCompileGateway::storedRowsOutsideTheirFields_data()
 {
     QTest::addColumn<QString>("element");
@@ -864,6 +871,21 @@ void TestCompileGateway::storedRowsOutsideTheirFields_data()
     QTest::newRow("SST empty") << "SST" << "" << "Error!! SST must be between 0 and 99: M-Bus ID \"1\" (Primary, \"meter.xml\")";
     QTest::newRow("third field 1000")
         << "Third_Field" << "1000" << "Error!! Third Field must be between 0 and 999: M-Bus ID \"1\" (Primary, \"meter.xml\")";
+    // The switches are bytes of the node record holding 0 or 1: any other
+    // stored text, inside the byte or not, is refused, not read as off.
+    const QString switches = QStringLiteral("Error!! Node State and Identification Number must be 0 or 1: ");
+    const QString device = QStringLiteral(": M-Bus ID \"1\" (Primary, \"meter.xml\")");
+    QTest::newRow("node state 1") << "Node_State" << "1" << QString();
+    QTest::newRow("node state 0") << "Node_State" << "0" << QString();
+    QTest::newRow("node state 2") << "Node_State" << "2" << switches + "Node_State \"2\"" + device;
+    QTest::newRow("node state -1") << "Node_State" << "-1" << switches + "Node_State \"-1\"" + device;
+    QTest::newRow("node state 257") << "Node_State" << "257" << switches + "Node_State \"257\"" + device;
+    QTest::newRow("node state empty") << "Node_State" << "" << switches + "Node_State \"\"" + device;
+    QTest::newRow("identification number 1") << "Identification_Number" << "1" << QString();
+    QTest::newRow("identification number 2")
+        << "Identification_Number" << "2" << switches + "Identification_Number \"2\"" + device;
+    QTest::newRow("identification number -1")
+        << "Identification_Number" << "-1" << switches + "Identification_Number \"-1\"" + device;
 }
 
 void TestCompileGateway::storedRowsOutsideTheirFields()
@@ -886,6 +908,10 @@ void TestCompileGateway::storedRowsOutsideTheirFields()
         device.MSB = value;
     } else if (element == QLatin1String("SST")) {
         device.SST = value;
+    } else if (element == QLatin1String("Node_State")) {
+        device.Node_State = value;
+    } else if (element == QLatin1String("Identification_Number")) {
+        device.Identification_Number = value;
     } else {
         device.Third_Field = value;
     }
@@ -894,10 +920,9 @@ void TestCompileGateway::storedRowsOutsideTheirFields()
     const mbus::DeviceListFile window =
             mbus::Load_Configuration(project.file(QStringLiteral("M_Bus_Custom_DV.xml")), project.templateDir());
     const auto atOk = mbus::Check_Configuration(mbus::deviceRows(window), window.converterIndex, 1001, mbus::ByteBudget());
-    QVERIFY(atOk);
-    QCOMPARE(atOk->message(access::builtInTexts()), message);
+    QCOMPARE(atOk ? atOk->message(access::builtInTexts()) : QString(), message);
     const compiler::CompileResult result = compiler::Compile_Banks(1001, project.path(), project.templateDir());
-    QCOMPARE(result.error, QStringLiteral("M_Bus_Custom_DV.xml: ") + message);
+    QCOMPARE(result.error, message.isEmpty() ? QString() : QStringLiteral("M_Bus_Custom_DV.xml: ") + message);
 }
 
 QTEST_GUILESS_MAIN(TestCompileGateway)
