@@ -684,6 +684,20 @@ void TestStepCommands::questionNamesStoredAddress_data()
             << 1 << parGenWith("2", written + addressKeys("Eth2_", other)) << "10.10.7.254";
 }
 
+// The last line of the one question Update Device asks (answered No): what
+// it sends, address and identity; empty when another box came or none.
+QString sentLineOfTheQuestion(int model, const QByteArray &parGen)
+{
+    platform::ScriptedDialogs dialogs;
+    OpenProgram program(model, parGen);
+    dialogs.answers = {platform::DialogService::Answer::No};
+    program.main->button("Btn_CreateBin")->click();
+    const QStringList asked = dialogs.texts("confirm");
+    if (!dialogs.texts("error").isEmpty() || asked.size() != 1)
+        return dialogs.texts("error").join('\n');
+    return asked[0].section(QLatin1Char('\n'), -1);
+}
+
 // The question before sending banks without objects names the address the
 // bank stores: each part's number, of the interface the converter answers at.
 void TestStepCommands::questionNamesStoredAddress()
@@ -691,14 +705,7 @@ void TestStepCommands::questionNamesStoredAddress()
     QFETCH(int, model);
     QFETCH(QByteArray, parGen);
     QFETCH(QString, address);
-    platform::ScriptedDialogs dialogs;
-    OpenProgram program(model, parGen);
-    dialogs.answers = {platform::DialogService::Answer::No};
-    program.main->button("Btn_CreateBin")->click();
-    QVERIFY2(dialogs.texts("error").isEmpty(), qPrintable(dialogs.texts("error").join('\n')));
-    const QStringList asked = dialogs.texts("confirm");
-    QCOMPARE(asked.size(), 1);
-    const QString named = asked[0].section(QLatin1Char('\n'), -1);
+    const QString named = sentLineOfTheQuestion(model, parGen);
     const QString sent = named.section(QStringLiteral(": "), 1).section(QStringLiteral(", "), 0, 0);
     QCOMPARE(sent, address);
 }
@@ -728,15 +735,7 @@ void TestStepCommands::questionNamesStoredDeviceInstance()
     QFETCH(int, model);
     QFETCH(QByteArray, parGen);
     QFETCH(QString, instance);
-    platform::ScriptedDialogs dialogs;
-    OpenProgram program(model, parGen);
-    dialogs.answers = {platform::DialogService::Answer::No};
-    program.main->button("Btn_CreateBin")->click();
-    QVERIFY2(dialogs.texts("error").isEmpty(), qPrintable(dialogs.texts("error").join('\n')));
-    const QStringList asked = dialogs.texts("confirm");
-    QCOMPARE(asked.size(), 1);
-    const QString named = asked[0].section(QLatin1Char('\n'), -1);
-    QCOMPARE(named.section(QStringLiteral(", "), -1), instance);
+    QCOMPARE(sentLineOfTheQuestion(model, parGen).section(QStringLiteral(", "), -1), instance);
 }
 
 // Every model and BACnet type the editor offers stores a device instance
