@@ -63,7 +63,7 @@ QVector<GatewayDevice> devicesWithTemplate(const QVector<DeviceRow> &rows);
 // The language entries of this window's newer texts; their English text is
 // in the code while the entry is blank.
 constexpr int IdTypeEntry = 1646;       // a stored ID type other than 0 or 1
-constexpr int SwitchEntry = 1737;       // a stored switch other than 0 or 1
+constexpr int SwitchEntry = 1713;       // a stored switch other than 0 or 1
 constexpr int NoNodeStateRowEntry = 1647;
 constexpr int NoIdentNumberRowEntry = 1648;
 constexpr int DevicesLeftOutEntry = 1649; // the compile's notice
