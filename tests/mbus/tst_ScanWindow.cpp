@@ -60,7 +60,8 @@ struct Window {
     {
         ctx = mbus_test::context(model, dir.path());
         ctx->Language_Table.Load_English_Texts();
-        ScanOptions options = fake::scanOptions(gatewayPort ? gatewayPort : gateway.port());
+        // On the fake gateway's clock, so that a stalled process uses up no window.
+        ScanOptions options = gatewayPort ? fake::scanOptions(gatewayPort) : fake::scanOptions(gateway);
         options.timings.extraMs = extraMs;
         key = std::make_unique<TFInsertKeyWireless>(*ctx);
         start = std::make_unique<TFScanModbusStart>(*ctx);
