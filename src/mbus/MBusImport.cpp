@@ -14,8 +14,6 @@ namespace mbus {
 
 namespace {
 
-const QString NetworkRoot = QStringLiteral("M-Bus_Network");
-const QString NodeName = QStringLiteral("Nodo");
 
 // An element name from the file, cut short like any value a message shows.
 QString tag(const QString &name)
@@ -57,9 +55,9 @@ bool ImportScan::element(int depth, const QXmlStreamReader &xml)
     if (depth == 1) {
         m_sawRoot = true;
         m_root = name.toString();
-        return m_root == NetworkRoot;
+        return m_root == MBusNetworkRoot;
     }
-    if (depth == 2 && name == NodeName)
+    if (depth == 2 && name == MBusNodeElement)
         m_sawNode = true;
     else if (depth == 2 && !m_sawNode)
         m_other = tag(name.toString()); // before any node: the file holds something else
@@ -71,21 +69,11 @@ QString ImportScan::foreignContent() const
 {
     if (!m_sawRoot)
         return QStringLiteral("no element");
-    if (m_root != NetworkRoot)
+    if (m_root != MBusNetworkRoot)
         return tag(m_root);
     if (m_other.isEmpty())
         return {};
-    return tag(NetworkRoot) + QStringLiteral(" with ") + m_other;
-}
-
-QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int productType)
-{
-    // The network reader refuses them, on every route that reads the file.
-    MBusNetworkReader reader(productType);
-    reader.elements(document);
-    MBusNetwork nodes;
-    reader.finish(nodes);
-    return reader.refusedWirelessNodes();
+    return tag(MBusNetworkRoot) + QStringLiteral(" with ") + m_other;
 }
 
 ImportResult importMBusNetwork(const QString &chosen, const QString &target, int productType, int nameLength,

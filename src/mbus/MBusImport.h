@@ -48,13 +48,10 @@ private:
     QString m_other; // an element under the root, before any node, that is not one
 };
 
-// The nodes of a wireless meter (MBus_Type 0) in a file imported into a
-// model that reads every node as wired, where each would become a poll of
-// primary address 1: their places ("node 2 (wM-Bus Node - Address ...)"),
-// or empty. The network reader refuses them (refusedWirelessNodes); Import
-// names them in its own words.
+// Import's words before the places of the wireless meters (MBus_Type 0)
+// that the network reader refuses in a file imported into a model that reads
+// every node as wired (MBusNetworkReader::refusedWirelessNodes).
 constexpr int WirelessNodesRefused = 1598;
-QString wirelessNodesOfWiredModel(const core::XmlDocument &document, int productType);
 
 // The nodes are read by the network reader and checked as the editor's OK
 // checks them (Check_Network with the project's nameLength, its message in

@@ -26,10 +26,6 @@ namespace mbus {
 
 namespace {
 
-const QString RootName = QStringLiteral("M-Bus_Network");
-// The elements the writer puts under the root and under a node.
-const QString NodeElement = QStringLiteral("Nodo");
-const QString VariableElement = QStringLiteral("Variabile");
 
 QString flag(bool on)
 {
@@ -235,7 +231,7 @@ qint32 readAddress(const Attribute *a, std::optional<QString> &unread)
 
 void writeNode(core::XmlElement &root, const TNodo &n, int productType)
 {
-    core::XmlElement &e = root.addChild(QStringLiteral("Nodo"));
+    core::XmlElement &e = root.addChild(MBusNodeElement);
     e.setAttribute(QStringLiteral("Enable_Node"), flag(n.Enable));
     // An address text that is no number is kept as it stands.
     e.setAttribute(QStringLiteral("ID_Primary"), n.Unread.primary.value_or(QString::number(n.Node_ID_Primary)));
@@ -264,7 +260,7 @@ void writeNode(core::XmlElement &root, const TNodo &n, int productType)
             e.setAttribute(QStringLiteral("wMBus_Key_%1").arg(i + 1), n.wMBus_Key[size_t(i)]);
     }
     for (const TVariabile &v : n.Var_List) {
-        core::XmlElement &ve = e.addChild(QStringLiteral("Variabile"));
+        core::XmlElement &ve = e.addChild(MBusVariableElement);
         ve.setAttribute(QStringLiteral("Enable"), flag(v.Enable));
         ve.setAttribute(QStringLiteral("Desc"), v.Description);
         ve.setAttribute(QStringLiteral("Type"), QString::number(v.Type_Of_Data));
@@ -379,7 +375,7 @@ QString mbusNetworkVersion(int productType)
 
 core::XmlDocument mbusNetworkDocument(const MBusNetwork &nodes, int productType)
 {
-    core::XmlDocument doc(RootName);
+    core::XmlDocument doc(MBusNetworkRoot);
     doc.setVersionComment(mbusNetworkVersion(productType));
     for (const TNodo &n : nodes)
         writeNode(doc.root(), n, productType);
@@ -434,7 +430,7 @@ bool MBusNetworkReader::take(int depth, QStringView name, const List &attributes
     if (depth == 2) {
         ++m_nodeNumber;
         m_varNumber = 0;
-        if (name != NodeElement) {
+        if (name != MBusNodeElement) {
             foreign(1721, QStringLiteral("Error! M-Bus network file: %1: the element <%2> is not a node (Nodo)"));
             return false;
         }
@@ -444,7 +440,7 @@ bool MBusNetworkReader::take(int depth, QStringView name, const List &attributes
             m_error = QStringLiteral("Error! M-Bus network file: node %1: %2").arg(m_nodeNumber).arg(fault);
     } else if (depth == 3) {
         ++m_varNumber;
-        if (name != VariableElement) {
+        if (name != MBusVariableElement) {
             foreign(1722, QStringLiteral("Error! M-Bus network file: %1: the element <%2> is not a variable "
                                          "(Variabile)"));
             return false;

@@ -96,6 +96,12 @@ struct TNodo
 
 using MBusNetwork = std::vector<TNodo>;
 
+// The file's root element, and the elements the writer puts under it (a
+// node) and under a node (a variable).
+inline const QString MBusNetworkRoot = QStringLiteral("M-Bus_Network");
+inline const QString MBusNodeElement = QStringLiteral("Nodo");
+inline const QString MBusVariableElement = QStringLiteral("Variabile");
+
 // The version written in the file's "SW_VERSION = " comment.
 QString mbusNetworkVersion(int productType);
 

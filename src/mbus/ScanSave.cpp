@@ -177,7 +177,7 @@ public:
     bool open(QString *error)
     {
         if (m_in.Append != 1) {
-            m_doc = core::XmlDocument(QStringLiteral("M-Bus_Network"));
+            m_doc = core::XmlDocument(MBusNetworkRoot);
             return true;
         }
         NetworkFile own;
@@ -296,7 +296,7 @@ public:
 
     void variable(core::XmlElement &node, const TVariable_MBus &r, int position, bool ticked)
     {
-        core::XmlElement &v = node.addChild(QStringLiteral("Variabile"));
+        core::XmlElement &v = node.addChild(MBusVariableElement);
         const auto [dim, registers] = dimensionOf(r);
         // A record of no data is never read: the meter sends no value for it.
         const bool enabled = ticked && dim != NoDataDimension;
@@ -579,7 +579,7 @@ bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, Q
     const int cutAfter = std::clamp(DataIn.Cut_After - 1, 0, 249);
     return saveNodes(slaves, DataIn, error, [&](Writer &w, const TSlave_MBus &s) {
         const Dialect &d = w.dialect();
-        core::XmlElement &e = w.parent(true).addChild(QStringLiteral("Nodo"));
+        core::XmlElement &e = w.parent(true).addChild(MBusNodeElement);
         e.setAttribute(QStringLiteral("Enable_Node"), flag(s.Enable));
         w.addresses(e, num(s.Primary_Addresss), s.Secondary_Addresss);
         // A slave without a secondary address is polled by its primary one.
@@ -624,7 +624,7 @@ bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataI
     TSaveConfXML in = DataIn;
     in.Skip += repeatedMeters(slaves, DataIn.Skip);
     return saveNodes(slaves, in, error, [&](Writer &w, const TSlave_wMBus &s) {
-        core::XmlElement &e = w.parent(false).addChild(QStringLiteral("Nodo"));
+        core::XmlElement &e = w.parent(false).addChild(MBusNodeElement);
         e.setAttribute(QStringLiteral("Enable_Node"), flag(s.Enable));
         w.addresses(e, QStringLiteral("1"), QStringLiteral("1"));
         e.setAttribute(QStringLiteral("Node_ID_Type"), QStringLiteral("0"));
