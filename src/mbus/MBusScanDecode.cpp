@@ -84,12 +84,14 @@ bool ScanWorker::startWireless(TSelectHard hard, const QString &address, quint16
     return true;
 }
 
-bool ScanWorker::insertKey(int index, const WirelessKey &key)
+KeyRefusal ScanWorker::insertKey(int index, const WirelessKey &key)
 {
-    if (!m_wireless || !m_wireless->insertKey(index, key))
-        return false;
-    schedule(-1);
-    return true;
+    if (!m_wireless)
+        return KeyRefusal::ScanStopped;
+    const KeyRefusal refused = m_wireless->insertKey(index, key);
+    if (refused == KeyRefusal::None)
+        schedule(-1);
+    return refused;
 }
 
 void ScanWorker::launch(std::unique_ptr<ScanMachine> machine)
@@ -268,7 +270,7 @@ bool TMBusScanDecode::Start_Scan_Wireless(TSelectHard SelHard, const QString &IP
     return onWorker([=] { return m_worker->startWireless(SelHard, IP_COM, Port, wMBus_Mode, wMBus_Radio_Channel); });
 }
 
-bool TMBusScanDecode::Insert_Wireless_Key(int Index, const WirelessKey &Key)
+KeyRefusal TMBusScanDecode::Insert_Wireless_Key(int Index, const WirelessKey &Key)
 {
     return onWorker([this, Index, &Key] { return m_worker->insertKey(Index, Key); });
 }
@@ -322,6 +324,15 @@ QString notFoundMessage(const core::LanguageTable &lang, const GatewayNotFound &
             : lang.textOr(1655, QStringLiteral("no Device Analyzer answered"));
     return lang.text(1329) + QLatin1Char('\n') + notFound.address + QLatin1Char(':')
             + QString::number(notFound.port) + QStringLiteral(": ") + why;
+}
+
+QString keyRefusalMessage(const core::LanguageTable &lang, KeyRefusal why)
+{
+    if (why == KeyRefusal::ScanStopped)
+        return lang.textOr(1750, QStringLiteral("Error! The key was not sent: the scan is stopped. A key is loaded "
+                                                "into the radio module while the scan listens: start the scan again, "
+                                                "then enter the key."));
+    return lang.text(1521);
 }
 
 } // namespace mbus

@@ -54,6 +54,8 @@ struct GatewayNotFound {
 };
 // "Device Analyzer not found", the address and port tried, and why.
 QString notFoundMessage(const core::LanguageTable &lang, const GatewayNotFound &notFound);
+// Why a key entered for a meter was not sent (any refusal but None).
+QString keyRefusalMessage(const core::LanguageTable &lang, KeyRefusal why);
 
 // What the window reads at any time without a call.
 struct ScanState {
@@ -71,7 +73,7 @@ public:
 
     bool startWired(const WiredScanConfig &config, TSelectHard hard, const QString &address);
     bool startWireless(TSelectHard hard, const QString &address, quint16 port, int mode, int channel);
-    bool insertKey(int index, const WirelessKey &key);
+    KeyRefusal insertKey(int index, const WirelessKey &key);
     void stop();
     void abort();
     void setWindowOpen(bool open);
@@ -130,10 +132,10 @@ public:
     // port). wMBus_Mode is a mode code (ModeS...), the channel 0..8.
     bool Start_Scan_Wireless(TSelectHard SelHard, const QString &IP_COM, quint16 Port, int wMBus_Mode,
                              int wMBus_Radio_Channel);
-    // Loads a meter's key into the radio module while listening; false when
-    // the index is past List_Slave_wMBus, no RadioCrafts key-table position is
-    // left, or the module is not listening.
-    bool Insert_Wireless_Key(int Index, const WirelessKey &Key);
+    // Loads a meter's key into the radio module while listening; else why
+    // not (no listening runs, the module loads a key, the key table is full,
+    // the index is past List_Slave_wMBus).
+    KeyRefusal Insert_Wireless_Key(int Index, const WirelessKey &Key);
     void Stop_Scan();
     void Abort_Scan();
     // The scan window shown (true) or closed (false). Steps run only while it

@@ -480,6 +480,19 @@ void TestScanWindow::wirelessGridAndKey()
 
     t.click("Btn_Stop");
     QVERIFY(t.waitStyle(5));
+    // Stopped, the scan sends no key: the user is told why.
+    const auto sentBefore = t.gateway.received.size();
+    t.dialogs.onExec = [&](QDialog *d) {
+        d->findChild<QLineEdit *>("E_Key")->setText("0102030405060708090A0B0C0D0E0F11");
+        d->findChild<QPushButton *>("Btn_OK")->click();
+        return d->result();
+    };
+    emit grid->cellDoubleClicked(0, 3);
+    QCOMPARE(t.dialogs.texts("error"),
+             QStringList{"Error! The key was not sent: the scan is stopped. A key is loaded into the radio module "
+                         "while the scan listens: start the scan again, then enter the key."});
+    QCOMPARE(t.gateway.received.size(), sentBefore);
+    t.dialogs.messages.clear();
     t.click("Btn_Save");
     MBusNetwork read;
     QCOMPARE(readMBusNetwork(t.ctx->paths.File_M_Bus, 21, read), MBusReadStatus::Read);
