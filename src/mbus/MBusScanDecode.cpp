@@ -134,22 +134,31 @@ void ScanWorker::shutdown()
         thread()->quit();
 }
 
+bool ScanWorker::takenAsTelegram(const QByteArray &datagram)
+{
+    if (!m_wireless || !m_wireless->takesAsTelegram(datagram))
+        return false;
+    takeTelegram(datagram);
+    return true;
+}
+
 void ScanWorker::onDatagram(const QByteArray &datagram)
 {
-    if (m_wireless && m_wireless->takesAsTelegram(datagram))
-        takeTelegram(datagram);
-    else if (m_machine)
+    if (!takenAsTelegram(datagram))
         doStep(now(), datagram);
 }
 
 void ScanWorker::onTimer()
 {
     // An answer that came before its time-out ran out (the program stood
-    // still meanwhile, say) waits in the socket beside the due timer: it is
-    // taken as the answer, the time read before it, not timed out.
+    // still meanwhile, say) waits in the socket beside the due timer: this
+    // wake-up's one step takes it, at the time read before it, not timed
+    // out. Datagrams after it wake the worker again.
     const qint64 stepTime = now();
-    m_channel.readArrived();
-    doStep(stepTime, std::nullopt);
+    std::optional<QByteArray> answer = m_channel.takeArrived();
+    while (answer && takenAsTelegram(*answer))
+        answer = m_channel.takeArrived();
+    doStep(stepTime, answer);
 }
 
 qint64 ScanWorker::now() const
@@ -180,6 +189,8 @@ void ScanWorker::doStep(qint64 now, const std::optional<QByteArray> &answer)
     if (!m_machine)
         return;
     const StepOutput out = m_machine->step(now, answer);
+    if (m_options.stepped)
+        m_options.stepped(now, answer.has_value());
     m_state.result = m_machine->result();
     if (!out.send.isEmpty())
         m_channel.send(out.send);

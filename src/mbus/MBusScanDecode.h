@@ -43,6 +43,9 @@ struct ScanOptions {
     // The machines' time in milliseconds, never going back; default: a
     // steady clock started with the worker.
     std::function<qint64()> clock;
+    // Told on the worker thread of every step of a machine, with its time
+    // and whether an answer came with it (tests follow the steps).
+    std::function<void(qint64 time, bool answered)> stepped;
 };
 
 // Where the last run looked for the gateway and why it found none.
@@ -93,6 +96,8 @@ private:
     enum class Prepared { Refused, Ended, Ready };
     Prepared prepareStart(TSelectHard hard, const QString &address, quint16 localPort, quint16 gatewayPort);
     void launch(std::unique_ptr<ScanMachine> machine);
+    // A telegram of the listening is decoded, not stepped with.
+    bool takenAsTelegram(const QByteArray &datagram);
     void onDatagram(const QByteArray &datagram);
     void onTimer();
     qint64 now() const;
