@@ -209,8 +209,6 @@ void TestScanWorker::leadingZerosInId()
     QVERIFY(h.reports.contains(WiredReport{2, 0x1234, 1, 2}));
 }
 
-// Address 3 answers after its time-out, just before address 4 answers: the
-// late telegram is not taken for address 4.
 // The gateway's answer comes just as the worker wakes for its time-out and
 // waits in the socket: that wake-up steps the machine once, with the answer,
 // and no step follows at an earlier time without it.
@@ -249,6 +247,8 @@ void TestScanWorker::answerAtItsTimeOutTakenInOneStep()
                                                                      .arg(steps[i - 1].time)));
 }
 
+// Address 3 answers after its time-out, just before address 4 answers: the
+// late telegram is not taken for address 4.
 void TestScanWorker::lateAnswerIsNotTakenForTheNextAddress()
 {
     Harness h;
