@@ -71,16 +71,8 @@ void GatewayChannel::send(const QByteArray &bytes)
         m_socket->writeDatagram(bytes, m_peer, m_peerPort);
 }
 
-void GatewayChannel::readArrived()
+void GatewayChannel::noteRefusal()
 {
-    if (m_socket && m_socket->hasPendingDatagrams())
-        readPending();
-}
-
-void GatewayChannel::readPending()
-{
-    if (!m_socket)
-        return;
     // A refusal wakes the socket like a datagram; it is read (and cleared)
     // before the datagrams, whose look would clear it unseen.
     int pending = 0;
@@ -88,21 +80,38 @@ void GatewayChannel::readPending()
     if (::getsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_ERROR, &pending, &size) == 0
         && pending == ECONNREFUSED)
         m_refused = true;
-    if (!m_socket->hasPendingDatagrams()) {
-        // A wake-up without a datagram: a read turns the wake-ups on again.
-        m_socket->readDatagram(nullptr, 0);
-        return;
-    }
-    while (m_socket && m_socket->hasPendingDatagrams()) {
+}
+
+std::optional<QByteArray> GatewayChannel::takeArrived()
+{
+    if (!m_socket)
+        return std::nullopt;
+    noteRefusal();
+    while (m_socket->hasPendingDatagrams()) {
         if (m_socket->pendingDatagramSize() > MaxAnswerBytes) {
             m_socket->readDatagram(nullptr, 0);
             continue;
         }
         const QNetworkDatagram d = m_socket->receiveDatagram();
-        if (d.senderPort() != m_peerPort || !m_peer.isEqual(d.senderAddress(), QHostAddress::ConvertV4MappedToIPv4))
-            continue;
-        emit received(d.data());
+        if (d.senderPort() == m_peerPort && m_peer.isEqual(d.senderAddress(), QHostAddress::ConvertV4MappedToIPv4))
+            return d.data();
     }
+    return std::nullopt;
+}
+
+void GatewayChannel::readPending()
+{
+    if (!m_socket)
+        return;
+    noteRefusal();
+    if (!m_socket->hasPendingDatagrams()) {
+        // A wake-up without a datagram: a read turns the wake-ups on again.
+        m_socket->readDatagram(nullptr, 0);
+        return;
+    }
+    // A datagram handed on may end the run and close the socket.
+    while (const std::optional<QByteArray> datagram = takeArrived())
+        emit received(*datagram);
 }
 
 QHostAddress Parse_Gateway_Address(const QString &text)

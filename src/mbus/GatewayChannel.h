@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QUdpSocket;
 
@@ -34,14 +35,17 @@ public:
     void send(const QByteArray &bytes);
     // The peer refused a datagram since the channel was opened.
     bool refused() const { return m_refused; }
-    // Hands on at once the datagrams that have arrived and are not read yet.
-    void readArrived();
+    // The first datagram from the peer that has arrived and is not read yet,
+    // taken without the received signal; nothing when none has. Datagrams
+    // left wake the socket again.
+    std::optional<QByteArray> takeArrived();
 
 signals:
     void received(const QByteArray &datagram);
 
 private:
     void readPending();
+    void noteRefusal();
 
     std::unique_ptr<QUdpSocket> m_socket;
     QHostAddress m_peer;

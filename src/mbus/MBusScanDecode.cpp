@@ -84,12 +84,14 @@ bool ScanWorker::startWireless(TSelectHard hard, const QString &address, quint16
     return true;
 }
 
-bool ScanWorker::insertKey(int index, const WirelessKey &key)
+KeyRefusal ScanWorker::insertKey(int index, const WirelessKey &key)
 {
-    if (!m_wireless || !m_wireless->insertKey(index, key))
-        return false;
-    schedule(-1);
-    return true;
+    if (!m_wireless)
+        return KeyRefusal::ScanStopped;
+    const KeyRefusal refused = m_wireless->insertKey(index, key);
+    if (refused == KeyRefusal::None)
+        schedule(-1);
+    return refused;
 }
 
 void ScanWorker::launch(std::unique_ptr<ScanMachine> machine)
@@ -132,22 +134,31 @@ void ScanWorker::shutdown()
         thread()->quit();
 }
 
+bool ScanWorker::takenAsTelegram(const QByteArray &datagram)
+{
+    if (!m_wireless || !m_wireless->takesAsTelegram(datagram))
+        return false;
+    takeTelegram(datagram);
+    return true;
+}
+
 void ScanWorker::onDatagram(const QByteArray &datagram)
 {
-    if (m_wireless && m_wireless->takesAsTelegram(datagram))
-        takeTelegram(datagram);
-    else if (m_machine)
+    if (!takenAsTelegram(datagram))
         doStep(now(), datagram);
 }
 
 void ScanWorker::onTimer()
 {
     // An answer that came before its time-out ran out (the program stood
-    // still meanwhile, say) waits in the socket beside the due timer: it is
-    // taken as the answer, the time read before it, not timed out.
+    // still meanwhile, say) waits in the socket beside the due timer: this
+    // wake-up's one step takes it, at the time read before it, not timed
+    // out. Datagrams after it wake the worker again.
     const qint64 stepTime = now();
-    m_channel.readArrived();
-    doStep(stepTime, std::nullopt);
+    std::optional<QByteArray> answer = m_channel.takeArrived();
+    while (answer && takenAsTelegram(*answer))
+        answer = m_channel.takeArrived();
+    doStep(stepTime, answer);
 }
 
 qint64 ScanWorker::now() const
@@ -178,6 +189,8 @@ void ScanWorker::doStep(qint64 now, const std::optional<QByteArray> &answer)
     if (!m_machine)
         return;
     const StepOutput out = m_machine->step(now, answer);
+    if (m_options.stepped)
+        m_options.stepped(now, answer.has_value());
     m_state.result = m_machine->result();
     if (!out.send.isEmpty())
         m_channel.send(out.send);
@@ -268,7 +281,7 @@ bool TMBusScanDecode::Start_Scan_Wireless(TSelectHard SelHard, const QString &IP
     return onWorker([=] { return m_worker->startWireless(SelHard, IP_COM, Port, wMBus_Mode, wMBus_Radio_Channel); });
 }
 
-bool TMBusScanDecode::Insert_Wireless_Key(int Index, const WirelessKey &Key)
+KeyRefusal TMBusScanDecode::Insert_Wireless_Key(int Index, const WirelessKey &Key)
 {
     return onWorker([this, Index, &Key] { return m_worker->insertKey(Index, Key); });
 }
@@ -322,6 +335,15 @@ QString notFoundMessage(const core::LanguageTable &lang, const GatewayNotFound &
             : lang.textOr(1655, QStringLiteral("no Device Analyzer answered"));
     return lang.text(1329) + QLatin1Char('\n') + notFound.address + QLatin1Char(':')
             + QString::number(notFound.port) + QStringLiteral(": ") + why;
+}
+
+QString keyRefusalMessage(const core::LanguageTable &lang, KeyRefusal why)
+{
+    if (why == KeyRefusal::ScanStopped)
+        return lang.textOr(1750, QStringLiteral("Error! The key was not sent: the scan is stopped. A key is loaded "
+                                                "into the radio module while the scan listens: start the scan again, "
+                                                "then enter the key."));
+    return lang.text(1521);
 }
 
 } // namespace mbus

@@ -43,6 +43,9 @@ struct ScanOptions {
     // The machines' time in milliseconds, never going back; default: a
     // steady clock started with the worker.
     std::function<qint64()> clock;
+    // Told on the worker thread of every step of a machine, with its time
+    // and whether an answer came with it (tests follow the steps).
+    std::function<void(qint64 time, bool answered)> stepped;
 };
 
 // Where the last run looked for the gateway and why it found none.
@@ -54,6 +57,8 @@ struct GatewayNotFound {
 };
 // "Device Analyzer not found", the address and port tried, and why.
 QString notFoundMessage(const core::LanguageTable &lang, const GatewayNotFound &notFound);
+// Why a key entered for a meter was not sent (any refusal but None).
+QString keyRefusalMessage(const core::LanguageTable &lang, KeyRefusal why);
 
 // What the window reads at any time without a call.
 struct ScanState {
@@ -71,7 +76,7 @@ public:
 
     bool startWired(const WiredScanConfig &config, TSelectHard hard, const QString &address);
     bool startWireless(TSelectHard hard, const QString &address, quint16 port, int mode, int channel);
-    bool insertKey(int index, const WirelessKey &key);
+    KeyRefusal insertKey(int index, const WirelessKey &key);
     void stop();
     void abort();
     void setWindowOpen(bool open);
@@ -91,6 +96,8 @@ private:
     enum class Prepared { Refused, Ended, Ready };
     Prepared prepareStart(TSelectHard hard, const QString &address, quint16 localPort, quint16 gatewayPort);
     void launch(std::unique_ptr<ScanMachine> machine);
+    // A telegram of the listening is decoded, not stepped with.
+    bool takenAsTelegram(const QByteArray &datagram);
     void onDatagram(const QByteArray &datagram);
     void onTimer();
     qint64 now() const;
@@ -130,10 +137,10 @@ public:
     // port). wMBus_Mode is a mode code (ModeS...), the channel 0..8.
     bool Start_Scan_Wireless(TSelectHard SelHard, const QString &IP_COM, quint16 Port, int wMBus_Mode,
                              int wMBus_Radio_Channel);
-    // Loads a meter's key into the radio module while listening; false when
-    // the index is past List_Slave_wMBus, no RadioCrafts key-table position is
-    // left, or the module is not listening.
-    bool Insert_Wireless_Key(int Index, const WirelessKey &Key);
+    // Loads a meter's key into the radio module while listening; else why
+    // not (no listening runs, the module loads a key, the key table is full,
+    // the index is past List_Slave_wMBus).
+    KeyRefusal Insert_Wireless_Key(int Index, const WirelessKey &Key);
     void Stop_Scan();
     void Abort_Scan();
     // The scan window shown (true) or closed (false). Steps run only while it

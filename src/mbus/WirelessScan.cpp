@@ -364,18 +364,23 @@ void Scan_Decode_Wireless::radioCraftsKeyStates(qint64 now)
     ++m_state;
 }
 
-bool Scan_Decode_Wireless::insertKey(int index, const WirelessKey &key)
+KeyRefusal Scan_Decode_Wireless::insertKey(int index, const WirelessKey &key)
 {
+    // A run told to stop ends at its next step: a key taken now would never be sent.
+    if (m_stop || m_abort || closing())
+        return KeyRefusal::ScanStopped;
     QMutexLocker locker(&m_results.Lock);
     auto &list = m_results.List_Slave_wMBus;
+    if (index < 0 || index >= list.size())
+        return KeyRefusal::NoMeter;
     // A key refused (the module not listening, still loading the previous
     // key) takes no key-table position: only a key that is loaded does.
-    if (index < 0 || index >= list.size() || (m_state != TelitListen && m_state != RadioCraftsListen))
-        return false;
+    if (m_state != TelitListen && m_state != RadioCraftsListen)
+        return KeyRefusal::Busy;
     TSlave_wMBus &slave = list[index];
     if (m_module == rmRadioCrafts && slave.RadioCrafts_Ind_Tab_Decript < 1) {
         if (m_positionUsed > RadioCraftsKeyPositions)
-            return false;
+            return KeyRefusal::TableFull;
         slave.RadioCrafts_Ind_Tab_Decript = m_positionUsed++;
     }
     m_key = key;
@@ -383,7 +388,7 @@ bool Scan_Decode_Wireless::insertKey(int index, const WirelessKey &key)
     slave.Enable_Key = true;
     slave.Key = key;
     m_state = m_state == TelitListen ? TelitKey : RadioCraftsKey;
-    return true;
+    return KeyRefusal::None;
 }
 
 void Scan_Decode_Wireless::endStates(qint64 now)

@@ -24,6 +24,15 @@ constexpr int RadioCraftsKeyPositions = 64;
 bool isTelegramShape(const QByteArray &datagram, TRadioModule module);
 using WirelessKey = std::array<quint8, 16>;
 
+// What became of a key handed to the listening.
+enum class KeyRefusal {
+    None,         // taken: it is being loaded into the module
+    ScanStopped,  // no listening runs (stopped, ending or ended): nothing was sent
+    Busy,         // the module is not listening now (it loads the previous key)
+    TableFull,    // no RadioCrafts key-table position is left
+    NoMeter,      // the index is past List_Slave_wMBus
+};
+
 class Scan_Decode_Wireless : public ScanMachine {
 public:
     Scan_Decode_Wireless(int wMBusMode, int wMBusRadioChannel, const ScanTimings &timings, ScanResults &results);
@@ -40,10 +49,9 @@ public:
     KeptDecoder &decoder() { return m_decoder; }
 
     // Registers a key for the meter at `index` of List_Slave_wMBus and starts
-    // loading it into the module. False when the index is past the list, no
-    // RadioCrafts key-table position is left, or the module is not listening
-    // (also while it loads the previous key); a refused key takes no position.
-    bool insertKey(int index, const WirelessKey &key);
+    // loading it into the module; else why not. A refused key takes no
+    // position and changes no meter.
+    KeyRefusal insertKey(int index, const WirelessKey &key);
 
 protected:
     void run(qint64 now) override;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <mutex>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 namespace fake {
@@ -180,6 +181,14 @@ struct FakeGateway::Clock {
     std::atomic<bool> hold{true};
     std::mutex lock;
     qint64 last = 0;
+    // An answer held back until the time `due`, for the worker at `to`.
+    struct Late {
+        QByteArray reply;
+        qint64 due = 0;
+        sockaddr_in to{};
+    };
+    std::optional<Late> late;
+    qint64 lateSentAt = -1;
 
     // A datagram waits in the gateway's socket. Asked before `answering`:
     // a datagram taken from the socket was taken while answering was set.
@@ -196,7 +205,23 @@ struct FakeGateway::Clock {
         std::lock_guard<std::mutex> locked(lock);
         if (!held)
             last = std::max(last, elapsed.elapsed());
-        return last;
+        if (!late || last < late->due)
+            return last;
+        ::sendto(socket, late->reply.constData(), size_t(late->reply.size()), 0,
+                 reinterpret_cast<const sockaddr *>(&late->to), sizeof late->to);
+        late.reset();
+        lateSentAt = last;
+        return last++;
+    }
+
+    void holdBack(const QByteArray &reply, const QHostAddress &worker, quint16 port, int delayMs)
+    {
+        std::lock_guard<std::mutex> locked(lock);
+        Late l{reply, last + delayMs, {}};
+        l.to.sin_family = AF_INET;
+        l.to.sin_port = htons(port);
+        l.to.sin_addr.s_addr = htonl(worker.toIPv4Address());
+        late = l;
     }
 };
 
@@ -225,6 +250,18 @@ std::function<qint64()> FakeGateway::clock() const
 void FakeGateway::holdTime(bool hold)
 {
     m_clock->hold = hold;
+}
+
+void FakeGateway::answerLate(const QByteArray &request, int delayMs)
+{
+    m_lateRequest = request;
+    m_lateDelayMs = delayMs;
+}
+
+qint64 FakeGateway::lateAnswerSentAt() const
+{
+    std::lock_guard<std::mutex> locked(m_clock->lock);
+    return m_clock->lateSentAt;
 }
 
 quint16 FakeGateway::port() const
@@ -260,8 +297,15 @@ void FakeGateway::readPending()
         m_workerPort = quint16(d.senderPort());
         if (!junkBefore.isEmpty() && (junkBeforeAnswerTo.isEmpty() || d.data() == junkBeforeAnswerTo))
             m_socket->writeDatagram(junkBefore, to, quint16(d.senderPort()));
-        if (const auto a = bus.answer(d.data()))
+        const auto a = bus.answer(d.data());
+        if (a && !m_lateRequest.isEmpty() && d.data() == m_lateRequest) {
+            // Never anything off the loopback network.
+            QVERIFY((to.toIPv4Address() >> 24) == 127);
+            m_clock->holdBack(*a, to, quint16(d.senderPort()), m_lateDelayMs);
+            m_lateRequest.clear();
+        } else if (a) {
             sendTo(*a, to, quint16(d.senderPort()));
+        }
     }
     m_clock->answering = false;
 }

@@ -96,6 +96,13 @@ public:
     // the worker mid-run) lets the time run with holdTime(false).
     std::function<qint64()> clock() const;
     void holdTime(bool hold);
+    // The answer to `request` is held back until the worker's clock reads
+    // delayMs past the time the request came: that read sends it, so that
+    // it waits in the worker's socket when the worker wakes for its
+    // time-out, and the clock then moves on by a millisecond.
+    void answerLate(const QByteArray &request, int delayMs);
+    // The time that read returned; -1 before.
+    qint64 lateAnswerSentAt() const;
 
 private:
     void readPending();
@@ -104,6 +111,8 @@ private:
     std::unique_ptr<QUdpSocket> m_socket, m_otherAddress, m_otherPort;
     QHostAddress m_worker;
     quint16 m_workerPort = 0;
+    QByteArray m_lateRequest;
+    int m_lateDelayMs = 0;
 };
 
 } // namespace fake

@@ -268,6 +268,8 @@ private slots:
     void okAsksForWhatWasNotAdded();
     void treeMoveAsksOrStays_data();
     void treeMoveAsksOrStays();
+    void leavingAnsweredYesAsksOnce_data();
+    void leavingAnsweredYesAsksOnce();
     void unreadableFile();
     void wirelessNodesOfAWiredModelRefusedAlike_data();
     void wirelessNodesOfAWiredModelRefusedAlike();
@@ -924,6 +926,53 @@ void TestMBusEditor::treeMoveAsksOrStays()
     QCOMPARE(w.selection().node, 1);
     QCOMPARE(ctl<QLineEdit>(w, "E_Node_Desc")->text(), QStringLiteral("Water"));
     QCOMPARE(networkBytes(w.network(), 1), fileBytes(p.path()));
+}
+
+// Leaving with a page typed, the one question answered Yes: the window
+// closes, and clearing its tree neither applies nor asks about the page
+// (no range error, no second question), at this showing or the next.
+void TestMBusEditor::leavingAnsweredYesAsksOnce_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<int>("var");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how"); // "Escape", "Cancel" or "OK"
+    QTest::addColumn<QString>("question");
+    QTest::newRow("Escape, node outside its page's rule") << 0 << -1 << "E_ID_Primary" << "300" << "Escape" << "#350";
+    QTest::newRow("Escape, new variable") << 0 << -1 << "E_Var_Desc" << "Power" << "Escape" << "#350";
+    QTest::newRow("Cancel, variable outside its page's rule") << 0 << 1 << "E_Tariff" << "1048576" << "Cancel"
+                                                              << "#350";
+    QTest::newRow("OK, new variable") << 1 << -1 << "E_Var_Desc" << "Power" << "OK" << "#1676";
+}
+
+void TestMBusEditor::leavingAnsweredYesAsksOnce()
+{
+    QFETCH(int, node);
+    QFETCH(int, var);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QFETCH(QString, question);
+    Project p(1, mbus_test::sampleNetwork());
+    const QByteArray before = fileBytes(p.path());
+    TFMeter_Bus w(*p.ctx);
+    w.show();
+    platform::ScriptedDialogs dialogs;
+    select(w, node, var);
+    auto *edit = ctl<QLineEdit>(w, field.toLatin1().constData());
+    keyIn(edit, typed);
+    dialogs.answers = {platform::DialogService::Answer::Yes, platform::DialogService::Answer::No};
+    if (how == QLatin1String("Escape"))
+        QTest::keyClick(edit, Qt::Key_Escape);
+    else
+        click(w, how == QLatin1String("OK") ? "Btn_OK" : "Btn_Cancel");
+    QCOMPARE(dialogs.texts(), QStringList{question});
+    QVERIFY(!w.isVisible());
+    QCOMPARE(fileBytes(p.path()), before); // dropped; OK saved the network as it was
+    w.show();
+    QCOMPARE(dialogs.texts().size(), 1);
+    QCOMPARE(w.tree()->topLevelItem(0)->childCount(), 2);
 }
 
 // A polled address the file holds as no number is shown as stored and

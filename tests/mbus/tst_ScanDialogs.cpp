@@ -33,21 +33,26 @@ void TestScanDialogs::key_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("error"); // empty: accepted
-    QTest::addColumn<bool>("scanTakes"); // what the scan answers to the key
-    QTest::newRow("31 characters") << QString(31, u'0') << m_ctx.lang(1704) << true;
-    QTest::newRow("a G") << QStringLiteral("0123456789ABCDEF0123456789ABCDEG") << m_ctx.lang(1703) << true;
-    QTest::newRow("typed in lower case") << QStringLiteral("0102030405060708090a0b0c0d0e0f11") << QString() << true;
-    QTest::newRow("33 characters are not taken") << QStringLiteral("0102030405060708090A0B0C0D0E0F110") << QString()
-                                                 << true;
-    QTest::newRow("refused by the scan") << QStringLiteral("0102030405060708090A0B0C0D0E0F11")
-                                         << m_ctx.lang(TFInsertKeyWireless::KeyRefused) << false;
+    QTest::addColumn<int>("scanAnswer"); // what the scan answers to the key, a KeyRefusal
+    const QString key = QStringLiteral("0102030405060708090A0B0C0D0E0F11");
+    const int taken = int(KeyRefusal::None);
+    QTest::newRow("31 characters") << QString(31, u'0') << m_ctx.lang(1704) << taken;
+    QTest::newRow("a G") << QStringLiteral("0123456789ABCDEF0123456789ABCDEG") << m_ctx.lang(1703) << taken;
+    QTest::newRow("typed in lower case") << QStringLiteral("0102030405060708090a0b0c0d0e0f11") << QString() << taken;
+    QTest::newRow("33 characters are not taken") << key + QStringLiteral("0") << QString() << taken;
+    QTest::newRow("a key still loading") << key << m_ctx.lang(1521) << int(KeyRefusal::Busy);
+    QTest::newRow("the scan stopped")
+            << key
+            << QStringLiteral("Error! The key was not sent: the scan is stopped. A key is loaded into the radio module "
+                              "while the scan listens: start the scan again, then enter the key.")
+            << int(KeyRefusal::ScanStopped);
 }
 
 void TestScanDialogs::key()
 {
     QFETCH(QString, typed);
     QFETCH(QString, error);
-    QFETCH(bool, scanTakes);
+    QFETCH(int, scanAnswer);
     platform::ScriptedDialogs dialogs;
     TFInsertKeyWireless dialog(m_ctx);
     dialog.show();
@@ -57,13 +62,13 @@ void TestScanDialogs::key()
     std::optional<WirelessKey> got;
     dialog.OnKey = [&](const WirelessKey &k) {
         got = k;
-        return scanTakes;
+        return KeyRefusal(scanAnswer);
     };
     dialog.findChild<QPushButton *>("Btn_OK")->click();
 
     if (!error.isEmpty()) {
         QCOMPARE(dialogs.texts("error"), QStringList{error});
-        QCOMPARE(bool(got), !scanTakes);
+        QCOMPARE(bool(got), scanAnswer != int(KeyRefusal::None));
         QVERIFY(dialog.isVisible());
         dialog.reject();
     } else {

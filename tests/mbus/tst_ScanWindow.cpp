@@ -119,6 +119,8 @@ private slots:
     void gatewayAddressAsShown_data();
     void gatewayAddressAsShown();
     void secondaryScanAndSaves();
+    void saveOverAFileTheReaderRefuses_data();
+    void saveOverAFileTheReaderRefuses();
     void gatewayNotFound_data();
     void gatewayNotFound();
     void wirelessGridAndKey();
@@ -306,6 +308,64 @@ void TestScanWindow::secondaryScanAndSaves()
     QVERIFY(t.results.wiredCopy().isEmpty());
 }
 
+// Save Conf. over an M_Bus.xml the network reader refuses: nothing can be
+// added to it, so the question says that it cannot be read, why, and that
+// replacing it loses its nodes; No, the default, keeps it, and Yes replaces it.
+void TestScanWindow::saveOverAFileTheReaderRefuses_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // empty: a model-21 network holding a wireless meter
+    QTest::newRow("a wireless meter in a wired model") << QByteArray();
+    QTest::newRow("no whole document") << QByteArray("<M-Bus_Network><Nodo Enable_Node=\"1\">");
+}
+
+void TestScanWindow::saveOverAFileTheReaderRefuses()
+{
+    QFETCH(QByteArray, stored);
+    Window t(1, 6, 0);
+    const QString file = t.ctx->paths.File_M_Bus;
+    if (stored.isEmpty()) {
+        TNodo radio = mbus_test::wiredNode(1, 1, 0);
+        radio.MBus_Type = 0;
+        radio.wMBus_ManID = QStringLiteral("5523");
+        radio.wMBus_Add = QStringLiteral("305419896");
+        radio.Var_List[0] = mbus_test::variable(QStringLiteral("Heat"), 0, 19);
+        QVERIFY(writeMBusNetwork(file, {mbus_test::wiredNode(7, 1, 0), radio}, 21));
+        stored = mbus_test::readFile(file);
+    } else {
+        QVERIFY(mbus_test::writeFile(file, stored));
+    }
+    MBusNetwork read;
+    QString why;
+    QCOMPARE(readMBusNetwork(file, 1, read, &why), MBusReadStatus::Failed);
+    TSlave_MBus slave;
+    slave.Primary_Addresss = 5;
+    slave.Secondary_Addresss = QStringLiteral("12345678");
+    TVariable_MBus volume;
+    volume.type_data = 2;
+    volume.dimension = 4;
+    volume.Desc_Type_Data = QStringLiteral("Volume m3");
+    slave.List_Var << volume;
+    t.results.List_Slave_MBus << slave;
+    t.w->show();
+
+    t.dialogs.answers = {platform::DialogService::Answer::No};
+    t.click("Btn_Save");
+    QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("The M-Bus network file cannot be read, so the scanned "
+                                                           "slaves cannot be added to it:\n")
+                                            + why
+                                            + QStringLiteral("\nSaving replaces the file by the scanned slaves, "
+                                                             "and every node it holds is lost. Replace it?")});
+    QVERIFY(t.dialogs.messages.back().dropsWork); // No is the default button and Escape's answer
+    QCOMPARE(mbus_test::readFile(file), stored);
+
+    t.dialogs.messages.clear();
+    t.click("Btn_Save");
+    QCOMPARE(t.dialogs.texts("information"), QStringList{t.ctx->lang(1330)});
+    QCOMPARE(readMBusNetwork(file, 1, read), MBusReadStatus::Read);
+    QCOMPARE(read.size(), size_t(1));
+    QCOMPARE(read.front().Node_ID_Primary, 5);
+}
+
 // A port of 127.0.0.1 where nothing receives: the first datagram sent there
 // is refused.
 quint16 closedPort()
@@ -420,6 +480,19 @@ void TestScanWindow::wirelessGridAndKey()
 
     t.click("Btn_Stop");
     QVERIFY(t.waitStyle(5));
+    // Stopped, the scan sends no key: the user is told why.
+    const auto sentBefore = t.gateway.received.size();
+    t.dialogs.onExec = [&](QDialog *d) {
+        d->findChild<QLineEdit *>("E_Key")->setText("0102030405060708090A0B0C0D0E0F11");
+        d->findChild<QPushButton *>("Btn_OK")->click();
+        return d->result();
+    };
+    emit grid->cellDoubleClicked(0, 3);
+    QCOMPARE(t.dialogs.texts("error"),
+             QStringList{"Error! The key was not sent: the scan is stopped. A key is loaded into the radio module "
+                         "while the scan listens: start the scan again, then enter the key."});
+    QCOMPARE(t.gateway.received.size(), sentBefore);
+    t.dialogs.messages.clear();
     t.click("Btn_Save");
     MBusNetwork read;
     QCOMPARE(readMBusNetwork(t.ctx->paths.File_M_Bus, 21, read), MBusReadStatus::Read);

@@ -7,8 +7,12 @@
 #include "mbus/MBusScanDecode.h"
 #include "support_fake_gateway.h"
 
+#include <QMutex>
 #include <QUdpSocket>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 using namespace mbus;
 using fake::hex;
@@ -29,9 +33,13 @@ struct Harness {
     QList<WiredReport> reports;
     bool finished = false;
 
-    Harness()
+    // adjust: changes to the test options before the worker is made.
+    explicit Harness(const std::function<void(ScanOptions &)> &adjust = {})
     {
-        worker = std::make_unique<TMBusScanDecode>(results, fake::scanOptions(gateway));
+        ScanOptions options = fake::scanOptions(gateway);
+        if (adjust)
+            adjust(options);
+        worker = std::make_unique<TMBusScanDecode>(results, options);
         worker->Set_Window_Open(true);
         QObject::connect(worker.get(), &TMBusScanDecode::Scan_Finished, [this](int run, int) {
             finished = run == worker->Run();
@@ -91,6 +99,7 @@ private slots:
     void twoSlavesDifferingInLastDigit();
     void leadingZerosInId();
     void lateAnswerIsNotTakenForTheNextAddress();
+    void answerAtItsTimeOutTakenInOneStep();
     void gatewayFaults_data();
     void gatewayFaults();
     void badAddresses_data();
@@ -198,6 +207,44 @@ void TestScanWorker::leadingZerosInId()
     QVERIFY(h.waitEnd());
     QCOMPARE(h.results.wiredCopy().value(0).Secondary_Addresss, QStringLiteral("1234"));
     QVERIFY(h.reports.contains(WiredReport{2, 0x1234, 1, 2}));
+}
+
+// The gateway's answer comes just as the worker wakes for its time-out and
+// waits in the socket: that wake-up steps the machine once, with the answer,
+// and no step follows at an earlier time without it.
+void TestScanWorker::answerAtItsTimeOutTakenInOneStep()
+{
+    struct Step {
+        qint64 time;
+        bool answered;
+    };
+    QMutex lock;
+    QList<Step> steps;
+    int commandMs = 0;
+    Harness h([&](ScanOptions &o) {
+        commandMs = o.timings.commandMs;
+        o.stepped = [&](qint64 time, bool answered) {
+            QMutexLocker locker(&lock);
+            steps.append({time, answered});
+        };
+    });
+    h.gateway.answerLate(Cmd_Enable_Analyzer, commandMs + 1);
+    Scan scan;
+    scan.stopAfterId = 0;
+    QVERIFY(h.start(scan));
+    QVERIFY(h.waitEnd());
+    QVERIFY(h.gateway.lateAnswerSentAt() >= 0);
+    QCOMPARE(h.worker->Result(), int(ResultOk)); // the answer decided, not the time-out
+    QCOMPARE(h.count(hex("10 40 FF 3F 16")), 1);
+    QMutexLocker locker(&lock);
+    const auto answered = std::find_if(steps.cbegin(), steps.cend(), [](const Step &s) { return s.answered; });
+    QVERIFY(answered != steps.cend());
+    QVERIFY(answered->time >= h.gateway.lateAnswerSentAt());
+    for (qsizetype i = 1; i < steps.size(); ++i)
+        QVERIFY2(steps[i].time >= steps[i - 1].time, qPrintable(QStringLiteral("step %1 at %2 after %3")
+                                                                     .arg(i)
+                                                                     .arg(steps[i].time)
+                                                                     .arg(steps[i - 1].time)));
 }
 
 // Address 3 answers after its time-out, just before address 4 answers: the

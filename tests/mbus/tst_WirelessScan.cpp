@@ -233,7 +233,7 @@ void TestWirelessScan::telitKey()
     QVERIFY(h.start(ModeT, 0));
     QVERIFY(h.hear(fake::telitDatagram(Oms)));
     const auto before = h.gateway.received.size();
-    QVERIFY(h.worker->Insert_Wireless_Key(0, DummyKey));
+    QCOMPARE(h.worker->Insert_Wireless_Key(0, DummyKey), KeyRefusal::None);
     QVERIFY(h.waitReceived("ATO\r", 2));
 
     QStringList texts{"+++", "ATS461=147", "ATS462=21", "ATS463=120", "ATS464=86", "ATS465=52", "ATS466=18",
@@ -268,7 +268,8 @@ void TestWirelessScan::radioCraftsKeys()
         const auto before = h.gateway.received.size();
         // The scan listens again a step after it sent "X": until then a key
         // is refused (and takes no position).
-        QVERIFY(QTest::qWaitFor([&] { return h.worker->Insert_Wireless_Key(index, DummyKey); }, Patience));
+        QVERIFY(QTest::qWaitFor(
+                [&] { return h.worker->Insert_Wireless_Key(index, DummyKey) == KeyRefusal::None; }, Patience));
         QVERIFY(h.waitReceived("X", 2 + index));
         const QByteArray p(1, char(index + 1));
         const QByteArray header = hex(index == 0 ? "78 56 34 12 93 15 33 03" : "79 56 34 12 93 15 33 03");
@@ -278,7 +279,7 @@ void TestWirelessScan::radioCraftsKeys()
     const TSlaveWList list = h.results.wirelessCopy();
     QCOMPARE(list[0].RadioCrafts_Ind_Tab_Decript, 1);
     QCOMPARE(list[1].RadioCrafts_Ind_Tab_Decript, 2);
-    QVERIFY(!h.worker->Insert_Wireless_Key(2, DummyKey)); // past the list
+    QCOMPARE(h.worker->Insert_Wireless_Key(2, DummyKey), KeyRefusal::NoMeter);
     h.worker->Abort_Scan();
     QVERIFY(h.waitEnd());
 }
@@ -308,7 +309,7 @@ void TestWirelessScan::telegramDuringLoading()
     QVERIFY(h.start(ModeT, 0));
     QVERIFY(h.hear(heard));
     h.gateway.junkBefore = during;
-    QVERIFY(h.worker->Insert_Wireless_Key(0, DummyKey));
+    QCOMPARE(h.worker->Insert_Wireless_Key(0, DummyKey), KeyRefusal::None);
     QVERIFY(h.waitReceived(listeningAgain, 2));
     h.gateway.junkBefore.clear();
     QVERIFY(h.worker->InScan());
@@ -339,7 +340,8 @@ void TestWirelessScan::telegramRightAfterX()
 
 // Over a fake clock: a position is given only with a key the module takes,
 // never twice, and not past 64. A key refused before the module listens or
-// while it loads the previous key takes none.
+// while it loads the previous key takes none; one given to a run told to
+// stop is refused as such, since it would never be sent.
 void TestWirelessScan::keyTableRules()
 {
     ScanResults results;
@@ -363,26 +365,30 @@ void TestWirelessScan::keyTableRules()
     };
     const auto position = [&](int index) { return results.wirelessCopy().at(index).RadioCrafts_Ind_Tab_Decript; };
     QVERIFY(runUntil(300));
-    QVERIFY(!m.insertKey(0, DummyKey)); // not listening yet
+    QCOMPARE(m.insertKey(0, DummyKey), KeyRefusal::Busy); // not listening yet
     QCOMPARE(position(0), -1);
     QVERIFY(runUntil(320));
-    QVERIFY(m.insertKey(0, DummyKey));
+    QCOMPARE(m.insertKey(0, DummyKey), KeyRefusal::None);
     QCOMPARE(position(0), 1);
     for (int refused = 1; refused <= 3; ++refused) // still loading the first key
-        QVERIFY(!m.insertKey(refused, DummyKey));
+        QCOMPARE(m.insertKey(refused, DummyKey), KeyRefusal::Busy);
     QVERIFY(runUntil(320));
     for (int i = 1; i < 64; ++i) {
-        QVERIFY(m.insertKey(i, DummyKey));
+        QCOMPARE(m.insertKey(i, DummyKey), KeyRefusal::None);
         QVERIFY(runUntil(320));
     }
-    QVERIFY(!m.insertKey(64, DummyKey));
-    QVERIFY(!m.insertKey(66, DummyKey));
+    QCOMPARE(m.insertKey(64, DummyKey), KeyRefusal::TableFull);
+    QCOMPARE(m.insertKey(66, DummyKey), KeyRefusal::NoMeter);
     const TSlaveWList list = results.wirelessCopy();
     QCOMPARE(list[1].RadioCrafts_Ind_Tab_Decript, 2);
     QCOMPARE(list[63].RadioCrafts_Ind_Tab_Decript, 64);
     QCOMPARE(list[64].RadioCrafts_Ind_Tab_Decript, -1);
     QVERIFY(!list[64].Enable_Key);
     QCOMPARE(m.result(), int(ResultOk));
+    // Told to stop, the run ends at its next step: a key would never be sent.
+    m.requestStop();
+    QCOMPARE(m.insertKey(1, DummyKey), KeyRefusal::ScanStopped);
+    QCOMPARE(m.state(), 320);
 }
 
 void TestWirelessScan::publicExampleTelegram_data()

@@ -1,5 +1,6 @@
 #include "mbus/ui/UInsertKeyWireless.h"
 
+#include "mbus/MBusScanDecode.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PlainLabel.h"
 
@@ -115,11 +116,11 @@ void TFInsertKeyWireless::Check_Data()
         }
         key[size_t(i / 2)] = quint8(key[size_t(i / 2)] << 4 | digit);
     }
-    const bool taken = !OnKey || OnKey(key);
+    const KeyRefusal refused = OnKey ? OnKey(key) : KeyRefusal::None;
     key.fill(0);
-    if (!taken) {
+    if (refused != KeyRefusal::None) {
         // The scan did not take the key: the dialog stays open to try again or cancel.
-        platform::DialogService::instance().error(this, m_ctx.lang(KeyRefused));
+        platform::DialogService::instance().error(this, keyRefusalMessage(m_ctx.Language_Table, refused));
         return;
     }
     accept();

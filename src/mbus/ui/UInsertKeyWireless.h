@@ -24,12 +24,12 @@ public:
 
     void Set_Lang();
     // Checks the key and hands its 16 bytes to OnKey; closes with OK when
-    // OnKey took it, else says so (KeyRefused) and stays open.
+    // OnKey took it, else says why not and stays open.
     void Check_Data();
-    // Receives the accepted key (byte i from characters 2i+1 and 2i+2);
-    // false when the scan refuses it (a key still loading, the table full).
-    std::function<bool(const WirelessKey &)> OnKey;
-    static constexpr int KeyRefused = 1521;
+    // Receives the accepted key (byte i from characters 2i+1 and 2i+2) and
+    // tells whether the scan took it (a stopped scan, a key still loading,
+    // the table full refuse it).
+    std::function<KeyRefusal(const WirelessKey &)> OnKey;
 
 protected:
     void buildControls() override;

@@ -506,6 +506,9 @@ void TFMeter_Bus::error(int entry, const QString &description)
 
 void TFMeter_Bus::clearNetwork()
 {
+    // The program's own change of the tree is no move of the user's: it
+    // neither applies nor asks about the pages.
+    const QSignalBlocker block(TW);
     TW->clear();
     NODE_ORIG = nullptr;
     Nodi_List.clear();
@@ -517,17 +520,20 @@ void TFMeter_Bus::FormShow()
     ensureControls();
     CB_Cut_After->setCurrentIndex(0);
     clearNetwork();
-    NODE_ORIG = new QTreeWidgetItem(TW, QStringList(QStringLiteral("M-Bus Network")));
     QString why;
     m_readFailed = readMBusNetwork(m_ctx.paths.File_M_Bus, m_model, Nodi_List, &why) == MBusReadStatus::Failed;
-    // The whole tree is made before it is attached: one insertion for all nodes.
-    QList<QTreeWidgetItem *> nodeItems;
-    nodeItems.reserve(int(Nodi_List.size()));
-    for (const TNodo &n : Nodi_List)
-        nodeItems.append(makeNodeItem(n, nodeTreeText(m_model, n)));
-    NODE_ORIG->addChildren(nodeItems);
-    TW->expandItem(NODE_ORIG);
-    TW->setCurrentItem(nullptr);
+    {
+        const QSignalBlocker block(TW);
+        NODE_ORIG = new QTreeWidgetItem(TW, QStringList(QStringLiteral("M-Bus Network")));
+        // The whole tree is made before it is attached: one insertion for all nodes.
+        QList<QTreeWidgetItem *> nodeItems;
+        nodeItems.reserve(int(Nodi_List.size()));
+        for (const TNodo &n : Nodi_List)
+            nodeItems.append(makeNodeItem(n, nodeTreeText(m_model, n)));
+        NODE_ORIG->addChildren(nodeItems);
+        TW->expandItem(NODE_ORIG);
+        TW->setCurrentItem(nullptr);
+    }
     m_sel = {};
     setVariableLayout(0);
     Aggiorna_Label();

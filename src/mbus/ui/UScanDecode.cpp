@@ -885,9 +885,27 @@ bool TFScanDecode::leaveOutKnownSlaves(const TSlaveList &wired, const TSlaveWLis
     return true;
 }
 
-QString TFScanDecode::addOrReplaceQuestion(const NetworkFile &file) const
+std::optional<int> TFScanDecode::askAddOrReplace(const NetworkFile &file)
 {
-    return m_ctx.lang(1562) + (file.network ? QString::number(file.network->size()) : file.error);
+    auto &dialogs = platform::DialogService::instance();
+    if (!file.network) {
+        // Nothing can be added to a file that cannot be read: replacing it
+        // drops what it holds, so only Yes does, and No keeps it.
+        const core::LanguageTable &lang = m_ctx.Language_Table;
+        const QString question =
+                lang.textOr(1748, QStringLiteral("The M-Bus network file cannot be read, so the scanned slaves "
+                                                 "cannot be added to it:"))
+                + QLatin1Char('\n') + file.error + QLatin1Char('\n')
+                + lang.textOr(1749, QStringLiteral("Saving replaces the file by the scanned slaves, and every node "
+                                                   "it holds is lost. Replace it?"));
+        return dialogs.confirmDrop(this, question) ? std::optional<int>(0) : std::nullopt;
+    }
+    switch (dialogs.confirmYesNoCancel(this, m_ctx.lang(1562) + QString::number(file.network->size()))) {
+    case platform::DialogService::Answer::Yes: return 1;
+    case platform::DialogService::Answer::No: return 0;
+    case platform::DialogService::Answer::Cancel: break;
+    }
+    return std::nullopt;
 }
 
 bool TFScanDecode::storableRecords(const TSlaveList &wired, const TSlaveWList &wireless, const TSaveConfXML &in)
@@ -925,10 +943,10 @@ void TFScanDecode::Save_Conf(int saveType)
     std::optional<NetworkFile> existing;
     if (core::XmlDocument::exists(FileName_MBus)) {
         existing = readNetworkFile(FileName_MBus, m_ctx.Product_Type);
-        const auto answer = dialogs.confirmYesNoCancel(this, addOrReplaceQuestion(*existing));
-        if (answer == platform::DialogService::Answer::Cancel)
+        const std::optional<int> append = askAddOrReplace(*existing);
+        if (!append)
             return;
-        in.Append = answer == platform::DialogService::Answer::Yes ? 1 : 0;
+        in.Append = *append;
         if (in.Append == 1)
             in.Read = &*existing;
     }

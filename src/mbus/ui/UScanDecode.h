@@ -111,9 +111,10 @@ private:
     // (false) and says so.
     bool leaveOutKnownSlaves(const TSlaveList &wired, const TSlaveWList &wireless, TSaveConfXML &in);
     // The question before writing into an existing M_Bus.xml: what Yes, No
-    // and Cancel do, and how many nodes the network file holds (or why it
-    // cannot be read).
-    QString addOrReplaceQuestion(const NetworkFile &file) const;
+    // and Cancel do and how many nodes the network file holds; a file that
+    // cannot be read, why, and whether to replace it (No keeps it). The
+    // answer as TSaveConfXML::Append (1 add, 0 replace); nothing: no save.
+    std::optional<int> askAddOrReplace(const NetworkFile &file);
     // The Cut After frames, 1..250; anything else is refused with a message.
     std::optional<int> cutAfter();
     // False, with a message naming them, when records cannot be stored.
