@@ -119,7 +119,9 @@ int main(int argc, char *argv[])
     const bench::Spread ratio = bench::spreadOf(ratios);
     const double faults = bench::spreadOf(compileFaults).median;
     const auto verdict = [smoke](bool met) {
-        return smoke ? QStringLiteral("not judged (smoke run)") : met ? QStringLiteral("met") : QStringLiteral("not met");
+        if (smoke)
+            return QStringLiteral("not judged (smoke run)");
+        return met ? QStringLiteral("met") : QStringLiteral("not met");
     };
     out << "nodes: " << nodes << ", variables: " << variables << "; " << processes << " fresh processes, " << runs
         << " timed runs in each (thread processor time); load average " << bench::loadAverage() << "\n";

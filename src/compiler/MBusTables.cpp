@@ -33,7 +33,9 @@ void requireFits(const mbus::TNodo &node, const mbus::FieldBeyond &beyond, int n
 {
     const auto refuse = [&](const QString &place) {
         throw CompileError(QStringLiteral("%1: %2 %3 does not fit its field (0 to %4).")
-                               .arg(place, QLatin1String(beyond.name)).arg(beyond.value).arg(mbus::widthHigh(beyond.width)));
+                               .arg(place, QLatin1String(beyond.name))
+                               .arg(beyond.value)
+                               .arg(mbus::widthHigh(beyond.width)));
     };
     if (beyond && beyond.variable == 0)
         refuse(QStringLiteral("%1: node %2").arg(fileName).arg(nodeNumber));

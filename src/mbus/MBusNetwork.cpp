@@ -198,16 +198,6 @@ public:
             m_fault = QStringLiteral("the attribute \"%1\" is missing or not an integer").arg(m_e.name(key));
         return read(key, low, high, 0);
     }
-    // A number attribute as its record's declaration reads it.
-    template <typename Fields>
-    qint64 declared(const Fields &fields, std::size_t key)
-    {
-        const auto &f = fields[key];
-        Q_ASSERT(f.kind == FieldKind::Number || f.kind == FieldKind::Required);
-        if (f.kind == FieldKind::Required)
-            return required(key, f.readLow, f.readHigh);
-        return read(key, f.readLow, f.readHigh, f.fallback, f.entry);
-    }
     const QString &fault() const { return m_fault; }
 
 private:
@@ -231,9 +221,9 @@ void writeNode(core::XmlElement &root, const TNodo &n, int productType)
         writeVariableAttributes(e.addChild(MBusVariableElement), v);
 }
 
-// Reads the declared attributes of the rows the reader takes by the rows
-// alone (numbers, flags, texts) into s; the wireless model's rows only for
-// model 21, else their fallbacks.
+// Reads into s every attribute whose row alone says how (numbers, flags,
+// texts); the wireless model's rows only for model 21, other models taking
+// their fallbacks.
 template <const auto &Declaration, typename List, typename Stored>
 void readDeclared(const Attributes<List> &e, Numbers<List> &number, int productType, Stored &s)
 {
@@ -253,9 +243,10 @@ void readDeclared(const Attributes<List> &e, Numbers<List> &number, int productT
                 value = Value(number.read(key, f.readLow, f.readHigh, f.fallback, f.entry));
             else if constexpr (f.kind == FieldKind::Required)
                 value = Value(number.required(key, f.readLow, f.readHigh));
-            else if constexpr (f.kind == FieldKind::Lenient)
-                value = Value(e.find(key) ? readNumber(e.find(key), f.readLow, f.readHigh, f.unread) : f.fallback);
-            else if constexpr (f.kind == FieldKind::Flag)
+            else if constexpr (f.kind == FieldKind::Lenient) {
+                const auto *a = e.find(key);
+                value = Value(a ? readNumber(a, f.readLow, f.readHigh, f.unread) : f.fallback);
+            } else if constexpr (f.kind == FieldKind::Flag)
                 value = f.fallback ? !e.holds(key, QLatin1String("0")) : e.holds(key, QLatin1String("1"));
             else if constexpr (f.element >= 0)
                 value[std::size_t(f.element)] = e.attribute(key);

@@ -191,9 +191,10 @@ std::optional<int> variableFieldFault(const TVariabile &var)
 
 void writeNodeAttributes(core::XmlElement &element, const TNodo &node, int productType)
 {
-    writeAttributes<nodeDeclaration>(element, node, nodeAttributeNames(), [productType](std::size_t, const FieldParts &f) {
+    const auto modelReads = [productType](std::size_t, const FieldParts &f) {
         return !f.wirelessModel || productType == 21;
-    });
+    };
+    writeAttributes<nodeDeclaration>(element, node, nodeAttributeNames(), modelReads);
 }
 
 void writeVariableAttributes(core::XmlElement &element, const TVariabile &var)

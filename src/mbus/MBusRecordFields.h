@@ -114,11 +114,11 @@ struct FieldParts
 template <typename Stored, typename Record, typename Value = int, typename RecordValue = int>
 struct Field : FieldParts
 {
-    Value Stored::*member = nullptr;                                   // the network's value
-    std::optional<QString> UnreadAddresses::*unreadText = nullptr;     // Address: its text kept
-    RecordValue Record::*projectedInto = nullptr;                      // the compile record's member
-    qint64 (*projection)(const Stored &, qint64) = nullptr;            // projected from the stored value; null: as stored
-    qint64 (*encoding)(qint64) = nullptr;                              // the record's bytes of the member; null: as it is
+    Value Stored::*member = nullptr;                               // the network's value
+    std::optional<QString> UnreadAddresses::*unreadText = nullptr; // Address: its text kept
+    RecordValue Record::*projectedInto = nullptr;                  // the compile record's member
+    qint64 (*projection)(const Stored &, qint64) = nullptr;        // with projects: the value from the stored one
+    qint64 (*encoding)(qint64) = nullptr;                          // with encodes: the record's bytes of the member
 
     constexpr Field() = default;
     constexpr Field(std::size_t k, const char *name)
@@ -131,8 +131,14 @@ struct Field : FieldParts
     template <typename V>
     constexpr Field<Stored, Record, V, RecordValue> number(V Stored::*m) const { return as<V>(FieldKind::Number, m); }
     template <typename V>
-    constexpr Field<Stored, Record, V, RecordValue> required(V Stored::*m) const { return as<V>(FieldKind::Required, m); }
-    constexpr Field<Stored, Record, bool, RecordValue> flag(bool Stored::*m) const { return as<bool>(FieldKind::Flag, m); }
+    constexpr Field<Stored, Record, V, RecordValue> required(V Stored::*m) const
+    {
+        return as<V>(FieldKind::Required, m);
+    }
+    constexpr Field<Stored, Record, bool, RecordValue> flag(bool Stored::*m) const
+    {
+        return as<bool>(FieldKind::Flag, m);
+    }
     template <typename V>
     constexpr Field<Stored, Record, V, RecordValue> text(V Stored::*m, int arrayElement = -1) const
     {
@@ -152,7 +158,10 @@ struct Field : FieldParts
     {
         return with([value](Field &f) { f.kind = FieldKind::Fixed; f.fallback = value; });
     }
-    constexpr Field readWithin(qint64 l, qint64 h) const { return with([l, h](Field &f) { f.readLow = l; f.readHigh = h; }); }
+    constexpr Field readWithin(qint64 l, qint64 h) const
+    {
+        return with([l, h](Field &f) { f.readLow = l; f.readHigh = h; });
+    }
     constexpr Field missingAs(qint64 value) const { return with([value](Field &f) { f.fallback = value; }); }
     constexpr Field unreadAs(qint64 value) const
     {
@@ -179,14 +188,7 @@ struct Field : FieldParts
     template <typename R>
     constexpr Field<Stored, Record, Value, R> into(R Record::*m) const
     {
-        Field<Stored, Record, Value, R> f;
-        static_cast<FieldParts &>(f) = *this;
-        f.member = member;
-        f.unreadText = unreadText;
-        f.projectedInto = m;
-        f.projection = projection;
-        f.encoding = encoding;
-        return f;
+        return retyped(member, m);
     }
     template <typename R>
     constexpr Field<Stored, Record, Value, R> into(R Record::*m, qint64 (*projected)(const Stored &, qint64)) const
@@ -213,16 +215,24 @@ private:
         change(f);
         return f;
     }
+    // The row naming other members, its other parts kept.
+    template <typename V, typename R>
+    constexpr Field<Stored, Record, V, R> retyped(V Stored::*m, R Record::*projected) const
+    {
+        Field<Stored, Record, V, R> f;
+        static_cast<FieldParts &>(f) = *this;
+        f.member = m;
+        f.unreadText = unreadText;
+        f.projectedInto = projected;
+        f.projection = projection;
+        f.encoding = encoding;
+        return f;
+    }
     template <typename V>
     constexpr Field<Stored, Record, V, RecordValue> as(FieldKind k, V Stored::*m) const
     {
-        Field<Stored, Record, V, RecordValue> f;
-        static_cast<FieldParts &>(f) = *this;
+        auto f = retyped(m, projectedInto);
         f.kind = k;
-        f.member = m;
-        f.projectedInto = projectedInto;
-        f.projection = projection;
-        f.encoding = encoding;
         return f;
     }
 };
@@ -242,7 +252,10 @@ constexpr qint64 dataFieldCode(qint64 dimension)
 
 namespace projections {
 // The address the node is polled by: the secondary one when Node_ID_Type is 1.
-constexpr qint64 polledAddress(const TNodo &n, qint64) { return n.Node_ID_Type != 0 ? n.Node_ID_Secondary : n.Node_ID_Primary; }
+constexpr qint64 polledAddress(const TNodo &n, qint64)
+{
+    return n.Node_ID_Type != 0 ? n.Node_ID_Secondary : n.Node_ID_Primary;
+}
 // The frames read: the list position plus 1.
 constexpr qint64 framesRead(const TNodo &, qint64 position) { return position + 1; }
 // The device counts minimum and maximum the other way round.

@@ -44,7 +44,8 @@ constexpr Dialect Dialects[] = {
 // fields (its dialect only) and a wireless meter's. Any other declared
 // attribute follows them (writeOtherAttributes).
 constexpr NodeKey NodeHead[] = {Node_ID_Type, Descrizione, Send_SND_NKE, Reset_App, Cut_After};
-constexpr NodeKey GatewayNodeFields[] = {Node_State, Ident_Num, BCDtoINT_IN, Swap_IN, Var_List_Type, NS_VarType, IN_VarType};
+constexpr NodeKey GatewayNodeFields[] = {Node_State,    Ident_Num,  BCDtoINT_IN, Swap_IN,
+                                         Var_List_Type, NS_VarType, IN_VarType};
 constexpr NodeKey WirelessMeterFields[] = {MBus_Type, wMBus_ManID, wMBus_Add, wMBus_Ver, wMBus_DevType, wMBus_En_Key};
 constexpr VariableKey VariableHead[] = {Enable, Position, Desc, Type, VIF_ASCII, Fun_Field, Length};
 constexpr VariableKey VariableValue[] = {Unit, StoNumber, Tariff, VIFE};
@@ -656,7 +657,8 @@ bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataI
     in.Skip += repeatedMeters(slaves, DataIn.Skip);
     return saveNodes(slaves, in, error, [&](Writer &w, const TSlave_wMBus &s) {
         core::XmlElement &e = w.parent(false).addChild(MBusNodeElement);
-        // The address's 32 bits as an unsigned number, the range the editor accepts.
+        // The meter's identity as scannedNode gives it: its address's 32 bits
+        // as an unsigned number, the range the editor accepts.
         TNodo node = scannedNode(s);
         node.Enable = s.Enable;
         node.Description = core::storableNameText(s.ALA_Manu_str);

@@ -1060,8 +1060,9 @@ void TestCompileMBus::projectedValuesBounded_data()
     node.Cut_After = 249;
     QTest::newRow("250 frames") << MBusReaderKind::Classic << node << QString();
     node.Cut_After = 255; // within its byte; the record would get 256 frames
-    QTest::newRow("256 frames") << MBusReaderKind::Classic << node
-                                << QStringLiteral("M_Bus.xml: node 1: Cut_After 256 does not fit its field (0 to 255).");
+    QTest::newRow("256 frames")
+        << MBusReaderKind::Classic << node
+        << QStringLiteral("M_Bus.xml: node 1: Cut_After 256 does not fit its field (0 to 255).");
     node = wired;
     node.Node_ID_Type = 1;
     node.Node_ID_Secondary = -1;

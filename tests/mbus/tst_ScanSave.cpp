@@ -794,7 +794,8 @@ void TestScanSave::declaredAttributesOfEveryDialect_data()
     for (int k = 1; k <= 16; ++k)
         identity << QStringLiteral("wMBus_Key_%1").arg(k);
 
-    const QStringList modbusVariable = variableHead + QStringList{"ModReg"} + value + QStringList{"ModScale", "BCDtoINT", "SWAP"};
+    const QStringList modbusVariable =
+        variableHead + QStringList{"ModReg"} + value + QStringList{"ModScale", "BCDtoINT", "SWAP"};
     QTest::newRow("dialect 0") << 0 << false << gateway + gatewayVariable + QStringList{"MBus_Type"} << head
                                << modbusVariable;
     QTest::newRow("dialect 6") << 6 << false << gateway + gatewayVariable + QStringList{"MBus_Type"} << head
