@@ -3,7 +3,8 @@
 // the stream reader alone. It runs in several fresh processes (BenchRuns.h);
 // printed are the median of their medians with its range, the page faults
 // per compile and, with "--callgrind", the instructions of a compile over
-// those of a read. "--smoke": 10 nodes, 40 variables, one run in one process.
+// those of a read, each against its aim (met or not met). "--smoke": 10
+// nodes, 40 variables, one run in one process.
 
 #include "compiler/CompileBanks.h"
 #include "../BenchRuns.h"
@@ -20,6 +21,13 @@
 namespace {
 
 using bench::plainRead;
+
+// The aims at 250 nodes and 2000 variables: the compile at most these times
+// the read, by instructions and in time, and at most this many page faults
+// per compile.
+constexpr double MaxInstructionRatio = 1.25;
+constexpr double MaxTimeRatio = 1.3;
+constexpr double MaxFaults = 3;
 
 QByteArray network(int nodes, int variables)
 {
@@ -109,6 +117,12 @@ int main(int argc, char *argv[])
         count ? bench::instructionRatio(QStringList(arguments) << QStringLiteral("--count")) : std::nullopt;
 
     const bench::Spread ratio = bench::spreadOf(ratios);
+    const double faults = bench::spreadOf(compileFaults).median;
+    const auto verdict = [smoke](bool met) {
+        if (smoke)
+            return QStringLiteral("not judged (smoke run)");
+        return met ? QStringLiteral("met") : QStringLiteral("not met");
+    };
     out << "nodes: " << nodes << ", variables: " << variables << "; " << processes << " fresh processes, " << runs
         << " timed runs in each (thread processor time); load average " << bench::loadAverage() << "\n";
     out << "compile model 1 (combined and classic): " << QString::number(bench::spreadOf(compileMs).median, 'f', 3)
@@ -117,12 +131,15 @@ int main(int argc, char *argv[])
         << " ms\n";
     out << "ratio compile / read:                   " << QString::number(ratio.median, 'f', 2) << " (lowest "
         << QString::number(ratio.low, 'f', 2) << ", highest " << QString::number(ratio.high, 'f', 2)
-        << "; aim: at most 1.3)\n";
-    out << "page faults per compile / read:         " << QString::number(bench::spreadOf(compileFaults).median, 'f', 1)
-        << " / " << QString::number(bench::spreadOf(readFaults).median, 'f', 1) << "\n";
-    out << "instructions compile / read:            "
-        << (instructions ? QString::number(*instructions, 'f', 2)
-                         : count ? QStringLiteral("failed") : QStringLiteral("n/a (--callgrind)"))
-        << "\n";
+        << "; aim: at most " << MaxTimeRatio << "): " << verdict(ratio.median <= MaxTimeRatio) << "\n";
+    out << "page faults per compile / read:         " << QString::number(faults, 'f', 1) << " / "
+        << QString::number(bench::spreadOf(readFaults).median, 'f', 1) << " (aim: at most " << MaxFaults
+        << " per compile): " << verdict(faults <= MaxFaults) << "\n";
+    QString instructionFigure = count ? QStringLiteral("failed") : QStringLiteral("n/a (--callgrind)");
+    if (const double r = instructions.value_or(0); instructions)
+        instructionFigure = QString::number(r, 'f', 3) + QStringLiteral(" (aim: at most ")
+                            + QString::number(MaxInstructionRatio) + QStringLiteral("): ")
+                            + verdict(r <= MaxInstructionRatio);
+    out << "instructions compile / read:            " << instructionFigure << "\n";
     return count && !instructions ? 1 : 0;
 }

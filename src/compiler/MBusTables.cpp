@@ -24,36 +24,21 @@ quint8 vifTextLength(const TMBus_Variabile &v)
     return quint8(v.VIF_ASCII.size());
 }
 
-// The stored values of a record's fields that the record holds: each within
-// the bytes its declaration gives it.
-template <typename Fields, typename Record>
-const char *fieldBeyondWidth(const Fields &fields, const Record &record, qint64 *value, int *width)
+// Stops the compile for a field of an enabled node or variable whose
+// projected value its record's bytes cannot hold (beyond, from the
+// projection), or a VIF text longer than the record's, the first in file
+// order; the editor's check refuses these first, so nothing is ever cut.
+// nodeNumber and the variable's number count every element of the file.
+void requireFits(const mbus::TNodo &node, const mbus::FieldBeyond &beyond, int nodeNumber, const QString &fileName)
 {
-    for (const auto &f : fields) {
-        if (f.offset < 0 || !f.stored)
-            continue;
-        *value = f.stored(record);
-        *width = f.width;
-        if (*value < 0 || *value > mbus::widthHigh(f.width))
-            return f.attribute;
-    }
-    return nullptr;
-}
-
-// Stops the compile for an enabled node or variable holding a value its
-// record's field cannot hold, or a VIF text longer than the record's; the
-// editor's check refuses these first, so nothing is ever cut. nodeNumber
-// and the variable's number count every element of the file.
-void requireFits(const mbus::TNodo &node, int nodeNumber, const QString &fileName)
-{
-    qint64 value = 0;
-    int width = 0;
-    const auto refuse = [&](const QString &place, const char *attribute) {
+    const auto refuse = [&](const QString &place) {
         throw CompileError(QStringLiteral("%1: %2 %3 does not fit its field (0 to %4).")
-                               .arg(place, QLatin1String(attribute)).arg(value).arg(mbus::widthHigh(width)));
+                               .arg(place, QLatin1String(beyond.name))
+                               .arg(beyond.value)
+                               .arg(mbus::widthHigh(beyond.width)));
     };
-    if (const char *attribute = fieldBeyondWidth(mbus::nodeFields(), node, &value, &width))
-        refuse(QStringLiteral("%1: node %2").arg(fileName).arg(nodeNumber), attribute);
+    if (beyond && beyond.variable == 0)
+        refuse(QStringLiteral("%1: node %2").arg(fileName).arg(nodeNumber));
     int varNumber = 0;
     for (const mbus::TVariabile &v : node.Var_List) {
         ++varNumber;
@@ -63,8 +48,8 @@ void requireFits(const mbus::TNodo &node, int nodeNumber, const QString &fileNam
         const auto place = [&] {
             return QStringLiteral("%1: node %2, variable %3").arg(fileName).arg(nodeNumber).arg(varNumber);
         };
-        if (const char *attribute = fieldBeyondWidth(mbus::variableFields(), v, &value, &width))
-            refuse(place(), attribute);
+        if (beyond && beyond.variable == varNumber)
+            refuse(place());
         if (v.Type_Of_Data == mbus::TypeOfData_VIF_ASCII && v.VIF_ASCII.size() > mbus::MaxVifAsciiLength)
             throw CompileError(QStringLiteral("%1: the VIF text has %2 characters; the record holds at most %3.")
                                    .arg(place()).arg(v.VIF_ASCII.size()).arg(mbus::MaxVifAsciiLength));
@@ -72,30 +57,40 @@ void requireFits(const mbus::TNodo &node, int nodeNumber, const QString &fileNam
 }
 
 // One field at offset, in the bytes its declaration gives it.
-void writeField(ByteImage &image, int offset, int width, bool msbFirst, quint32 value)
+template <int Width, bool MsbFirst>
+void writeField(ByteImage &image, int offset, quint32 value)
 {
-    if (msbFirst) {
-        for (int b = 0; b < width; ++b)
-            image.u8(offset + b, value >> (8 * (width - 1 - b)));
-        return;
-    }
-    switch (width) {
-    case 1: image.u8(offset, value); break;
-    case 2: image.u16(offset, value); break;
-    default: image.u32(offset, value); break;
+    if constexpr (MsbFirst) {
+        for (int b = 0; b < Width; ++b)
+            image.u8(offset + b, value >> (8 * (Width - 1 - b)));
+    } else if constexpr (Width == 1) {
+        image.u8(offset, value);
+    } else if constexpr (Width == 2) {
+        image.u16(offset, value);
+    } else {
+        image.u32(offset, value);
     }
 }
 
-// A record from at: each declared field at its offset, the projected value
-// or, for a computed one, computed(key).
-template <typename Fields, typename Record, typename Computed>
-void writeRecord(ByteImage &image, int at, const Fields &fields, const Record &record, Computed computed)
+// A record from at: each declared field at its offset, the compile record's
+// member as its declaration records it or, for a field the compile fills,
+// computed(row).
+template <const auto &Declaration, typename Record, typename Computed>
+void writeRecord(ByteImage &image, int at, const Record &record, Computed computed)
 {
-    for (std::size_t key = 0; key < fields.size(); ++key) {
-        const auto &f = fields[key];
-        if (f.offset >= 0)
-            writeField(image, at + f.offset, f.width, f.msbFirst, f.projected ? f.projected(record) : computed(key));
-    }
+    mbus::forEachRow<Declaration>([&](auto row) {
+        constexpr auto &f = decltype(row)::field;
+        if constexpr (f.offset >= 0) {
+            quint32 value = 0;
+            if constexpr (f.projectedInto == nullptr)
+                value = computed(row);
+            else if constexpr (f.encodes)
+                value = quint32(f.encoding(record.*f.projectedInto));
+            else
+                value = quint32(record.*f.projectedInto);
+            writeField<f.width, f.msbFirst>(image, at + f.offset, value);
+        }
+    });
 }
 
 // A wireless node: the device record from its texts; the node record takes
@@ -115,11 +110,8 @@ TwMBus_Device wirelessDevice(const mbus::TNodo &n, TMBus_Nodo &record)
         for (std::size_t i = 0; i < device.Key.size(); ++i)
             device.Key[i] = quint8(mbus::wirelessField(n.wMBus_Key[i], 255).value_or(0));
     }
+    mbus::clearWiredReading(record);
     record.ID = device.Add;
-    record.ID_Type = 0;
-    record.SND_NKE = 0;
-    record.Reset_App = 0;
-    record.Cut_After = 0;
     return device;
 }
 
@@ -222,13 +214,14 @@ MBusNetworkTables readMBusNodes(const mbus::MBusNetwork &network, const QString 
     int nodeNumber = 0;
     for (const mbus::TNodo &n : network) {
         ++nodeNumber;
-        std::optional<TMBus_Nodo> record = mbus::MBus_Node_Of(n, kind != MBusReaderKind::Mstp);
+        const bool wireless = kind == MBusReaderKind::Combined && n.MBus_Type != 1;
+        mbus::FieldBeyond beyond;
+        std::optional<TMBus_Nodo> record = mbus::MBus_Node_Of(n, kind != MBusReaderKind::Mstp, wireless, beyond);
         if (!record)
             continue;
-        const bool wireless = kind == MBusReaderKind::Combined && n.MBus_Type != 1;
         if (!wireless && !wiredPresent)
             continue;
-        requireFits(n, nodeNumber, fileName);
+        requireFits(n, beyond, nodeNumber, fileName);
         if (wireless) {
             tables.devices.add(wirelessDevice(n, *record), fileName);
             tables.wireless.nodes.push_back(std::move(*record));
@@ -273,23 +266,30 @@ int writeNodeRecords(ByteImage &image, int offset, quint32 addressBase, const MB
         const TMBus_Nodo &node = list.nodes[i];
         const TMBus_Add_Nodo &add = list.adds[i];
         const int at = offset + NodeRecordSize * int(i);
-        writeRecord(image, at, mbus::nodeFields(), node, [&](std::size_t key) -> quint32 {
-            switch (key) {
-            case mbus::NodeVarCount: return quint32(node.Vars.size());
-            case mbus::NodeVarAddress: return addressBase + quint32(varAt);
-            case mbus::NodeStateAddress: return add.Add_NS;
-            default: return add.Add_IN;
-            }
+        writeRecord<mbus::nodeDeclaration>(image, at, node, [&](auto row) -> quint32 {
+            constexpr std::size_t key = decltype(row)::key;
+            static_assert(key >= mbus::NodeVarCount && key <= mbus::IdentNumAddress);
+            if constexpr (key == mbus::NodeVarCount)
+                return quint32(node.Vars.size());
+            else if constexpr (key == mbus::NodeVarAddress)
+                return addressBase + quint32(varAt);
+            else if constexpr (key == mbus::NodeStateAddress)
+                return add.Add_NS;
+            else
+                return add.Add_IN;
         });
 
         for (std::size_t k = 0; k < node.Vars.size(); ++k) {
             const TMBus_Variabile &v = node.Vars[k];
-            writeRecord(image, varAt, mbus::variableFields(), v, [&](std::size_t key) -> quint32 {
-                switch (key) {
-                case mbus::VarValueAddress: return add.Add_Var[k];
-                case mbus::VarTextLength: return vifTextLength(v);
-                default: return addressBase + quint32(textAt);
-                }
+            writeRecord<mbus::variableDeclaration>(image, varAt, v, [&](auto row) -> quint32 {
+                constexpr std::size_t key = decltype(row)::key;
+                static_assert(key >= mbus::VarValueAddress && key <= mbus::VarTextAddress);
+                if constexpr (key == mbus::VarValueAddress)
+                    return add.Add_Var[k];
+                else if constexpr (key == mbus::VarTextLength)
+                    return vifTextLength(v);
+                else
+                    return addressBase + quint32(textAt);
             });
             varAt += VarRecordSize;
             // The plain-text VIF travels last character first.

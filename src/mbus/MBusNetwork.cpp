@@ -26,12 +26,6 @@ namespace mbus {
 
 namespace {
 
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 // An attribute's name and value, from a document read whole or from one read
 // element by element; the value as a string to keep, or a view to read.
 QStringView attributeName(const std::pair<QString, QString> &a) { return a.first; }
@@ -204,16 +198,6 @@ public:
             m_fault = QStringLiteral("the attribute \"%1\" is missing or not an integer").arg(m_e.name(key));
         return read(key, low, high, 0);
     }
-    // A number attribute as its record's declaration reads it.
-    template <typename Fields>
-    qint64 declared(const Fields &fields, std::size_t key)
-    {
-        const auto &f = fields[key];
-        Q_ASSERT(f.kind == FieldKind::Number || f.kind == FieldKind::Required);
-        if (f.kind == FieldKind::Required)
-            return required(key, f.readLow, f.readHigh);
-        return read(key, f.readLow, f.readHigh, f.fallback, f.entry);
-    }
     const QString &fault() const { return m_fault; }
 
 private:
@@ -232,52 +216,44 @@ qint32 readAddress(const Attribute *a, std::optional<QString> &unread)
 void writeNode(core::XmlElement &root, const TNodo &n, int productType)
 {
     core::XmlElement &e = root.addChild(MBusNodeElement);
-    e.setAttribute(QStringLiteral("Enable_Node"), flag(n.Enable));
-    // An address text that is no number is kept as it stands.
-    e.setAttribute(QStringLiteral("ID_Primary"), n.Unread.primary.value_or(QString::number(n.Node_ID_Primary)));
-    e.setAttribute(QStringLiteral("ID_Secondary"),
-                   n.Unread.secondary.value_or(QString::number(n.Node_ID_Secondary)));
-    e.setAttribute(QStringLiteral("Descrizione"), n.Description);
-    e.setAttribute(QStringLiteral("Send_SND_NKE"), QString::number(n.Send_SNK));
-    e.setAttribute(QStringLiteral("Reset_App"), QString::number(n.Reset_App));
-    e.setAttribute(QStringLiteral("Node_State"), QString::number(n.Node_State));
-    e.setAttribute(QStringLiteral("Ident_Num"), QString::number(n.Ident_Num));
-    e.setAttribute(QStringLiteral("BCDtoINT_IN"), QString::number(n.BCDtoINT_IN));
-    e.setAttribute(QStringLiteral("Swap_IN"), QString::number(n.Swap_Ident));
-    e.setAttribute(QStringLiteral("Node_ID_Type"), QString::number(n.Node_ID_Type));
-    e.setAttribute(QStringLiteral("Var_List_Type"), QString::number(n.Var_List_Type));
-    e.setAttribute(QStringLiteral("Cut_After"), QString::number(n.Cut_After));
-    e.setAttribute(QStringLiteral("NS_VarType"), QString::number(n.NS_VarType));
-    e.setAttribute(QStringLiteral("IN_VarType"), QStringLiteral("0"));
-    if (productType == 21) {
-        e.setAttribute(QStringLiteral("MBus_Type"), QString::number(n.MBus_Type));
-        e.setAttribute(QStringLiteral("wMBus_ManID"), n.wMBus_ManID);
-        e.setAttribute(QStringLiteral("wMBus_Add"), n.wMBus_Add);
-        e.setAttribute(QStringLiteral("wMBus_Ver"), n.wMBus_Ver);
-        e.setAttribute(QStringLiteral("wMBus_DevType"), n.wMBus_DevType);
-        e.setAttribute(QStringLiteral("wMBus_En_Key"), QString::number(n.wMBus_En_Key));
-        for (int i = 0; i < 16; ++i)
-            e.setAttribute(QStringLiteral("wMBus_Key_%1").arg(i + 1), n.wMBus_Key[size_t(i)]);
-    }
-    for (const TVariabile &v : n.Var_List) {
-        core::XmlElement &ve = e.addChild(MBusVariableElement);
-        ve.setAttribute(QStringLiteral("Enable"), flag(v.Enable));
-        ve.setAttribute(QStringLiteral("Desc"), v.Description);
-        ve.setAttribute(QStringLiteral("Type"), QString::number(v.Type_Of_Data));
-        ve.setAttribute(QStringLiteral("Fun_Field"), QString::number(v.Function_Field));
-        ve.setAttribute(QStringLiteral("Dim"), QString::number(v.Dimension));
-        ve.setAttribute(QStringLiteral("Unit"), QString::number(v.Unita));
-        ve.setAttribute(QStringLiteral("StoNumber"), QString::number(v.Storage_Number));
-        ve.setAttribute(QStringLiteral("Tariff"), QString::number(v.Tariff));
-        ve.setAttribute(QStringLiteral("VIFE"), QString::number(v.VIFE));
-        ve.setAttribute(QStringLiteral("BCDtoINT"), flag(v.BCDtoINT));
-        ve.setAttribute(QStringLiteral("VIF_ASCII"), v.VIF_ASCII);
-        ve.setAttribute(QStringLiteral("Length"), QString::number(v.Length));
-        ve.setAttribute(QStringLiteral("Position"), QString::number(v.Position));
-        ve.setAttribute(QStringLiteral("BACnet_EngUnits"), QString::number(v.BACnet_EngUnit));
-        ve.setAttribute(QStringLiteral("BACnet_DataType"), QString::number(v.BACnet_DataType));
-        ve.setAttribute(QStringLiteral("Post_Operation"), QString::number(v.Post_Operation));
-    }
+    writeNodeAttributes(e, n, productType);
+    for (const TVariabile &v : n.Var_List)
+        writeVariableAttributes(e.addChild(MBusVariableElement), v);
+}
+
+// Reads into s every attribute whose row alone says how (numbers, flags,
+// texts); the wireless model's rows only for model 21, other models taking
+// their fallbacks.
+template <const auto &Declaration, typename List, typename Stored>
+void readDeclared(const Attributes<List> &e, Numbers<List> &number, int productType, Stored &s)
+{
+    forEachRow<Declaration>([&](auto row) {
+        using Row = decltype(row);
+        constexpr auto &f = Row::field;
+        constexpr std::size_t key = Row::key;
+        if constexpr (numberKind(f.kind) || f.kind == FieldKind::Flag || f.kind == FieldKind::Text) {
+            auto &value = s.*f.member;
+            using Value = std::remove_reference_t<decltype(value)>;
+            if (f.wirelessModel && productType != 21) {
+                if constexpr (f.kind != FieldKind::Text)
+                    value = Value(f.fallback);
+                return;
+            }
+            if constexpr (f.kind == FieldKind::Number)
+                value = Value(number.read(key, f.readLow, f.readHigh, f.fallback, f.entry));
+            else if constexpr (f.kind == FieldKind::Required)
+                value = Value(number.required(key, f.readLow, f.readHigh));
+            else if constexpr (f.kind == FieldKind::Lenient) {
+                const auto *a = e.find(key);
+                value = Value(a ? readNumber(a, f.readLow, f.readHigh, f.unread) : f.fallback);
+            } else if constexpr (f.kind == FieldKind::Flag)
+                value = f.fallback ? !e.holds(key, QLatin1String("0")) : e.holds(key, QLatin1String("1"));
+            else if constexpr (f.element >= 0)
+                value[std::size_t(f.element)] = e.attribute(key);
+            else
+                value = e.attribute(key);
+        }
+    });
 }
 
 // Reads one node into n, a node as default-constructed; false with what is
@@ -287,11 +263,9 @@ bool readNode(const List &list, int productType, TNodo &n, QString *fault)
 {
     const Attributes e(list, nodeKeys());
     Numbers number(e);
-    n.Enable = !e.holds(Enable_Node, QLatin1String("0"));
-    n.Description = e.attribute(Descrizione);
-    // 1 chooses the secondary address; a number of the byte other than 0
-    // and 1 is kept for the network check to refuse.
-    n.Node_ID_Type = quint8(number.declared(nodeFields(), Node_ID_Type));
+    // Node_ID_Type 1 chooses the secondary address; a number of the byte
+    // other than 0 and 1 is kept for the network check to refuse.
+    readDeclared<nodeDeclaration>(e, number, productType, n);
     // Older files carry one address, ID, whose meaning Node_ID_Type gives.
     const auto *oldId = e.find(ID);
     const auto oldValue = oldId ? core::tryParseInt(attributeView(*oldId)) : std::nullopt;
@@ -303,32 +277,6 @@ bool readNode(const List &list, int productType, TNodo &n, QString *fault)
         n.Node_ID_Secondary = readAddress(e.find(ID_Secondary), n.Unread.secondary);
         if (oldId && !e.find(n.Node_ID_Type == 1 ? ID_Secondary : ID_Primary))
             n.Unread.oldId = e.attribute(ID);
-    }
-    const auto &fields = nodeFields();
-    const auto read = [&](NodeKey key) { return number.declared(fields, key); };
-    n.Send_SNK = quint8(read(Send_SND_NKE));
-    n.Reset_App = quint8(read(Reset_App));
-    n.Node_State = quint8(read(Node_State));
-    n.Ident_Num = quint8(read(Ident_Num));
-    n.BCDtoINT_IN = quint8(read(BCDtoINT_IN));
-    n.Swap_Ident = qint32(read(Swap_IN));
-    n.Var_List_Type = quint8(read(Var_List_Type));
-    n.Cut_After = quint8(read(Cut_After));
-    n.NS_VarType = qint32(read(NS_VarType));
-    n.IN_VarType = 0;
-    n.MBus_Type = 1;
-    if (productType == 21) {
-        n.MBus_Type = quint8(read(MBus_Type));
-        n.wMBus_ManID = e.attribute(wMBus_ManID);
-        n.wMBus_Add = e.attribute(wMBus_Add);
-        n.wMBus_Ver = e.attribute(wMBus_Ver);
-        n.wMBus_DevType = e.attribute(wMBus_DevType);
-        // Key use is 0 or 1; any other stored text is kept as a value the
-        // network check refuses, never read as off.
-        const auto *keyUse = e.find(wMBus_En_Key);
-        n.wMBus_En_Key = keyUse ? quint8(readNumber(keyUse, 0, 255, UnreadKeyUse)) : 0;
-        for (std::size_t i = 0; i < n.wMBus_Key.size(); ++i)
-            n.wMBus_Key[i] = e.attribute(wMBus_Key_1 + i);
     }
     *fault = number.fault();
     return fault->isEmpty();
@@ -342,26 +290,10 @@ bool readVariable(const List &list, TVariabile &v, QString *fault)
 {
     const Attributes e(list, variableKeys());
     Numbers number(e);
-    v.Enable = e.holds(Enable, QLatin1String("1"));
-    v.Description = e.attribute(Desc);
-    const auto &fields = variableFields();
-    const auto read = [&](VariableKey key) { return number.declared(fields, key); };
-    v.Type_Of_Data = qint32(read(Type));
-    v.Function_Field = qint32(read(Fun_Field));
-    v.Dimension = qint32(read(Dim));
-    v.Unita = qint32(read(Unit));
-    v.Storage_Number = quint32(read(StoNumber));
-    v.Tariff = qint32(read(Tariff));
-    v.VIFE = quint8(read(VIFE));
-    v.BCDtoINT = e.holds(BCDtoINT, QLatin1String("1"));
-    v.VIF_ASCII = e.attribute(VIF_ASCII);
-    v.Length = qint32(read(Length));
-    v.Position = quint8(read(Position));
+    readDeclared<variableDeclaration>(e, number, 0, v);
     // A missing unit is the one the type of data and VIFE give.
-    v.BACnet_EngUnit = e.find(BACnet_EngUnits) ? quint16(read(BACnet_EngUnits))
-                                               : core::Found_BACnet_EngUnits(v.Type_Of_Data, v.VIFE);
-    v.BACnet_DataType = quint8(read(BACnet_DataType));
-    v.Post_Operation = quint8(read(Post_Operation));
+    if (!e.find(BACnet_EngUnits))
+        v.BACnet_EngUnit = core::Found_BACnet_EngUnits(v.Type_Of_Data, v.VIFE);
     *fault = number.fault();
     return fault->isEmpty();
 }

@@ -1,67 +1,88 @@
 #include "mbus/MBusRecords.h"
 
 #include "mbus/MBusLists.h"
+#include "mbus/MBusRecordFields.h"
 #include "mbus/NodeAddresses.h"
+
+#include <type_traits>
 
 namespace mbus {
 
 namespace {
 
-TMBus_Variabile variableOf(const TVariabile &var)
+// The projected value of each row that a compile record's member takes,
+// stored into record; with beyond, the first whose value the record's bytes
+// cannot hold (at place) is noted there.
+template <const auto &Declaration, typename Stored, typename Record>
+void projectRows(const Stored &s, Record &record, FieldBeyond *beyond, int place, bool wirelessRecord)
 {
-    TMBus_Variabile v;
-    v.Type_Of_Data = quint8(var.Type_Of_Data);
-    // The device counts minimum and maximum the other way round.
-    const int fun = var.Function_Field;
-    v.Function_Field = quint8(fun == 1 ? 2 : fun == 2 ? 1 : fun);
-    v.Dimension = quint8(var.Dimension);
-    v.Unita = var.Unita;
-    v.Storage_Num = var.Storage_Number;
-    v.Tarif = quint32(var.Tariff);
-    v.VIFE = var.VIFE;
-    v.BCDtoINT = var.BCDtoINT ? 1 : 0;
-    if (var.Type_Of_Data == TypeOfData_VIF_ASCII)
-        v.VIF_ASCII = var.VIF_ASCII;
-    if (var.Dimension == 7)
-        v.Length = quint8(var.Length);
-    v.Position = var.Position;
-    v.BACnet_EngUnit = var.BACnet_EngUnit;
-    v.BACnet_DataType = var.BACnet_DataType;
-    v.Post_Ope = var.Post_Operation;
-    v.Desc = var.Description;
-    return v;
+    forEachRow<Declaration>([&](auto row) {
+        constexpr auto &f = decltype(row)::field;
+        if constexpr (f.projectedInto != nullptr) {
+            qint64 value = 0;
+            if constexpr (f.member != nullptr)
+                value = qint64(s.*f.member);
+            if constexpr (f.projects)
+                value = f.projection(s, value);
+            if constexpr (f.offset >= 0) {
+                qint64 recorded = value;
+                if constexpr (f.encodes)
+                    recorded = f.encoding(value);
+                const bool bounded = beyond && !*beyond && !(wirelessRecord && f.wiredReading);
+                if (bounded && (recorded < 0 || recorded > widthHigh(f.width)))
+                    *beyond = FieldBeyond{place, f.attribute ? f.attribute : f.label, recorded, f.width};
+            }
+            auto &member = record.*f.projectedInto;
+            member = std::remove_reference_t<decltype(member)>(value);
+        }
+    });
+}
+
+std::optional<TMBus_Nodo> projectNode(const TNodo &n, bool nodeStateType, bool wirelessRecord, FieldBeyond *beyond)
+{
+    if (!n.Enable)
+        return std::nullopt;
+    TMBus_Nodo node;
+    projectRows<nodeDeclaration>(n, node, beyond, 0, wirelessRecord);
+    node.Vars.reserve(n.Var_List.size());
+    for (std::size_t k = 0; k < n.Var_List.size(); ++k) {
+        const TVariabile &var = n.Var_List[k];
+        if (!var.Enable)
+            continue;
+        TMBus_Variabile &v = node.Vars.emplace_back();
+        projectRows<variableDeclaration>(var, v, beyond, int(k) + 1, wirelessRecord);
+        if (var.Type_Of_Data == TypeOfData_VIF_ASCII)
+            v.VIF_ASCII = var.VIF_ASCII;
+        v.Desc = var.Description;
+    }
+    if (node.Vars.empty())
+        return std::nullopt;
+    if (nodeStateType && node.Node_State == 1 && n.NS_VarType == 1)
+        node.Node_State = 129;
+    node.wMBus_Add = wirelessAddressField(n.wMBus_Add).value_or(0);
+    node.Desc = n.Description;
+    return node;
 }
 
 } // namespace
 
 std::optional<TMBus_Nodo> MBus_Node_Of(const TNodo &n, bool nodeStateType)
 {
-    if (!n.Enable)
-        return std::nullopt;
-    TMBus_Nodo node;
-    node.Vars.reserve(n.Var_List.size());
-    for (const TVariabile &var : n.Var_List) {
-        if (var.Enable)
-            node.Vars.push_back(variableOf(var));
-    }
-    if (node.Vars.empty())
-        return std::nullopt;
-    node.ID_Type = n.Node_ID_Type;
-    node.ID = quint32(n.Node_ID_Type != 0 ? n.Node_ID_Secondary : n.Node_ID_Primary);
-    node.SND_NKE = n.Send_SNK;
-    node.Reset_App = n.Reset_App;
-    node.Node_State = n.Node_State;
-    if (nodeStateType && node.Node_State == 1 && n.NS_VarType == 1)
-        node.Node_State = 129;
-    node.Ident_Num = n.Ident_Num;
-    node.BCDtoINT_IN = n.BCDtoINT_IN;
-    node.Swap_IN = quint8(n.Swap_Ident);
-    node.Var_Type = n.Var_List_Type;
-    node.Cut_After = quint8(n.Cut_After + 1); // list position p means p + 1 frames
-    node.MBus_Type = n.MBus_Type;
-    node.wMBus_Add = wirelessAddressField(n.wMBus_Add).value_or(0);
-    node.Desc = n.Description;
-    return node;
+    return projectNode(n, nodeStateType, false, nullptr);
+}
+
+std::optional<TMBus_Nodo> MBus_Node_Of(const TNodo &n, bool nodeStateType, bool wirelessRecord, FieldBeyond &beyond)
+{
+    return projectNode(n, nodeStateType, wirelessRecord, &beyond);
+}
+
+void clearWiredReading(TMBus_Nodo &record)
+{
+    forEachRow<nodeDeclaration>([&record](auto row) {
+        constexpr auto &f = decltype(row)::field;
+        if constexpr (f.wiredReading && f.projectedInto != nullptr)
+            record.*f.projectedInto = 0;
+    });
 }
 
 } // namespace mbus

@@ -56,8 +56,33 @@ inline constexpr const char *CommandObjectNames[] = {"AppReset_SUBCODE", "Addres
                                                      "Reset_Converter"};
 
 // The record of an enabled node with at least one enabled variable; nothing
-// otherwise. NS_VarType 1 adds 128 to a node state of 1 unless
-// nodeStateType is false (the MS/TP bank does not serve it).
+// otherwise. Each field is projected as its declaration says
+// (mbus/MBusRecordFields.h). NS_VarType 1 adds 128 to a node state of 1
+// unless nodeStateType is false (the MS/TP bank does not serve it).
 std::optional<TMBus_Nodo> MBus_Node_Of(const TNodo &node, bool nodeStateType = true);
+
+// A field of the device's record whose projected value its bytes cannot
+// hold: where (variable 0 the node, else the variable's number in the
+// node's list), its name, the value and the bytes.
+struct FieldBeyond
+{
+    int variable = 0;
+    const char *name = nullptr; // null: every field fits
+    qint64 value = 0;
+    int width = 0;
+
+    explicit operator bool() const { return name != nullptr; }
+};
+
+// The same, with the first field whose projected value its record's bytes
+// cannot hold in beyond (the node's first, then its enabled variables' in
+// order); a wireless meter's record (wirelessRecord) takes none of the wired
+// reading's fields, so they are not bounded.
+std::optional<TMBus_Nodo> MBus_Node_Of(const TNodo &node, bool nodeStateType, bool wirelessRecord,
+                                       FieldBeyond &beyond);
+
+// A wireless meter's record: the wired reading's fields (the polled address
+// among them) cleared.
+void clearWiredReading(TMBus_Nodo &record);
 
 } // namespace mbus

@@ -6,6 +6,7 @@
 #include "core/TextRules.h"
 #include "mbus/MBusNetwork.h"
 #include "mbus/MBusEditorChecks.h"
+#include "mbus/MBusRecordFields.h"
 #include "mbus/MBusRecords.h"
 #include "mbus/NodeAddresses.h"
 
@@ -38,6 +39,26 @@ constexpr Dialect Dialects[] = {
     {14, false, false, false, true, true, false},
 };
 
+// The declared attributes the writers place in their dialect's order: those
+// of every node after its addresses, the BACnet gateway's node and variable
+// fields (its dialect only) and a wireless meter's. Any other declared
+// attribute follows them (writeOtherAttributes).
+constexpr NodeKey NodeHead[] = {Node_ID_Type, Descrizione, Send_SND_NKE, Reset_App, Cut_After};
+constexpr NodeKey GatewayNodeFields[] = {Node_State,    Ident_Num,  BCDtoINT_IN, Swap_IN,
+                                         Var_List_Type, NS_VarType, IN_VarType};
+constexpr NodeKey WirelessMeterFields[] = {MBus_Type, wMBus_ManID, wMBus_Add, wMBus_Ver, wMBus_DevType, wMBus_En_Key};
+constexpr VariableKey VariableHead[] = {Enable, Position, Desc, Type, VIF_ASCII, Fun_Field, Length};
+constexpr VariableKey VariableValue[] = {Unit, StoNumber, Tariff, VIFE};
+constexpr VariableKey GatewayVariableFields[] = {BACnet_EngUnits, BACnet_DataType, Post_Operation};
+
+// The attributes of keys, in their order, as the record holds them.
+template <typename Record, typename Key, std::size_t N>
+void writeDeclared(core::XmlElement &e, const Record &record, const Key (&keys)[N])
+{
+    for (const Key key : keys)
+        writeAttribute(e, record, key);
+}
+
 Dialect dialectOf(int code)
 {
     for (const Dialect &d : Dialects) {
@@ -50,11 +71,6 @@ Dialect dialectOf(int code)
 QString num(qint64 v)
 {
     return QString::number(v);
-}
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 // Characters that XML cannot hold (control characters, lone surrogates,
@@ -261,11 +277,22 @@ public:
         e.setAttribute(QStringLiteral("ID_Secondary"), secondary);
     }
 
-    void bacnetNodeZeros(core::XmlElement &e)
+    // The node's attributes after its addresses: the common ones, then the
+    // BACnet gateway's in its dialect.
+    void nodeHead(core::XmlElement &e, const TNodo &node) const
     {
-        for (const char *name : {"Node_State", "Ident_Num", "BCDtoINT_IN", "Swap_IN", "Var_List_Type", "NS_VarType",
-                                 "IN_VarType"})
-            e.setAttribute(QLatin1String(name), QStringLiteral("0"));
+        writeDeclared(e, node, NodeHead);
+    }
+    void gatewayNodeFields(core::XmlElement &e, const TNodo &node) const
+    {
+        if (m_d.bacnet)
+            writeDeclared(e, node, GatewayNodeFields);
+    }
+    // The declared attributes the node does not hold yet: those no rule of
+    // the dialect places.
+    void otherNodeFields(core::XmlElement &e, const TNodo &node) const
+    {
+        writeOtherAttributes(e, node, m_d.bacnet ? 0 : keyMask(GatewayNodeFields));
     }
 
     // Node state and identification number registers (Modbus dialects, each
@@ -301,34 +328,38 @@ public:
         // A record of no data is never read: the meter sends no value for it.
         const bool enabled = ticked && dim != NoDataDimension;
         const int vife = storedVife(r);
-        v.setAttribute(QStringLiteral("Enable"), flag(enabled));
-        v.setAttribute(QStringLiteral("Position"), num(position <= MaxPosition ? position : 0));
+        TVariabile var = declaredVariable();
+        var.Enable = enabled;
+        var.Position = quint8(position <= MaxPosition ? position : 0);
         // The decoder's text becomes a name the device stores as typed.
-        v.setAttribute(QStringLiteral("Desc"), m_namer.give(xmlText(core::storableNameText(r.Desc_Type_Data)),
-                                                            recordNamePart(r.device, r.storage_number, r.tarif)));
-        v.setAttribute(QStringLiteral("Type"), num(storedType(r)));
-        v.setAttribute(QStringLiteral("VIF_ASCII"), r.type_data == 21 ? xmlText(r.VIF_ASCII) : QString());
-        v.setAttribute(QStringLiteral("Fun_Field"), num(functionField(r.function_fild)));
-        v.setAttribute(QStringLiteral("Length"), num(r.dimension == 13 ? r.nbyte : 0));
+        var.Description = m_namer.give(xmlText(core::storableNameText(r.Desc_Type_Data)),
+                                       recordNamePart(r.device, r.storage_number, r.tarif));
+        var.Type_Of_Data = storedType(r);
+        var.VIF_ASCII = r.type_data == 21 ? xmlText(r.VIF_ASCII) : QString();
+        var.Function_Field = functionField(r.function_fild);
+        var.Length = r.dimension == 13 ? r.nbyte : 0;
+        var.Dimension = dim;
+        // The writers refuse a subunit or storage number beyond its field first.
+        var.Unita = r.device;
+        var.Storage_Number = quint32(r.storage_number);
+        var.Tariff = qint32(r.tarif);
+        var.VIFE = quint8(vife);
+        var.BACnet_EngUnit = quint16(core::Found_BACnet_EngUnits(r.type_data, vife));
+        writeDeclared(v, var, VariableHead);
         if (!m_d.bacnet)
             v.setAttribute(QStringLiteral("ModReg"), num(m_counter));
-        v.setAttribute(QStringLiteral("Dim"), num(dim));
+        writeAttribute(v, var, Dim);
         // With a start per node, a cleared record takes no registers.
         if (enabled || m_in.StartModnode != 1)
             m_counter += registers;
-        v.setAttribute(QStringLiteral("Unit"), num(r.device));
-        v.setAttribute(QStringLiteral("StoNumber"), num(r.storage_number));
-        v.setAttribute(QStringLiteral("Tariff"), num(r.tarif));
-        v.setAttribute(QStringLiteral("VIFE"), num(vife));
-        if (m_d.bacnet) {
-            v.setAttribute(QStringLiteral("BACnet_EngUnits"), num(core::Found_BACnet_EngUnits(r.type_data, vife)));
-            v.setAttribute(QStringLiteral("BACnet_DataType"), QStringLiteral("0"));
-            v.setAttribute(QStringLiteral("Post_Operation"), QStringLiteral("0"));
-        } else {
+        writeDeclared(v, var, VariableValue);
+        if (m_d.bacnet)
+            writeDeclared(v, var, GatewayVariableFields);
+        else
             v.setAttribute(QStringLiteral("ModScale"), QStringLiteral("0"));
-        }
-        v.setAttribute(QStringLiteral("BCDtoINT"), QStringLiteral("0"));
+        writeAttribute(v, var, BCDtoINT);
         v.setAttribute(QStringLiteral("SWAP"), QStringLiteral("0"));
+        writeOtherAttributes(v, var, m_d.bacnet ? 0 : keyMask(GatewayVariableFields));
     }
 
     bool save(QString *error) const
@@ -456,7 +487,7 @@ std::optional<qint32> secondaryAddressOf(const TSlave_MBus &slave)
 
 TNodo scannedNode(const TSlave_MBus &slave, int nodeIdType)
 {
-    TNodo node;
+    TNodo node = declaredNode();
     node.Enable = true;
     node.MBus_Type = 1;
     node.Node_ID_Primary = slave.Primary_Addresss;
@@ -469,7 +500,7 @@ TNodo scannedNode(const TSlave_MBus &slave, int nodeIdType)
 
 TNodo scannedNode(const TSlave_wMBus &meter)
 {
-    TNodo node;
+    TNodo node = declaredNode();
     node.Enable = true;
     node.MBus_Type = 0;
     node.wMBus_ManID = num(meter.ALA_Manufacturer);
@@ -580,22 +611,23 @@ bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, Q
     return saveNodes(slaves, DataIn, error, [&](Writer &w, const TSlave_MBus &s) {
         const Dialect &d = w.dialect();
         core::XmlElement &e = w.parent(true).addChild(MBusNodeElement);
-        e.setAttribute(QStringLiteral("Enable_Node"), flag(s.Enable));
-        w.addresses(e, num(s.Primary_Addresss), s.Secondary_Addresss);
+        TNodo node = scannedNode(s, DataIn.Node_ID_Type);
+        node.Enable = s.Enable;
         // A slave without a secondary address is polled by its primary one.
         const bool noSecondary = DataIn.Node_ID_Type == 1 && !secondaryAddressOf(s);
-        e.setAttribute(QStringLiteral("Node_ID_Type"), num(noSecondary ? 0 : DataIn.Node_ID_Type));
-        e.setAttribute(QStringLiteral("Descrizione"), core::storableNameText(s.descManufacture));
-        e.setAttribute(QStringLiteral("Send_SND_NKE"), flag(DataIn.SND_NKE == 1));
-        e.setAttribute(QStringLiteral("Reset_App"), flag(DataIn.Reset_App == 1));
-        e.setAttribute(QStringLiteral("Cut_After"), num(cutAfter));
-        if (d.bacnet) {
-            e.setAttribute(QStringLiteral("MBus_Type"), QStringLiteral("1"));
-            w.bacnetNodeZeros(e);
-        } else if (d.wiredType) {
-            e.setAttribute(QStringLiteral("MBus_Type"), QStringLiteral("1"));
-        }
+        node.Node_ID_Type = quint8(noSecondary ? 0 : DataIn.Node_ID_Type);
+        node.Description = core::storableNameText(s.descManufacture);
+        node.Send_SNK = DataIn.SND_NKE == 1 ? 1 : 0;
+        node.Reset_App = DataIn.Reset_App == 1 ? 1 : 0;
+        node.Cut_After = quint8(cutAfter);
+        writeAttribute(e, node, Enable_Node);
+        w.addresses(e, num(s.Primary_Addresss), s.Secondary_Addresss);
+        w.nodeHead(e, node);
+        if (d.bacnet || d.wiredType)
+            writeAttribute(e, node, MBus_Type);
+        w.gatewayNodeFields(e, node);
         w.nodeRegisters(e);
+        w.otherNodeFields(e, node);
         w.reserveNodeNames(e);
         for (int r = 0; r < s.List_Var.size(); ++r)
             w.variable(e, s.List_Var.at(r), r + 1, s.List_Var.at(r).Enable);
@@ -625,26 +657,25 @@ bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataI
     in.Skip += repeatedMeters(slaves, DataIn.Skip);
     return saveNodes(slaves, in, error, [&](Writer &w, const TSlave_wMBus &s) {
         core::XmlElement &e = w.parent(false).addChild(MBusNodeElement);
-        e.setAttribute(QStringLiteral("Enable_Node"), flag(s.Enable));
+        // The meter's identity as scannedNode gives it: its address's 32 bits
+        // as an unsigned number, the range the editor accepts.
+        TNodo node = scannedNode(s);
+        node.Enable = s.Enable;
+        node.Description = core::storableNameText(s.ALA_Manu_str);
+        node.Cut_After = 3;
+        node.wMBus_En_Key = s.Enable_Key ? 1 : 0;
+        for (std::size_t k = 0; k < node.wMBus_Key.size(); ++k)
+            node.wMBus_Key[k] = num(s.Key[k]);
+        writeAttribute(e, node, Enable_Node);
         w.addresses(e, QStringLiteral("1"), QStringLiteral("1"));
-        e.setAttribute(QStringLiteral("Node_ID_Type"), QStringLiteral("0"));
-        e.setAttribute(QStringLiteral("Descrizione"), core::storableNameText(s.ALA_Manu_str));
-        e.setAttribute(QStringLiteral("Send_SND_NKE"), QStringLiteral("0"));
-        e.setAttribute(QStringLiteral("Reset_App"), QStringLiteral("0"));
-        e.setAttribute(QStringLiteral("Cut_After"), QStringLiteral("3"));
-        if (w.dialect().bacnet)
-            w.bacnetNodeZeros(e);
+        w.nodeHead(e, node);
+        w.gatewayNodeFields(e, node);
         w.nodeRegisters(e);
         w.reserveNodeNames(e);
-        e.setAttribute(QStringLiteral("MBus_Type"), QStringLiteral("0"));
-        e.setAttribute(QStringLiteral("wMBus_ManID"), num(s.ALA_Manufacturer));
-        // The address's 32 bits as an unsigned number, the range the editor accepts.
-        e.setAttribute(QStringLiteral("wMBus_Add"), num(quint32(s.ALA_Address)));
-        e.setAttribute(QStringLiteral("wMBus_Ver"), num(s.ALA_Version));
-        e.setAttribute(QStringLiteral("wMBus_DevType"), num(s.ALA_DeviceType));
-        e.setAttribute(QStringLiteral("wMBus_En_Key"), flag(s.Enable_Key));
-        for (int k = 0; k < 16; ++k)
-            e.setAttribute(QStringLiteral("wMBus_Key_%1").arg(k + 1), num(s.Key[size_t(k)]));
+        writeDeclared(e, node, WirelessMeterFields);
+        for (std::size_t k = 0; k < node.wMBus_Key.size(); ++k)
+            writeAttribute(e, node, NodeKey(wMBus_Key_1 + k));
+        w.otherNodeFields(e, node);
         for (int r = 0; r < s.List_Var.size(); ++r) {
             const TVariable_MBus &v = s.List_Var.at(r);
             if (v.Real_Wireless_Var)

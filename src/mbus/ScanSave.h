@@ -58,7 +58,8 @@ std::optional<qint32> secondaryAddressOf(const TSlave_MBus &slave);
 // The node a slave becomes, as far as it identifies the meter: its two
 // addresses, and the address type asked for unless the slave has no
 // secondary address (it is then polled by its primary one); a wireless
-// meter's whole address.
+// meter's whole address. Every other field is what a node element without
+// its attribute reads (declaredNode).
 TNodo scannedNode(const TSlave_MBus &slave, int nodeIdType);
 TNodo scannedNode(const TSlave_wMBus &meter);
 

@@ -21,6 +21,7 @@ using namespace compiler_test;
 using compiler::MBusReaderKind;
 
 Q_DECLARE_METATYPE(compiler::MBusReaderKind)
+Q_DECLARE_METATYPE(mbus::TNodo)
 
 namespace {
 
@@ -118,6 +119,8 @@ private slots:
     void editorRulesStop();
     void storedFieldsRefusedAlike_data();
     void storedFieldsRefusedAlike();
+    void projectedValuesBounded_data();
+    void projectedValuesBounded();
     void scannedNamesInTheBank_data();
     void scannedNamesInTheBank();
     void scanSavesTheCompileAccepts_data();
@@ -1033,6 +1036,69 @@ void TestCompileMBus::storedFieldsRefusedAlike()
         why = QStringLiteral("M_Bus.xml: ") + fault->message(english, 1, network);
     }
     QCOMPARE(why, error);
+}
+
+// The width check bounds what the record gets: the projected value (frames
+// read, the polled address, a length only where the record stores one), not
+// the stored one; a wireless meter's record takes its own address.
+void TestCompileMBus::projectedValuesBounded_data()
+{
+    QTest::addColumn<MBusReaderKind>("kind");
+    QTest::addColumn<mbus::TNodo>("node");
+    QTest::addColumn<QString>("error"); // empty: read
+
+    mbus::TNodo wired;
+    wired.Enable = true;
+    wired.MBus_Type = 1;
+    wired.Node_ID_Primary = 5;
+    mbus::TVariabile v;
+    v.Enable = true;
+    v.Position = 1;
+    wired.Var_List = {mbus::TVariabile(), v};
+
+    mbus::TNodo node = wired;
+    node.Cut_After = 249;
+    QTest::newRow("250 frames") << MBusReaderKind::Classic << node << QString();
+    node.Cut_After = 255; // within its byte; the record would get 256 frames
+    QTest::newRow("256 frames")
+        << MBusReaderKind::Classic << node
+        << QStringLiteral("M_Bus.xml: node 1: Cut_After 256 does not fit its field (0 to 255).");
+    node = wired;
+    node.Node_ID_Type = 1;
+    node.Node_ID_Secondary = -1;
+    QTest::newRow("polled by secondary address -1") << MBusReaderKind::Mstp << node
+        << QStringLiteral("M_Bus.xml: node 1: polled address -1 does not fit its field (0 to 4294967295).");
+    node.Node_ID_Type = 0;
+    QTest::newRow("polled by primary address 5") << MBusReaderKind::Mstp << node << QString();
+    node = wired;
+    node.Var_List[1].Length = 300;
+    QTest::newRow("a length the record does not store") << MBusReaderKind::Classic << node << QString();
+    node.Var_List[1].Dimension = 7;
+    QTest::newRow("a length the record stores")
+        << MBusReaderKind::Classic << node
+        << QStringLiteral("M_Bus.xml: node 1, variable 2: Length 300 does not fit its field (0 to 255).");
+    node = wired;
+    node.MBus_Type = 0;
+    node.Node_ID_Primary = -1;
+    node.wMBus_Add = QStringLiteral("12345678");
+    QTest::newRow("a wireless meter's wired address") << MBusReaderKind::Combined << node << QString();
+}
+
+void TestCompileMBus::projectedValuesBounded()
+{
+    QFETCH(MBusReaderKind, kind);
+    QFETCH(mbus::TNodo, node);
+    QFETCH(QString, error);
+    try {
+        const compiler::MBusNetworkTables tables =
+            compiler::readMBusNodes(mbus::MBusNetwork{node}, QStringLiteral("M_Bus.xml"), kind);
+        QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("read; expected: ") + error));
+        const compiler::MBusNodeList &list = node.MBus_Type == 1 ? tables.wired : tables.wireless;
+        QCOMPARE(list.nodes.size(), std::size_t(1));
+        QCOMPARE(list.nodes[0].ID, node.MBus_Type == 1 ? quint32(5) : quint32(12345678));
+    } catch (const compiler::CompileError &e) {
+        QCOMPARE(e.message(), error);
+    }
 }
 
 namespace {

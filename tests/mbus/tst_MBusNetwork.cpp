@@ -104,6 +104,8 @@ private slots:
     void nodeAttributeRefused_data();
     void nodeAttributeRefused();
     void recordsDeclaredWhole();
+    void declaredAttributesReadAndWritten_data();
+    void declaredAttributesReadAndWritten();
     void numbersReadAsDeclared_data();
     void numbersReadAsDeclared();
     void unreadAddressesKept();
@@ -319,6 +321,103 @@ void tst_MBusNetwork::recordsDeclaredWhole()
     QString why;
     QVERIFY2(tiles(mbus::nodeFields(), mbus::NodeRecordSize, &why), qPrintable(why));
     QVERIFY2(tiles(mbus::variableFields(), mbus::VarRecordSize, &why), qPrintable(why));
+}
+
+namespace {
+
+// A text for every attribute of a declaration that the reader takes as it
+// stands, none its fallback: a number row its last value the reading takes
+// (its first where that is the fallback), a flag the digit that turns it, a
+// text or an address one of its own. The older ID and fixed rows are not
+// given.
+template <typename Fields>
+QMap<QString, QString> givenAttributes(const Fields &fields)
+{
+    QMap<QString, QString> given;
+    for (std::size_t key = 0; key < fields.size(); ++key) {
+        const auto &f = fields[key];
+        const QString name = QLatin1String(f.attribute);
+        switch (f.kind) {
+        case FieldKind::Number:
+        case FieldKind::Required:
+        case FieldKind::Lenient:
+            given[name] = QString::number(f.readHigh != f.fallback ? f.readHigh : f.readLow);
+            break;
+        case FieldKind::Flag:
+            given[name] = f.fallback ? QStringLiteral("0") : QStringLiteral("1");
+            break;
+        case FieldKind::Text:
+            given[name] = QStringLiteral("t%1").arg(key);
+            break;
+        case FieldKind::Address:
+            given[name] = QString::number(key + 2);
+            break;
+        case FieldKind::Older:
+        case FieldKind::Fixed:
+        case FieldKind::Computed:
+            break;
+        }
+    }
+    return given;
+}
+
+QString attributeList(const QMap<QString, QString> &attributes)
+{
+    QString list;
+    for (auto a = attributes.cbegin(); a != attributes.cend(); ++a)
+        list += QStringLiteral(" %1=\"%2\"").arg(a.key(), a.value());
+    return list;
+}
+
+// The attributes a writer wrote, as "name=value", against those of every
+// row the declaration has written for the model: each given one as given, a
+// fixed one as its fallback; no attribute beyond them.
+template <typename Fields>
+void compareWritten(const core::XmlElement &written, const Fields &fields, const QMap<QString, QString> &given,
+                    int productType)
+{
+    QStringList expected;
+    for (const auto &f : fields) {
+        const bool writtenRow = f.kind != FieldKind::Older && f.kind != FieldKind::Computed;
+        if (!writtenRow || (f.wirelessModel && productType != 21))
+            continue;
+        const QString name = QLatin1String(f.attribute);
+        expected << name + QLatin1Char('=')
+                        + (f.kind == FieldKind::Fixed ? QString::number(f.fallback) : given.value(name));
+    }
+    QStringList actual;
+    for (const auto &a : written.attributes())
+        actual << a.first + QLatin1Char('=') + a.second;
+    QCOMPARE(actual, expected);
+}
+
+} // namespace
+
+void tst_MBusNetwork::declaredAttributesReadAndWritten_data()
+{
+    QTest::addColumn<int>("productType");
+    QTest::newRow("model 1") << 1;
+    QTest::newRow("model 20") << 20;
+    QTest::newRow("model 21") << 21;
+}
+
+// Every attribute the declaration lists is read into its member and written
+// back by the editor's writer as it was, in the declaration's order, with
+// nothing the declaration does not list: a field added to it is read and
+// written with no line of its own.
+void tst_MBusNetwork::declaredAttributesReadAndWritten()
+{
+    QFETCH(int, productType);
+    const auto nodeGiven = givenAttributes(mbus::nodeFields());
+    const auto varGiven = givenAttributes(mbus::variableFields());
+    // MBus_Type 255 is no wireless meter: the wired models read the node.
+    const auto nodes = parse(QStringLiteral("<M-Bus_Network><Nodo%1><Variabile%2/></Nodo></M-Bus_Network>")
+                                 .arg(attributeList(nodeGiven), attributeList(varGiven)),
+                             productType);
+    const core::XmlDocument written = mbus::mbusNetworkDocument(nodes, productType);
+    const core::XmlElement &node = written.root().children().at(0);
+    compareWritten(node, mbus::nodeFields(), nodeGiven, productType);
+    compareWritten(node.children().at(0), mbus::variableFields(), varGiven, productType);
 }
 
 void tst_MBusNetwork::numbersReadAsDeclared_data()

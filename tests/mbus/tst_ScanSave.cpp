@@ -5,6 +5,7 @@
 #include "file_fixtures.h"
 #include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusNetwork.h"
+#include "mbus/MBusRecordFields.h"
 #include "mbus/NodeAddresses.h"
 #include "mbus/ScanSave.h"
 #include "mbus/WirelessDecoder.h"
@@ -70,6 +71,18 @@ QStringList attributeOf(const core::XmlElement &node, const QString &name)
     return out;
 }
 
+// The first element of that name, depth first.
+const core::XmlElement *firstElement(const core::XmlElement &from, const QString &name)
+{
+    for (const core::XmlElement &e : from.children()) {
+        if (e.name() == name)
+            return &e;
+        if (const core::XmlElement *inner = firstElement(e, name))
+            return inner;
+    }
+    return nullptr;
+}
+
 core::XmlDocument load(const QString &path)
 {
     core::XmlDocument doc;
@@ -106,6 +119,8 @@ private slots:
     void addKeepsTheNamesOfUnnamedVariables_data();
     void addKeepsTheNamesOfUnnamedVariables();
     void decoderTextsBecomeNames();
+    void declaredAttributesOfEveryDialect_data();
+    void declaredAttributesOfEveryDialect();
 
 private:
     QTemporaryDir m_dir;
@@ -719,3 +734,110 @@ void TestScanSave::decoderTextsBecomeNames()
 
 QTEST_GUILESS_MAIN(TestScanSave)
 #include "tst_ScanSave.moc"
+
+namespace {
+
+QStringList attributeNames(const core::XmlElement &e)
+{
+    QStringList names;
+    for (const auto &a : e.attributes())
+        names << a.first;
+    return names;
+}
+
+// The names of the declaration's attributes that the editor's writer writes
+// for model 21 (every one but the older ID), but those of leftOut, and a
+// wired node's wireless meter identity.
+template <typename Fields>
+QStringList declaredNames(const Fields &fields, const QStringList &leftOut, bool wiredNode)
+{
+    QStringList names;
+    for (std::size_t key = 0; key < fields.size(); ++key) {
+        const auto &f = fields[key];
+        const QString name = QLatin1String(f.attribute);
+        const bool identity = f.wirelessModel && name != QLatin1String("MBus_Type");
+        if (f.attribute && f.kind != FieldKind::Older && !leftOut.contains(name) && !(wiredNode && identity))
+            names << name;
+    }
+    return names;
+}
+
+// The names of actual that are also in those, in actual's order.
+QStringList within(const QStringList &actual, const QStringList &those)
+{
+    QStringList kept;
+    for (const QString &name : actual) {
+        if (those.contains(name))
+            kept << name;
+    }
+    return kept;
+}
+
+} // namespace
+
+void TestScanSave::declaredAttributesOfEveryDialect_data()
+{
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<bool>("wireless");
+    QTest::addColumn<QStringList>("leftOut");       // declared attributes the dialect does not write
+    QTest::addColumn<QStringList>("nodeOrder");     // attributes the dialect places, in their order
+    QTest::addColumn<QStringList>("variableOrder");
+
+    const QStringList head = {"Enable_Node", "ID_Primary", "ID_Secondary", "Node_ID_Type", "Descrizione",
+                              "Send_SND_NKE", "Reset_App", "Cut_After"};
+    const QStringList gateway = {"Node_State", "Ident_Num", "BCDtoINT_IN", "Swap_IN", "Var_List_Type", "NS_VarType",
+                                 "IN_VarType"};
+    const QStringList gatewayVariable = {"BACnet_EngUnits", "BACnet_DataType", "Post_Operation"};
+    const QStringList variableHead = {"Enable", "Position", "Desc", "Type", "VIF_ASCII", "Fun_Field", "Length"};
+    const QStringList value = {"Dim", "Unit", "StoNumber", "Tariff", "VIFE"};
+    QStringList identity = {"MBus_Type", "wMBus_ManID", "wMBus_Add", "wMBus_Ver", "wMBus_DevType", "wMBus_En_Key"};
+    for (int k = 1; k <= 16; ++k)
+        identity << QStringLiteral("wMBus_Key_%1").arg(k);
+
+    const QStringList modbusVariable =
+        variableHead + QStringList{"ModReg"} + value + QStringList{"ModScale", "BCDtoINT", "SWAP"};
+    QTest::newRow("dialect 0") << 0 << false << gateway + gatewayVariable + QStringList{"MBus_Type"} << head
+                               << modbusVariable;
+    QTest::newRow("dialect 6") << 6 << false << gateway + gatewayVariable + QStringList{"MBus_Type"} << head
+                               << modbusVariable;
+    QTest::newRow("dialect 4: a group, the older addresses")
+        << 4 << false << gateway + gatewayVariable + QStringList{"MBus_Type"}
+        << QStringList{"Enable_Node", "ID", "Secondary_address"} + head.mid(1) << modbusVariable;
+    const QStringList bacnetVariable = variableHead + value + gatewayVariable + QStringList{"BCDtoINT", "SWAP"};
+    QTest::newRow("dialect 12, wired") << 12 << false << QStringList() << head + QStringList{"MBus_Type"} + gateway
+                                       << bacnetVariable;
+    QTest::newRow("dialect 12, wireless") << 12 << true << QStringList() << head + gateway + identity
+                                          << bacnetVariable;
+}
+
+// Both file writers write the attributes the declaration lists: the scan's
+// nodes and variables hold every declared attribute its dialect does not
+// leave out, in the dialect's order, the others after them; a field added
+// to the declaration is written without a line of its own.
+void TestScanSave::declaredAttributesOfEveryDialect()
+{
+    QFETCH(int, dialect);
+    QFETCH(bool, wireless);
+    QFETCH(QStringList, leftOut);
+    QFETCH(QStringList, nodeOrder);
+    QFETCH(QStringList, variableOrder);
+
+    TSaveConfXML in;
+    in.XML_Code_Dev = dialect;
+    in.File_Name = m_file;
+    QVERIFY(wireless ? Save_XML_Conf_Wireless(exampleMeter(), in) : Save_XML_Conf_Wired({exampleSlave()}, in));
+    const core::XmlDocument doc = load(m_file);
+    const core::XmlElement *node = firstElement(doc.root(), MBusNodeElement);
+    QVERIFY(node && !node->children().empty());
+    const QStringList nodeNames = attributeNames(*node);
+    const QStringList variableNames = attributeNames(node->children().front());
+
+    QCOMPARE(within(nodeNames, nodeOrder), nodeOrder);
+    QCOMPARE(within(variableNames, variableOrder), variableOrder);
+    // The declared attributes written are those the dialect writes, each once.
+    const QStringList nodeDeclared = declaredNames(mbus::nodeFields(), leftOut, !wireless);
+    const QStringList variableDeclared = declaredNames(mbus::variableFields(), leftOut, !wireless);
+    const auto asSet = [](const QStringList &names) { return QSet<QString>(names.cbegin(), names.cend()); };
+    QCOMPARE(asSet(within(nodeNames, declaredNames(mbus::nodeFields(), {}, false))), asSet(nodeDeclared));
+    QCOMPARE(asSet(within(variableNames, declaredNames(mbus::variableFields(), {}, false))), asSet(variableDeclared));
+}
