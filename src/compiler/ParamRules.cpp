@@ -126,12 +126,10 @@ StoredField readsChoice(const char *key)
 
 void storeText(ParamBlock &block, int offset, const QString &key, const QString &text)
 {
-    // The check holds the text to its width; a compile never cuts it.
+    // The check holds the text to its field; a compile never cuts or alters it.
     const int width = parameters::textWidth(key);
-    if (text.size() > width)
-        throw CompileError(QStringLiteral("ParGen.xml, %1: the text is longer than the %2 characters its field holds")
-                               .arg(key)
-                               .arg(width));
+    if (const std::optional<QString> fault = fieldTextFault(text, width))
+        throw CompileError(QStringLiteral("ParGen.xml, %1: the text %2").arg(key, *fault));
     block.text(offset, width, text);
 }
 

@@ -152,7 +152,8 @@ StoredField readsChoice(const char *key);
 } // namespace rule
 
 // Writes the key's text into its field of parameters::textWidth(key)
-// characters; a longer text stops the compile (the check refuses it first).
+// characters; a text the field cannot hold (fieldTextFault) stops the
+// compile saying why (the check refuses it first).
 void storeText(ParamBlock &block, int offset, const QString &key, const QString &text);
 
 // The value of a rate map for a list index.

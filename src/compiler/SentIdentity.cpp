@@ -25,15 +25,15 @@ AnsweringSide answeringSide(int productType)
 
 std::optional<SentIdentity> sentIdentity(int productType, const QString &parGenPath, QString *error)
 {
-    std::optional<core::XmlDocument> document;
+    // The blocks' readers may stop as the compile stops (a value the check
+    // let pass that a field cannot hold): that is a refusal too.
     try {
-        document = checkedParGen(parGenPath, productType);
+        return sentIdentity(productType, checkedParGen(parGenPath, productType));
     } catch (const CompileError &e) {
         if (error)
             *error = e.message();
         return std::nullopt;
     }
-    return sentIdentity(productType, *document);
 }
 
 namespace {

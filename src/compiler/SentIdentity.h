@@ -38,7 +38,8 @@ struct SentIdentity
 // answer on another interface, whose address it then is. The device
 // instance is the one the model's blocks store for the BACnet type (the
 // key differs by model and type); where none stores one, the kind is None.
-// Nothing, with the compile's message, when that reading refuses the file.
+// Nothing, with the compile's message, when that reading or a block's
+// reader refuses the file; it never throws.
 std::optional<SentIdentity> sentIdentity(int productType, const QString &parGenPath, QString *error = nullptr);
 // The same from the compile's own reading (CompileResult::parGen).
 SentIdentity sentIdentity(int productType, const core::XmlDocument &compiledParGen);
