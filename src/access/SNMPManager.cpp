@@ -72,7 +72,7 @@ const RowRules &requestRules()
               }),
               // The request record holds the community in TextField bytes, one per character.
               rule(1505, C_Community, [](const TableData &t, int row) {
-                  return version(t, row) == 3 || t.cell(row, C_Community).size() <= TextField;
+                  return version(t, row) == 3 || core::characterCount(t.cell(row, C_Community)) <= TextField;
               }),
               rule(CommunityByteEntry, C_Community, [](const TableData &t, int row) {
                   return version(t, row) == 3 || core::isOneByteText(t.cell(row, C_Community));

@@ -100,7 +100,7 @@ struct GroupEntries
 RowRules sharedHead(const GroupEntries &e, int lengthEntry)
 {
     return {rule(e.community, 2, [](const TableData &t, int r) { return !Check_Error_CommName_Desc(t.cell(r, 2), 0); }),
-            rule(lengthEntry, 2, [](const TableData &t, int r) { return t.cell(r, 2).size() <= TextField; }),
+            rule(lengthEntry, 2, [](const TableData &t, int r) { return core::characterCount(t.cell(r, 2)) <= TextField; }),
             rule(e.type, 3, [](const TableData &t, int r) {
                 const QString type = core::upperAscii(t.cell(r, 3));
                 return type == QLatin1String("INT") || type == QLatin1String("STRING");
@@ -233,7 +233,7 @@ int descriptionFault(const QString &description, Group group)
     const bool read = group == Read;
     if (Check_Error_CommName_Desc(description, 1))
         return read ? 2077 : 2079;
-    if (description.size() > TextField)
+    if (core::characterCount(description) > TextField)
         return read ? 1496 : 1497;
     if (isMibName(description))
         return read ? 1498 : 1499;

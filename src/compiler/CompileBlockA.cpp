@@ -6,6 +6,8 @@
 #include "compiler/ModbusRequestTable.h"
 #include "compiler/ParamBlockA.h"
 
+#include <optional>
+
 namespace compiler {
 
 namespace {
@@ -19,9 +21,8 @@ constexpr int BlockAEnd = 0x19000;
 // What goes into an image of this family besides objects and block A.
 struct FamilyParts
 {
-    // The step button of the Modbus requests that the model table holds;
-    // none: the table stays 0.
-    const char *requests = nullptr;
+    // The Modbus requests that the model table holds; none: the table stays 0.
+    std::optional<ProjectTable> requests;
     bool broadcastTable = false;
     bool canFrames = false; // the model table holds the CAN frames
 };
@@ -74,20 +75,20 @@ std::vector<BankFile> compileFamily(const CompileJob &job, const FamilyParts &pa
     if (parts.requests) {
         requests.load(job.paths, job.productType);
         block.u32(blockA::ModbusRequests, quint32(requests.count()));
-        job.holds(parts.requests, requests.count());
+        job.holds(*parts.requests, requests.count());
     }
     CanFrameTable frames;
     if (parts.canFrames) {
         frames.load(job.paths, job.productType);
         block.u32(blockA::CanFrames, quint32(frames.count()));
-        job.holds("Btn_CAN_Rec_Frame", frames.received());
-        job.holds("Btn_CAN_Send_Frame", frames.count() - frames.received());
+        job.holds(ProjectTable::CanReceivedFrames, frames.received());
+        job.holds(ProjectTable::CanSentFrames, frames.count() - frames.received());
     }
     BroadcastTable bdt;
     if (parts.broadcastTable) {
         bdt = BroadcastTable::read(job.paths, job.productType, bbmdEnabled(block));
         block.u32(blockA::BdtAddress, BroadcastTable::DeviceAddress);
-        job.holds("Btn_BACnet_BDT_Access", int(bdt.entries().size()));
+        job.holds(ProjectTable::BroadcastTable, int(bdt.entries().size()));
     }
 
     ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
@@ -104,20 +105,20 @@ std::vector<BankFile> compileFamily(const CompileJob &job, const FamilyParts &pa
 
 std::vector<BankFile> Compile_ModbusM(const CompileJob &job)
 {
-    return compileFamily(job, {"Btn_ModM_SetAccess", true});
+    return compileFamily(job, {ProjectTable::ModbusRequests, true});
 }
-std::vector<BankFile> Compile_ModbusS(const CompileJob &job) { return compileFamily(job, {nullptr, true}); }
+std::vector<BankFile> Compile_ModbusS(const CompileJob &job) { return compileFamily(job, {std::nullopt, true}); }
 std::vector<BankFile> Compile_ModbusTCPM(const CompileJob &job)
 {
-    return compileFamily(job, {"Btn_ModTCPM_SetAccess", false});
+    return compileFamily(job, {ProjectTable::ModbusTcpRequests, false});
 }
 std::vector<BankFile> Compile_ModbusTCPS(const CompileJob &job) { return compileFamily(job, {}); }
 std::vector<BankFile> Compile_CAN(const CompileJob &job)
 {
-    return compileFamily(job, {nullptr, true, true});
+    return compileFamily(job, {std::nullopt, true, true});
 }
 std::vector<BankFile> Compile_PROFIBUSs(const CompileJob &job) { return compileFamily(job, {}); }
-std::vector<BankFile> Compile_PROFINET(const CompileJob &job) { return compileFamily(job, {nullptr, true}); }
+std::vector<BankFile> Compile_PROFINET(const CompileJob &job) { return compileFamily(job, {std::nullopt, true}); }
 std::vector<BankFile> Compile_EtherNetIP(const CompileJob &job) { return compileFamily(job, {}); }
 
 } // namespace compiler

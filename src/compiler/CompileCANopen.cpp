@@ -179,9 +179,9 @@ std::vector<BankFile> Compile_CANopen(const CompileJob &job)
     const QVector<int> counts = tables.counts();
     for (int i = 0; i < counts.size(); ++i)
         block.u32(blockA::CANopenCounts + 4 * i, quint32(counts[i]));
-    job.holds("Btn_SDO_Server_CANopen", counts[0] + counts[1]);
-    job.holds("Btn_SDO_Client_CANopen", counts[2] + counts[3]);
-    job.holds("Btn_PDO_CANopen", counts[4] + counts[5]);
+    job.holds(ProjectTable::SdoServer, counts[0] + counts[1]);
+    job.holds(ProjectTable::SdoClient, counts[2] + counts[3]);
+    job.holds(ProjectTable::Pdo, counts[4] + counts[5]);
     return {bankFile(QStringLiteral("bank1.bin"), writeLayout(objects, tables, block))};
 }
 

@@ -581,8 +581,8 @@ std::vector<BankFile> Compile_Banks_DV(const CompileJob &job)
     // The edition reads the table whatever the BBMD flag; the banks of the
     // models without BACnet carry none, so their file is not read.
     const BroadcastTable bdt = BroadcastTable::read(job.paths, job.productType, bacnet);
-    job.holds("Btn_MBus", int(build.nodes.size()));
-    job.holds("Btn_BACnet_BDT_Access", int(bdt.entries().size()));
+    job.holds(ProjectTable::GatewayDevices, int(build.nodes.size()));
+    job.holds(ProjectTable::BroadcastTable, int(bdt.entries().size()));
 
     const quint32 objectsAt = assignAddresses(build);
     const std::vector<ObjectRecord> table = objectTable(build.objects);

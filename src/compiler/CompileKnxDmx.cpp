@@ -210,7 +210,7 @@ std::vector<BankFile> Compile_KNX(const CompileJob &job)
     loadKnxTable(job, knx);
     block.u32(blockB::KnxAlwaysZero, 0);
     block.u32(blockB::KnxRecordCount, quint32(knx.count()));
-    job.holds("Btn_KNX_Access", knx.count());
+    job.holds(ProjectTable::KnxTelegrams, knx.count());
 
     ByteImage bank1(Bank1Capacity, QStringLiteral("bank1.bin"));
     knx.write(bank1, objects.write(bank1, ObjectsOffset));
@@ -228,7 +228,7 @@ std::vector<BankFile> Compile_DMX(const CompileJob &job)
     job.describe(ObjectImage::Main, objects.takeObjects());
     RecordTable<ChannelDefault> defaults(DmxChannels, QStringLiteral("DMX channels"));
     loadDmxDefaults(job, defaults);
-    job.holds("Btn_DMX_Default", defaults.count());
+    job.holds(ProjectTable::DmxDefaults, defaults.count());
     block.setObjectCounts(objects.counts());
     block.u32(blockB::CountOfType18, 0);
 

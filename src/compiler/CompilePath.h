@@ -51,10 +51,10 @@ struct CompileJob
             report->areas = areas;
     }
     // Rows of a table the banks hold beside the objects; none is not told.
-    void holds(const char *button, int rows) const
+    void holds(ProjectTable table, int rows) const
     {
         if (report && rows > 0)
-            report->tables.push_back({QLatin1String(button), rows});
+            report->tables.push_back({table, rows});
     }
 
     // ParGen.xml as the communication editor reads and checks it

@@ -121,7 +121,7 @@ void loadTraps(const CompileJob &job, RecordTable<TrapRecord> *tables[2], ParamB
     }
     block.u32(blockC::ReadTraps, quint32(tables[0]->count()));
     block.u32(blockC::WriteTraps, quint32(tables[1]->count()));
-    job.holds("Btn_SNMP_Trap", tables[0]->count() + tables[1]->count());
+    job.holds(ProjectTable::SnmpTraps, tables[0]->count() + tables[1]->count());
 }
 
 // One request of the manager's table.
@@ -213,7 +213,7 @@ void loadRequests(const CompileJob &job, RecordTable<RequestRecord> &table, Para
     for (const auto &row : rows)
         table.add(requestRecord(*row.second, RowPlace{file, QString(), row.first}), file);
     block.u32(blockC::ManagerRequests, quint32(table.count()));
-    job.holds("Btn_SNMP_Manager_Access", table.count());
+    job.holds(ProjectTable::SnmpRequests, table.count());
 }
 
 // The object table and block C of both SNMP paths, the block filled by the

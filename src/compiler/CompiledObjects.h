@@ -81,11 +81,27 @@ struct DataAreas
     qint32 nbOut = 0;
 };
 
-// A table of the project that the banks hold beside the objects: the step
-// button that edits it and the rows the banks got from it.
+// The tables of a project that banks hold beside the objects.
+enum class ProjectTable {
+    ModbusRequests,     // the Modbus master's requests on the serial line
+    ModbusTcpRequests,  // the Modbus TCP master's requests
+    CanReceivedFrames,
+    CanSentFrames,
+    BroadcastTable,     // the BACnet broadcast distribution table
+    SdoServer,
+    SdoClient,
+    Pdo,
+    KnxTelegrams,
+    DmxDefaults,        // the DMX channels' default values
+    SnmpTraps,          // the SNMP agent's read and write objects
+    SnmpRequests,       // the SNMP manager's requests
+    GatewayDevices,     // the gateway edition's M-Bus devices
+};
+
+// A table the banks hold and the rows they got from it.
 struct HeldTable
 {
-    QString button;
+    ProjectTable table;
     int rows = 0;
 };
 

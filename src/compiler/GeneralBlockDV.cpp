@@ -20,16 +20,11 @@ namespace {
 
 using Rules = std::vector<ParamRule>;
 
-QString groupKey(const char *prefix, const char *part)
-{
-    return QLatin1String(prefix) + QLatin1String(part);
-}
-
 // Every field at its initial value, whether or not ParGen.xml exists.
 Rules initialValues()
 {
     return {
-        set(40, 4, 0xCD02A8C0),   // 192.168.2.205 in text order
+        set(generalDV::AnsweringAddress, 4, 0xCD02A8C0), // 192.168.2.205 in text order
         set(44, 4, 0x00FFFFFF),   // 255.255.255.0
         set(48, 4, 0xFFFFFFFF),
         set(52, 2, 10000),
@@ -48,15 +43,10 @@ Rules initialValues()
 
 // The Ethernet interface the model answers at (its answering side's address
 // group) with its gateway switch.
-Rules interfaceRules(int productType, quint8 ip4)
+Rules ownInterface(int productType, quint8 ip4)
 {
-    const char *prefix = answeringSide(productType).addressGroup;
-    return {
-        address(AnyType, groupKey(prefix, "IP"), 40, 192, 168, 0, ip4),
-        address(AnyType, groupKey(prefix, "SM"), 44, 255, 255, 255, 0),
-        address(AnyType, groupKey(prefix, "GAT"), 48, 192, 168, 0, 1),
-        gateway(AnyType, groupKey(prefix, "EN_GAT"), 48),
-    };
+    return answeringInterface(AnyType, QLatin1String(answeringSide(productType).addressGroup),
+                              generalDV::AnsweringAddress, 192, 168, 0, ip4);
 }
 
 // The M-Bus port, the same for every model.
@@ -80,7 +70,7 @@ Rules operator+(Rules a, const Rules &b)
 ParamReader bacnetReader()
 {
     return {initialValues(),
-            interfaceRules(1001, 5) + Rules{
+            ownInterface(1001, 5) + Rules{
                 text(AnyType, key::BACnet_NAME_STA, 80, QStringLiteral("devicename1")),
                 number(AnyType, key::BACnet_PORT, 104, 2, 47808),
                 deviceInstance(AnyType, key::BACnet_DEV_IDE, generalDV::DeviceInstance, core::IpDeviceInstanceDefault),
@@ -92,7 +82,7 @@ ParamReader bacnetReader()
 ParamReader profinetReader()
 {
     return {initialValues(),
-            interfaceRules(1002, 10) + Rules{
+            ownInterface(1002, 10) + Rules{
                 text(AnyType, key::PROFINET_NAME_STA, 80, QStringLiteral("devicename1")),
                 // The edition has one data size for both directions.
                 number(AnyType, key::PROFINET_NB_OUT, generalDV::ProfinetLength, 4, access::BACnetObj::Profinet_Area),
@@ -103,7 +93,7 @@ ParamReader profinetReader()
 ParamReader modbusTcpReader()
 {
     return {initialValues(),
-            interfaceRules(1003, 10) + Rules{
+            ownInterface(1003, 10) + Rules{
                 number(AnyType, key::ModbusTCPS_PORT, 54, 2, 502),
                 copy(AnyType, 54, 56, 2),
             } + meterRules()};

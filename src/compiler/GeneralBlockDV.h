@@ -17,6 +17,7 @@ namespace compiler {
 
 // Field offsets of the general block that the compile path fills.
 namespace generalDV {
+constexpr int AnsweringAddress = 40;  // the Ethernet interface the converter answers at
 constexpr int ProfinetLength = 116;   // model 1002: PROFINET_NB_OUT, the length of either area
 constexpr int ProfinetInLength = 120; // model 1002: the same length for the other direction
 constexpr int ObjectCounts = 132;

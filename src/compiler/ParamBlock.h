@@ -25,9 +25,6 @@ class ParamBlock : public ByteImage
 public:
     static constexpr int Size = 2048;
     static constexpr int ChecksumOffset = 2044;
-    // Every block holds the address the converter answers at in four bytes
-    // from here, first part first.
-    static constexpr int AnsweringAddress = 40;
 
     explicit ParamBlock(const QString &name) : ByteImage(Size, name) { setLength(Size); }
 

@@ -64,9 +64,10 @@ const Rules &ipStationRules()
     return rules;
 }
 
+// The BACnet/IP interface, where the converter answers.
 Rules bacnetInterface(unsigned types)
 {
-    return interfaceRules(types, QLatin1String(group::BACnet), blockA::BacnetAddress, 192, 168, 0, 5);
+    return answeringInterface(types, QLatin1String(group::BACnet), blockA::AnsweringAddress, 192, 168, 0, 5);
 }
 
 // The BACnet section that the readers of models 0, 2, 3, 4, 6, 7 and 9 share;
@@ -219,7 +220,7 @@ std::map<int, BlockAReader> makeReaders()
         Rules{longNames()} + bacnetInterface(Type0) + ipStationRules() + mstpRules()
             + mstpLine(Type2, blockA::Serial2Rate, blockA::Serial2Parity)
             + secondInterface(Type0, group::EtherNetIP, blockA::SecondAddress, 192, 168, 0, 11)
-            + secondInterface(NotType0, group::EtherNetIP, blockA::BacnetAddress, 192, 168, 0, 11)
+            + answeringInterface(NotType0, QLatin1String(group::EtherNetIP), blockA::AnsweringAddress, 192, 168, 0, 11)
             + Rules{
                 set(blockA::OtherPort, 2, 44818),
                 set(blockA::SecondPort, 2, 44818),

@@ -14,7 +14,7 @@ ParamBlockB::ParamBlockB() : ParamBlock(QStringLiteral("parameter block B"))
     u32(0, 125000);
     u32(12, 9600);
     u16(16, 8);
-    ipv4Bytes(40, Ipv4{{192, 168, 0, 10}});
+    ipv4Bytes(blockB::AnsweringAddress, Ipv4{{192, 168, 0, 10}});
     ipv4Bytes(44, Ipv4{{255, 255, 255, 0}});
     fill(48, 4, 0xFF);
     u16(52, 10000);
@@ -46,7 +46,7 @@ Rules bacnetSection(quint8 ip4, quint8 ip3)
 {
     return {
         longNames(),
-        address(AnyType, bacnetKey("IP"), 40, 192, 168, ip3, ip4),
+        answeringAddress(AnyType, bacnetKey("IP"), blockB::AnsweringAddress, 192, 168, ip3, ip4),
         address(AnyType, bacnetKey("SM"), 44, 255, 255, 255, 0),
         address(AnyType, bacnetKey("GAT"), 48, 192, 168, ip3, 1),
         gateway(AnyType, bacnetKey("EN_GAT"), 48),

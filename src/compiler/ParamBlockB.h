@@ -10,6 +10,7 @@ namespace compiler {
 
 // Field offsets of block B that the compile paths name.
 namespace blockB {
+constexpr int AnsweringAddress = 40; // the BACnet/IP interface, where the converter answers
 constexpr int KnxAlwaysZero = 452;
 constexpr int KnxRecordCount = 456;
 constexpr int KnxDeviceAddress = 462;

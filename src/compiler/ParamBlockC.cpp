@@ -16,7 +16,7 @@ ParamBlockC::ParamBlockC() : ParamBlock(QStringLiteral("parameter block C"))
     u16(16, 8);
     const quint8 address[] = {192, 168, 2, 205, 255, 255, 255, 0, 255, 255, 255, 255};
     for (int i = 0; i < 12; ++i)
-        u8(40 + i, address[i]);
+        u8(blockC::AnsweringAddress + i, address[i]);
     u16(52, 10000);
     u16(54, 10001);
     u16(56, 10001);
@@ -111,7 +111,8 @@ ParamReader makeAgentReader()
 {
     const QString bacnet = QLatin1String(group::BACnet);
     return {Rules{set(96, 1, 38), set(58, 2, 0), set(blockC::LoadAddress, 4, 0x57800)},
-            Rules{longNames()} + interfaceRules(AnyType, bacnet, 40, 192, 168, 0, 5) + stationRules(Side::Agent)
+            Rules{longNames()} + answeringInterface(AnyType, bacnet, blockC::AnsweringAddress, 192, 168, 0, 5)
+                + stationRules(Side::Agent)
                 + dataSizes(1024)
                 + Rules{set(356, 4, 0),
                         text(AnyType, key::SNMP_Name_of_Station, 440, "SNMPdevice1"),
@@ -131,9 +132,10 @@ ParamReader makeManagerReader()
     // With BACnet/IP the SNMP side is the second interface; otherwise it is
     // the only one and takes the first place.
     return {Rules{set(96, 1, 38), set(58, 2, 0)},
-            Rules{longNames()} + interfaceRules(Type0, bacnet, 40, 192, 168, 0, 5) + stationRules(Side::Manager)
-                + dataSizes(1440) + interfaceRules(Type0, agent, 304, 192, 168, 0, 10)
-                + interfaceRules(NotType0, agent, 40, 192, 168, 0, 10) + Rules{set(356, 4, 0)}};
+            Rules{longNames()} + answeringInterface(Type0, bacnet, blockC::AnsweringAddress, 192, 168, 0, 5)
+                + stationRules(Side::Manager) + dataSizes(1440) + interfaceRules(Type0, agent, 304, 192, 168, 0, 10)
+                + answeringInterface(NotType0, agent, blockC::AnsweringAddress, 192, 168, 0, 10)
+                + Rules{set(356, 4, 0)}};
 }
 
 } // namespace

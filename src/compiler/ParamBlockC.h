@@ -8,6 +8,7 @@
 namespace compiler {
 
 namespace blockC {
+constexpr int AnsweringAddress = 40; // address, mask and gateway of the interface the converter answers at
 constexpr int LoadAddress = 248;
 constexpr int ManagerRequests = 364;
 constexpr int ManagerTable = 368;

@@ -13,7 +13,7 @@ ParamBlockD::ParamBlockD() : ParamBlock(QStringLiteral("parameter block D"))
     u32(0, 125000);
     u32(4, 125000);
     u32(8, 9600);
-    ipv4Bytes(40, Ipv4{{192, 168, 2, 205}});
+    ipv4Bytes(blockD::AnsweringAddress, Ipv4{{192, 168, 2, 205}});
     ipv4Bytes(44, Ipv4{{255, 255, 255, 0}});
     ipv4Bytes(48, Ipv4{{255, 255, 255, 255}});
     u16(52, 10000);
@@ -59,7 +59,7 @@ ParamReader makeBlockDReader(int productType)
     // On MS/TP the Ethernet update's interface of models 1 and 20 takes the BACnet interface's place.
     const unsigned bacnetInterface = model21 ? AnyType : unsigned(Type0 | TypeOther);
     Rules fromFile = Rules{longNames()}
-        + interfaceRules(bacnetInterface, QLatin1String(group::BACnet), 40, 192, 168, 0, 5)
+        + answeringInterface(bacnetInterface, QLatin1String(group::BACnet), blockD::AnsweringAddress, 192, 168, 0, 5)
         + Rules{
             number(Type0, key::BACnet_PORT, 76, 2, 47808),
             text(Type0, key::BACnet_NAME_STA, 344, "devicename1"),
@@ -78,7 +78,7 @@ ParamReader makeBlockDReader(int productType)
             text(Mstp, key::BACnet_Ser_NAME_STA, 344, "devicename1"),
         };
     if (!model21)
-        fromFile = fromFile + interfaceRules(Mstp, QLatin1String(group::Eth2), 40, 192, 168, 0, 5);
+        fromFile = fromFile + answeringInterface(Mstp, QLatin1String(group::Eth2), blockD::AnsweringAddress, 192, 168, 0, 5);
     fromFile = fromFile + Rules{
         rate(AnyType, key::Meter_Baud, 508, RateMap::MBus, 0),
         // The meter line's parity stays the stored list position, as the

@@ -8,6 +8,7 @@
 namespace compiler {
 
 namespace blockD {
+constexpr int AnsweringAddress = 40; // the interface the converter answers at
 constexpr int WirelessDevices = 564;
 } // namespace blockD
 

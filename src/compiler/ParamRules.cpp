@@ -29,7 +29,7 @@ ParamRule number(unsigned types, const QString &key, int offset, int width, qint
 ParamRule deviceInstance(unsigned types, const QString &key, int offset, qint64 fallback)
 {
     ParamRule r = make(types, ParamRule::Op::Number, key, offset, 4, fallback);
-    r.deviceInstance = true;
+    r.mark = ParamRule::Mark::DeviceInstance;
     return r;
 }
 ParamRule oneAsTwo(unsigned types, const QString &key, int offset, int width, qint64 fallback)
@@ -55,6 +55,13 @@ ParamRule address(unsigned types, const QString &keyPrefix, int offset, quint8 a
 {
     const qint64 packed = (qint64(a) << 24) | (qint64(b) << 16) | (qint64(c) << 8) | qint64(d);
     return make(types, ParamRule::Op::Address, keyPrefix, offset, 4, packed);
+}
+ParamRule answeringAddress(unsigned types, const QString &keyPrefix, int offset, quint8 a, quint8 b, quint8 c,
+                           quint8 d)
+{
+    ParamRule r = address(types, keyPrefix, offset, a, b, c, d);
+    r.mark = ParamRule::Mark::AnsweringAddress;
+    return r;
 }
 ParamRule gateway(unsigned types, const QString &flagKey, int offset)
 {
@@ -92,6 +99,13 @@ std::vector<ParamRule> interfaceRules(unsigned types, const QString &prefix, int
         gateway(types, prefix + QLatin1String("EN_GAT"), offset + 8),
     };
 }
+std::vector<ParamRule> answeringInterface(unsigned types, const QString &prefix, int offset, quint8 a, quint8 b,
+                                          quint8 c, quint8 d)
+{
+    std::vector<ParamRule> rules = interfaceRules(types, prefix, offset, a, b, c, d);
+    rules.front().mark = ParamRule::Mark::AnsweringAddress;
+    return rules;
+}
 ParamRule longNames()
 {
     return make(AnyType, ParamRule::Op::LongNames, QLatin1String(core::pargen::BACnet_Desc_Chars_Limit), 0, 0, 0);
@@ -126,12 +140,10 @@ StoredField readsChoice(const char *key)
 
 void storeText(ParamBlock &block, int offset, const QString &key, const QString &text)
 {
-    // The check holds the text to its width; a compile never cuts it.
+    // The check holds the text to its field; a compile never cuts or alters it.
     const int width = parameters::textWidth(key);
-    if (text.size() > width)
-        throw CompileError(QStringLiteral("ParGen.xml, %1: the text is longer than the %2 characters its field holds")
-                               .arg(key)
-                               .arg(width));
+    if (const std::optional<QString> fault = fieldTextFault(text, width))
+        throw CompileError(QStringLiteral("ParGen.xml, %1: the text %2").arg(key, *fault));
     block.text(offset, width, text);
 }
 
@@ -360,11 +372,11 @@ std::vector<StoredField> storedFields(const ParamReader &reader, int bacnetType)
     return fields;
 }
 
-std::optional<int> deviceInstanceOffset(const ParamReader &reader, int bacnetType)
+std::optional<int> markedOffset(const ParamReader &reader, int bacnetType, ParamRule::Mark mark)
 {
     const unsigned type = maskOf(bacnetType);
     for (const ParamRule &r : reader.fromFile) {
-        if (r.deviceInstance && (r.types & type))
+        if (r.mark == mark && (r.types & type))
             return r.offset;
     }
     return std::nullopt;

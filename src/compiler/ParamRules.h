@@ -82,6 +82,12 @@ using CustomRead = std::function<void(const RuleValues &, ParamBlock &, ReaderSt
 
 struct ParamRule
 {
+    // What the converter is known by, which a rule may store: the BACnet
+    // device instance it answers as (a u32) or the address it answers at on
+    // Ethernet (four bytes in text order). A reader marks at most one rule
+    // of each for a BACnet type.
+    enum class Mark { None, DeviceInstance, AnsweringAddress };
+
     enum class Op {
         Set,        // the fixed value
         Number,     // key's number (default value), cut to width
@@ -110,7 +116,7 @@ struct ParamRule
     qint64 arg;
     CustomRead custom;
     std::vector<StoredField> declared; // what a custom rule reads and stores
-    bool deviceInstance = false;       // the u32 the converter answers with as its BACnet device
+    Mark mark = Mark::None;
 };
 
 // Rule makers, so that the tables read as one line per value.
@@ -126,6 +132,10 @@ ParamRule rate(unsigned types, const QString &key, int offset, RateMap map, int 
 // A text at most parameters::textWidth(key) characters wide.
 ParamRule text(unsigned types, const QString &key, int offset, const QString &fallback);
 ParamRule address(unsigned types, const QString &keyPrefix, int offset, quint8 a, quint8 b, quint8 c, quint8 d);
+// The address the converter answers at on Ethernet, read as address(); the
+// one address a reader marks so.
+ParamRule answeringAddress(unsigned types, const QString &keyPrefix, int offset, quint8 a, quint8 b, quint8 c,
+                           quint8 d);
 ParamRule gateway(unsigned types, const QString &flagKey, int offset);
 ParamRule flagBit(unsigned types, const QString &key, int offset, int bit);
 ParamRule flagChoice(unsigned types, const QString &key, const QString &setText, int offset, int width,
@@ -138,6 +148,10 @@ ParamRule setFor(unsigned types, int offset, int width, qint64 value);
 // and so on, from offset; the gateway is all 255 unless prefix + "EN_GAT" is "1".
 std::vector<ParamRule> interfaceRules(unsigned types, const QString &prefix, int offset, quint8 a, quint8 b,
                                       quint8 c, quint8 d);
+// The same for the interface the converter answers at: its address rule is
+// answeringAddress.
+std::vector<ParamRule> answeringInterface(unsigned types, const QString &prefix, int offset, quint8 a, quint8 b,
+                                          quint8 c, quint8 d);
 ParamRule longNames();
 // A rule of the model's own for what the other rules cannot say; it runs in
 // its place in the table, only when the file exists. stores names every key
@@ -152,7 +166,8 @@ StoredField readsChoice(const char *key);
 } // namespace rule
 
 // Writes the key's text into its field of parameters::textWidth(key)
-// characters; a longer text stops the compile (the check refuses it first).
+// characters; a text the field cannot hold (fieldTextFault) stops the
+// compile saying why (the check refuses it first).
 void storeText(ParamBlock &block, int offset, const QString &key, const QString &text);
 
 // The value of a rate map for a list index.
@@ -175,9 +190,10 @@ struct ParamReader
 // holds, in rule order (a key stored twice appears twice).
 std::vector<StoredField> storedFields(const ParamReader &reader, int bacnetType);
 
-// Where the reader stores the BACnet device instance for a BACnet type (its
-// deviceInstance rule); nothing when it stores none for that type.
-std::optional<int> deviceInstanceOffset(const ParamReader &reader, int bacnetType);
+// Where the reader stores the field a rule marks (deviceInstance,
+// answeringAddress) for a BACnet type; nothing when it stores none for that
+// type.
+std::optional<int> markedOffset(const ParamReader &reader, int bacnetType, ParamRule::Mark mark);
 
 // Runs a reader on ParGen.xml as the communication editor reads and checks
 // it for the model (checkedParGen: a missing file or key gives the editor's

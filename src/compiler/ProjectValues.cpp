@@ -107,15 +107,20 @@ qint64 rangedAttribute(const core::XmlElement &row, const QString &attribute, co
     return *n;
 }
 
+std::optional<QString> fieldTextFault(const QString &text, int maxChars)
+{
+    if (core::characterCount(text) > maxChars)
+        return QStringLiteral("is longer than the %1 characters its field holds").arg(maxChars);
+    if (!core::isOneByteText(text))
+        return QStringLiteral("holds a character above U+00FF, which its field cannot carry");
+    return std::nullopt;
+}
+
 QString fittedText(const core::XmlElement &row, const QString &attribute, const RowPlace &place, int maxChars)
 {
     const QString text = row.attribute(attribute);
-    if (text.size() > maxChars)
-        throw CompileError(QStringLiteral("%1: attribute %2 is longer than %3 characters")
-                               .arg(describePlace(place), attribute).arg(maxChars));
-    if (!core::isOneByteText(text))
-        throw CompileError(QStringLiteral("%1: attribute %2 holds a character above U+00FF, which its record cannot carry")
-                               .arg(describePlace(place), attribute));
+    if (const std::optional<QString> fault = fieldTextFault(text, maxChars))
+        throw CompileError(QStringLiteral("%1: attribute %2 %3").arg(describePlace(place), attribute, *fault));
     return text;
 }
 

@@ -92,9 +92,14 @@ Field strictField(const core::XmlElement &row, const QString &attribute, const R
 // and attribute, never the value.
 qint64 rangedAttribute(const core::XmlElement &row, const QString &attribute, const RowPlace &place,
                        qint64 fallback, qint64 min, qint64 max);
+// Why a text does not fit a field of maxChars bytes that holds it one byte a
+// character: more than maxChars characters (counted as the checks and the
+// typing limits count them, core::characterCount), or a character above
+// U+00FF; nothing when it fits. Said after the text's name, never quoting it.
+std::optional<QString> fieldTextFault(const QString &text, int maxChars);
 // A row text that a field of maxChars bytes carries, one byte per character;
-// a longer one, or one holding a character above U+00FF, throws CompileError
-// naming the place and attribute, never the text.
+// any other (fieldTextFault) throws CompileError naming the place and
+// attribute, never the text.
 QString fittedText(const core::XmlElement &row, const QString &attribute, const RowPlace &place, int maxChars);
 // A row attribute with a default for a missing or non-numeric value.
 qint32 attributeOr(const core::XmlElement &row, const QString &attribute, qint32 fallback);

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace compiler {
 
 namespace key = core::pargen;
@@ -25,15 +27,15 @@ AnsweringSide answeringSide(int productType)
 
 std::optional<SentIdentity> sentIdentity(int productType, const QString &parGenPath, QString *error)
 {
-    std::optional<core::XmlDocument> document;
+    // The blocks' readers may stop as the compile stops (a value the check
+    // let pass that a field cannot hold): that is a refusal too.
     try {
-        document = checkedParGen(parGenPath, productType);
+        return sentIdentity(productType, checkedParGen(parGenPath, productType));
     } catch (const CompileError &e) {
         if (error)
             *error = e.message();
         return std::nullopt;
     }
-    return sentIdentity(productType, *document);
 }
 
 namespace {
@@ -45,31 +47,39 @@ ParamBlock filledBlock(const ParamReader &reader, const core::ParGenView &values
     return block;
 }
 
-// The address the model's first parameter block holds: that reader run on
-// the compile's values, so the text shows the bytes the bank carries (a part
-// written "0x10" reads 16) on the interface the BACnet type selects.
+// The first of the model's blocks that stores the marked field for the
+// BACnet type, filled by its reader on the compile's values, and the
+// field's offset; nothing when no block stores it.
+std::optional<std::pair<ParamBlock, int>> markedField(int productType, const core::ParGenView &values,
+                                                      int bacnetType, ParamRule::Mark mark)
+{
+    for (const ParamReader *reader : parGenReaders(productType, bacnetType)) {
+        if (const std::optional<int> offset = markedOffset(*reader, bacnetType, mark))
+            return std::make_pair(filledBlock(*reader, values), *offset);
+    }
+    return std::nullopt;
+}
+
+// The address the block stores for the interface the converter answers at
+// on the BACnet type's side, as the text of the bytes the bank carries (a
+// part written "0x10" reads 16).
 QString blockAddress(int productType, const core::ParGenView &values, int bacnetType)
 {
-    const std::vector<const ParamReader *> readers = parGenReaders(productType, bacnetType);
-    if (readers.empty())
+    const auto field = markedField(productType, values, bacnetType, ParamRule::Mark::AnsweringAddress);
+    if (!field)
         return QString();
-    const ParamBlock block = filledBlock(*readers.front(), values);
     QStringList octets;
     for (int i = 0; i < 4; ++i)
-        octets << QString::number(block.at(ParamBlock::AnsweringAddress + i));
+        octets << QString::number(field->first.at(field->second + i));
     return octets.join(QLatin1Char('.'));
 }
 
-// The device instance as the first of the model's blocks that stores one
-// holds it for the BACnet type (the key differs by model and type); nothing
-// when none stores one.
+// The device instance the blocks store for the BACnet type (the key differs
+// by model and type); nothing when none stores one.
 std::optional<quint32> blockDeviceInstance(int productType, const core::ParGenView &values, int bacnetType)
 {
-    for (const ParamReader *reader : parGenReaders(productType, bacnetType)) {
-        if (const std::optional<int> offset = deviceInstanceOffset(*reader, bacnetType))
-            return filledBlock(*reader, values).readU32(*offset);
-    }
-    return std::nullopt;
+    const auto field = markedField(productType, values, bacnetType, ParamRule::Mark::DeviceInstance);
+    return field ? std::optional<quint32>(field->first.readU32(field->second)) : std::nullopt;
 }
 
 } // namespace

@@ -33,12 +33,14 @@ struct SentIdentity
 
 // What the compile writes for the answering side, from ParGen.xml at that
 // path as the compile reads it (checkedParGen: a missing file or key is the
-// communication editor's default). The address is the one the model's
-// parameter block stores, read by its own reader: on MS/TP some models
-// answer on another interface, whose address it then is. The device
-// instance is the one the model's blocks store for the BACnet type (the
-// key differs by model and type); where none stores one, the kind is None.
-// Nothing, with the compile's message, when that reading refuses the file.
+// communication editor's default). The address and the device instance are
+// the fields the model's blocks store through the rules marked so
+// (ParamRule::Mark), read by their own readers for the BACnet type: on
+// MS/TP some models answer on another interface, whose address it then is,
+// and the instance's key differs by model and type; where no block stores
+// an instance, the kind is None.
+// Nothing, with the compile's message, when that reading or a block's
+// reader refuses the file; it never throws.
 std::optional<SentIdentity> sentIdentity(int productType, const QString &parGenPath, QString *error = nullptr);
 // The same from the compile's own reading (CompileResult::parGen).
 SentIdentity sentIdentity(int productType, const core::XmlDocument &compiledParGen);

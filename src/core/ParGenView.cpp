@@ -1,6 +1,5 @@
 #include "core/ParGenView.h"
 
-#include "core/ParGenKeyNames.h"
 #include "core/TextRules.h"
 
 namespace core {
@@ -35,14 +34,6 @@ bool ParGenView::flag(const QString &key, const QString &setText) const
 {
     const XmlElement *e = m_root ? m_root->child(key) : nullptr;
     return e && e->text() == setText;
-}
-
-quint32 compiledDeviceInstance(const ParGenView &pargen, bool mstp)
-{
-    if (!pargen.exists())
-        return 0;
-    return quint32(mstp ? pargen.number(QLatin1String(pargen::BACnet_Ser_DEV_IDE), MstpDeviceInstanceDefault)
-                        : pargen.number(QLatin1String(pargen::BACnet_DEV_IDE), IpDeviceInstanceDefault));
 }
 
 bool saveParGenFile(const XmlDocument &document, const QString &path, QString *error)

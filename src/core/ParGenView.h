@@ -45,12 +45,6 @@ private:
 constexpr qint32 IpDeviceInstanceDefault = 1;
 constexpr qint32 MstpDeviceInstanceDefault = 0;
 
-// The BACnet device instance a compile writes into its 32-bit field:
-// BACnet_Ser_DEV_IDE on MS/TP, else BACnet_DEV_IDE, with the default above;
-// 0 for a view without a file, where no reader runs and the field keeps 0.
-// Exports that name the device take it from here.
-quint32 compiledDeviceInstance(const ParGenView &pargen, bool mstp);
-
 // ParGen.xml holds pass phrases and keys: every reader of it reads it as a
 // secret file, so that no parse error quotes it.
 inline constexpr XmlContent ParGenContent = XmlContent::Secret;

@@ -134,7 +134,7 @@ bool Is_KNX_Group_Address(const QString &text)
 
 int Check_OID(const QString &text)
 {
-    if (text.size() > OID_Max_Length)
+    if (characterCount(text) > OID_Max_Length)
         return 1;
     for (QChar c : text) {
         if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.'))
@@ -156,9 +156,10 @@ int Check_OID(const QString &text)
 
 int Check_SNMPv3_String(const QString &text, bool isUser, int maxLength)
 {
-    if (text.size() > maxLength)
+    const qsizetype characters = characterCount(text);
+    if (characters > maxLength)
         return 1;
-    if (isUser ? text.isEmpty() : text.size() < 8)
+    if (isUser ? characters == 0 : characters < 8)
         return 2;
     for (QChar c : text) {
         if (!isAsciiAlnum(c))

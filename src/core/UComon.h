@@ -18,12 +18,14 @@ int Check_KNX_Address(const QString &text, bool group, bool allowZero);
 bool Is_KNX_Group_Address(const QString &text);
 
 // 0 valid; 1 too long, 2 bad character, 3 leading ".", 4 trailing ".",
-// 5 two "." together, 6 an arc that is no number 0..65535.
+// 5 two "." together, 6 an arc that is no number 0..65535. Lengths count
+// characters (characterCount), as the typing limits and the stores do.
 int Check_OID(const QString &text);
 constexpr int OID_Max_Length = 62; // characters of an OID string
 
-// 0 valid; 1 longer than maxLength (15, the SNMP manager's request record),
-// 2 empty user or pass phrase under 8, 3 a character outside 0-9, A-Z, a-z.
+// 0 valid; 1 longer than maxLength characters (15, the SNMP manager's
+// request record), 2 empty user or pass phrase under 8 characters, 3 a
+// character outside 0-9, A-Z, a-z.
 int Check_SNMPv3_String(const QString &text, bool isUser, int maxLength = 15);
 // The language entry that names the limit of a user (15 characters) or of a
 // pass phrase (8 to 15), appended to the message of a text that is too long.

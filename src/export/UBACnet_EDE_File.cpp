@@ -1,8 +1,6 @@
 #include "export/UBACnet_EDE_File.h"
 
 #include "core/ModelTable.h"
-#include "core/ParGenKeyNames.h"
-#include "core/ParGenView.h"
 #include "core/SaveFile.h"
 #include "compiler/SentIdentity.h"
 #include "export/CompiledProject.h"
@@ -18,15 +16,6 @@ namespace {
 compiler::ObjectImage describedImage(EdeVariant variant)
 {
     return variant == EdeVariant::MBus ? compiler::ObjectImage::Combined : compiler::ObjectImage::Main;
-}
-
-// Whether the compile writes the MS/TP device instance: BACnet_Type 1, and
-// for the M-Bus images also 2 (the MS/TP side of the R508 hardware).
-bool mstpSide(int productType, int bacnetType)
-{
-    if (edeVariant(productType) == EdeVariant::Edition)
-        return false;
-    return bacnetType == 1 || (bacnetType == 2 && edeVariant(productType) == EdeVariant::MBus);
 }
 
 } // namespace
@@ -72,14 +61,6 @@ QString EDE_Node_Key(const compiler::ObjectOrigin &origin)
         break;
     }
     return QString();
-}
-
-EdeParameters edeParameters(const core::ParGenView &pargen, int productType)
-{
-    EdeParameters params;
-    const int bacnetType = pargen.number(QLatin1String(core::pargen::BACnet_Type), 0);
-    params.deviceInstance = QString::number(core::compiledDeviceInstance(pargen, mstpSide(productType, bacnetType)));
-    return params;
 }
 
 const std::vector<compiler::CompiledObject> &EDE_Objects(const compiler::CompileResult &compiled, int productType)
@@ -142,10 +123,18 @@ std::optional<QByteArray> EDE_File_Content(const ExportJob &job, QString *error)
     compiler::CompileResult compiled;
     if (!inputs || !compileProject(job, *inputs, compiled, error))
         return std::nullopt;
-    EdeParameters params = edeParameters(core::ParGenView(inputs->parGen->root()), ctx.Product_Type);
-    // The instance the device answers as, where its blocks store one.
-    if (const auto stored = compiler::storedDeviceInstance(ctx.Product_Type, *inputs->parGen))
-        params.deviceInstance = QString::number(*stored);
+    // The instance the device answers as; a converter whose blocks store
+    // none is no BACnet device, as Update Device's question says.
+    const std::optional<quint32> instance = compiler::storedDeviceInstance(ctx.Product_Type, *inputs->parGen);
+    if (!instance) {
+        if (error)
+            *error = ctx.Language_Table.textOr(NoBACnetDeviceEntry,
+                                               QStringLiteral("The EDE file was not written: the converter has no "
+                                                              "BACnet device (its parameters store no device "
+                                                              "instance)"));
+        return std::nullopt;
+    }
+    const EdeParameters params{QString::number(*instance)};
     const auto rows = Make_EDE_Objects(EDE_Objects(compiled, ctx.Product_Type), params, variant);
     return Write_EDE_File(ctx.Product_Type, ctx.settings.Project_Name, job.now, rows);
 }

@@ -8,7 +8,6 @@
 #include "compiler/CompileBanks.h"
 #include "compiler/CompiledObjects.h"
 #include "core/AppContext.h"
-#include "core/ParGenView.h"
 #include "export/ExportRegistry.h"
 
 #include <QByteArray>
@@ -31,12 +30,15 @@ struct TBACnet_EDE_Obj
 };
 
 enum class EdeVariant { MBus, Edition, Access };
+
+// The refusal of a converter whose blocks store no device instance.
+constexpr int NoBACnetDeviceEntry = 1765;
 EdeVariant edeVariant(int productType);
 
-// The device parameters each export takes from ParGen.xml.
+// The device parameters each line carries.
 struct EdeParameters
 {
-    QString deviceInstance;   // copied into every line: the instance the compile writes
+    QString deviceInstance;   // copied into every line: the instance the bank stores
 };
 
 // The hardware code in the first line; empty for the gateway editions and 2016.
@@ -46,13 +48,6 @@ QString EDE_Timestamp(const QDateTime &now);
 // "W-" and the wireless address in eight hexadecimal digits, "S-" and the
 // secondary or "P-" and the primary address; empty for an object of no meter.
 QString EDE_Node_Key(const compiler::ObjectOrigin &origin);
-
-// The device instance as the compile writes it for the model, from
-// ParGen.xml as the communication editor reads and checks it (the export's
-// one reading, which the compile shares): the MS/TP instance
-// (BACnet_Ser_DEV_IDE) when the model's BACnet side is MS/TP, else
-// BACnet_DEV_IDE; the gateway edition always the latter.
-EdeParameters edeParameters(const core::ParGenView &pargen, int productType);
 
 // The objects of the compile the file lists, in the image's order.
 const std::vector<compiler::CompiledObject> &EDE_Objects(const compiler::CompileResult &compiled, int productType);
@@ -66,9 +61,12 @@ QByteArray Write_EDE_File(int productType, const QString &projectName, const QDa
                           const std::vector<TBACnet_EDE_Obj> &rows);
 
 // Compiles the project as "Update Device" does and writes the EDE file of
-// the image it describes, replacing the file whole; false with a message
-// (the compile's own when it refuses the project) and nothing written when
-// an input cannot be read or the file cannot be written.
+// the image it describes, replacing the file whole. Every line names the
+// device instance the banks store (compiler::storedDeviceInstance). False
+// with a message and nothing written when an input cannot be read, the
+// compile refuses the project (its own message), no block stores a device
+// instance (the converter is no BACnet device: NoBACnetDeviceEntry), or the
+// file cannot be written.
 bool Build_EDE_File(const ExportJob &job, QString *error);
 // The file's bytes, or nothing with the message above.
 std::optional<QByteArray> EDE_File_Content(const ExportJob &job, QString *error);

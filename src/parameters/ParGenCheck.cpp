@@ -58,8 +58,11 @@ public:
     bool tooWide(const QString &key)
     {
         const int width = textWidth(key);
-        return width > 0 && core::characterCount(text(key)) > width
-               && fail(key, TextWidthEntry, key + QStringLiteral(", at most %1").arg(width));
+        return width > 0 && core::characterCount(text(key)) > width && failWidth(key);
+    }
+    bool failWidth(const QString &key)
+    {
+        return fail(key, TextWidthEntry, key + QStringLiteral(", at most %1").arg(textWidth(key)));
     }
     // The device object's name: not blank, no wider than its field, stored
     // one byte a character and named in the description files, so it follows
@@ -192,19 +195,18 @@ bool meterLine(Rules &r, int model)
                     1285);
 }
 
-// An SNMPv3 text: no longer than its field in the device (the key's width,
-// as every stored text), then by the rule of the SNMP manager's table
-// (Check_SNMPv3_String): an empty user or a pass phrase under 8 characters
-// gives its own entry, a character other than a letter or digit gives
-// "Error SNMP" followed by the manager's entry.
+// An SNMPv3 text by the rule of the SNMP manager's table
+// (Check_SNMPv3_String) within the key's width, as every stored text: a
+// longer one is told its width, an empty user or a pass phrase under 8
+// characters gives its own entry, a character other than a letter or digit
+// gives "Error SNMP" followed by the manager's entry.
 bool snmpV3Text(Rules &r, const QString &key, bool isUser, int shortEntry, int firstManagerEntry)
 {
-    if (r.tooWide(key))
-        return true;
     switch (core::Check_SNMPv3_String(r.text(key), isUser, textWidth(key))) {
+    case 0: return false;
+    case 1: return r.failWidth(key);
     case 2: return r.fail(key, shortEntry);
-    case 3: return r.fail(key, 1574, QString(), firstManagerEntry + 2);
-    default: return false;
+    default: return r.fail(key, 1574, QString(), firstManagerEntry + 2);
     }
 }
 

@@ -134,14 +134,36 @@ QString defaultSettingsSent(int productType, const QString &parGenPath, const co
 
 namespace {
 
+// The step button that edits a table.
+const char *editingButton(compiler::ProjectTable table)
+{
+    using T = compiler::ProjectTable;
+    switch (table) {
+    case T::ModbusRequests: return "Btn_ModM_SetAccess";
+    case T::ModbusTcpRequests: return "Btn_ModTCPM_SetAccess";
+    case T::CanReceivedFrames: return "Btn_CAN_Rec_Frame";
+    case T::CanSentFrames: return "Btn_CAN_Send_Frame";
+    case T::BroadcastTable: return "Btn_BACnet_BDT_Access";
+    case T::SdoServer: return "Btn_SDO_Server_CANopen";
+    case T::SdoClient: return "Btn_SDO_Client_CANopen";
+    case T::Pdo: return "Btn_PDO_CANopen";
+    case T::KnxTelegrams: return "Btn_KNX_Access";
+    case T::DmxDefaults: return "Btn_DMX_Default";
+    case T::SnmpTraps: return "Btn_SNMP_Trap";
+    case T::SnmpRequests: return "Btn_SNMP_Manager_Access";
+    case T::GatewayDevices: return "Btn_MBus";
+    }
+    return "";
+}
+
 // The tables the banks hold beside the objects, one a line: the caption of
 // the step button that edits it, then its rows.
 QString heldTables(int productType, const compiler::CompileResult &compiled, const core::LanguageTable &lang)
 {
     QStringList lines;
-    for (const compiler::HeldTable &table : compiled.tables) {
-        const QString caption = core::trimText(lang.text(stepButtonCaptionEntry(table.button, productType)));
-        lines << caption + QStringLiteral(": ") + QString::number(table.rows);
+    for (const compiler::HeldTable &held : compiled.tables) {
+        const int entry = stepButtonCaptionEntry(QLatin1String(editingButton(held.table)), productType);
+        lines << core::trimText(lang.text(entry)) + QStringLiteral(": ") + QString::number(held.rows);
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -57,8 +57,8 @@ QString defaultSettingsSent(int productType, const QString &parGenPath, const co
 // The question "Update Device" asks before sending banks that hold no
 // object (compiler::CompileResult::holdsNoObjects): what the device will
 // hold instead, its communication parameters and the rows of each table the
-// banks carry beside them (CompileResult::tables, named by the caption of
-// the step button that edits it), with the address and identity the
+// banks carry beside them (CompileResult::tables, each named by the caption
+// of the model's step button that edits it), with the address and identity the
 // parameters give it as defaultSettingsSent names them.
 QString noObjectsQuestion(int productType, const compiler::CompileResult &compiled, const core::LanguageTable &lang);
 

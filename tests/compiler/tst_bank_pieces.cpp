@@ -1,10 +1,13 @@
 // The shared pieces of every compile path: the bounds-checked image, the two
-// address forms, the record table and the block checksum.
+// address forms, the record table, the block checksum and the text stores.
 
 #include "compiler/ByteImage.h"
 #include "compiler/CompileError.h"
 #include "compiler/ParamBlock.h"
+#include "compiler/ParamRules.h"
+#include "compiler/ProjectValues.h"
 #include "compiler/RecordTable.h"
+#include "core/XmlDocument.h"
 #include "compiler_fixtures.h"
 
 #include <QtTest>
@@ -43,6 +46,8 @@ private slots:
     void blockChecksum();
     void objectCountsPerBlock_data();
     void objectCountsPerBlock();
+    void textStoresSayWhy_data();
+    void textStoresSayWhy();
 };
 
 void TestBankPieces::writesOutsideTheImageStop_data()
@@ -205,6 +210,58 @@ void TestBankPieces::objectCountsPerBlock()
     for (std::size_t t = 0; t < counts.size(); ++t)
         kept += (*layouts.at(block))[t] >= 0 ? counts[t] : 0;
     QCOMPARE(byteSum(b.bytes().constData(), ParamBlock::Size), kept);
+}
+
+void TestBankPieces::textStoresSayWhy_data()
+{
+    // Both stores of a text field one byte a character: a parameter (the
+    // SNMPv3 user, 20 characters) and a record attribute (15 characters).
+    QTest::addColumn<bool>("parameter");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("why"); // empty: stored
+    const QString wide = QStringLiteral("\U0001F600");
+    for (const bool parameter : {true, false}) {
+        const int width = parameter ? 20 : 15;
+        const char *name = parameter ? "parameter" : "record";
+        QTest::addRow("%s, full width", name) << parameter << QString(width, 'u') << QString();
+        QTest::addRow("%s, one character more", name) << parameter << QString(width + 1, 'u')
+                                                      << QStringLiteral("is longer than the %1 characters its field holds").arg(width);
+        QTest::addRow("%s, a character above U+00FF", name)
+            << parameter << QStringLiteral("u\u20ACu")
+            << QStringLiteral("holds a character above U+00FF, which its field cannot carry");
+        // One character above U+FFFF is one character, held by no byte.
+        QTest::addRow("%s, full width ending above U+FFFF", name)
+            << parameter << QString(width - 1, 'u') + wide
+            << QStringLiteral("holds a character above U+00FF, which its field cannot carry");
+    }
+}
+
+void TestBankPieces::textStoresSayWhy()
+{
+    QFETCH(bool, parameter);
+    QFETCH(QString, text);
+    QFETCH(QString, why);
+    ParamBlock block(QStringLiteral("block"));
+    core::XmlElement row(QStringLiteral("row"));
+    row.setAttribute(QStringLiteral("User"), text);
+    QString stopped;
+    try {
+        if (parameter)
+            storeText(block, 488, QStringLiteral("SNMP_VER3_USER"), text);
+        else
+            fittedText(row, QStringLiteral("User"), RowPlace{QStringLiteral("SNMP_Manager.xml"), QString(), 1}, 15);
+    } catch (const CompileError &e) {
+        stopped = e.message();
+    }
+    if (why.isEmpty()) {
+        QCOMPARE(stopped, QString());
+        if (parameter)
+            QCOMPARE(block.bytes().mid(488, 20), text.toLatin1());
+        return;
+    }
+    QCOMPARE(stopped, parameter ? QStringLiteral("ParGen.xml, SNMP_VER3_USER: the text ") + why
+                                : QStringLiteral("SNMP_Manager.xml, row 1: attribute User ") + why);
+    QCOMPARE(block.bytes(), QByteArray(ParamBlock::Size, '\0'));
 }
 
 QTEST_GUILESS_MAIN(TestBankPieces)

@@ -434,6 +434,10 @@ void TestEditorCompileAgree::wordAttribute_data()
     const QString version = QString(manager).replace("Version=\"2\"", "Version=\"%1\"");
     const QString community = QString(manager).replace("Community_String=\"public\"", "Community_String=\"%1\"");
     const QString dataType = objectsFile(QStringLiteral("N"), QStringLiteral("%1"));
+    const QString user = v3ManagerFile(QStringLiteral("authpass1")).replace("User=\"user1\"", "User=\"%1\"");
+    // The request's 15 characters, the last one above U+FFFF (two UTF-16
+    // units): refused for that character, not as too long.
+    const auto fullWidth = [](char c) { return QString(14, QLatin1Char(c)) + QStringLiteral("\U0001F600"); };
     struct Case
     {
         Editor editor;
@@ -463,6 +467,9 @@ void TestEditorCompileAgree::wordAttribute_data()
         {SnmpManager, 19, v3ManagerFile(QStringLiteral("%1")), "Auth_Pass", "abcdefgh", 0, "abcdefgh"},
         {SnmpManager, 19, v3ManagerFile(QStringLiteral("%1")), "Auth_Pass", "abcdefg", 1960, {}},
         {SnmpManager, 19, community, "Community_String", "pub\u0142", 1540, {}},
+        {SnmpManager, 19, community, "Community_String", fullWidth('c'), 1540, {}},
+        {SnmpManager, 19, user, "User", fullWidth('u'), 1958, {}},
+        {SnmpManager, 19, v3ManagerFile(QStringLiteral("%1")), "Auth_Pass", fullWidth('a'), 1961, {}},
         {BacnetObjects, 9, dataType, "Data_Type", "Analog Value", 0, "Analog Value"},
         {BacnetObjects, 9, dataType, "Data_Type", "analog value", 0, "Analog Value"},
         {BacnetObjects, 9, dataType, "Data_Type", " Analog Input", 1541, {}},

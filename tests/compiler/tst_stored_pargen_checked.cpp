@@ -5,8 +5,10 @@
 // editor's OK, and the compile stops with the same words.
 
 #include "access/CheckedTables.h"
+#include "compiler/SentIdentity.h"
 #include "compiler/StoredParGen.h"
 #include "compiler_fixtures.h"
+#include "core/TextRules.h"
 #include "core/XmlDocument.h"
 #include "parameters/ParGenCheck.h"
 #include "parameters/ParGenFile.h"
@@ -35,11 +37,13 @@ QVector<int> typesOf(int model)
 }
 
 // Values a stored field cannot hold: for a text also one character past
-// its field's width.
+// its field's width, and its full width ending in a character above U+FFFF
+// (one character, two UTF-16 units).
 QStringList outside(const compiler::StoredField &field)
 {
     if (field.holds == compiler::StoredField::Holds::Text)
-        return {QStringLiteral("dev\u0141x"), QString(field.width + 1, QLatin1Char('a'))};
+        return {QStringLiteral("dev\u0141x"), QString(field.width + 1, QLatin1Char('a')),
+                QString(field.width - 1, QLatin1Char('a')) + QStringLiteral("\U0001F600")};
     return {QString::number(field.low - 1), QString::number(field.high + 1)};
 }
 
@@ -78,9 +82,8 @@ ParGenValues baseFields(int model, int type, const QStringList &enabledBy)
 // The compile of the fields as OK writes them, with key's stored text and
 // the settings under which it is stored.
 compiler::CompileResult compileWith(const ParGenValues &fields, int model, const QString &key, const QString &value,
-                                    const QStringList &enabledBy)
+                                    const QStringList &enabledBy, const TempProject &project = TempProject())
 {
-    TempProject project;
     core::XmlDocument document = parameters::buildParGen(fields, model);
     document.root().setChildText(key, value);
     for (const QString &setting : enabledBy)
@@ -183,9 +186,14 @@ void TestStoredParGenChecked::valueOutsideItsFieldIsRefused()
     QVERIFY2(failure, "the editor's check accepts it");
     QCOMPARE(failure->key, key);
 
+    // A text that fits its width in characters is refused for what it holds, never its length.
+    if (parameters::textWidth(key) > 0 && core::characterCount(value) <= parameters::textWidth(key))
+        QVERIFY2(failure->entry != parameters::TextWidthEntry, qPrintable(failure->message(access::builtInTexts())));
+
     // The compile of a file holding it stops with the same words; a key that
     // no layout of the model shows opens at its default, which the compile takes.
-    const compiler::CompileResult result = compileWith(fields, model, key, value, enabledBy);
+    const TempProject project;
+    const compiler::CompileResult result = compileWith(fields, model, key, value, enabledBy, project);
     if (!parameters::shownKeys(model).contains(key)) {
         QVERIFY2(result.ok(), qPrintable(result.error));
         return;
@@ -193,6 +201,10 @@ void TestStoredParGenChecked::valueOutsideItsFieldIsRefused()
     QVERIFY(!result.ok());
     QCOMPARE(result.error, QStringLiteral("ParGen.xml, ") + key + QStringLiteral(": ")
                                + failure->message(access::builtInTexts()));
+    // What Update Device names as sent is nothing, with that message.
+    QString why;
+    QVERIFY(!compiler::sentIdentity(model, project.file(QStringLiteral("ParGen.xml")), &why));
+    QCOMPARE(why, result.error);
 }
 
 void TestStoredParGenChecked::blanksAroundReadAlike_data()

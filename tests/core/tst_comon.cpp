@@ -100,6 +100,7 @@ private Q_SLOTS:
         QTest::newRow("letter") << "1.a" << 2;
         QTest::newRow("too long with letter") << QString(62, QLatin1Char('1')) + "a" << 1;
         QTest::newRow("62 characters") << QString("1.").repeated(30) + "11" << 0;
+        QTest::newRow("62 characters, one above U+FFFF") << QString("1.").repeated(30) + "1\U0001F600" << 2;
         QTest::newRow("empty") << "" << 6;
         QTest::newRow("very long arc") << "1.99999999999" << 6;
     }
@@ -123,6 +124,9 @@ private Q_SLOTS:
         QTest::newRow("16 letters") << "abcdefghijklmnop" << false << 1;
         QTest::newRow("pass ok") << "abcd1234" << false << 0;
         QTest::newRow("non-ascii letter") << QString::fromUtf8("abcd123\u00e9") << false << 3;
+        // Lengths count characters: one above U+FFFF is one.
+        QTest::newRow("15 characters, one above U+FFFF") << QString(14, 'a') + "\U0001F600" << false << 3;
+        QTest::newRow("7 characters, one above U+FFFF") << QString(6, 'a') + "\U0001F600" << false << 2;
     }
 
     void snmpv3Strings()

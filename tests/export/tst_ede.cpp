@@ -416,7 +416,8 @@ void tst_ede::deviceInstance_data()
     QTest::addColumn<int>("model");
     QTest::addColumn<QByteArray>("parGen"); // empty: no ParGen.xml
     QTest::addColumn<QString>("instance");  // on every object line, as the compile writes it;
-                                            // empty: the editor refuses the key and nothing is written
+                                            // empty: the editor refuses the key and nothing is written;
+                                            // "none": no block stores one, and nothing is written
 
     const QList<QPair<int, const char *>> variants{{21, "M-Bus"}, {1001, "edition"}, {7, "access"}};
     for (const auto &[model, name] : variants) {
@@ -442,6 +443,11 @@ void tst_ede::deviceInstance_data()
         << 8
         << parGen("<BACnet_Type>1</BACnet_Type><BACnet_Ser_DEV_IDE>55</BACnet_Ser_DEV_IDE><BACnet_Ser_ID>77</BACnet_Ser_ID>")
         << "77";
+    // The gateways that answer as PROFINET and Modbus TCP devices are no
+    // BACnet device: their blocks store no instance, whatever the file holds.
+    for (const int model : {1002, 1003})
+        QTest::addRow("model %d, no BACnet device", model)
+            << model << parGen("<BACnet_DEV_IDE>66</BACnet_DEV_IDE>") << "none";
 }
 void tst_ede::deviceInstance()
 {
@@ -457,6 +463,13 @@ void tst_ede::deviceInstance()
 
     const QString out = p.path(QStringLiteral("ede.csv"));
     QString error;
+    if (instance == QLatin1String("none")) {
+        QVERIFY(!exports::Build_EDE_File({p.ctx, Moment, out}, &error));
+        QCOMPARE(error, QStringLiteral("The EDE file was not written: the converter has no BACnet device (its "
+                                       "parameters store no device instance)"));
+        QVERIFY(!QFileInfo::exists(out));
+        return;
+    }
     if (instance.isEmpty()) {
         QVERIFY(!exports::Build_EDE_File({p.ctx, Moment, out}, &error));
         QVERIFY2(error.contains(QStringLiteral("ParGen.xml")) && error.contains(QStringLiteral("DEV_IDE")), qPrintable(error));

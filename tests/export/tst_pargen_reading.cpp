@@ -8,6 +8,7 @@
 #include "access/TableData.h"
 #include "access/TableFile.h"
 #include "compiler/CompileBanks.h"
+#include "compiler/SentIdentity.h"
 #include "core/ProjectPaths.h"
 #include "core/TextRules.h"
 #include "export/ExportRegistry.h"
@@ -109,6 +110,11 @@ void tst_pargen_reading::refusedStopsCompileAndExports_data()
     QTest::newRow("DMX channels 10") << 18 << "<DMX_Num_Channels>10</DMX_Num_Channels>" << "DMX_Num_Channels" << 1061;
     QTest::newRow("DMX channels 600") << 18 << "<DMX_Num_Channels>600</DMX_Num_Channels>" << "DMX_Num_Channels" << 1061;
     QTest::newRow("SNMP agent without a version") << 17 << "<SNMP_VERSION1>0</SNMP_VERSION1>" << "SNMP_VERSION1" << 1573;
+    // A full-width user whose last character lies above U+FFFF: refused for
+    // that character, as the SNMP manager's rule words it.
+    QTest::newRow("SNMPv3 user of 20 characters, one above U+FFFF")
+        << 17 << "<SNMP_VERSION3>1</SNMP_VERSION3><SNMP_VER3_USER>" + QString(19, 'u') + "\U0001F600</SNMP_VER3_USER>"
+        << "SNMP_VER3_USER" << 1958;
     QTest::newRow("M-Bus request delay") << 1 << "<Meter_Req_Delay>70000</Meter_Req_Delay>" << "Meter_Req_Delay" << 241;
     // The device object's name is stored one byte a character, as every object's.
     QTest::newRow("device name with a euro sign") << 12 << "<BACnet_NAME_STA>Dev€x</BACnet_NAME_STA>"
@@ -150,6 +156,11 @@ void tst_pargen_reading::refusedStopsCompileAndExports()
              qPrintable(compiled.error));
     if (entry >= 0)
         QVERIFY2(compiled.error.contains(p.ctx.lang(entry)), qPrintable(compiled.error));
+    // Update Device names nothing as sent; the compile's message says why.
+    QString why;
+    QVERIFY(!compiler::sentIdentity(model, p.ctx.paths.File_ParGen, &why));
+    QCOMPARE(why, compiled.error);
+    QCOMPARE(shell::defaultSettingsSent(model, p.ctx.paths.File_ParGen, p.ctx.Language_Table), QString());
 
     int exportsRun = 0;
     for (const exports::ExportEntry &e : exports::exportEntries()) {

@@ -6,10 +6,14 @@
 #include "access/CheckedTables.h"
 #include "compiler/CompileBanks.h"
 #include "compiler/CompilePath.h"
+#include "compiler/EthernetUpdate.h"
 #include "compiler/SentIdentity.h"
 #include "compiler/ProjectValues.h"
 #include "compiler/ui/UBootTCP.h"
 #include "core/ModelTable.h"
+#include "core/ParGenKeyNames.h"
+#include "core/ParGenView.h"
+#include "core/ProjectPaths.h"
 #include "export/ExportRegistry.h"
 #include "parameters/ParGenFile.h"
 #include "parameters/ParGenKeys.h"
@@ -72,6 +76,39 @@ QByteArray addressKeys(const QByteArray &prefix, const QList<QByteArray> &parts)
 QByteArray parGenWith(const QByteArray &type, const QByteArray &keys)
 {
     return "<Par_Gen><BACnet_Type>" + type + "</BACnet_Type>" + keys + "</Par_Gen>";
+}
+
+// The BACnet types the communication editor offers the model.
+QVector<int> offeredTypes(int model)
+{
+    const QString typeKey = QStringLiteral("BACnet_Type");
+    if (const std::optional<QString> fixed = parameters::fixedValue(typeKey, model))
+        return {fixed->toInt()};
+    QVector<int> types{0};
+    if (parameters::hasBACnetType(model)) {
+        for (int type = 1; type < parameters::choiceItems(typeKey, model).size(); ++type)
+            types << type;
+    }
+    return types;
+}
+
+// The address group of the interface a converter answers at on Ethernet:
+// its BACnet/IP interface, but the PROFINET and Modbus TCP gateways' own,
+// and on MS/TP the EtherNet/IP interface of model 12, the SNMP interface of
+// model 19 and the second Ethernet interface of model 1.
+QByteArray answeringGroup(int model, int type)
+{
+    if (model == 1002)
+        return "PROFINET_";
+    if (model == 1003)
+        return "Modbus_TCP_Slave_";
+    if (type != 0 && model == 12)
+        return "EtherNetIP_";
+    if (type != 0 && model == 19)
+        return "SNMP_Agent_";
+    if (type != 0 && model == 1)
+        return "Eth2_";
+    return "BACnet_";
 }
 
 } // namespace
@@ -667,21 +704,40 @@ void TestStepCommands::questionNamesStoredAddress_data()
 {
     QTest::addColumn<int>("model");
     QTest::addColumn<QByteArray>("parGen");
-    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("address"); // empty: what the editor shows for the interface of group
+    QTest::addColumn<QByteArray>("group");
+    // Every model and BACnet type the editor offers, with each interface at
+    // an address of its own: the one the converter answers at is named.
+    for (const core::ModelInfo &m : core::modelTable()) {
+        const int model = m.productType;
+        if (compiler::parGenReaders(model, 0).empty())
+            continue;
+        for (const int type : offeredTypes(model)) {
+            QByteArray keys;
+            int part = 0;
+            for (const char *group : core::pargen::AllAddressGroups)
+                keys += addressKeys(group, {"10", QByteArray::number(++part), "0", "7"});
+            // Model 1's first MS/TP type shows no second Ethernet interface:
+            // the block keeps its own address there whatever the file holds.
+            const QString kept = model == 1 && type == 1 ? QStringLiteral("192.168.0.5") : QString();
+            QTest::addRow("%d, type %d, every interface its own address", model, type)
+                    << model << parGenWith(QByteArray::number(type), keys) << kept << answeringGroup(model, type);
+        }
+    }
     const QByteArray written = addressKeys("BACnet_", {"0x10", " 255", "+1", "0255"});
     const QList<QByteArray> other = {"10", "0X0A", " 7", "$FE"};
-    QTest::newRow("12, BACnet/IP, parts as the parser reads them") << 12 << parGenWith("0", written) << "16.255.1.255";
-    QTest::newRow("17, BACnet/IP") << 17 << parGenWith("0", written) << "16.255.1.255";
+    QTest::newRow("12, BACnet/IP, parts as the parser reads them") << 12 << parGenWith("0", written) << "16.255.1.255" << QByteArray();
+    QTest::newRow("17, BACnet/IP") << 17 << parGenWith("0", written) << "16.255.1.255" << QByteArray();
     QTest::newRow("1002, PROFINET side")
-            << 1002 << parGenWith("0", addressKeys("PROFINET_", {"0x10", " 255", "+1", "0255"})) << "16.255.1.255";
+            << 1002 << parGenWith("0", addressKeys("PROFINET_", {"0x10", " 255", "+1", "0255"})) << "16.255.1.255" << QByteArray();
     // On MS/TP these models answer at another interface, which the bank
     // holds in the BACnet address's place.
     QTest::newRow("12, MS/TP: EtherNet/IP interface")
-            << 12 << parGenWith("1", written + addressKeys("EtherNetIP_", other)) << "10.10.7.254";
+            << 12 << parGenWith("1", written + addressKeys("EtherNetIP_", other)) << "10.10.7.254" << QByteArray();
     QTest::newRow("19, MS/TP: SNMP interface")
-            << 19 << parGenWith("1", written + addressKeys("SNMP_Agent_", other)) << "10.10.7.254";
+            << 19 << parGenWith("1", written + addressKeys("SNMP_Agent_", other)) << "10.10.7.254" << QByteArray();
     QTest::newRow("1, new MS/TP: second Ethernet interface")
-            << 1 << parGenWith("2", written + addressKeys("Eth2_", other)) << "10.10.7.254";
+            << 1 << parGenWith("2", written + addressKeys("Eth2_", other)) << "10.10.7.254" << QByteArray();
 }
 
 // The last line of the one question Update Device asks (answered No): what
@@ -699,15 +755,46 @@ QString sentLineOfTheQuestion(int model, const QByteArray &parGen)
 }
 
 // The question before sending banks without objects names the address the
-// bank stores: each part's number, of the interface the converter answers at.
+// bank stores: each part's number, of the interface the converter answers
+// at. The updater's parameter file names the same wherever it names one.
 void TestStepCommands::questionNamesStoredAddress()
 {
     QFETCH(int, model);
     QFETCH(QByteArray, parGen);
     QFETCH(QString, address);
+    QFETCH(QByteArray, group);
+    QTemporaryDir dir;
+    core::ProjectPaths paths;
+    paths.setExeDir(dir.path(), model);
+    paths.Project_Dir = dir.path();
+    paths.Set_Files(model);
+    QFile file(paths.File_ParGen);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(parGen) == parGen.size());
+    file.close();
+    const core::XmlDocument shownDocument = parameters::shownParGen(paths.File_ParGen, model);
+    const core::ParGenView shown(shownDocument.root());
+    if (address.isEmpty()) {
+        QStringList parts;
+        for (int i = 1; i <= 4; ++i)
+            parts << QString::number(shown.number(QString::fromLatin1(group + "IP") + QString::number(i), -1));
+        address = parts.join(QLatin1Char('.'));
+    }
+
     const QString named = sentLineOfTheQuestion(model, parGen);
     const QString sent = named.section(QStringLiteral(": "), 1).section(QStringLiteral(", "), 0, 0);
     QCOMPARE(sent, address);
+
+    if (model == 1)
+        return; // its updater's file names no address of the converter
+    const std::optional<core::XmlDocument> updater =
+            compiler::Compile_XML_Parameter(model, shell::Get_Type_BACnet(shownDocument), QStringLiteral("127.0.0.7"),
+                                            compiler::UpdateOptions(), paths, access::builtInTexts());
+    QVERIFY(updater);
+    for (const core::XmlElement &operation : updater->root().child(QStringLiteral("Operations"))->children()) {
+        const core::XmlElement *to = operation.child(QStringLiteral("Ope_IP_Address"));
+        if (to && !to->text().isEmpty())
+            QCOMPARE(to->text(), address);
+    }
 }
 
 void TestStepCommands::questionNamesStoredDeviceInstance_data()
