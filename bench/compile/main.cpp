@@ -173,7 +173,9 @@ struct Size
     QString instructionsText(bool count) const
     {
         if (!counts)
-            return count ? QStringLiteral("failed") : QStringLiteral("n/a (--callgrind)");
+            return QStringLiteral("%1 (aim: at most %2)")
+                .arg(count ? QStringLiteral("failed") : QStringLiteral("n/a, --callgrind counts"))
+                .arg(aim);
         return QStringLiteral("%1 (aim: at most %2, %3)")
             .arg(counts->ratio(), 0, 'f', 2)
             .arg(aim)
