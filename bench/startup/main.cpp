@@ -8,7 +8,8 @@
 // 21 times; the medians, their ranges and the ratios are printed. Where
 // valgrind is at hand, each is also run under callgrind to each moment and
 // its instruction count is printed: a figure that the machine's load does
-// not move.
+// not move. The configurator's count is judged against its aim, and where
+// its instructions go beside the plain program's is printed.
 //
 //   bench_startup [runs] [model]
 //   bench_startup --smoke      one start of each, model 12, no callgrind
