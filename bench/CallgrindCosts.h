@@ -43,16 +43,16 @@ inline bool takes(const QString &asked, const QString &name)
     return asked.endsWith(QLatin1Char('(')) ? name.startsWith(asked) : name == asked;
 }
 
-// The name a compressed specification gives ("(12) name" defines id 12,
-// "(12)" refers to it), keeping the definitions in names.
-inline QString specName(const QByteArray &spec, QHash<QByteArray, QString> &names)
+// The name a line's value gives, compressed or not ("(12) name" defines id
+// 12, "(12)" refers to it), keeping the definitions in names.
+inline QString lineName(const QByteArray &value, QHash<QByteArray, QString> &names)
 {
-    if (!spec.startsWith('('))
-        return QString::fromUtf8(spec);
-    const qsizetype close = spec.indexOf(')');
-    const QByteArray id = spec.left(close + 1);
-    if (close + 1 < spec.size())
-        names.insert(id, QString::fromUtf8(spec.mid(close + 1).trimmed()));
+    if (!value.startsWith('('))
+        return QString::fromUtf8(value);
+    const qsizetype close = value.indexOf(')');
+    const QByteArray id = value.left(close + 1);
+    if (close + 1 < value.size())
+        names.insert(id, QString::fromUtf8(value.mid(close + 1).trimmed()));
     return names.value(id);
 }
 
@@ -101,13 +101,13 @@ inline std::optional<CallgrindCosts> readCallgrindCosts(const QString &path, con
             }
             callCost = false;
         } else if (line.startsWith("fn=")) {
-            mark(inFunction, callgrind::specName(line.mid(3), functionNames));
+            mark(inFunction, callgrind::lineName(line.mid(3), functionNames));
         } else if (line.startsWith("cfn=")) {
-            mark(inCallee, callgrind::specName(line.mid(4), functionNames));
+            mark(inCallee, callgrind::lineName(line.mid(4), functionNames));
         } else if (line.startsWith("ob=")) {
-            object = callgrind::specName(line.mid(3), objectNames);
+            object = callgrind::lineName(line.mid(3), objectNames);
         } else if (line.startsWith("cob=")) {
-            callgrind::specName(line.mid(4), objectNames);
+            callgrind::lineName(line.mid(4), objectNames);
         } else if (line.startsWith("calls=")) {
             callCost = true;
         } else if (line.startsWith("desc: Trigger: ")) {
