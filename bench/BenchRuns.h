@@ -13,6 +13,7 @@
 // has no hardware counter a program may read.
 
 #include "BenchTools.h"
+#include "CallgrindCosts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -298,11 +299,19 @@ inline std::optional<FreshRuns> gatherFreshRuns(int argc, char **argv, int count
     return runs;
 }
 
-// Instructions of a batch of steps over those of a batch of baselines,
-// counted by running this program under callgrind with childArguments (a
-// child that calls countBatches); nothing when valgrind is missing or the run
-// failed.
-inline std::optional<double> instructionRatio(const QStringList &childArguments)
+// The counts of a child that calls countBatches, run under callgrind with
+// childArguments: per dump ("step", "base") its costs, with those of the
+// asked functions (CallgrindCosts.h); nothing when valgrind is missing or
+// the run failed.
+struct BatchCounts
+{
+    CallgrindCosts step;
+    CallgrindCosts base;
+
+    double ratio() const { return step.total / base.total; }
+};
+
+inline std::optional<BatchCounts> instructionCounts(const QStringList &childArguments, const QStringList &asked = {})
 {
     if (!BENCH_HAS_CALLGRIND)
         return std::nullopt;
@@ -315,31 +324,28 @@ inline std::optional<double> instructionRatio(const QStringList &childArguments)
     if (!runChild(QStringLiteral("valgrind"), arguments))
         return std::nullopt;
     // Each dump is a file of its own, its trigger and total named in it.
-    double step = 0, base = 0;
+    BatchCounts counts;
     const QFileInfoList dumps = QDir(dir.path()).entryInfoList(QDir::Files);
     for (const QFileInfo &info : dumps) {
-        QFile f(info.filePath());
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        QByteArray trigger;
-        double total = 0;
-        while (!f.atEnd()) {
-            const QByteArray l = f.readLine().trimmed();
-            if (l.startsWith("desc: Trigger: Client Request: "))
-                trigger = l.mid(31);
-            else if (l.startsWith("summary: ") || l.startsWith("totals: "))
-                total = l.mid(l.indexOf(' ') + 1).split(' ').first().toDouble();
-        }
-        if (trigger == "step")
-            step = total;
-        else if (trigger == "base")
-            base = total;
+        std::optional<CallgrindCosts> costs = readCallgrindCosts(info.filePath(), asked);
+        if (costs && costs->trigger == "Client Request: step")
+            counts.step = std::move(*costs);
+        else if (costs && costs->trigger == "Client Request: base")
+            counts.base = std::move(*costs);
     }
-    if (step <= 0 || base <= 0) {
+    if (counts.step.total <= 0 || counts.base.total <= 0) {
         std::fprintf(stderr, "callgrind gave no counts\n");
         return std::nullopt;
     }
-    return step / base;
+    return counts;
+}
+
+// Instructions of a batch of steps over those of a batch of baselines, as
+// instructionCounts counts them.
+inline std::optional<double> instructionRatio(const QStringList &childArguments)
+{
+    const std::optional<BatchCounts> counts = instructionCounts(childArguments);
+    return counts ? std::optional<double>(counts->ratio()) : std::nullopt;
 }
 
 } // namespace bench

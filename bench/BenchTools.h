@@ -90,6 +90,12 @@ inline qint64 plainRead(const QString &path)
     return seen;
 }
 
+// The verdict on a figure whose aim is an upper bound.
+inline const char *verdict(double figure, double aim)
+{
+    return figure <= aim ? "within aim" : "above aim";
+}
+
 inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());

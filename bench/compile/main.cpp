@@ -6,7 +6,8 @@
 // accepts: its group's type, inside its group's byte area, a name of its own.
 // Each size runs in several fresh processes (BenchRuns.h); printed are the
 // median of their medians with its range, the page faults per compile and,
-// with "--callgrind", the instructions of a compile over those of a read.
+// with "--callgrind", the instructions of a compile over those of a read,
+// judged against its aim, and where they go.
 // "--smoke": each size once, in one process.
 
 #include "compiler/CompileBanks.h"
@@ -107,12 +108,51 @@ int child(int argc, char **argv)
     return bench::childFigures(argc, argv, batch, compile, read);
 }
 
+// Where a compile's instructions go, as the functions that do each part
+// count them with their callees; a part is the difference of two.
+const QStringList PartFunctions = {QStringLiteral("QXmlStreamReader::readNext("), QStringLiteral("QIODevice::read("),
+                                   QStringLiteral("access::readTableFile("),
+                                   QStringLiteral("access::readCheckedTables("),
+                                   QStringLiteral("compiler::BacnetObjectTable::load(")};
+
+struct Part
+{
+    const char *name;
+    double instructions;
+};
+
+// The parts of a dump: the stream reader's parse, its reads from the device
+// (the file, and for the compile the document's guard over it), filling the
+// tables, the editor's check, building the objects, the rest (ParGen.xml,
+// block A, the image, the result); the read has the first two and a rest.
+std::vector<Part> partsOf(const bench::CallgrindCosts &c)
+{
+    const double parse = c.function(PartFunctions[0]);
+    const double device = c.function(PartFunctions[1]);
+    const double tables = c.function(PartFunctions[2]);
+    const double checked = c.function(PartFunctions[3]);
+    const double objects = c.function(PartFunctions[4]);
+    if (objects <= 0)
+        return {{"parse", parse - device}, {"device reads", device}, {"rest", c.total - parse}};
+    return {{"parse", parse - device},      {"device reads", device},     {"tables", tables - parse},
+            {"check", checked - tables},    {"objects", objects - checked}, {"rest", c.total - objects}};
+}
+
+// The parts, each per the read's instructions.
+QString partsText(const bench::CallgrindCosts &costs, double read)
+{
+    QStringList parts;
+    for (const Part &p : partsOf(costs))
+        parts << QStringLiteral("%1 %2").arg(QLatin1String(p.name)).arg(p.instructions / read, 0, 'f', 2);
+    return parts.join(QStringLiteral(", "));
+}
+
 struct Size
 {
     int objects;
-    double aim; // at most this ratio
+    double aim; // instructions of a compile over those of a read, at most
     std::vector<bench::ProcessFigures> processes = {};
-    std::optional<double> instructions = {};
+    std::optional<bench::BatchCounts> counts = {};
 
     // Small projects compile in a fraction of a millisecond: each timing
     // takes a batch of about 2000 objects' worth, so that the clock's grain
@@ -130,6 +170,17 @@ struct Size
             v.push_back(p.*figure);
         return bench::spreadOf(v);
     }
+    QString instructionsText(bool count) const
+    {
+        if (!counts)
+            return QStringLiteral("%1 (aim: at most %2)")
+                .arg(count ? QStringLiteral("failed") : QStringLiteral("n/a, --callgrind counts"))
+                .arg(aim);
+        return QStringLiteral("%1 (aim: at most %2, %3)")
+            .arg(counts->ratio(), 0, 'f', 2)
+            .arg(aim)
+            .arg(QLatin1String(bench::verdict(counts->ratio(), aim)));
+    }
 };
 
 } // namespace
@@ -143,9 +194,8 @@ int main(int argc, char *argv[])
     const bool smoke = bench::smokeRun(argc, argv);
     const int processes = smoke ? 1 : bench::argumentValue(argc, argv, "--processes", 9);
     const int runs = smoke ? 1 : 15;
-    constexpr double MaxProcessRatio = 2.5;
     constexpr double MaxFaults = 2;
-    std::vector<Size> sizes = {{125, 2}, {500, 2}, {2000, 1.5}};
+    std::vector<Size> sizes = {{125, 2}, {500, 2}, {2000, 1.3}};
 
     // Process by process, each size in turn, so that a change in the
     // machine's load touches every size alike.
@@ -161,7 +211,7 @@ int main(int argc, char *argv[])
     const bool count = bench::hasArgument(argc, argv, "--callgrind");
     if (count) {
         for (Size &size : sizes)
-            size.instructions = bench::instructionRatio(size.childArguments(smoke) << QStringLiteral("--count"));
+            size.counts = bench::instructionCounts(size.childArguments(smoke) << QStringLiteral("--count"), PartFunctions);
     }
 
     using F = bench::ProcessFigures;
@@ -169,25 +219,39 @@ int main(int argc, char *argv[])
         << " timed batches in each (thread processor time); load average " << bench::loadAverage() << "\n";
     out << "  objects  batch  compile ms  read ms  ratio compile / read (lowest-highest)"
            "  faults per compile (lowest-highest) / read  instructions compile / read\n";
+    double mostFaults = 0;
     for (const Size &size : sizes) {
         const bench::Spread ratio = size.spread(&F::ratio);
         out << QStringLiteral("  %1  %2  %3  %4  %5 (%6-%7)").arg(size.objects, 7).arg(size.batch(smoke), 5)
                    .arg(size.spread(&F::stepMs).median, 10, 'f', 3).arg(size.spread(&F::baseMs).median, 7, 'f', 3)
                    .arg(ratio.median, 6, 'f', 2).arg(ratio.low, 0, 'f', 2).arg(ratio.high, 0, 'f', 2);
         const bench::Spread faults = size.spread(&F::stepFaults);
+        mostFaults = qMax(mostFaults, faults.high);
         out << QStringLiteral("  %1 (%2-%3) / %4").arg(faults.median, 0, 'f', 1).arg(faults.low, 0, 'f', 1)
                    .arg(faults.high, 0, 'f', 1).arg(size.spread(&F::baseFaults).median, 0, 'f', 1);
-        out << "  " << (size.instructions ? QString::number(*size.instructions, 'f', 2)
-                                         : count ? QStringLiteral("failed") : QStringLiteral("n/a (--callgrind)"));
-        out << "  (aim: ratio at most " << size.aim << ", no process above " << MaxProcessRatio
-            << "; faults at most " << MaxFaults << " in every process)";
-        out << "\n";
+        out << "  " << size.instructionsText(count) << "\n";
     }
+    out << "faults per compile: at most " << mostFaults << " in a process (aim: at most " << MaxFaults
+        << " in every process, " << bench::verdict(mostFaults, MaxFaults) << ")\n";
     // Linear: 16 times the objects take at most 16 times as long; a fixed
     // cost makes the small project dearer per object, never the large one.
     const double perObjectGrowth = (sizes.back().spread(&F::stepMs).median / sizes.back().objects)
         / (sizes.front().spread(&F::stepMs).median / sizes.front().objects);
     out << "compile time per object, 2000 objects against 125: " << QString::number(perObjectGrowth, 'f', 2)
-        << " (aim: at most 1, linear)\n";
-    return count && !(sizes.front().instructions && sizes.back().instructions) ? 1 : 0;
+        << " (aim: at most 1, linear, " << bench::verdict(perObjectGrowth, 1) << ")\n";
+    if (std::any_of(sizes.begin(), sizes.end(), [](const Size &s) { return s.counts.has_value(); })) {
+        out << "where the instructions go, per instruction of the read (parse: the stream reader's own; device "
+               "reads: the file, and the compile's document guard; tables: filling them; check: the editor's; "
+               "objects: building them; rest: ParGen.xml, block A, the image, the result):\n";
+        for (const Size &size : sizes) {
+            if (!size.counts)
+                continue;
+            out << QStringLiteral("  %1  compile: %2\n  %3  read: %4\n")
+                       .arg(size.objects, 7)
+                       .arg(partsText(size.counts->step, size.counts->base.total))
+                       .arg(QString(), 7)
+                       .arg(partsText(size.counts->base, size.counts->base.total));
+        }
+    }
+    return count && !(sizes.front().counts && sizes.back().counts) ? 1 : 0;
 }

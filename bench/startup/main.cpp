@@ -8,13 +8,15 @@
 // 21 times; the medians, their ranges and the ratios are printed. Where
 // valgrind is at hand, each is also run under callgrind to each moment and
 // its instruction count is printed: a figure that the machine's load does
-// not move.
+// not move. The configurator's count is judged against its aim, and where
+// its instructions go beside the plain program's is printed.
 //
 //   bench_startup [runs] [model]
 //   bench_startup --smoke      one start of each, model 12, no callgrind
 
 #include "FirstPaint.h"
 #include "../BenchRuns.h"
+#include "../CallgrindCosts.h"
 #include "core/AppContext.h"
 #include "core/ModelTable.h"
 #include "shell/ui/Program.h"
@@ -24,12 +26,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -60,8 +63,8 @@ struct Program
     QString path;
     QStringList args;
     std::vector<Moments> starts = {};
-    qint64 paintInstructions = 0;
-    qint64 inputInstructions = 0;
+    std::optional<bench::CallgrindCosts> paintCounts = {};
+    std::optional<bench::CallgrindCosts> inputCounts = {};
 
     std::vector<double> times(double Moments::*moment) const
     {
@@ -100,26 +103,97 @@ Moments timeChild(const Program &program)
     return m;
 }
 
-// Instructions the child runs until the moment (BENCH_STARTUP_STOP=paint:
-// its first paint, else its first input), as callgrind counts them; 0 when
-// the run fails.
-qint64 countInstructions(const QString &valgrind, const Program &program, bool toPaint)
+// The functions whose instructions split a start into its phases: before
+// main the program is loaded and linked; main makes the Qt application,
+// builds and shows the first window, and runs the event loop, which paints
+// it and (to the first input) does the work queued behind the paint.
+const QStringList PhaseFunctions = {QStringLiteral("main"), QStringLiteral("QApplication::QApplication("),
+                                    QStringLiteral("QApplication::exec(")};
+
+// Where the child's instructions ran until the moment (BENCH_STARTUP_STOP=
+// paint: its first paint, else its first input), as callgrind counts them;
+// nothing when the run fails.
+std::optional<bench::CallgrindCosts> countInstructions(const QString &valgrind, const Program &program, bool toPaint)
 {
+    QTemporaryDir dir;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (toPaint)
         env.insert(QStringLiteral("BENCH_STARTUP_STOP"), QStringLiteral("paint"));
     p.setProcessEnvironment(env);
-    p.start(valgrind, QStringList{"--tool=callgrind", "--callgrind-out-file=/dev/null", program.path} + program.args);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(valgrind, QStringList{"--tool=callgrind", "-q", "--callgrind-out-file=" + dir.filePath("counts.%p"),
+                                  program.path}
+                          + program.args);
     // The program's own count, by its process id: on a desktop Qt may fork
-    // a helper (the session bus's autolaunch), whose copy of the counts up
-    // to the fork is printed too, and often first.
+    // a helper (the session bus's autolaunch), which writes the counts it
+    // inherited under its own.
     const qint64 pid = p.processId();
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return 0;
-    const QRegularExpression collected(QStringLiteral("==%1== Collected : (\\d+)").arg(pid));
-    const QRegularExpressionMatch m = collected.match(QString::fromLocal8Bit(p.readAllStandardError()));
-    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+        return std::nullopt;
+    std::optional<bench::CallgrindCosts> costs =
+        bench::readCallgrindCosts(dir.filePath(QStringLiteral("counts.%1").arg(pid)), PhaseFunctions);
+    return costs && costs->total > 0 ? costs : std::nullopt;
+}
+
+// A start's phases, in instructions: loading and linking before main, the Qt
+// application, the first window built and shown, the event loop to the
+// moment.
+std::vector<double> phasesOf(const bench::CallgrindCosts &c)
+{
+    const double main = c.function(PhaseFunctions[0]);
+    const double application = c.function(PhaseFunctions[1]);
+    const double loop = c.function(PhaseFunctions[2]);
+    return {c.total - main, application, main - application - loop, loop};
+}
+
+// The code the instructions ran in, in groups of object files.
+struct CodeGroup
+{
+    const char *name;
+    QStringList files; // parts of the object files' names; none: the program itself
+};
+const CodeGroup CodeGroups[] = {
+    {"the dynamic linker", {"/ld-linux"}},
+    {"fonts and text", {"libfontconfig", "libfreetype", "libharfbuzz", "libexpat", "libpng", "libgraphite2",
+                        "libbrotli", "libbz2"}},
+    {"Qt", {"libQt6", "/qt6/plugins/"}},
+    {"C and C++ libraries", {"/libc.so", "/libm.so", "/libstdc++", "/libgcc_s"}},
+    {"the program's own code", {}},
+};
+
+std::vector<double> codeGroupsOf(const bench::CallgrindCosts &c, const QString &programPath)
+{
+    std::vector<double> groups(std::size(CodeGroups) + 1); // the last: any other library
+    for (const auto &[file, instructions] : c.objects) {
+        std::size_t g = 0;
+        for (; g < std::size(CodeGroups); ++g) {
+            const QStringList &parts = CodeGroups[g].files;
+            if (parts.isEmpty() ? file == programPath
+                                : std::any_of(parts.begin(), parts.end(), [&](const QString &part) { return file.contains(part); }))
+                break;
+        }
+        groups[g] += instructions;
+    }
+    return groups;
+}
+
+// "name a / b / +d" per figure, in millions: the configurator's, the plain
+// program's and the difference.
+QString compared(const QStringList &names, const std::vector<double> &full, const std::vector<double> &plain)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const double a = full[std::size_t(i)] / 1e6;
+        const double b = plain[std::size_t(i)] / 1e6;
+        parts << QStringLiteral("%1 %2 / %3 / %4%5")
+                     .arg(names.at(i))
+                     .arg(a, 0, 'f', 2)
+                     .arg(b, 0, 'f', 2)
+                     .arg(a >= b ? "+" : "")
+                     .arg(a - b, 0, 'f', 2);
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 QString spreadText(const std::vector<double> &v)
@@ -136,6 +210,29 @@ std::vector<double> ratios(const Program &full, const Program &plain, double Mom
     for (std::size_t i = 0; i < full.starts.size(); ++i)
         v.push_back(full.starts[i].*moment / plain.starts[i].*moment);
     return v;
+}
+
+// Where the configurator's instructions go against those of the plain
+// program, to either moment: by phase of the start and by the code they ran
+// in, in millions, with the difference.
+void printWhere(const Program &full, const Program &plain)
+{
+    const QStringList phases = {QStringLiteral("before main (loading, linking)"), QStringLiteral("Qt application"),
+                                QStringLiteral("first window built and shown"), QStringLiteral("event loop")};
+    QStringList groups;
+    for (const CodeGroup &g : CodeGroups)
+        groups << QLatin1String(g.name);
+    groups << QStringLiteral("other libraries");
+    std::printf("where the instructions go, millions (configurator / %s / difference):\n", plain.name);
+    const std::pair<const char *, std::optional<bench::CallgrindCosts> Program::*> moments[] = {
+        {"first paint", &Program::paintCounts}, {"first input", &Program::inputCounts}};
+    for (const auto &[moment, counts] : moments) {
+        const bench::CallgrindCosts &a = *(full.*counts);
+        const bench::CallgrindCosts &b = *(plain.*counts);
+        std::printf("  %s, by phase: %s\n", moment, qPrintable(compared(phases, phasesOf(a), phasesOf(b))));
+        std::printf("  %s, by code: %s\n", moment,
+                    qPrintable(compared(groups, codeGroupsOf(a, full.path), codeGroupsOf(b, plain.path))));
+    }
 }
 
 } // namespace
@@ -183,16 +280,29 @@ int main(int argc, char *argv[])
     const QString valgrind = smoke ? QString() : QStandardPaths::findExecutable(QStringLiteral("valgrind"));
     for (Program &p : programs) {
         if (!valgrind.isEmpty()) {
-            p.paintInstructions = countInstructions(valgrind, p, true);
-            p.inputInstructions = countInstructions(valgrind, p, false);
-            if (!bench::figuresPresent({{p.name, double(p.paintInstructions)}, {p.name, double(p.inputInstructions)}}))
+            p.paintCounts = countInstructions(valgrind, p, true);
+            p.inputCounts = countInstructions(valgrind, p, false);
+            if (!bench::figuresPresent({{p.name, p.paintCounts ? p.paintCounts->total : 0},
+                                        {p.name, p.inputCounts ? p.inputCounts->total : 0}}))
                 return 1;
         }
     }
-    const auto instructionRatio = [&](qint64 Program::*count, int plain) {
-        return valgrind.isEmpty()
-            ? QStringLiteral("not counted (%1)").arg(smoke ? "smoke run" : "no valgrind")
-            : QString::number(double(programs[Full].*count) / double(programs[plain].*count), 'f', 2);
+    const auto total = [](const std::optional<bench::CallgrindCosts> &c) { return c ? c->total : 0.0; };
+    const auto instructionRatio = [&](std::optional<bench::CallgrindCosts> Program::*counts, int plain) {
+        return valgrind.isEmpty() ? std::optional<double>()
+                                  : std::optional<double>(total(programs[Full].*counts) / total(programs[plain].*counts));
+    };
+    const auto ratioText = [&](std::optional<bench::CallgrindCosts> Program::*counts, int plain) {
+        const std::optional<double> r = instructionRatio(counts, plain);
+        return r ? QString::number(*r, 'f', 2)
+                 : QStringLiteral("not counted (%1)").arg(smoke ? "smoke run" : "no valgrind");
+    };
+    // The aim: the configurator's instructions over those of the one-label
+    // program with the same Qt modules, to either moment.
+    constexpr double Aim = 1.2;
+    const auto aimText = [&](std::optional<bench::CallgrindCosts> Program::*counts) {
+        const std::optional<double> r = instructionRatio(counts, Modules);
+        return QStringLiteral("aim: at most %1%2").arg(Aim).arg(r ? QStringLiteral(", ") + bench::verdict(*r, Aim) : QString());
     };
 
     const QByteArray platform = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
@@ -202,22 +312,22 @@ int main(int argc, char *argv[])
                 runs, platform.constData(), qPrintable(bench::loadAverage()));
     std::printf("  %-32s %-24s %-24s %s\n", "", "first paint ms", "first input ms", "instructions paint / input");
     for (const Program &p : programs) {
-        std::printf("  %-32s %-24s %-24s %lld / %lld\n", p.name, qPrintable(spreadText(p.times(&Moments::paint))),
-                    qPrintable(spreadText(p.times(&Moments::input))), static_cast<long long>(p.paintInstructions),
-                    static_cast<long long>(p.inputInstructions));
+        std::printf("  %-32s %-24s %-24s %.0f / %.0f\n", p.name, qPrintable(spreadText(p.times(&Moments::paint))),
+                    qPrintable(spreadText(p.times(&Moments::input))), total(p.paintCounts), total(p.inputCounts));
     }
-    std::printf("ratio to the one-label program with the same Qt modules: %s, instructions %s (aim: at most 1.3)\n",
+    std::printf("ratio to the one-label program with the same Qt modules: %s, instructions %s (%s)\n",
                 qPrintable(spreadText(ratios(programs[Full], programs[Modules], &Moments::paint))),
-                qPrintable(instructionRatio(&Program::paintInstructions, Modules)));
-    std::printf("first input, ratio to the one-label program with the same Qt modules: %s, instructions %s "
-                "(aim: at most 1.3)\n",
+                qPrintable(ratioText(&Program::paintCounts, Modules)), qPrintable(aimText(&Program::paintCounts)));
+    std::printf("first input, ratio to the one-label program with the same Qt modules: %s, instructions %s (%s)\n",
                 qPrintable(spreadText(ratios(programs[Full], programs[Modules], &Moments::input))),
-                qPrintable(instructionRatio(&Program::inputInstructions, Modules)));
+                qPrintable(ratioText(&Program::inputCounts, Modules)), qPrintable(aimText(&Program::inputCounts)));
     std::printf("ratio to the window with one label: %s, instructions %s\n",
                 qPrintable(spreadText(ratios(programs[Full], programs[Label], &Moments::paint))),
-                qPrintable(instructionRatio(&Program::paintInstructions, Label)));
+                qPrintable(ratioText(&Program::paintCounts, Label)));
     std::printf("ratio to the bare window: %s, instructions %s\n",
                 qPrintable(spreadText(ratios(programs[Full], programs[Bare], &Moments::paint))),
-                qPrintable(instructionRatio(&Program::paintInstructions, Bare)));
+                qPrintable(ratioText(&Program::paintCounts, Bare)));
+    if (!valgrind.isEmpty())
+        printWhere(programs[Full], programs[Modules]);
     return 0;
 }

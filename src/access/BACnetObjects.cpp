@@ -6,6 +6,7 @@
 #include "core/ParGenView.h"
 #include "access/TableData.h"
 #include "core/ProjectPaths.h"
+#include "core/SeenTexts.h"
 #include "core/TextRules.h"
 
 #include <QHash>
@@ -144,14 +145,14 @@ bool badBit(const TableData &t, int r)
     return b < 0 || b > 7;
 }
 
-// The compiled row holds Length in one byte; a bit row may leave it empty
-// and compiles the size of its type.
-bool badLength(const TableData &t, int r, bool bitRow)
+// The compiled row holds Length (read as length, nothing when it is no
+// number) in one byte; a bit row may leave it empty and compiles the size
+// of its type.
+bool badLength(const TableData &t, int r, std::optional<qint32> length, bool bitRow)
 {
-    const QString &length = t.cell(r, Col_Length);
-    if (bitRow && length.isEmpty())
+    if (bitRow && t.cell(r, Col_Length).isEmpty())
         return false;
-    const int n = core::parseInt(length, -1);
+    const qint32 n = length.value_or(-1);
     return n < 0 || n > 255;
 }
 
@@ -255,9 +256,11 @@ std::optional<CheckError> repeatedName(const CheckInput &input, int mnemonicCol,
             const QString stored = objectNameKey(t->cell(r, mnemonicCol), length);
             if (stored.isEmpty())
                 continue;
-            if (names.contains(stored))
-                return CheckError{errorRow, r, NameInUseEntry, t->cell(r, mnemonicCol).left(length), mnemonicCol};
+            // One lookup a name: a name already held leaves the set as it was.
+            const qsizetype held = names.size();
             names.insert(stored);
+            if (names.size() == held)
+                return CheckError{errorRow, r, NameInUseEntry, t->cell(r, mnemonicCol).left(length), mnemonicCol};
         }
     }
     return std::nullopt;
@@ -298,27 +301,38 @@ std::optional<CheckError> checkModSlaveGrid(const TableData &t, const Rules &rul
     const RowRules first = typeUnitAndPosition(rules, area);
     const RowRules binary = {notEmpty(Col_Bit, rules.bit)};
     const QHash<QString, RowRules> lengths = lengthRules(lengthEntry);
+    // What a type asks besides the first rules, found once a type text:
+    // binary types a start bit, the others their length rule if they have one.
+    struct TypeRules
+    {
+        bool bitRow = false;
+        const RowRules *rules = nullptr;
+    };
+    const auto typeRules = [&](const QString &type) {
+        if (binaryTypes.contains(type))
+            return TypeRules{true, &binary};
+        const auto length = lengths.constFind(type);
+        return TypeRules{false, length != lengths.constEnd() ? &*length : nullptr};
+    };
+    core::SeenTexts<TypeRules> seenTypes;
     const int rows = t.rowsToFirstEmptyKey(Col_Data_Type);
     for (int r = 1; r <= rows; ++r) {
         ++*count;
         if (auto e = firstError(first, t, r, rules.errorRow))
             return e;
-        const QString &type = t.cell(r, Col_Data_Type);
-        const bool bitRow = binaryTypes.contains(type);
-        if (bitRow) {
-            if (auto e = firstError(binary, t, r, rules.errorRow))
-                return e;
-        } else if (const auto rule = lengths.constFind(type); rule != lengths.constEnd()) {
-            if (auto e = firstError(*rule, t, r, rules.errorRow))
+        const auto [bitRow, typeRule] = seenTypes.value(t.cell(r, Col_Data_Type), typeRules);
+        if (typeRule) {
+            if (auto e = firstError(*typeRule, t, r, rules.errorRow))
                 return e;
         }
         // 64 bits: a huge length must not wrap around to a last byte inside the area.
-        const qint64 lastByte = objectLastByte(cellNumber(t, r, Col_Position), cellNumber(t, r, Col_Length, 0), bitRow);
+        const std::optional<qint32> length = core::tryParseInt(t.cell(r, Col_Length));
+        const qint64 lastByte = objectLastByte(cellNumber(t, r, Col_Position), length.value_or(0), bitRow);
         if (badBit(t, r))
             return CheckError{rules.errorRow, r, rules.bit, QString(), Col_Bit};
         if (lastByte >= area)
             return CheckError{rules.errorRow, r, rules.tooManyBytes, areaBytes(area), Col_Length};
-        if (badLength(t, r, bitRow))
+        if (badLength(t, r, length, bitRow))
             return CheckError{rules.errorRow, r, -1, rules.lengthWidth, Col_Length};
     }
     return std::nullopt;
@@ -343,7 +357,7 @@ QByteArray storedObjectName(const QString &name, int nameLength)
 
 QString storedObjectNameText(const QString &name, int nameLength)
 {
-    QString kept = name.left(nameLength);
+    QString kept = name.size() > nameLength ? name.left(nameLength) : name;
     if (!core::isOneByteText(kept)) {
         for (QChar &c : kept)
             c = QChar(c.unicode() & 0xFF);

@@ -61,15 +61,15 @@ int failingGrid(const EditorDesc &desc, const CheckInput &input, const CheckErro
 // A row after the table's end that holds a key or data: the editor would not
 // save it, and asks before dropping it (after an empty key, or beyond the
 // table's size).
-std::optional<QString> rowAfterEnd(const GridDesc &grid, const TableData &read, int size, const QString &fileName,
-                                   const core::LanguageTable &lang)
+std::optional<QString> rowAfterEnd(const GridDesc &grid, const TableData &read, int tableEnd, int size,
+                                   const QString &fileName, const core::LanguageTable &lang)
 {
     QVector<int> boxes;
     for (int c = 0; c < grid.columns.size(); ++c) {
         if (grid.columns.at(c).kind == CellKind::CheckBox)
             boxes.append(c);
     }
-    const int saved = qMin(tableRows(grid, read), size);
+    const int saved = qMin(tableEnd, size);
     for (int r = saved + 1; r <= read.rowCount(); ++r) {
         if (keyEnds(grid, read, r) && !read.rowHoldsData(r, boxes))
             continue;
@@ -119,21 +119,27 @@ std::optional<CheckedTables> checkRead(const EditorDesc &desc, QVector<TableData
                                        const OpenSetup &setup, int productType, const core::LanguageTable &lang,
                                        QString *error)
 {
+    QVector<int> tableEnds; // per grid, the last row of its table
     for (int g = 0; g < desc.grids.size(); ++g) {
         const GridDesc &grid = desc.grids.at(g);
         TableData &table = read[g];
         if (!setup.tabVisible.value(g, true)) {
             table = openTable(grid, 0); // an editor's hidden grid holds nothing
+            tableEnds.append(0);
             continue;
         }
         const int size = setup.rows.value(g, grid.rows);
-        if (const std::optional<QString> fault = rowAfterEnd(grid, table, size, fileName, lang)) {
+        int end = tableRows(grid, table);
+        if (const std::optional<QString> fault = rowAfterEnd(grid, table, end, size, fileName, lang)) {
             *error = *fault;
             return std::nullopt;
         }
         // Rows from the table's end on hold nothing now; the editor holds its size.
-        if (table.rowCount() > size || !openRowEndsTable(grid))
+        if (table.rowCount() > size || !openRowEndsTable(grid)) {
             setOpenRows(grid, table, size);
+            end = tableRows(grid, table);
+        }
+        tableEnds.append(end);
     }
     const CheckInput input = checkInputOf(setup, productType, pointers(read));
     if (const std::optional<CheckError> e = desc.check ? desc.check(input) : std::nullopt) {
@@ -143,7 +149,7 @@ std::optional<CheckedTables> checkRead(const EditorDesc &desc, QVector<TableData
     CheckedTables result;
     result.exists = true;
     for (int g = 0; g < desc.grids.size(); ++g) {
-        read[g].setRowCount(tableRows(desc.grids.at(g), read.at(g)));
+        read[g].setRowCount(tableEnds.at(g));
         result.tables.append(std::move(read[g]));
     }
     return result;

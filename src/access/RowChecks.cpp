@@ -1,6 +1,7 @@
 #include "access/RowChecks.h"
 
 #include "access/TableData.h"
+#include "core/SeenTexts.h"
 #include "core/TextRules.h"
 #include "core/UComon.h"
 
@@ -54,11 +55,14 @@ RowRule isIPv4(int col, int entry)
 RowRule storableName(int col, int entry, bool trimmed)
 {
     const auto name = [col, trimmed](const TableData &t, int r) {
-        return trimmed ? core::trimText(t.cell(r, col)) : t.cell(r, col);
+        const QStringView cell = t.cell(r, col);
+        return trimmed ? core::trimText(cell) : cell;
     };
     RowRule rule{[name](const TableData &t, int r) { return !core::unstorableNameCharacter(name(t, r)); }, entry,
                  QString(), col};
-    rule.detail = [name](const TableData &t, int r) { return core::unstorableNameDetail(name(t, r)).value_or(QString()); };
+    rule.detail = [name](const TableData &t, int r) {
+        return core::unstorableNameDetail(name(t, r).toString()).value_or(QString());
+    };
     return rule;
 }
 
@@ -68,23 +72,34 @@ RowRule oneOf(int col, const QStringList &items, int entry)
             QString(), col};
 }
 
+namespace {
+
+// The item a word stands for: the last that equals it but for ASCII case,
+// as the list is walked; null when none does.
+const QString *caseMatch(const QStringList &items, const QString &word)
+{
+    const QString *match = nullptr;
+    for (const QString &item : items) {
+        if (item.size() == word.size() && core::equalUpperAscii(item, word))
+            match = &item;
+    }
+    return match;
+}
+
+} // namespace
+
 void matchItemCase(TableData &table, int col, const QStringList &items)
 {
-    // Rows repeat their words: the last word's match serves the rows after it.
-    QString lastWord;
-    const QString *lastMatch = nullptr;
+    // Rows repeat their words: each word walks the list once. A word spelt
+    // as its item stays as it is.
+    const auto respelt = [&items](const QString &word) {
+        const QString *match = caseMatch(items, word);
+        return match && *match != word ? match : nullptr;
+    };
+    core::SeenTexts<const QString *> spellings;
     for (int r = 1; r <= table.rowCount(); ++r) {
-        const QString &word = table.cell(r, col);
-        if (r == 1 || word.size() != lastWord.size() || word != lastWord) {
-            lastWord = word;
-            lastMatch = nullptr;
-            for (const QString &item : items) {
-                if (item.size() == word.size() && core::equalUpperAscii(item, word))
-                    lastMatch = &item; // the last item that matches, as the list is walked
-            }
-        }
-        if (lastMatch)
-            table.setCell(r, col, *lastMatch);
+        if (const QString *spelt = spellings.value(table.cell(r, col), respelt))
+            table.setCell(r, col, *spelt);
     }
 }
 

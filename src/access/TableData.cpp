@@ -97,7 +97,7 @@ void TableData::deleteRow(int row)
 
 bool TableData::keyEmpty(int row, int keyColumn) const
 {
-    return core::trimText(cell(row, keyColumn)).isEmpty();
+    return core::trimText(QStringView(cell(row, keyColumn))).isEmpty();
 }
 
 int TableData::rowsToFirstEmptyKey(int keyColumn) const

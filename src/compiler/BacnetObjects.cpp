@@ -7,11 +7,12 @@
 #include "compiler/ProjectValues.h"
 #include "core/BACnetObjectTypes.h"
 #include "core/ProjectPaths.h"
+#include "core/SeenTexts.h"
 #include "core/TextRules.h"
 
 #include <QFileInfo>
-#include <QHash>
 
+#include <numeric>
 #include <vector>
 
 namespace compiler {
@@ -21,9 +22,61 @@ namespace {
 // Binary objects address one bit; an empty Length stands for their one byte.
 bool bitRow(int type)
 {
-    const char *name = core::bacnetObjectTypes()[std::size_t(type)].dataType;
-    return qstrcmp(name, "BINARY INPUT") == 0 || qstrcmp(name, "BINARY OUT") == 0
-           || qstrcmp(name, "BINARY VALUE") == 0;
+    static const std::array<bool, BacnetObjectTable::TypeCount> bitTypes = [] {
+        std::array<bool, BacnetObjectTable::TypeCount> bits{};
+        for (std::size_t t = 0; t < bits.size(); ++t) {
+            const char *name = core::bacnetObjectTypes()[t].dataType;
+            bits[t] = qstrcmp(name, "BINARY INPUT") == 0 || qstrcmp(name, "BINARY OUT") == 0
+                      || qstrcmp(name, "BINARY VALUE") == 0;
+        }
+        return bits;
+    }();
+    return bitTypes[std::size_t(type)];
+}
+
+// A row of the object file: its object type, its grid and row there, and
+// its number among the file's rows (read rows first, from 1).
+struct TypedRow
+{
+    int type;
+    int grid;
+    int row;
+    int number;
+};
+
+// The rows of the grids in the object table's order: by type, read rows
+// first and each grid in its order. Throws CompileError for a type the
+// table has no place for, naming the first such row.
+std::vector<TypedRow> rowsByType(const access::TableData *const (&grids)[2], const access::EditorDesc &desc,
+                                 const QString &fileName)
+{
+    using namespace access::BACnetObj;
+    std::vector<TypedRow> rows;
+    rows.reserve(std::size_t(grids[Read]->rowCount() + grids[Write]->rowCount()));
+    std::array<int, BacnetObjectTable::TypeCount + 1> start{}; // per type, where its rows begin
+    core::SeenTexts<int> typeOfText; // the rows repeat a few type texts
+    int number = 0;
+    for (int grid : {Read, Write}) {
+        const access::TableData &t = *grids[grid];
+        for (int r = 1; r <= t.rowCount(); ++r) {
+            const QString &typeText = t.cell(r, Col_Data_Type);
+            const int type = typeOfText.value(typeText, [](const QString &text) {
+                return core::bacnetObjectTypeIndex(core::upperAscii(text));
+            });
+            if (type < 0)
+                throw CompileError(QStringLiteral("%1: object type %2 has no place in the object table")
+                                       .arg(describePlace({fileName, desc.grids.at(grid).group, r}),
+                                            core::quotedValue(typeText)));
+            rows.push_back({type, grid, r, ++number});
+            ++start[std::size_t(type) + 1];
+        }
+    }
+    // A counting sort keeps the file's order within a type.
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<TypedRow> ordered(rows.size());
+    for (const TypedRow &row : rows)
+        ordered[std::size_t(start[std::size_t(row.type)]++)] = row;
+    return ordered;
 }
 
 // The object editor of the model, whose file and check the compile takes.
@@ -128,58 +181,29 @@ void BacnetObjectTable::load(const core::ProjectPaths &paths, const core::ParGen
     const int mnemonic = int(desc.grids.first().columns.size()) - 1;
     const bool swap = mnemonic > Col_Swap && core::hasSwapColumn(m_productType);
 
-    // One pass finds each row's type; then each type takes its rows, read
-    // rows first and each grid in its order.
-    const access::TableData *grids[] = {&file.tables.at(Read), &file.tables.at(Write)};
-    std::array<std::vector<qint8>, 2> rowTypes;
-    QHash<QString, int> typeOfText; // the rows repeat a few type texts
-    int total = 0;
-    for (int grid : {Read, Write}) {
-        const access::TableData &t = *grids[grid];
-        std::vector<qint8> &types = rowTypes[std::size_t(grid)];
-        types.reserve(std::size_t(t.rowCount()));
-        for (int r = 1; r <= t.rowCount(); ++r) {
-            const QString &typeText = t.cell(r, Col_Data_Type);
-            auto known = typeOfText.constFind(typeText);
-            if (known == typeOfText.constEnd())
-                known = typeOfText.insert(typeText, core::bacnetObjectTypeIndex(core::upperAscii(typeText)));
-            if (*known < 0)
-                throw CompileError(QStringLiteral("%1: object type %2 has no place in the object table")
-                                       .arg(describePlace({fileName, desc.grids.at(grid).group, r}),
-                                            core::quotedValue(typeText)));
-            types.push_back(qint8(*known));
-        }
-        total += t.rowCount();
-    }
+    const access::TableData *const grids[] = {&file.tables.at(Read), &file.tables.at(Write)};
+    const std::vector<TypedRow> rows = rowsByType(grids, desc, fileName);
+    const int total = int(rows.size());
     m_table.requireRoom(m_table.count() + total, fileName);
     reserve(m_table.count() + total);
 
     // The editor's check has accepted every cell read here.
-    for (int type = 0; type < TypeCount; ++type) {
-        int rowNumber = 0; // read rows, then written ones, from 1
-        for (int grid : {Read, Write}) {
-            const access::TableData &t = *grids[grid];
-            const std::vector<qint8> &types = rowTypes[std::size_t(grid)];
-            for (int r = 1; r <= t.rowCount(); ++r) {
-                ++rowNumber;
-                if (types[std::size_t(r - 1)] != type)
-                    continue;
-                const auto cell = [&t, r](int column) -> const QString & { return t.cell(r, column); };
-                BacnetObject o;
-                o.engUnit = quint16(core::parseInt(cell(Col_Eng_Unit), 0));
-                o.position = quint32(core::parseInt(cell(Col_Position), 0));
-                // A bit row may leave Length empty: it holds the one byte of its type.
-                o.length = quint8(bitRow(type) && cell(Col_Length).isEmpty() ? 1 : core::parseInt(cell(Col_Length), 0));
-                o.bit = quint8(core::parseInt(cell(Col_Bit), 0));
-                o.row = quint16(rowNumber);
-                o.flags = grid == Write ? 1 : 0;
-                if (swap && access::boxTicked(cell(Col_Swap)))
-                    o.flags |= 2;
-                CompiledObject listed;
-                listed.typeText = cell(Col_Data_Type);
-                place(type, o, cell(mnemonic), fileName, total, std::move(listed));
-            }
-        }
+    for (const TypedRow &row : rows) {
+        const access::TableData &t = *grids[row.grid];
+        const auto cell = [&t, r = row.row](int column) -> const QString & { return t.cell(r, column); };
+        BacnetObject o;
+        o.engUnit = quint16(core::parseInt(cell(Col_Eng_Unit), 0));
+        o.position = quint32(core::parseInt(cell(Col_Position), 0));
+        // A bit row may leave Length empty: it holds the one byte of its type.
+        o.length = quint8(bitRow(row.type) && cell(Col_Length).isEmpty() ? 1 : core::parseInt(cell(Col_Length), 0));
+        o.bit = quint8(core::parseInt(cell(Col_Bit), 0));
+        o.row = quint16(row.number);
+        o.flags = row.grid == Write ? 1 : 0;
+        if (swap && access::boxTicked(cell(Col_Swap)))
+            o.flags |= 2;
+        CompiledObject listed;
+        listed.typeText = cell(Col_Data_Type);
+        place(row.type, o, cell(mnemonic), fileName, total, std::move(listed));
     }
 }
 

@@ -188,7 +188,11 @@ qsizetype characterCount(QStringView text)
 
 bool isOneByteText(const QString &text)
 {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+    // One pass without a branch a character.
+    char16_t all = 0;
+    for (const QChar c : text)
+        all |= c.unicode();
+    return all <= 0xFF;
 }
 
 namespace {
@@ -204,7 +208,7 @@ bool controlCharacter(char32_t c)
 }
 
 // The code point at i (a surrogate pair as one) and its length in QChars.
-std::pair<char32_t, qsizetype> codePointAt(const QString &text, qsizetype i)
+std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i)
 {
     const QChar c = text.at(i);
     if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
@@ -214,8 +218,15 @@ std::pair<char32_t, qsizetype> codePointAt(const QString &text, qsizetype i)
 
 } // namespace
 
-std::optional<char32_t> unstorableNameCharacter(const QString &name)
+std::optional<char32_t> unstorableNameCharacter(QStringView name)
 {
+    // Most names are printable ASCII without ";": one pass without a branch
+    // a character clears them.
+    bool plain = true;
+    for (const QChar c : name)
+        plain &= (c.unicode() - 0x20u < 0x5Fu) & (c.unicode() != u';');
+    if (plain)
+        return std::nullopt;
     for (qsizetype i = 0; i < name.size();) {
         const auto [c, length] = codePointAt(name, i);
         if (!storableNameCharacter(c))
@@ -247,7 +258,7 @@ QString nameKey(const QString &name)
 
 bool namelessObject(const QString &name)
 {
-    return nameKey(name).isEmpty();
+    return trimWhere(QStringView(name), isNameBlank).isEmpty();
 }
 
 QString namelessObjectText()

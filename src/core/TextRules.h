@@ -57,7 +57,7 @@ bool isOneByteText(const QString &text);
 // printable ISO 8859-1, U+0020..U+007E and U+00A0..U+00FF, without ";".
 // Returns the first other character as a whole code point (C0 and C1
 // controls, DEL, ";", anything above U+00FF), or nothing.
-std::optional<char32_t> unstorableNameCharacter(const QString &name);
+std::optional<char32_t> unstorableNameCharacter(QStringView name);
 
 // What a refusal of such a name adds to its text: the name quoted
 // (quotedValue) and the character with its code, as in "Temp€": "€" U+20AC;

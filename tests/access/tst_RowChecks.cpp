@@ -94,6 +94,25 @@ private slots:
         for (int r = 1; r <= words.size(); ++r)
             QCOMPARE(t.cell(r, 1), matched.at(r - 1));
     }
+
+    // A column of more distinct words than the walk keeps in mind, met
+    // again in another order: each row still takes its own word's item.
+    void manyWordsTakeTheirOwnItems()
+    {
+        QStringList items;
+        for (int i = 0; i < 40; ++i)
+            items << QStringLiteral("Type %1").arg(i);
+        TableData t(120, 2);
+        for (int r = 1; r <= t.rowCount(); ++r) {
+            const int i = (r * 7) % 40; // every word three times, far apart
+            t.setCell(r, 1, i % 3 == 0 ? QStringLiteral("other %1").arg(i) : QStringLiteral("TYPE %1").arg(i));
+        }
+        matchItemCase(t, 1, items);
+        for (int r = 1; r <= t.rowCount(); ++r) {
+            const int i = (r * 7) % 40;
+            QCOMPARE(t.cell(r, 1), i % 3 == 0 ? QStringLiteral("other %1").arg(i) : items.at(i));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRowChecks)
