@@ -7,6 +7,7 @@
 #include "mbus/MBusRecords.h"
 #include "mbus/NodeAddresses.h"
 #include "mbus/RecordDecoder.h"
+#include "mbus/VariableObjects.h"
 
 #include <QHash>
 #include <algorithm>
@@ -108,6 +109,19 @@ void keepStored(int &pick, int stored)
 {
     if (pick < 0)
         pick = stored;
+}
+
+// The variable page's rules over a variable's numbers (values) and its
+// record: the page's entries, a list value none of its list offers, then an
+// enabled variable that would give the model no object.
+std::optional<int> checkVariable(int productType, const VarValues &values, const TVariabile &record,
+                                 int varListType)
+{
+    if (const auto failure = Check_Var_Values(values, varListType))
+        return failure;
+    if (const auto failure = variableFieldFault(record))
+        return failure;
+    return variableWithoutObject(productType, record, varListType);
 }
 
 } // namespace
@@ -263,10 +277,7 @@ std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwor
             const TVariabile &v = node.Var_List[size_t(k)];
             if (!v.Enable)
                 continue;
-            auto failure = Check_Var_Values(varValues(v), node.Var_List_Type);
-            if (!failure)
-                failure = variableFieldFault(v);
-            if (failure)
+            if (const auto failure = checkVariable(productType, varValues(v), v, node.Var_List_Type))
                 return NetworkFault{*failure, {ObjectPlace::Variable, i, k}, {},
                                     *failure == VifTextCharacterEntry ? v.VIF_ASCII : v.Description};
         }
@@ -342,12 +353,10 @@ bool Check_VIFE_PostOpe(int vife)
     return vife == 38 || vife == 39 || (vife >= 51 && vife <= 69);
 }
 
-std::optional<int> Controllo_Dati_New_Var(const VarEntry &e, int varListType)
+std::optional<int> Controllo_Dati_New_Var(int productType, const VarEntry &e, int varListType)
 {
-    if (const auto failure = Check_Var_Values(varValues(e), varListType))
-        return failure;
     // The lists' picks, a stored value kept where nothing was picked.
-    return variableFieldFault(variableFromEntry(e));
+    return checkVariable(productType, varValues(e), variableFromEntry(e), varListType);
 }
 
 VarValues varValues(const VarEntry &e)
@@ -444,6 +453,8 @@ QString pageMessage(const core::LanguageTable &lang, int entry, const QString &d
         return lang.textOr(entry, QStringLiteral("Error!! Key Enable must be 0 or 1"));
     if (isFieldFault(entry))
         return fieldFaultText(lang, entry);
+    if (isNoObjectFault(entry))
+        return noObjectText(lang, entry);
     if (entry == VifTextCharacterEntry) {
         const auto detail = core::wideCharacterDetail(description);
         return vifTextCharacterText(lang) + (detail ? QStringLiteral(": ") + *detail : QString());

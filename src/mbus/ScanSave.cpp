@@ -8,6 +8,7 @@
 #include "mbus/MBusEditorChecks.h"
 #include "mbus/MBusRecords.h"
 #include "mbus/NodeAddresses.h"
+#include "mbus/VariableObjects.h"
 
 #include <algorithm>
 
@@ -298,9 +299,14 @@ public:
     {
         core::XmlElement &v = node.addChild(MBusVariableElement);
         const auto [dim, registers] = dimensionOf(r);
-        // A record of no data is never read: the meter sends no value for it.
-        const bool enabled = ticked && dim != NoDataDimension;
         const int vife = storedVife(r);
+        const int length = r.dimension == 13 ? r.nbyte : 0;
+        // A record of no data is never read: the meter sends no value for it.
+        // Nor is one that would give the model no object (no type, a VIFE
+        // it does not serve), read by type as the file lists it.
+        const bool served =
+            !checkedDialect() || givesObject(productType(), storedType(r), vife, dim, length, 0, false);
+        const bool enabled = ticked && dim != NoDataDimension && served;
         v.setAttribute(QStringLiteral("Enable"), flag(enabled));
         v.setAttribute(QStringLiteral("Position"), num(position <= MaxPosition ? position : 0));
         // The decoder's text becomes a name the device stores as typed.
@@ -309,7 +315,7 @@ public:
         v.setAttribute(QStringLiteral("Type"), num(storedType(r)));
         v.setAttribute(QStringLiteral("VIF_ASCII"), r.type_data == 21 ? xmlText(r.VIF_ASCII) : QString());
         v.setAttribute(QStringLiteral("Fun_Field"), num(functionField(r.function_fild)));
-        v.setAttribute(QStringLiteral("Length"), num(r.dimension == 13 ? r.nbyte : 0));
+        v.setAttribute(QStringLiteral("Length"), num(length));
         if (!m_d.bacnet)
             v.setAttribute(QStringLiteral("ModReg"), num(m_counter));
         v.setAttribute(QStringLiteral("Dim"), num(dim));

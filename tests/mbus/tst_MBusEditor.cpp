@@ -528,22 +528,30 @@ void TestMBusEditor::addAndModify()
 void TestMBusEditor::outOfListValueKept()
 {
     MBusNetwork nodes = mbus_test::sampleNetwork();
-    nodes[0].Var_List[0].Type_Of_Data = 255; // a scanned record of no type
+    nodes[0].Var_List[0].Type_Of_Data = 255; // a scanned record of no type, saved cleared
     nodes[0].Var_List[0].VIFE = 137;
     nodes[0].Var_List[0].Unita = 12;
+    nodes[0].Var_List[0].Enable = false;
     Project p(1, nodes);
+    platform::ScriptedDialogs dialogs;
     TFMeter_Bus w(*p.ctx);
     w.show();
     select(w, 0, 0);
     for (const char *list : {"CB_Type_Of_Data", "CB_VIFE", "CB_Unit"})
         QCOMPARE(ctl<QComboBox>(w, list)->currentIndex(), -1);
     type(w, "E_Var_Desc", QStringLiteral("Scanned"));
+    // Enabled, it would give the converter no object.
+    ctl<QCheckBox>(w, "CB_Enable_Var")->setChecked(true);
+    click(w, "Btn_Var");
+    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{"#1740 (\"Type\" holds 255)"});
+    ctl<QCheckBox>(w, "CB_Enable_Var")->setChecked(false);
     click(w, "Btn_Var");
     const TVariabile &v = w.network()[0].Var_List[0];
     QCOMPARE(v.Type_Of_Data, 255);
     QCOMPARE(int(v.VIFE), 137);
     QCOMPARE(v.Unita, 12);
     QCOMPARE(v.Description, QStringLiteral("Scanned"));
+    QCOMPARE(dialogs.messages.size(), size_t(1));
 }
 
 void TestMBusEditor::wirelessNodeAndMaskedKeys()

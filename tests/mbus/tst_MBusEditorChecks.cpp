@@ -560,7 +560,7 @@ void TestMBusEditorChecks::variableCheck()
     QFETCH(VarEntry, entry);
     QFETCH(int, varListType);
     QFETCH(int, expected);
-    QCOMPARE(Controllo_Dati_New_Var(entry, varListType).value_or(0), expected);
+    QCOMPARE(Controllo_Dati_New_Var(1, entry, varListType).value_or(0), expected);
 }
 
 void TestMBusEditorChecks::nodeFromEntry()
