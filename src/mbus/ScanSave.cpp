@@ -270,13 +270,18 @@ public:
     }
 
     // Node state and identification number registers (Modbus dialects, each
-    // node with its own start).
+    // node with its own start). This program's models read both attributes
+    // as the node page's boxes: they get the boxes ticked, never a register.
     void nodeRegisters(core::XmlElement &e)
     {
         if (m_d.bacnet || m_in.StartModnode != 1 || !m_d.modbus)
             return;
-        e.setAttribute(QStringLiteral("Node_State"), m_in.En_NodeState ? num(take(2)) : QStringLiteral("0"));
-        e.setAttribute(QStringLiteral("Ident_Num"), m_in.En_IdeNum ? num(take(1)) : QStringLiteral("0"));
+        const auto value = [&](bool ticked, int registers) {
+            const qint64 at = ticked ? take(registers) : 0;
+            return checkedDialect() ? flag(ticked) : num(at);
+        };
+        e.setAttribute(QStringLiteral("Node_State"), value(m_in.En_NodeState, 2));
+        e.setAttribute(QStringLiteral("Ident_Num"), value(m_in.En_IdeNum, 1));
     }
 
     // The node-state and identification-number objects' names of a node.

@@ -124,6 +124,8 @@ private slots:
     void scannedNamesInTheBank();
     void scanSavesTheCompileAccepts_data();
     void scanSavesTheCompileAccepts();
+    void startPerNodeWritesTheBoxes_data();
+    void startPerNodeWritesTheBoxes();
     void unnamedVariablesOfAFile();
 };
 
@@ -1234,6 +1236,74 @@ void TestCompileMBus::scannedNamesInTheBank()
 // Every object has a name: an enabled variable a file holds without one
 // is read with the name the scan results' writer gives a record, unique in
 // the device, by the editor and the compile alike.
+void TestCompileMBus::startPerNodeWritesTheBoxes_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("nodeState");
+    QTest::addColumn<bool>("identNum");
+
+    QTest::newRow("node state, start 1") << 1 << true << false;
+    QTest::newRow("node state, start 2") << 2 << true << false;
+    QTest::newRow("both, start 1") << 1 << true << true;
+    QTest::newRow("identification number, start 300") << 300 << false << true;
+    QTest::newRow("neither, start 2") << 2 << false << false;
+}
+
+// Model 20's save with each node at its own start ("Save Node Add. Conf."):
+// the node reads Node_State and Ident_Num as the node page's boxes, so it
+// gets the boxes ticked, whatever start was typed, and the compile serves them.
+void TestCompileMBus::startPerNodeWritesTheBoxes()
+{
+    QFETCH(int, start);
+    QFETCH(bool, nodeState);
+    QFETCH(bool, identNum);
+
+    TempProject project;
+    project.parGen(ipType);
+    const QString file = project.file(QStringLiteral("M_Bus.xml"));
+    mbus::TSaveConfXML in;
+    in.XML_Code_Dev = 0;
+    in.StartModnode = 1;
+    in.SMN_Array = {start};
+    in.En_NodeState = nodeState;
+    in.En_IdeNum = identNum;
+    in.File_Name = file;
+    mbus::TSlave_MBus slave;
+    slave.Primary_Addresss = 5;
+    slave.Secondary_Addresss = QStringLiteral("12345678");
+    slave.descManufacture = QStringLiteral("ELS");
+    mbus::TVariable_MBus r;
+    r.dimension = 4;
+    r.Desc_Type_Data = QStringLiteral("Volume m3");
+    slave.List_Var << r;
+    QString error;
+    QVERIFY2(mbus::Save_XML_Conf_Wired({slave}, in, &error), qPrintable(error));
+
+    core::XmlDocument written;
+    QCOMPARE(core::XmlDocument::load(file, written, nullptr, mbus::MBusNetworkContent),
+             core::XmlDocument::LoadStatus::Ok);
+    const core::XmlElement &node = written.root().children().front();
+    QCOMPARE(node.attribute(QStringLiteral("Node_State")), QString::number(int(nodeState)));
+    QCOMPARE(node.attribute(QStringLiteral("Ident_Num")), QString::number(int(identNum)));
+
+    const compiler::CompileResult compiled = compiler::Compile_Banks(20, project.path(), QString());
+    QVERIFY2(compiled.ok(), qPrintable(compiled.error));
+    QStringList names;
+    for (const compiler::ImageObjects &image : compiled.objects) {
+        for (const compiler::CompiledObject &o : image.objects) {
+            if (image.image == compiler::ObjectImage::Classic && o.role != compiler::ObjectRole::Command)
+                names << o.name;
+        }
+    }
+    // The analog variable, then the integer node state and identification number.
+    QStringList expected{QStringLiteral("Volume (U0S0T0)")};
+    if (nodeState)
+        expected << QStringLiteral("NS_ELS");
+    if (identNum)
+        expected << QStringLiteral("IN_ELS");
+    QCOMPARE(names, expected);
+}
+
 void TestCompileMBus::unnamedVariablesOfAFile()
 {
     TempProject project;
