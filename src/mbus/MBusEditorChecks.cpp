@@ -111,6 +111,19 @@ void keepStored(int &pick, int stored)
         pick = stored;
 }
 
+// A node's tree text with its address text (a wireless node's as stored)
+// and description as given.
+QString treeText(int productType, const TNodo &node, const QString &address, const QString &description)
+{
+    if (!isWiredNode(productType, node)) {
+        const QString letters = wirelessManufacturerText(node.wMBus_ManID);
+        return QStringLiteral("wM-Bus Node - Address ") + wirelessAddressText(address)
+               + (letters.isEmpty() ? QString() : QStringLiteral(" (") + letters + QLatin1Char(')'))
+               + QStringLiteral(" - ") + description;
+    }
+    return QStringLiteral("ID ") + address + QStringLiteral(" - ") + description;
+}
+
 // The variable page's rules over a variable's numbers (values) and its
 // record: the page's entries, a list value none of its list offers, then an
 // enabled variable that would give the model no object.
@@ -195,8 +208,12 @@ QString nodePlace(int productType, const MBusNetwork &nodes, int node, const QSt
 
 QString nodePlace(int productType, int node, const TNodo &record, const QString &note)
 {
+    // Each stored text is cut on its own: a long address text never cuts the
+    // description after it.
+    const QString address = isWiredNode(productType, record) ? QString::number(identifyingAddress(record))
+                                                             : core::shortValue(record.wMBus_Add);
     return QStringLiteral("node %1").arg(node + 1) + QStringLiteral(" (")
-           + core::shortValue(nodeTreeText(productType, record))
+           + treeText(productType, record, address, core::shortValue(record.Description))
            + (note.isEmpty() ? QString() : QStringLiteral("; ") + note) + QLatin1Char(')');
 }
 
@@ -615,13 +632,8 @@ QString wirelessManufacturerText(const QString &stored)
 
 QString nodeTreeText(int productType, const TNodo &node, const QString &addressText)
 {
-    if (!isWiredNode(productType, node)) {
-        const QString letters = wirelessManufacturerText(node.wMBus_ManID);
-        return QStringLiteral("wM-Bus Node - Address ") + wirelessAddressText(node.wMBus_Add)
-               + (letters.isEmpty() ? QString() : QStringLiteral(" (") + letters + QLatin1Char(')'))
-               + QStringLiteral(" - ") + node.Description;
-    }
-    return QStringLiteral("ID ") + addressText + QStringLiteral(" - ") + node.Description;
+    return treeText(productType, node, isWiredNode(productType, node) ? addressText : node.wMBus_Add,
+                    node.Description);
 }
 
 QString nodeTreeText(int productType, const TNodo &node)

@@ -792,7 +792,8 @@ void TestCompileMBus::editorRulesStop_data()
         << 1 << ipType << radio
         << QStringLiteral("Error! M-Bus network file: this converter reads every node as a wired meter, and these "
                           "nodes are wireless meters: node 1 (wM-Bus Node - Address 00000001 (ELS) - ); "
-                          "node 2 (wM-Bus Node - Address 00000002 (ELS) - )");
+                          "node 2 (wM-Bus Node - Address 00000002 (ELS) - )")
+               + mbus::wirelessNodesWayOn();
     // Stored in 32 characters, "  Energy (U0S0T0)" is the name the blank
     // variable would be given in 16.
     const QString longNames = QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>");
