@@ -46,6 +46,8 @@ mbus::MBusNetwork network()
             // Object names are unique within the device, within its name length.
             var.Description = QStringLiteral("M%1 V%2 <&>").arg(n).arg(v);
             var.Type_Of_Data = v % 26;
+            // Type 19 takes its object from the VIFE: one that gives one.
+            var.VIFE = var.Type_Of_Data == 19 ? 38 : 0;
             var.Dimension = v % 8;
             var.Storage_Number = quint32(v);
             var.Position = quint8(v + 1);

@@ -49,36 +49,17 @@ constexpr int WiredBlockLimit = 0xF800;
 constexpr quint32 WiredAddressBase = 0x8800;  // the wired block lies 0x8800 above the wireless one
 constexpr int CombinedHeader = 13;
 
-bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
-// The object type of a Type 19 variable by its VIFE.
-int vifeObjectType(int vife, MBusReaderKind kind)
-{
-    const bool combined = kind == MBusReaderKind::Combined;
-    if (vife == 38 || vife == 39 || inRange(vife, 51, 69) || (combined && (vife == 131 || inRange(vife, 137, 146))))
-        return Analog;
-    if (vife == 50)
-        return DateTime;
-    if (inRange(vife, 1, 37) || inRange(vife, 40, 49) || inRange(vife, 70, 125)
-        || (combined && (inRange(vife, 126, 130) || inRange(vife, 132, 136))))
-        return Integer;
-    return NoObject;
-}
-
+// The object type (an index of the type order) of a variable in the reader's image.
 int objectType(const TMBus_Variabile &v, quint8 varType, MBusReaderKind kind)
 {
-    if (v.Dimension == 7)
-        return Text;
-    if (valueSize(v, varType, kind) == 0)
-        return NoObject;
-    if (varType != 0)
-        return v.BACnet_DataType == 0 ? Analog : v.BACnet_DataType == 1 ? DateTime : Integer;
-    const int t = v.Type_Of_Data;
-    if (t <= 18)
-        return Analog;
-    if (t == 19)
-        return vifeObjectType(v.VIFE, kind);
-    return t == 20 ? DateTime : Integer;
+    switch (imageValue(v, varType, kind).object) {
+    case mbus::PointObject::Analog: return Analog;
+    case mbus::PointObject::DateTime: return DateTime;
+    case mbus::PointObject::Integer: return Integer;
+    case mbus::PointObject::Text: return Text;
+    case mbus::PointObject::None: break;
+    }
+    return NoObject;
 }
 
 // Calls f(node, positions) for every node of the lists in order.

@@ -141,7 +141,7 @@ quint32 assignPositions(MBusNodeList &list, quint32 p, MBusReaderKind kind, cons
         add.Add_Start_Var = stored(p, node);
         for (const TMBus_Variabile &v : node.Vars) {
             add.Add_Var.push_back(stored(p, node));
-            p += quint32(valueSize(v, node.Var_Type, kind));
+            p += quint32(imageValue(v, node.Var_Type, kind).bytes);
         }
         list.adds.push_back(std::move(add));
     }
@@ -162,32 +162,10 @@ void TwMBus_Device::write(ByteImage &image, int offset) const
     image.fill(offset + 25, 7, 0);
 }
 
-int valueSize(const TMBus_Variabile &v, quint8 varType, MBusReaderKind kind)
+mbus::PointValue imageValue(const TMBus_Variabile &v, quint8 varType, MBusReaderKind kind)
 {
-    if (v.Dimension == 7)
-        return v.Length;
-    if (varType != 0) {
-        switch (v.BACnet_DataType) {
-        case 0:
-        case 2: return 4;
-        case 1: return 8;
-        default: return 0;
-        }
-    }
-    const int t = v.Type_Of_Data;
-    if (t <= 18 || (t >= 21 && t <= 25))
-        return 4;
-    if (t == 20)
-        return 8;
-    if (t != 19)
-        return 0;
-    if (v.VIFE == 0 || v.VIFE > 146)
-        return 0;
-    if (v.VIFE == 50)
-        return 8;
-    if (v.VIFE >= 126)
-        return kind == MBusReaderKind::Combined ? 4 : 0;
-    return 4;
+    return mbus::pointValue(v.Type_Of_Data, v.VIFE, v.Dimension, v.Length, v.BACnet_DataType, varType != 0,
+                            kind == MBusReaderKind::Combined ? mbus::PointImage::Combined : mbus::PointImage::Classic);
 }
 
 MBusNetworkTables readMBusNodes(const QString &path, int productType, MBusReaderKind kind, bool wiredPresent)

@@ -9,6 +9,7 @@
 #include "compiler/RecordTable.h"
 #include "compiler/ProjectValues.h"
 #include "mbus/MBusRecords.h"
+#include "mbus/VariableObjects.h"
 
 #include <QString>
 #include <array>
@@ -67,8 +68,9 @@ struct MBusNetworkTables
     RecordTable<TwMBus_Device> devices{MaxDevices, QStringLiteral("wireless devices")};
 };
 
-// Bytes of exchange memory a variable's value takes.
-int valueSize(const TMBus_Variabile &v, quint8 varType, MBusReaderKind kind);
+// A variable's object and the bytes of exchange memory its value takes in
+// the reader's image (mbus::pointValue, the rule the network check refuses by).
+mbus::PointValue imageValue(const TMBus_Variabile &v, quint8 varType, MBusReaderKind kind);
 
 // Reads M_Bus.xml through the network reader, as the editor reads it for the
 // model (a missing file: no nodes), and assigns the positions; the combined

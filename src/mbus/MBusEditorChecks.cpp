@@ -7,6 +7,7 @@
 #include "mbus/MBusRecords.h"
 #include "mbus/NodeAddresses.h"
 #include "mbus/RecordDecoder.h"
+#include "mbus/VariableObjects.h"
 
 #include <QHash>
 #include <algorithm>
@@ -110,6 +111,32 @@ void keepStored(int &pick, int stored)
         pick = stored;
 }
 
+// A node's tree text with its address text (a wireless node's as stored)
+// and description as given.
+QString treeText(int productType, const TNodo &node, const QString &address, const QString &description)
+{
+    if (!isWiredNode(productType, node)) {
+        const QString letters = wirelessManufacturerText(node.wMBus_ManID);
+        return QStringLiteral("wM-Bus Node - Address ") + wirelessAddressText(address)
+               + (letters.isEmpty() ? QString() : QStringLiteral(" (") + letters + QLatin1Char(')'))
+               + QStringLiteral(" - ") + description;
+    }
+    return QStringLiteral("ID ") + address + QStringLiteral(" - ") + description;
+}
+
+// The variable page's rules over a variable's numbers (values) and its
+// record: the page's entries, a list value none of its list offers, then an
+// enabled variable that would give the model no object.
+std::optional<int> checkVariable(int productType, const VarValues &values, const TVariabile &record,
+                                 int varListType)
+{
+    if (const auto failure = Check_Var_Values(values, varListType))
+        return failure;
+    if (const auto failure = variableFieldFault(record))
+        return failure;
+    return variableWithoutObject(productType, record, varListType);
+}
+
 } // namespace
 
 std::optional<int> Check_Node_Fields(int productType, const NodeEntry &entry)
@@ -181,8 +208,12 @@ QString nodePlace(int productType, const MBusNetwork &nodes, int node, const QSt
 
 QString nodePlace(int productType, int node, const TNodo &record, const QString &note)
 {
+    // Each stored text is cut on its own: a long address text never cuts the
+    // description after it.
+    const QString address = isWiredNode(productType, record) ? QString::number(identifyingAddress(record))
+                                                             : core::shortValue(record.wMBus_Add);
     return QStringLiteral("node %1").arg(node + 1) + QStringLiteral(" (")
-           + core::shortValue(nodeTreeText(productType, record))
+           + treeText(productType, record, address, core::shortValue(record.Description))
            + (note.isEmpty() ? QString() : QStringLiteral("; ") + note) + QLatin1Char(')');
 }
 
@@ -263,10 +294,7 @@ std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwor
             const TVariabile &v = node.Var_List[size_t(k)];
             if (!v.Enable)
                 continue;
-            auto failure = Check_Var_Values(varValues(v), node.Var_List_Type);
-            if (!failure)
-                failure = variableFieldFault(v);
-            if (failure)
+            if (const auto failure = checkVariable(productType, varValues(v), v, node.Var_List_Type))
                 return NetworkFault{*failure, {ObjectPlace::Variable, i, k}, {},
                                     *failure == VifTextCharacterEntry ? v.VIF_ASCII : v.Description};
         }
@@ -342,12 +370,10 @@ bool Check_VIFE_PostOpe(int vife)
     return vife == 38 || vife == 39 || (vife >= 51 && vife <= 69);
 }
 
-std::optional<int> Controllo_Dati_New_Var(const VarEntry &e, int varListType)
+std::optional<int> Controllo_Dati_New_Var(int productType, const VarEntry &e, int varListType)
 {
-    if (const auto failure = Check_Var_Values(varValues(e), varListType))
-        return failure;
     // The lists' picks, a stored value kept where nothing was picked.
-    return variableFieldFault(variableFromEntry(e));
+    return checkVariable(productType, varValues(e), variableFromEntry(e), varListType);
 }
 
 VarValues varValues(const VarEntry &e)
@@ -444,6 +470,8 @@ QString pageMessage(const core::LanguageTable &lang, int entry, const QString &d
         return lang.textOr(entry, QStringLiteral("Error!! Key Enable must be 0 or 1"));
     if (isFieldFault(entry))
         return fieldFaultText(lang, entry);
+    if (isNoObjectFault(entry))
+        return noObjectText(lang, entry);
     if (entry == VifTextCharacterEntry) {
         const auto detail = core::wideCharacterDetail(description);
         return vifTextCharacterText(lang) + (detail ? QStringLiteral(": ") + *detail : QString());
@@ -604,13 +632,8 @@ QString wirelessManufacturerText(const QString &stored)
 
 QString nodeTreeText(int productType, const TNodo &node, const QString &addressText)
 {
-    if (!isWiredNode(productType, node)) {
-        const QString letters = wirelessManufacturerText(node.wMBus_ManID);
-        return QStringLiteral("wM-Bus Node - Address ") + wirelessAddressText(node.wMBus_Add)
-               + (letters.isEmpty() ? QString() : QStringLiteral(" (") + letters + QLatin1Char(')'))
-               + QStringLiteral(" - ") + node.Description;
-    }
-    return QStringLiteral("ID ") + addressText + QStringLiteral(" - ") + node.Description;
+    return treeText(productType, node, isWiredNode(productType, node) ? addressText : node.wMBus_Add,
+                    node.Description);
 }
 
 QString nodeTreeText(int productType, const TNodo &node)

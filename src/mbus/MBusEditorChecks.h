@@ -191,9 +191,8 @@ struct NetworkFault
 // (KeyUseEntry) and its key bytes while key use is on, then each enabled
 // node's stored list values (nodeFieldFault: Node_State and Ident_Num 0 or
 // 1, Node_ID_Type, Var_List_Type, MBus_Type of their lists), and each of its
-// enabled variables as the variable page does (Controllo_Dati_New_Var under
-// the node's Var_List_Type, then variableFieldFault): the first refusal in
-// file order.
+// enabled variables as the variable page does (Controllo_Dati_New_Var's
+// rules under the node's Var_List_Type): the first refusal in file order.
 std::optional<NetworkFault> Check_Network_Rows(int productType, const MBusNetwork &nodes);
 // The rows (Check_Network_Rows), then enabled nodes that read one meter,
 // the first pair in file order.
@@ -235,9 +234,10 @@ constexpr int NoDataEnabled = 1597;
 // core::ObjectNameEntry, and an enabled variable's blank one,
 // core::NamelessObjectEntry. The position is checked only where it is shown, in
 // the "By Position" layout. Then a list value none of its list offers
-// (variableFieldFault over the record the page makes). Picks of -1 are
-// resolved first (resolveVarPicks).
-std::optional<int> Controllo_Dati_New_Var(const VarEntry &entry, int varListType);
+// (variableFieldFault over the record the page makes), and last an enabled
+// variable that gives no object in an image of the model's compile
+// (variableWithoutObject). Picks of -1 are resolved first (resolveVarPicks).
+std::optional<int> Controllo_Dati_New_Var(int productType, const VarEntry &entry, int varListType);
 
 // The variable page's fields as the check reads them: its texts as whole
 // numbers (nothing for a text that holds none), its picks as positions. The

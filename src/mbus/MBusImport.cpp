@@ -121,7 +121,8 @@ ImportResult importMBusNetwork(const QString &chosen, const QString &target, int
         if (wireless.isEmpty())
             return fail(why);
         if (error)
-            *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + lang.text(WirelessNodesRefused) + wireless;
+            *error = QFileInfo(chosen).fileName() + QStringLiteral(": ") + lang.text(WirelessNodesRefused) + wireless
+                     + wirelessNodesWayOn(&lang);
         return ImportResult::Refused;
     }
     // Only nodes and variables: the tree costs what the network does.

@@ -405,11 +405,23 @@ void MBusNetworkReader::noteWirelessNode(const List &attributes)
     });
     if (m_productType == 21 || !typed)
         return;
+    // The attribute is read as model 21 reads it: only its wired type is a
+    // wired meter. A text it refuses ("abc", "", "1 ", 2) is none either.
+    const Attributes e(attributes, nodeKeys());
+    const auto *typeText = e.find(MBus_Type);
+    Numbers number(e);
+    const qint64 type = number.declared(nodeFields(), MBus_Type);
+    const bool readable = number.fault().isEmpty();
+    if (readable && type == 1)
+        return;
     TNodo node;
     QString fault;
     readNode(attributes, 21, node, &fault);
-    if (!isWiredNode(21, node))
-        m_wirelessNodes << nodePlace(21, m_nodeNumber - 1, node);
+    node.MBus_Type = 0; // named as model 21 names a wireless meter
+    const QString note = readable && type == 0 ? QString()
+                                                : QStringLiteral("MBus_Type ")
+                                                          + core::quotedValue(attributeText(*typeText));
+    m_wirelessNodes << nodePlace(21, m_nodeNumber - 1, node, note);
 }
 
 bool MBusNetworkReader::element(int depth, const QXmlStreamReader &reader)
@@ -453,7 +465,7 @@ bool MBusNetworkReader::finish(MBusNetwork &nodes, QString *error)
                           WirelessNodesOfWiredModelEntry,
                           QStringLiteral("this converter reads every node as a wired meter, and these nodes "
                                          "are wireless meters: "))
-                  + refusedWirelessNodes();
+                  + refusedWirelessNodes() + wirelessNodesWayOn();
     }
     if (!m_error.isEmpty()) {
         if (error)
@@ -463,6 +475,16 @@ bool MBusNetworkReader::finish(MBusNetwork &nodes, QString *error)
     nodes = std::move(m_nodes);
     nameUnnamedVariables(nodes);
     return true;
+}
+
+QString wirelessNodesWayOn(const core::LanguageTable *lang)
+{
+    const QString english = QStringLiteral("To go on, delete these nodes from the file with a text editor, or "
+                                           "use the file in a project of the wireless converter (M-Bus Wireless / "
+                                           "BACnet slave)");
+    return QStringLiteral(". ") + (lang ? lang->textOr(WirelessNodesWayOnEntry, english)
+                                        : core::LanguageTable::builtInTextOr(WirelessNodesWayOnEntry, english))
+                                          .trimmed();
 }
 
 QString MBusNetworkReader::refusedWirelessNodes() const

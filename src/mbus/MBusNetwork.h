@@ -16,6 +16,10 @@
 #include <optional>
 #include <vector>
 
+namespace core {
+class LanguageTable;
+}
+
 namespace mbus {
 
 // The longest VIF text a compiled variable record holds (its length is a byte).
@@ -183,6 +187,10 @@ void nameUnnamedVariables(MBusNetwork &nodes);
 // model 21 reads it) when read for a model that reads every node as wired:
 // each would become a poll of primary address 1.
 constexpr int WirelessNodesOfWiredModelEntry = 1712;
+// What the user can do about them, after their places (lang's words, else
+// the built-in ones).
+constexpr int WirelessNodesWayOnEntry = 1741;
+QString wirelessNodesWayOn(const core::LanguageTable *lang = nullptr);
 
 enum class MBusReadStatus { Read, Missing, Failed };
 
@@ -198,8 +206,10 @@ enum class MBusReadStatus { Read, Missing, Failed };
 // 1 and are kept (UnreadAddresses). Elements come from a document read whole or element by
 // element (core::XmlDocument::scan), so a large file needs no tree.
 // A model other than 21 reads every node as wired: a network holding a
-// wireless meter is refused for it (WirelessNodesOfWiredModelEntry), after
-// the faults above.
+// wireless meter is refused for it (WirelessNodesOfWiredModelEntry and
+// wirelessNodesWayOn), after the faults above; a node whose MBus_Type
+// model 21 would not read as its wired type 1 (0, another number, a text it
+// refuses) is such a meter, named with that text unless it is 0.
 class MBusNetworkReader
 {
 public:

@@ -9,6 +9,7 @@
 #include "mbus/MBusRecordFields.h"
 #include "mbus/MBusRecords.h"
 #include "mbus/NodeAddresses.h"
+#include "mbus/VariableObjects.h"
 
 #include <algorithm>
 
@@ -296,13 +297,18 @@ public:
     }
 
     // Node state and identification number registers (Modbus dialects, each
-    // node with its own start).
+    // node with its own start). This program's models read both attributes
+    // as the node page's boxes: they get the boxes ticked, never a register.
     void nodeRegisters(core::XmlElement &e)
     {
         if (m_d.bacnet || m_in.StartModnode != 1 || !m_d.modbus)
             return;
-        e.setAttribute(QStringLiteral("Node_State"), m_in.En_NodeState ? num(take(2)) : QStringLiteral("0"));
-        e.setAttribute(QStringLiteral("Ident_Num"), m_in.En_IdeNum ? num(take(1)) : QStringLiteral("0"));
+        const auto value = [&](bool ticked, int registers) {
+            const qint64 at = ticked ? take(registers) : 0;
+            return checkedDialect() ? flag(ticked) : num(at);
+        };
+        e.setAttribute(QStringLiteral("Node_State"), value(m_in.En_NodeState, 2));
+        e.setAttribute(QStringLiteral("Ident_Num"), value(m_in.En_IdeNum, 1));
     }
 
     // The node-state and identification-number objects' names of a node.
@@ -325,9 +331,14 @@ public:
     {
         core::XmlElement &v = node.addChild(MBusVariableElement);
         const auto [dim, registers] = dimensionOf(r);
-        // A record of no data is never read: the meter sends no value for it.
-        const bool enabled = ticked && dim != NoDataDimension;
         const int vife = storedVife(r);
+        const int length = r.dimension == 13 ? r.nbyte : 0;
+        // A record of no data is never read: the meter sends no value for it.
+        // Nor is one that would give the model no object (no type, a VIFE
+        // it does not serve), read by type as the file lists it.
+        const bool served =
+            !checkedDialect() || givesObject(productType(), storedType(r), vife, dim, length, 0, false);
+        const bool enabled = ticked && dim != NoDataDimension && served;
         TVariabile var = declaredVariable();
         var.Enable = enabled;
         var.Position = quint8(position <= MaxPosition ? position : 0);
@@ -337,7 +348,7 @@ public:
         var.Type_Of_Data = storedType(r);
         var.VIF_ASCII = r.type_data == 21 ? xmlText(r.VIF_ASCII) : QString();
         var.Function_Field = functionField(r.function_fild);
-        var.Length = r.dimension == 13 ? r.nbyte : 0;
+        var.Length = length;
         var.Dimension = dim;
         // The writers refuse a subunit or storage number beyond its field first.
         var.Unita = r.device;

@@ -107,7 +107,13 @@ QVector<int> repeatedMeters(const TSlaveWList &slaves, const QVector<int> &skip 
 // holds it: a Type of Data beyond it (the decoder's 65535, no type) as 255, a
 // Position beyond it as 0 (no position), a VIFE beyond the decoder's codes
 // (-1, "reserved") as 0 (none). A record of no data
-// (Dimension NoDataDimension) is written cleared. Each variable's name
+// (Dimension NoDataDimension) is written cleared, and so, in a file of this
+// program's models, is one that would give the model no object (givesObject:
+// no type, a VIFE it does not serve). With each node at its own start
+// (StartModnode), the Modbus dialects write the register counter into
+// Node_State and Ident_Num, but a file of this program's models (dialect 0)
+// the boxes ticked (En_NodeState, En_IdeNum), as its node page reads them.
+// Each variable's name
 // (Desc, the quantity and "(U<subunit>S<storage>T<tariff>)") is unique
 // among the objects of the device, the file's own nodes included, compared
 // as stored in Name_Length characters: a name that repeats one ends in the

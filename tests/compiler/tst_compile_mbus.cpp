@@ -121,10 +121,14 @@ private slots:
     void storedFieldsRefusedAlike();
     void projectedValuesBounded_data();
     void projectedValuesBounded();
+    void variablesWithoutObjectRefusedAlike_data();
+    void variablesWithoutObjectRefusedAlike();
     void scannedNamesInTheBank_data();
     void scannedNamesInTheBank();
     void scanSavesTheCompileAccepts_data();
     void scanSavesTheCompileAccepts();
+    void startPerNodeWritesTheBoxes_data();
+    void startPerNodeWritesTheBoxes();
     void unnamedVariablesOfAFile();
 };
 
@@ -504,11 +508,11 @@ void TestCompileMBus::combined_data()
                                 "<wMBus_Mode>0</wMBus_Mode>")
         << none << bank1 << 102419 << QStringLiteral("A+728=5b000000 A+568=01");
     const QString vife131 = mbusNode(QStringLiteral("Descrizione=\"M\""), mbusVar(QStringLiteral("Type=\"19\" VIFE=\"131\" Desc=\"E\"")));
+    // Models 1 and 20, whose classic image serves no such code, refuse it
+    // (variablesWithoutObjectRefusedAlike).
     QTest::newRow("Type 19 VIFE 131: analog in the combined image")
-        << 1 << ipType << vife131 << bank3 << 102400 + 13 + 47 + 6
-        << QStringLiteral("0=000000005f00040001780500 A+640=01000000 A+684=04000000");
-    QTest::newRow("Type 19 VIFE 131: no object in the classic image")
-        << 1 << ipType << vife131 << QStringLiteral("bank2.bin") << 67584 << QStringLiteral("0=000000005f000401");
+        << 21 << ipType + QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>") << vife131 << bank1
+        << 102400 + 13 + 47 + 6 << QStringLiteral("0=000000005f00040001780500 A+640=01000000 A+684=04000000");
     QTest::newRow("long names: name base 0x53800")
         << 21 << QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>") << none << bank1 << 102419
         << QStringLiteral("8=01380500 16384=00%1").arg(hexOf("AppReset_SUBCODE"));
@@ -525,10 +529,10 @@ void TestCompileMBus::combinedStops_data()
     // One wireless node of 1321 variables: 23 + 1321 x 24 bytes, then the text bytes.
     const auto wirelessNode = [](int textLength) {
         return mbusNode(QStringLiteral("MBus_Type=\"0\""),
-                        mbusVars(1320, QStringLiteral("Type=\"26\""))
+                        mbusVars(1320, QStringLiteral("Type=\"0\""))
                             + mbusVar(QStringLiteral("Type=\"21\" VIF_ASCII=\"%1\"").arg(QString(textLength, QLatin1Char('t')))));
     };
-    const QString wiredOver = mbusNode(QString(), mbusVars(2700, QStringLiteral("Type=\"26\"")));
+    const QString wiredOver = mbusNode(QString(), mbusVars(2700, QStringLiteral("Type=\"0\"")));
     const QString wirelessText = QStringLiteral("Error!!! Too many varaibles selected for wM-Bus");
     QTest::newRow("a wireless table of 31,744 bytes") << 21 << wirelessNode(17) << QString();
     QTest::newRow("a wireless table of 31,745 bytes") << 21 << wirelessNode(18) << wirelessText;
@@ -669,12 +673,15 @@ void TestCompileMBus::limits_data()
         << mbusNode(QString(), mbusVars(343, QStringLiteral("Dim=\"7\" Length=\"191\""))
                                    + mbusVar(QStringLiteral("Dim=\"7\" Length=\"22\"")) + mbusVar(QString()))
         << QString();
-    QTest::newRow("bank 1 beyond its capacity")
-        << 1 << ipType << mbusNode(QString(), mbusVars(8200, QStringLiteral("Type=\"26\""))) << QStringLiteral("Bank 1 needs 198886 bytes; the bank carries at most 196609.");
-    QTest::newRow("model 20: bank 1 reaching into the object bank")
-        << 20 << ipType << mbusNode(QString(), mbusVars(2600, QStringLiteral("Type=\"26\"")))
-        << QStringLiteral("Bank 1 before the merged object bank needs 64486 bytes; the bank carries at most 63488.");
+    // Records of 24 bytes and a VIF text of 255: bank 1 fills before the objects do.
     const QString vifText = QStringLiteral("Type=\"21\" VIF_ASCII=\"%1\"");
+    const QString longTexts = vifText.arg(QString(255, u't'));
+    QTest::newRow("bank 1 beyond its capacity")
+        << 1 << ipType << mbusNode(QString(), mbusVars(700, longTexts))
+        << QStringLiteral("Bank 1 needs 197386 bytes; the bank carries at most 196609.");
+    QTest::newRow("model 20: bank 1 reaching into the object bank")
+        << 20 << ipType << mbusNode(QString(), mbusVars(221, longTexts))
+        << QStringLiteral("Bank 1 before the merged object bank needs 63745 bytes; the bank carries at most 63488.");
     QTest::newRow("a VIF text of 255 characters")
         << 1 << ipType << mbusNode(QString(), mbusVar(vifText.arg(QString(255, u't')))) << QString();
     QTest::newRow("a VIF text of 256 characters")
@@ -683,7 +690,7 @@ void TestCompileMBus::limits_data()
     QTest::newRow("a subunit beyond its byte")
         << 1 << ipType << mbusNode(QString(), mbusVar(QString()) + mbusVar(QStringLiteral("Unit=\"256\"")))
         << QStringLiteral("M_Bus.xml: node 1, variable 2: Unit 256 does not fit its field (0 to 255).");
-    QTest::newRow("model 1 has no merged bank") << 1 << ipType << mbusNode(QString(), mbusVars(2600, QStringLiteral("Type=\"26\""))) << QString();
+    QTest::newRow("model 1 has no merged bank") << 1 << ipType << mbusNode(QString(), mbusVars(221, longTexts)) << QString();
     // The file read element by element stops as the network reader and the
     // project files' reader word it.
     QTest::newRow("a variable without Type")
@@ -788,7 +795,8 @@ void TestCompileMBus::editorRulesStop_data()
         << 1 << ipType << radio
         << QStringLiteral("Error! M-Bus network file: this converter reads every node as a wired meter, and these "
                           "nodes are wireless meters: node 1 (wM-Bus Node - Address 00000001 (ELS) - ); "
-                          "node 2 (wM-Bus Node - Address 00000002 (ELS) - )");
+                          "node 2 (wM-Bus Node - Address 00000002 (ELS) - )")
+               + mbus::wirelessNodesWayOn();
     // Stored in 32 characters, "  Energy (U0S0T0)" is the name the blank
     // variable would be given in 16.
     const QString longNames = QStringLiteral("<BACnet_Desc_Chars_Limit>1</BACnet_Desc_Chars_Limit>");
@@ -1101,6 +1109,116 @@ void TestCompileMBus::projectedValuesBounded()
     }
 }
 
+void TestCompileMBus::variablesWithoutObjectRefusedAlike_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("node");      // the node's attributes
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("vife");
+    QTest::addColumn<QString>("extra");     // further variable attributes; empty: scanned alike
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("refusal");   // the attribute and value named; empty: accepted
+
+    const QString wired = QStringLiteral("ID_Primary=\"1\" Descrizione=\"M\"");
+    const QString wireless = QStringLiteral("MBus_Type=\"0\" wMBus_Add=\"1\" Descrizione=\"M\"");
+    QTest::newRow("Type 26") << 1 << wired << 26 << 0 << QString() << true << "\"Type\" holds 26";
+    QTest::newRow("Type 255") << 1 << wired << 255 << 0 << QString() << true << "\"Type\" holds 255";
+    QTest::newRow("Type 255, cleared") << 1 << wired << 255 << 0 << QString() << false << QString();
+    QTest::newRow("Type 25") << 1 << wired << 25 << 0 << QString() << true << QString();
+    QTest::newRow("Type 255, model 20") << 20 << wired << 255 << 0 << QString() << true << "\"Type\" holds 255";
+    QTest::newRow("Type 255, model 21") << 21 << wireless << 255 << 0 << QString() << true << "\"Type\" holds 255";
+    QTest::newRow("Type 19, VIFE 0") << 1 << wired << 19 << 0 << QString() << true << "\"VIFE\" holds 0";
+    // The decoder's codes: served by the combined image alone, which model 21 only builds.
+    QTest::newRow("Type 19, VIFE 131, model 20") << 20 << wired << 19 << 131 << QString() << true
+                                                 << "\"VIFE\" holds 131";
+    QTest::newRow("Type 19, VIFE 131, model 21") << 21 << wireless << 19 << 131 << QString() << true << QString();
+    QTest::newRow("Type 19, VIFE 147, model 21") << 21 << wireless << 19 << 147 << QString() << true
+                                                 << "\"VIFE\" holds 147";
+    // Variable length gives a text, and a node listing by position its data type, whatever the Type.
+    QTest::newRow("Type 255, variable length") << 1 << wired << 255 << 0 << "Dim=\"7\" Length=\"4\"" << true
+                                               << QString();
+    QTest::newRow("Type 255, by position") << 1 << wired + " Var_List_Type=\"1\"" << 255 << 0
+                                           << "BACnet_DataType=\"2\" Position=\"1\"" << true << QString();
+}
+
+// An enabled variable the device would poll and serve as no object is
+// refused alike by the variable page, OK, Import and the compile, naming
+// node, variable and attribute; the scan save writes such a record cleared.
+void TestCompileMBus::variablesWithoutObjectRefusedAlike()
+{
+    QFETCH(int, model);
+    QFETCH(QString, node);
+    QFETCH(int, type);
+    QFETCH(int, vife);
+    QFETCH(QString, extra);
+    QFETCH(bool, enabled);
+    QFETCH(QString, refusal);
+
+    TempProject project;
+    project.parGen(ipType + QStringLiteral("<Sel_Dev_MBus_Present>1</Sel_Dev_MBus_Present>"));
+    const QString variable = QStringLiteral("<Variabile Enable=\"%1\" Desc=\"v\" Type=\"%2\" VIFE=\"%3\" Fun_Field=\"0\" %4/>")
+                                 .arg(enabled ? 1 : 0)
+                                 .arg(type)
+                                 .arg(vife)
+                                 .arg(extra.contains(QLatin1String("Dim=")) ? extra : QStringLiteral("Dim=\"2\" ") + extra);
+    project.write(QStringLiteral("M_Bus.xml"),
+                  QStringLiteral("<M-Bus_Network>%1</M-Bus_Network>").arg(mbusNode(node, variable)).toUtf8());
+    const QString path = project.file(QStringLiteral("M_Bus.xml"));
+    core::LanguageTable english;
+    english.Load_English_Texts();
+    const QString place = model == 21 ? QStringLiteral("node 1 (wM-Bus Node - Address 00000001 - M), variable 1: ")
+                                      : QStringLiteral("node 1 (ID 1 - M), variable 1: ");
+    const QString words = QStringLiteral("Error!! This variable would be read and give the converter no object: "
+                                         "choose a type that gives one, or clear Enable (%1)")
+                              .arg(refusal);
+    const QString error = refusal.isEmpty() ? QString() : QStringLiteral("M_Bus.xml: ") + place + words;
+
+    const compiler::CompileResult compiled = compiler::Compile_Banks(model, project.path(), QString());
+    QCOMPARE(compiled.error, error);
+
+    TempProject other;
+    QString imported;
+    QCOMPARE(mbus::importMBusNetwork(path, other.file(QStringLiteral("M_Bus.xml")), model, 16, english, &imported),
+             refusal.isEmpty() ? mbus::ImportResult::Copied : mbus::ImportResult::Refused);
+    QCOMPARE(imported, error);
+
+    mbus::MBusNetwork network;
+    QCOMPARE(mbus::readMBusNetwork(path, model, network), mbus::MBusReadStatus::Read);
+    const auto fault = mbus::Check_Network(model, network, 16);
+    QCOMPARE(fault ? QStringLiteral("M_Bus.xml: ") + fault->message(english, model, network) : QString(), error);
+
+    // The variable page showing it.
+    const mbus::VarEntry page = mbus::entryFromVariable(network[0].Var_List[0]);
+    const auto pageFault = mbus::Controllo_Dati_New_Var(model, page, network[0].Var_List_Type);
+    QCOMPARE(pageFault ? mbus::pageMessage(english, *pageFault, page.description) : QString(),
+             refusal.isEmpty() ? QString() : words);
+
+    // A ticked scanned record of that type is written enabled only when it is accepted.
+    if (!extra.isEmpty() || !enabled)
+        return;
+    mbus::TSlave_MBus slave;
+    slave.Primary_Addresss = 1;
+    slave.Secondary_Addresss = QStringLiteral("12345678");
+    mbus::TVariable_MBus r;
+    r.dimension = 4;
+    r.type_data = quint16(type == 255 ? 65535 : type); // the decoder's "no type"
+    r.Type_Data_Vife = vife;
+    r.Desc_Type_Data = QStringLiteral("Volume m3");
+    slave.List_Var << r;
+    mbus::TSaveConfXML in;
+    in.XML_Code_Dev = model == 21 ? 12 : model == 1 ? 6 : 0;
+    in.File_Name = path;
+    QString saveError;
+    QVERIFY2(mbus::Save_XML_Conf_Wired({slave}, in, &saveError), qPrintable(saveError));
+    core::XmlDocument written;
+    QCOMPARE(core::XmlDocument::load(path, written, nullptr, mbus::MBusNetworkContent),
+             core::XmlDocument::LoadStatus::Ok);
+    QCOMPARE(written.root().children().front().children().front().attribute(QStringLiteral("Enable")),
+             refusal.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
+    const compiler::CompileResult saved = compiler::Compile_Banks(model, project.path(), QString());
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+}
+
 namespace {
 
 // The object names of a compiled object table, read from the records by
@@ -1185,6 +1303,74 @@ void TestCompileMBus::scannedNamesInTheBank()
 // Every object has a name: an enabled variable a file holds without one
 // is read with the name the scan results' writer gives a record, unique in
 // the device, by the editor and the compile alike.
+void TestCompileMBus::startPerNodeWritesTheBoxes_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("nodeState");
+    QTest::addColumn<bool>("identNum");
+
+    QTest::newRow("node state, start 1") << 1 << true << false;
+    QTest::newRow("node state, start 2") << 2 << true << false;
+    QTest::newRow("both, start 1") << 1 << true << true;
+    QTest::newRow("identification number, start 300") << 300 << false << true;
+    QTest::newRow("neither, start 2") << 2 << false << false;
+}
+
+// Model 20's save with each node at its own start ("Save Node Add. Conf."):
+// the node reads Node_State and Ident_Num as the node page's boxes, so it
+// gets the boxes ticked, whatever start was typed, and the compile serves them.
+void TestCompileMBus::startPerNodeWritesTheBoxes()
+{
+    QFETCH(int, start);
+    QFETCH(bool, nodeState);
+    QFETCH(bool, identNum);
+
+    TempProject project;
+    project.parGen(ipType);
+    const QString file = project.file(QStringLiteral("M_Bus.xml"));
+    mbus::TSaveConfXML in;
+    in.XML_Code_Dev = 0;
+    in.StartModnode = 1;
+    in.SMN_Array = {start};
+    in.En_NodeState = nodeState;
+    in.En_IdeNum = identNum;
+    in.File_Name = file;
+    mbus::TSlave_MBus slave;
+    slave.Primary_Addresss = 5;
+    slave.Secondary_Addresss = QStringLiteral("12345678");
+    slave.descManufacture = QStringLiteral("ELS");
+    mbus::TVariable_MBus r;
+    r.dimension = 4;
+    r.Desc_Type_Data = QStringLiteral("Volume m3");
+    slave.List_Var << r;
+    QString error;
+    QVERIFY2(mbus::Save_XML_Conf_Wired({slave}, in, &error), qPrintable(error));
+
+    core::XmlDocument written;
+    QCOMPARE(core::XmlDocument::load(file, written, nullptr, mbus::MBusNetworkContent),
+             core::XmlDocument::LoadStatus::Ok);
+    const core::XmlElement &node = written.root().children().front();
+    QCOMPARE(node.attribute(QStringLiteral("Node_State")), QString::number(int(nodeState)));
+    QCOMPARE(node.attribute(QStringLiteral("Ident_Num")), QString::number(int(identNum)));
+
+    const compiler::CompileResult compiled = compiler::Compile_Banks(20, project.path(), QString());
+    QVERIFY2(compiled.ok(), qPrintable(compiled.error));
+    QStringList names;
+    for (const compiler::ImageObjects &image : compiled.objects) {
+        for (const compiler::CompiledObject &o : image.objects) {
+            if (image.image == compiler::ObjectImage::Classic && o.role != compiler::ObjectRole::Command)
+                names << o.name;
+        }
+    }
+    // The analog variable, then the integer node state and identification number.
+    QStringList expected{QStringLiteral("Volume (U0S0T0)")};
+    if (nodeState)
+        expected << QStringLiteral("NS_ELS");
+    if (identNum)
+        expected << QStringLiteral("IN_ELS");
+    QCOMPARE(names, expected);
+}
+
 void TestCompileMBus::unnamedVariablesOfAFile()
 {
     TempProject project;

@@ -242,9 +242,12 @@ void tst_described_objects::mbusProjects()
         writeGateway(p);
     else if (model == 21)
         ExportProject::write(p.ctx.paths.File_M_Bus, Network);
-    else // a wired model refuses the radio's meter: there it is a wired node
+    else // a wired model refuses the radio's meter: there it is a wired node; and
+         // the reactive energy, which its classic image does not serve, is cleared
         ExportProject::write(p.ctx.paths.File_M_Bus,
-                             QByteArray(Network).replace("MBus_Type=\"0\"", "MBus_Type=\"1\""));
+                             QByteArray(Network)
+                                 .replace("MBus_Type=\"0\"", "MBus_Type=\"1\"")
+                                 .replace("Enable=\"1\" Desc=\"Reactive\"", "Enable=\"0\" Desc=\"Reactive\""));
 
     const compiler::CompileResult compiled = compileAndSave(p);
     QVERIFY2(compiled.ok(), qPrintable(compiled.error));

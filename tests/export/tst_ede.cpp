@@ -58,7 +58,7 @@ QByteArray mbusNetwork()
   <Nodo Enable_Node="1" MBus_Type="1" Node_ID_Type="1" ID_Secondary="12345678" Descrizione="Water" Node_State="1" Ident_Num="1">
     <Variabile Enable="1" Desc="%1" Type="0" Fun_Field="0" Dim="2" BACnet_EngUnits="62"/>
     <Variabile Enable="1" Desc="Stamp" Type="19" Fun_Field="0" Dim="2" VIFE="50" BACnet_EngUnits="95"/>
-    <Variabile Enable="1" Desc="No VIFE" Type="19" Fun_Field="0" Dim="2" VIFE="0" BACnet_EngUnits="95"/>
+    <Variabile Enable="0" Desc="No VIFE" Type="19" Fun_Field="0" Dim="2" VIFE="0" BACnet_EngUnits="95"/>
     <Variabile Enable="1" Desc="Text" Type="0" Fun_Field="0" Dim="7" Length="8" BACnet_EngUnits="95"/>
   </Nodo>
   <Nodo Enable_Node="1" ID_Primary="5" Descrizione="Power" Ident_Num="1">
@@ -245,7 +245,7 @@ void tst_ede::mbusLines()
 void tst_ede::vifeTable_data()
 {
     QTest::addColumn<int>("vife");
-    QTest::addColumn<int>("type"); // -1: no line
+    QTest::addColumn<int>("type"); // -1: no object, refused
     const QList<QPair<int, int>> rows{{0, -1},  {1, 48},   {37, 48},  {38, 0},   {50, 44},  {130, 48},
                                       {131, 0}, {136, 48}, {137, 0},  {146, 0},  {147, -1}};
     for (const auto &r : rows)
@@ -265,10 +265,11 @@ void tst_ede::vifeTable()
                              .toUtf8());
     QString error;
     const QStringList lines = exportedLines(p, &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
     if (type < 0) {
-        QCOMPARE(lines.size(), 4);
+        // The device would poll it and serve nothing: no export lists a variable it lacks.
+        QVERIFY2(error.endsWith(QStringLiteral("(\"VIFE\" holds %1)").arg(vife)), qPrintable(error));
     } else {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0].section(QLatin1Char(';'), 3, 3), QString::number(type));
     }

@@ -218,7 +218,7 @@ void tst_object_names::editorsAndFiles()
     // The M-Bus variable page.
     mbus::VarEntry var;
     var.description = name;
-    const auto varError = mbus::Controllo_Dati_New_Var(var, 0);
+    const auto varError = mbus::Controllo_Dati_New_Var(1, var, 0);
     QCOMPARE(varError.has_value(), refused);
     if (refused)
         QCOMPARE(mbus::pageMessage(lang, *varError, name), lang.text(core::ObjectNameEntry) + detail);

@@ -18,20 +18,22 @@ const QByteArray CommandRows =
     "; Reset_Converter; 3; Multi State Value Object; no-units; Write;\r\n";
 const QByteArray AccessHeader = "Var Description; Istance; BACnet Data Type; BACnet Eng. Unit; Read/Write\r\n";
 
-// A network of four nodes covering the row rules.
+// A network of four nodes covering the row rules. Variables that give no
+// object (Type 19 with VIFE 0 or a decoder code, Type 26) are cleared: a
+// network holding one enabled is refused.
 const char *const Network = R"(<M-Bus_Network>
   <Nodo Enable_Node="1" ID_Primary="5" ID_Secondary="9" Descrizione="Heat meter, house 7" Node_State="1" NS_VarType="1" Ident_Num="1" Node_ID_Type="0" Var_List_Type="0">
     <Variabile Enable="1" Desc="Energy" Type="0" Fun_Field="0" Dim="2" VIFE="0" BACnet_EngUnits="18"/>
-    <Variabile Enable="1" Desc="no VIFE" Type="19" Fun_Field="0" Dim="2" VIFE="0"/>
+    <Variabile Enable="0" Desc="no VIFE" Type="19" Fun_Field="0" Dim="2" VIFE="0"/>
     <Variabile Enable="1" Desc="Date of change" Type="19" Fun_Field="0" Dim="2" VIFE="50" BACnet_EngUnits="95"/>
-    <Variabile Enable="1" Desc="beyond the list" Type="19" Fun_Field="0" Dim="2" VIFE="126"/>
+    <Variabile Enable="0" Desc="beyond the list" Type="19" Fun_Field="0" Dim="2" VIFE="126"/>
     <Variabile Enable="1" Desc="Volts" Type="19" Fun_Field="0" Dim="2" VIFE="38" BACnet_EngUnits="5"/>
     <Variabile Enable="0" Desc="disabled" Type="0" Fun_Field="0" Dim="2"/>
     <Variabile Enable="true" Desc="word true" Type="0" Fun_Field="0" Dim="2"/>
     <Variabile Enable="1" Desc="Fabrication number of the meter" Type="23" Fun_Field="0" Dim="2" BACnet_EngUnits="9999"/>
     <Variabile Enable="1" Desc="Time" Type="20" Fun_Field="0" Dim="2"/>
     <Variabile Enable="1" Desc="Text" Type="0" Fun_Field="0" Dim="7"/>
-    <Variabile Enable="1" Desc="Pos 26" Type="26" Fun_Field="0" Dim="2"/>
+    <Variabile Enable="0" Desc="Pos 26" Type="26" Fun_Field="0" Dim="2"/>
   </Nodo>
   <Nodo Enable_Node="1" ID_Primary="6" Descrizione="all off" Node_State="1">
     <Variabile Enable="0" Desc="x" Type="0" Fun_Field="0" Dim="2"/>

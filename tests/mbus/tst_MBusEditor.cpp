@@ -530,22 +530,30 @@ void TestMBusEditor::addAndModify()
 void TestMBusEditor::outOfListValueKept()
 {
     MBusNetwork nodes = mbus_test::sampleNetwork();
-    nodes[0].Var_List[0].Type_Of_Data = 255; // a scanned record of no type
+    nodes[0].Var_List[0].Type_Of_Data = 255; // a scanned record of no type, saved cleared
     nodes[0].Var_List[0].VIFE = 137;
     nodes[0].Var_List[0].Unita = 12;
+    nodes[0].Var_List[0].Enable = false;
     Project p(1, nodes);
+    platform::ScriptedDialogs dialogs;
     TFMeter_Bus w(*p.ctx);
     w.show();
     select(w, 0, 0);
     for (const char *list : {"CB_Type_Of_Data", "CB_VIFE", "CB_Unit"})
         QCOMPARE(ctl<QComboBox>(w, list)->currentIndex(), -1);
     type(w, "E_Var_Desc", QStringLiteral("Scanned"));
+    // Enabled, it would give the converter no object.
+    ctl<QCheckBox>(w, "CB_Enable_Var")->setChecked(true);
+    click(w, "Btn_Var");
+    QCOMPARE(dialogs.texts(QStringLiteral("error")), QStringList{"#1740 (\"Type\" holds 255)"});
+    ctl<QCheckBox>(w, "CB_Enable_Var")->setChecked(false);
     click(w, "Btn_Var");
     const TVariabile &v = w.network()[0].Var_List[0];
     QCOMPARE(v.Type_Of_Data, 255);
     QCOMPARE(int(v.VIFE), 137);
     QCOMPARE(v.Unita, 12);
     QCOMPARE(v.Description, QStringLiteral("Scanned"));
+    QCOMPARE(dialogs.messages.size(), size_t(1));
 }
 
 void TestMBusEditor::wirelessNodeAndMaskedKeys()
@@ -1026,8 +1034,12 @@ void TestMBusEditor::unreadableFile()
 void TestMBusEditor::wirelessNodesOfAWiredModelRefusedAlike_data()
 {
     QTest::addColumn<int>("model");
-    QTest::newRow("model 1") << 1;
-    QTest::newRow("model 20") << 20;
+    QTest::addColumn<QString>("type"); // the radio node's MBus_Type text
+    for (const int model : {1, 20}) {
+        // Model 21 reads "0" as a wireless meter and refuses the others; only "1" is its wired meter.
+        for (const char *type : {"0", "abc", "", "2", "1 ", "1"})
+            QTest::addRow("model %d, MBus_Type \"%s\"", model, type) << model << QString::fromLatin1(type);
+    }
 }
 
 // A model-21 network in a project of a wired model: its wireless meter
@@ -1037,6 +1049,7 @@ void TestMBusEditor::wirelessNodesOfAWiredModelRefusedAlike_data()
 void TestMBusEditor::wirelessNodesOfAWiredModelRefusedAlike()
 {
     QFETCH(int, model);
+    QFETCH(QString, type);
     Project p(model, {}, false);
     TNodo radio = mbus_test::wiredNode(1, 1, 0);
     radio.MBus_Type = 0;
@@ -1048,13 +1061,32 @@ void TestMBusEditor::wirelessNodesOfAWiredModelRefusedAlike()
     MBusNetwork network = mbus_test::sampleNetwork();
     network.push_back(radio);
     QVERIFY(writeMBusNetwork(p.path(), network, 21));
-    const QByteArray stored = fileBytes(p.path());
-    const QString refusal = QStringLiteral("this converter reads every node as a wired meter, and these nodes are "
-                                           "wireless meters: node 3 (wM-Bus Node - Address 12345678 (ELS) - R...)");
-
-    // Import, in its own words (English here).
+    const QByteArray stored = fileBytes(p.path()).replace("MBus_Type=\"0\"", "MBus_Type=\"" + type.toLatin1() + '"');
+    writeFile(p.path(), stored);
     core::LanguageTable english;
     english.Load_English_Texts();
+    if (type == QLatin1String("1")) {
+        // Model 21's wired meter: read as one, at its primary address.
+        QString imported;
+        QCOMPARE(importMBusNetwork(p.path(), p.dir.filePath(QStringLiteral("copy.xml")), model, 16, english, &imported),
+                 ImportResult::Copied);
+        platform::ScriptedDialogs dialogs;
+        TFMeter_Bus w(*p.ctx);
+        w.show();
+        QVERIFY(dialogs.messages.empty());
+        QCOMPARE(w.tree()->topLevelItem(0)->child(2)->text(0), QStringLiteral("ID 1 - Radio"));
+        QVERIFY(compiler::Compile_Banks(model, p.dir.path(), QString()).ok());
+        return;
+    }
+    const QString note = type == QLatin1String("0") ? QString() : QStringLiteral("; MBus_Type \"%1\"").arg(type);
+    const QString refusal = QStringLiteral("this converter reads every node as a wired meter, and these nodes are "
+                                           "wireless meters: node 3 (wM-Bus Node - Address 12345678 (ELS) - Radio%1). "
+                                           "To go on, delete these nodes from the file with a text editor, or use "
+                                           "the file in a project of the wireless converter (M-Bus Wireless / "
+                                           "BACnet slave)")
+                                .arg(note);
+
+    // Import, in its own words (English here).
     QString imported;
     QCOMPARE(importMBusNetwork(p.path(), p.dir.filePath(QStringLiteral("copy.xml")), model, 16, english, &imported),
              ImportResult::Refused);
@@ -1209,7 +1241,7 @@ void TestMBusEditor::pasteWirelessNode()
     QCOMPARE(w.network().size(), size_t(3)); // the original names no manufacturer
     trigger(w, "Paste_Node");
     QCOMPARE(dialogs.texts(QStringLiteral("error")),
-             QStringList{"#338: node 3 (wM-Bus Node - Address 1234ABCD (ELS) - R...)"});
+             QStringList{"#338: node 3 (wM-Bus Node - Address 1234ABCD (ELS) - Radio)"});
     QCOMPARE(w.network().size(), size_t(3));
 
     // The page shows the meter as its label and the scan list do, beside the stored texts.

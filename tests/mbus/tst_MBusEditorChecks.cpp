@@ -560,7 +560,7 @@ void TestMBusEditorChecks::variableCheck()
     QFETCH(VarEntry, entry);
     QFETCH(int, varListType);
     QFETCH(int, expected);
-    QCOMPARE(Controllo_Dati_New_Var(entry, varListType).value_or(0), expected);
+    QCOMPARE(Controllo_Dati_New_Var(1, entry, varListType).value_or(0), expected);
 }
 
 void TestMBusEditorChecks::nodeFromEntry()
@@ -663,11 +663,11 @@ void TestMBusEditorChecks::importRefusals_data()
     QTest::newRow("key byte -1, key use off") << 21 << keyed(0, "-1") << QString();
     const QString wireless = keyed(0, "0");
     QTest::newRow("one wireless meter into model 1")
-        << 1 << wireless << "chosen.xml: #1598node 1 (wM-Bus Node - Address FFFFFFFB (ELS) - )";
+        << 1 << wireless << "chosen.xml: #1598node 1 (wM-Bus Node - Address FFFFFFFB (ELS) - ). #1741";
     QTest::newRow("two wireless meters into model 20")
         << 20 << QStringLiteral("<Nodo MBus_Type=\"1\"/>") + wireless + wireless
         << "chosen.xml: #1598node 2 (wM-Bus Node - Address FFFFFFFB (ELS) - ); "
-           "node 3 (wM-Bus Node - Address FFFFFFFB (ELS) - )";
+           "node 3 (wM-Bus Node - Address FFFFFFFB (ELS) - ). #1741";
     QTest::newRow("wired nodes of a model-21 file into model 1") << 1 << QStringLiteral("<Nodo MBus_Type=\"1\"/>")
                                                                  << QString();
     // Two meters whose values would be two objects of one name.

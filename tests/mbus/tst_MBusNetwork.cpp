@@ -642,7 +642,8 @@ void tst_MBusNetwork::wirelessOnlyForModel21()
     QVERIFY(!mbus::parseMBusNetwork(*withRadio, 20, nodes, &error));
     QVERIFY(nodes.empty());
     QCOMPARE(error, QStringLiteral("Error! M-Bus network file: this converter reads every node as a wired meter, and "
-                                   "these nodes are wireless meters: node 2 (wM-Bus Node - Address 1234ABCD (KAM) - R...)"));
+                                   "these nodes are wireless meters: node 2 (wM-Bus Node - Address 1234ABCD (KAM) - Radio)")
+                        + mbus::wirelessNodesWayOn());
     QVERIFY(mbus::parseMBusNetwork(*withRadio, 21, nodes));
     QCOMPARE(nodes.size(), size_t(2));
 }

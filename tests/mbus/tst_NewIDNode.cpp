@@ -1,6 +1,7 @@
 // The new node identifier dialog: its modes, checks and kept texts.
 
 #include "mbus/ui/UNewIDNode.h"
+#include "cut_texts.h"
 #include "mbus_editor_fixtures.h"
 #include "platform/ui/DialogService.h"
 
@@ -23,6 +24,7 @@ private slots:
     void okButton();
     void cancelAfterErrorKeepsTexts();
     void keysActAsButtons();
+    void textsShownWhole();
 };
 
 void TestNewIDNode::okButton_data()
@@ -130,6 +132,26 @@ void TestNewIDNode::keysActAsButtons()
     d.show();
     QTest::keyClick(primary, Qt::Key_Escape);
     QCOMPARE(d.result(), int(QDialog::Rejected));
+}
+
+// At its fixed size, in the English texts and the platform's font (DejaVu
+// Sans offscreen), the dialog cuts no text, and an address edit shows the
+// eight digits of a secondary address.
+void TestNewIDNode::textsShownWhole()
+{
+    QTemporaryDir dir;
+    auto ctx = mbus_test::context(1, dir.path());
+    ctx->Language_Table.Load_English_Texts();
+    TFNewIDNode d(*ctx);
+    for (const int mode : {1, 2}) {
+        d.Form_Type = mode;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(mbus_test::cutTexts(d), QStringList());
+        d.hide();
+    }
+    const auto *edit = qobject_cast<QLineEdit *>(d.control("E_Secondary"));
+    QVERIFY(edit->fontMetrics().horizontalAdvance(QStringLiteral("99999999")) + 12 <= edit->width());
 }
 
 QTEST_MAIN(TestNewIDNode)

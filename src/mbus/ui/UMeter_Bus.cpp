@@ -824,7 +824,7 @@ bool TFMeter_Bus::applyVariablePage()
     const TVariabile *stored = modify ? &node.Var_List[size_t(m_sel.var)] : nullptr;
     VarEntry e = varEntry();
     resolveVarPicks(e, stored);
-    if (const auto failure = Controllo_Dati_New_Var(e, node.Var_List_Type)) {
+    if (const auto failure = Controllo_Dati_New_Var(m_model, e, node.Var_List_Type)) {
         error(*failure, e.description);
         return false;
     }

@@ -61,10 +61,11 @@ void TFNewIDNode::buildControls()
     P_Title = new platform::TitlePanel(m_ctx.Product_Code(), this, 56);
     P_Title->setGeometry(0, 0, ClientWidth, 56);
     L_Prompt = platform::plainLabel(this, "L_Prompt", 12, 62, 241, 20);
-    RB_Primary = named<QRadioButton>(this, "RB_Primary", 12, 88, 130, 22);
-    E_Primary = named<QLineEdit>(this, "E_Primary", 148, 88, 105, 22);
-    RB_Secondary = named<QRadioButton>(this, "RB_Secondary", 12, 116, 130, 22);
-    E_Secondary = named<QLineEdit>(this, "E_Secondary", 148, 116, 105, 22);
+    // The radios hold their texts whole; an edit still shows eight digits.
+    RB_Primary = named<QRadioButton>(this, "RB_Primary", 12, 88, 152, 22);
+    E_Primary = named<QLineEdit>(this, "E_Primary", 168, 88, 85, 22);
+    RB_Secondary = named<QRadioButton>(this, "RB_Secondary", 12, 116, 152, 22);
+    E_Secondary = named<QLineEdit>(this, "E_Secondary", 168, 116, 85, 22);
     // The wireless address stands where the wired fields stand.
     L_wMBus_Add = platform::plainLabel(this, "L_wMBus_Add", 12, 88, 241, 20);
     E_wMBus_Add = named<QLineEdit>(this, "E_wMBus_Add", 12, 112, 241, 22);
