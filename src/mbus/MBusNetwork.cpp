@@ -410,7 +410,8 @@ void MBusNetworkReader::noteWirelessNode(const List &attributes)
     const Attributes e(attributes, nodeKeys());
     const auto *typeText = e.find(MBus_Type);
     Numbers number(e);
-    const qint64 type = number.declared(nodeFields(), MBus_Type);
+    constexpr auto &typeRow = std::get<MBus_Type>(nodeDeclaration);
+    const qint64 type = number.read(MBus_Type, typeRow.readLow, typeRow.readHigh, typeRow.fallback, typeRow.entry);
     const bool readable = number.fault().isEmpty();
     if (readable && type == 1)
         return;
@@ -482,9 +483,9 @@ QString wirelessNodesWayOn(const core::LanguageTable *lang)
     const QString english = QStringLiteral("To go on, delete these nodes from the file with a text editor, or "
                                            "use the file in a project of the wireless converter (M-Bus Wireless / "
                                            "BACnet slave)");
-    return QStringLiteral(". ") + (lang ? lang->textOr(WirelessNodesWayOnEntry, english)
-                                        : core::LanguageTable::builtInTextOr(WirelessNodesWayOnEntry, english))
-                                          .trimmed();
+    return QStringLiteral(". ")
+           + core::trimText(lang ? lang->textOr(WirelessNodesWayOnEntry, english)
+                                 : core::LanguageTable::builtInTextOr(WirelessNodesWayOnEntry, english));
 }
 
 QString MBusNetworkReader::refusedWirelessNodes() const

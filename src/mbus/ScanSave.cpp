@@ -305,7 +305,7 @@ public:
             return;
         const auto value = [&](bool ticked, int registers) {
             const qint64 at = ticked ? take(registers) : 0;
-            return checkedDialect() ? flag(ticked) : num(at);
+            return num(checkedDialect() ? qint64(ticked) : at);
         };
         e.setAttribute(QStringLiteral("Node_State"), value(m_in.En_NodeState, 2));
         e.setAttribute(QStringLiteral("Ident_Num"), value(m_in.En_IdeNum, 1));

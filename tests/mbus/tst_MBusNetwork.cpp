@@ -408,9 +408,11 @@ void tst_MBusNetwork::declaredAttributesReadAndWritten_data()
 void tst_MBusNetwork::declaredAttributesReadAndWritten()
 {
     QFETCH(int, productType);
-    const auto nodeGiven = givenAttributes(mbus::nodeFields());
+    auto nodeGiven = givenAttributes(mbus::nodeFields());
     const auto varGiven = givenAttributes(mbus::variableFields());
-    // MBus_Type 255 is no wireless meter: the wired models read the node.
+    // A wired model reads a node that carries MBus_Type only as a wired meter.
+    if (productType != 21)
+        nodeGiven[QStringLiteral("MBus_Type")] = QStringLiteral("1");
     const auto nodes = parse(QStringLiteral("<M-Bus_Network><Nodo%1><Variabile%2/></Nodo></M-Bus_Network>")
                                  .arg(attributeList(nodeGiven), attributeList(varGiven)),
                              productType);
