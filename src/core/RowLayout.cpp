@@ -51,6 +51,8 @@ std::optional<QString> LayoutGuard::operator()(int depth, const QXmlStreamReader
     }
     const ElementLayout &place = places[k];
     const int number = ++parent.count[k];
+    if (place.most >= 0 && number > place.most && !place.tooMany.isEmpty())
+        return place.tooMany;
     if (place.most >= 0 && number > place.most)
         return LanguageTable::builtInTextOr(1762,
                                             QStringLiteral("the element %1 is number %2 in %3, which holds at most %4"))

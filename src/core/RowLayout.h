@@ -19,8 +19,9 @@ struct ElementLayout
 {
     QString name;  // empty: any name (a row known by its place)
     int most = -1; // how many may stand in one parent; negative: no bound
-    std::vector<ElementLayout> children; // none: the element holds no element
+    std::vector<ElementLayout> children = {}; // none: the element holds no element
     bool open = false; // holds any elements, none looked at (the reader builds no tree of them)
+    QString tooMany = {}; // the refusal of one more than most; empty: the guard's own words
 };
 
 class LayoutGuard

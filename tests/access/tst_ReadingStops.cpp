@@ -1,7 +1,8 @@
 // Every table reader stops where its file stops being its own: at the first
 // element its layout does not hold there, and (where it refuses one) at the
-// first row past its table's size. A million elements follow in each file;
-// the reading is watched to end within a block of the refused one.
+// first row past its table's size, the gateway's templates among them. A
+// million elements follow in each file; the reading is watched to end
+// within a block of the refused one.
 
 #include "access/BACnetBDT.h"
 #include "access/BACnetObjects.h"
@@ -22,6 +23,8 @@
 #include "core/ParGenView.h"
 #include "core/ProjectPaths.h"
 #include "core/XmlDocument.h"
+#include "mbus/DeviceTemplate.h"
+#include "mbus/TemplateTables.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -215,6 +218,26 @@ QVector<Case> cases()
     nodes.mentions = QStringList{QStringLiteral("the element <Nodo_DNET> is number 65 in <Define_Offset>")};
     nodes.read = offsetTree;
     all << nodes;
+
+    const auto templateFile = [](const core::ProjectPaths &p) { return p.Project_Dir + QStringLiteral("/T.xml"); };
+    const auto templateReading = [](const QString &path) {
+        std::optional<CheckError> fault;
+        mbus::loadDeviceTemplate(QFileInfo(path).path(), QFileInfo(path).fileName(), &fault);
+        return fault ? fault->message(builtInTexts()) : QString();
+    };
+    Case beside(QStringLiteral("gateway template, a foreign element"), 1001, templateFile);
+    beside.bytes = followed("<Template><Device_Type><Type>0</Type></Device_Type><first/>", "<x/>", "</Template>");
+    beside.mentions = QStringList{QStringLiteral("the element <first> does not belong in <Template>, which holds "
+                                                 "<List_Variables>, <List_Requests>, <Device_Type>")};
+    beside.read = templateReading;
+    all << beside;
+    Case variables(QStringLiteral("gateway template, a row past the table"), 1001, templateFile);
+    variables.bytes = followed("<Template><List_Variables>" + QByteArray("<Var/>").repeated(mbus::Template_Rows + 1),
+                               "<Var/>", "</List_Variables></Template>");
+    variables.mentions = QStringList{
+            QStringLiteral("The editor keeps no row beyond the last row of its table, row %1").arg(mbus::Template_Rows)};
+    variables.read = templateReading;
+    all << variables;
     return all;
 }
 
