@@ -24,15 +24,16 @@ std::optional<QString> LayoutGuard::operator()(int depth, const QXmlStreamReader
     const QStringView name = reader.qualifiedName();
     if (depth <= 1) {
         m_open.assign(1, Open{&m_root, name.toString(), std::vector<int>(m_root.children.size(), 0)});
+        m_openDepth = 0;
         return std::nullopt;
     }
+    // Inside an open element nothing is looked at.
+    if (m_openDepth > 0 && depth > m_openDepth)
+        return std::nullopt;
+    m_openDepth = 0;
     // The elements read since, deeper than this one, have ended.
     m_open.resize(size_t(depth - 1));
     Open &parent = m_open.back();
-    if (parent.layout->open) {
-        m_open.push_back(Open{parent.layout, QString(), {}});
-        return std::nullopt;
-    }
     const std::vector<ElementLayout> &places = parent.layout->children;
     size_t k = 0;
     while (k < places.size() && !places[k].name.isEmpty() && places[k].name != name)
@@ -60,8 +61,11 @@ std::optional<QString> LayoutGuard::operator()(int depth, const QXmlStreamReader
                 .arg(number)
                 .arg(tag(parent.name))
                 .arg(place.most);
-    m_open.push_back(Open{&place, place.name.isEmpty() ? name.toString() : place.name,
-                          std::vector<int>(place.children.size(), 0)});
+    if (place.open)
+        m_openDepth = depth;
+    else
+        m_open.push_back(Open{&place, place.name.isEmpty() ? name.toString() : place.name,
+                              std::vector<int>(place.children.size(), 0)});
     return std::nullopt;
 }
 

@@ -44,6 +44,7 @@ private:
 
     ElementLayout m_root;
     std::vector<Open> m_open; // the elements the next one may stand in, the root first
+    int m_openDepth = 0;      // the depth of the open element being read; 0: none
 };
 
 } // namespace core
