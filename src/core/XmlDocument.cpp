@@ -729,9 +729,15 @@ ReadEnd readElements(QXmlStreamReader &reader, Handler &handler, AttributeBound 
     return ReadEnd::Whole;
 }
 
+ReadWatch &readWatch()
+{
+    static ReadWatch watch;
+    return watch;
+}
+
 // Reads a document from a device under readElements' rules and the bound on
 // attributes per start tag. A source of no bytes is an empty file, told
-// alike by every reader.
+// alike by every reader. The watch learns how far a file was read.
 template <typename Handler>
 ReadEnd readDocument(QIODevice &source, Handler &handler, const XmlDocument::ElementGuard &guard,
                      XmlContent content, XmlError *error)
@@ -746,6 +752,10 @@ ReadEnd readDocument(QIODevice &source, Handler &handler, const XmlDocument::Ele
     AttributeBound bounded(source);
     QXmlStreamReader reader(&bounded);
     const ReadEnd end = readElements(reader, handler, bounded, guard, content, error);
+    if (const ReadWatch &watch = readWatch()) {
+        if (const auto *file = qobject_cast<const QFile *>(&source))
+            watch(file->fileName(), file->pos());
+    }
     // A refused encoding is the reader's error; a handler that stopped the
     // reading, and a fault this layer raised (a depth, a guard's refusal),
     // stopped it before anything the bound refused in bytes it passed on
@@ -763,23 +773,6 @@ ReadEnd readDocument(QIODevice &source, Handler &handler, const XmlDocument::Ele
         error->column = bounded.tagColumn();
     }
     return ReadEnd::Failed;
-}
-
-ReadWatch &readWatch()
-{
-    static ReadWatch watch;
-    return watch;
-}
-
-// Reads an opened file's document and tells the watch how far it was read.
-template <typename Handler>
-ReadEnd readFile(QFile &file, Handler &handler, const XmlDocument::ElementGuard &guard, XmlContent content,
-                 XmlError *error)
-{
-    const ReadEnd end = readDocument(file, handler, guard, content, error);
-    if (const ReadWatch &watch = readWatch())
-        watch(file.fileName(), file.pos());
-    return end;
 }
 
 // Opens a file for reading; the status when it is missing or cannot be read.
@@ -907,10 +900,7 @@ std::optional<XmlDocument> XmlDocument::readTree(QIODevice &source, XmlError *er
                 doc.m_comment = reader.text().toString();
         }
     } builder;
-    QFile *file = qobject_cast<QFile *>(&source);
-    const ReadEnd end = file ? readFile(*file, builder, guard, content, error)
-                             : readDocument(source, builder, guard, content, error);
-    if (end != ReadEnd::Whole)
+    if (readDocument(source, builder, guard, content, error) != ReadEnd::Whole)
         return std::nullopt;
     return std::move(builder.doc);
 }
@@ -978,10 +968,7 @@ bool scanDevice(QIODevice &source, const XmlDocument::ElementReader &visit, XmlE
         void end() {}
         void commentAfterRoot(const QXmlStreamReader &) {}
     } scanner{visit};
-    QFile *file = qobject_cast<QFile *>(&source);
-    const ReadEnd end = file ? readFile(*file, scanner, guard, content, error)
-                             : readDocument(source, scanner, guard, content, error);
-    return end != ReadEnd::Failed;
+    return readDocument(source, scanner, guard, content, error) != ReadEnd::Failed;
 }
 
 } // namespace
