@@ -174,13 +174,14 @@ std::optional<CheckError> Check_CAN_Frames(CanDirection direction, const CheckIn
     return std::nullopt;
 }
 
-TableData readCanFrames(const core::XmlDocument &document, CanDirection direction)
+TableData readCanFrames(const QString &path, CanDirection direction, TableReadResult *read)
 {
     const EditorDesc &desc = CAN_Frames_Desc(direction);
-    const GridDesc &grid = desc.grids.first();
-    const core::XmlElement *group = document.hasRoot() ? document.root().child(grid.group) : nullptr;
-    TableData table(group ? int(group->children().size()) : 0, int(grid.columns.size()));
-    readTableDocument(desc, document, {&table});
+    TableData table(Rows, int(desc.grids.first().columns.size()));
+    TableReadResult result = readTableFile(desc, path, {&table});
+    table.setRowCount(qMin(result.rowsInFile.value(0), Rows));
+    if (read)
+        *read = std::move(result);
     return table;
 }
 

@@ -7,10 +7,7 @@
 
 #include "access/EditorDesc.h"
 #include "access/TableData.h"
-
-namespace core {
-class XmlDocument;
-}
+#include "access/TableFile.h"
 
 namespace access {
 
@@ -52,9 +49,11 @@ const EditorDesc &CAN_Frames_Desc(CanDirection direction);
 // same Type (the later row is named, with the earlier one).
 std::optional<CheckError> Check_CAN_Frames(CanDirection direction, const CheckInput &input);
 
-// Every row of the direction's group in a frame file, in file order, as the
-// editor's columns; a missing group or document gives no rows, a missing
-// attribute an empty cell.
-TableData readCanFrames(const core::XmlDocument &document, CanDirection direction);
+// The rows of the direction's group in a frame file, in file order, as the
+// editor's columns, up to the table's rows (those beyond are counted, as
+// the editor counts them); a missing file or group gives no rows, a missing
+// attribute an empty cell. read: how the file was read (readTableFile); a
+// file that cannot be read gives no rows.
+TableData readCanFrames(const QString &path, CanDirection direction, TableReadResult *read = nullptr);
 
 } // namespace access

@@ -4,6 +4,8 @@
 #include "core/TextRules.h"
 #include "core/XmlDocument.h"
 
+#include <QXmlStreamReader>
+
 #include <algorithm>
 #include <numeric>
 
@@ -28,18 +30,37 @@ std::optional<quint16> canStoredPosition(const std::optional<QString> &text)
     return std::nullopt;
 }
 
-QVector<CanInfoRow> readCanInfo(const core::XmlDocument &document)
+core::LayoutGuard canInfoGuard()
 {
-    QVector<CanInfoRow> rows;
-    if (!document.hasRoot())
-        return rows;
-    for (const core::XmlElement &element : document.root().children()) {
-        CanInfoRow row;
-        for (int k = 1; k <= Bytes; ++k)
-            row.bytes[size_t(k - 1)] = element.findAttribute(canByteAttribute(k));
-        rows.append(row);
-    }
-    return rows;
+    // At most one row per row of the frame table, each known by its place
+    // and holding nothing.
+    return core::LayoutGuard({QString(), 1, {{QString(), CAN::Rows, {}}}});
+}
+
+CanInfoRead readCanInfo(const QString &path)
+{
+    CanInfoRead read;
+    core::XmlError error;
+    read.status = core::XmlDocument::scanElements(
+        path,
+        [&read](int depth, const QXmlStreamReader &reader) {
+            if (depth == 2) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                CanInfoRow &row = read.rows.emplace_back();
+                for (int k = 1; k <= Bytes; ++k) {
+                    const QString name = canByteAttribute(k);
+                    if (attributes.hasAttribute(name))
+                        row.bytes[size_t(k - 1)] = attributes.value(name).toString();
+                }
+            }
+            return true;
+        },
+        &error, core::XmlContent::Plain, canInfoGuard());
+    if (read.status != core::XmlDocument::LoadStatus::Ok)
+        read.rows.clear();
+    if (read.damaged())
+        read.error = error.describe();
+    return read;
 }
 
 QVector<CanFrameInfo> bindCanInfo(const TableData &frames, const QVector<CanInfoRow> &info, QStringList *invalid)

@@ -6,6 +6,7 @@
 // through readCanInfo as well.
 
 #include "access/CANFrames.h"
+#include "core/RowLayout.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,6 @@
 
 namespace core {
 class LanguageTable;
-class XmlDocument;
 }
 
 namespace access {
@@ -34,8 +34,25 @@ struct CanInfoRow
 {
     std::array<std::optional<QString>, CANInfo::Bytes> bytes;
 };
-// The rows of an info file: the root's children, in order.
-QVector<CanInfoRow> readCanInfo(const core::XmlDocument &document);
+// The rows of an info file, in order: its root holds rows, known by their
+// place, at most one per row of the frame table, and nothing in them. The
+// first other element ends the reading, and the file is malformed there,
+// naming it.
+struct CanInfoRead
+{
+    core::XmlDocument::LoadStatus status = core::XmlDocument::LoadStatus::Missing;
+    QString error; // why the file was not read (XmlError::describe)
+    QVector<CanInfoRow> rows; // none unless the file was read whole
+
+    bool damaged() const
+    {
+        return status == core::XmlDocument::LoadStatus::Malformed
+                || status == core::XmlDocument::LoadStatus::Unreadable;
+    }
+};
+CanInfoRead readCanInfo(const QString &path);
+// The guard of that layout, for a reader that keeps the file's tree.
+core::LayoutGuard canInfoGuard();
 
 // A frame as the mapping windows hold it (TRecInfo with its Cob-ID text).
 struct CanFrameInfo

@@ -58,48 +58,24 @@ int failingGrid(const EditorDesc &desc, const CheckInput &input, const CheckErro
     return -1;
 }
 
-// A row after the table's end that holds a key or data: the editor would not
-// save it, and asks before dropping it (after an empty key, or beyond the
-// table's size).
-std::optional<QString> rowAfterEnd(const GridDesc &grid, const TableData &read, int tableEnd, int size,
-                                   const QString &fileName, const core::LanguageTable &lang)
+// A row after the first empty key that holds a key or data: the editor
+// would not save it, and asks before dropping it.
+std::optional<QString> rowAfterEmptyKey(const GridDesc &grid, const TableData &read, int tableEnd,
+                                        const QString &fileName, const core::LanguageTable &lang)
 {
     QVector<int> boxes;
     for (int c = 0; c < grid.columns.size(); ++c) {
         if (grid.columns.at(c).kind == CellKind::CheckBox)
             boxes.append(c);
     }
-    const int saved = qMin(tableEnd, size);
+    const int saved = tableEnd;
     for (int r = saved + 1; r <= read.rowCount(); ++r) {
         if (keyEnds(grid, read, r) && !read.rowHoldsData(r, boxes))
             continue;
-        const bool afterEmptyKey = saved < size;
-        return placeOf(fileName, &grid, r, grid.keyColumn)
-            + lang.text(afterEmptyKey ? AfterEmptyKeyEntry : BeyondTableEntry)
-            + QString::number(afterEmptyKey ? saved + 1 : size);
+        return placeOf(fileName, &grid, r, grid.keyColumn) + lang.text(AfterEmptyKeyEntry)
+            + QString::number(saved + 1);
     }
     return std::nullopt;
-}
-
-// Each grid with every row that its group stores, so that rows beyond the
-// table's size are seen too; a grid whose rows open with a value has at
-// least the rows of its table, as readCheckedTables reads it.
-QVector<TableData> storedRows(const EditorDesc &desc, const core::XmlDocument &doc, const OpenSetup &setup)
-{
-    QVector<TableData> read;
-    for (const GridDesc &grid : desc.grids) {
-        const core::XmlElement *group = !doc.hasRoot() ? nullptr
-            : grid.group.isEmpty()                     ? &doc.root()
-                                                       : doc.root().child(grid.group);
-        const int stored = group ? int(group->children().size()) : 0;
-        const int opened = openRowEndsTable(grid) ? 0 : setup.rows.value(int(read.size()), grid.rows);
-        read.append(openTable(grid, qMax(opened, stored)));
-    }
-    QVector<TableData *> targets;
-    for (TableData &t : read)
-        targets.append(&t);
-    readTableDocument(desc, doc, targets);
-    return read;
 }
 
 // The check's error as the reader's message. An error without a row is one
@@ -112,10 +88,12 @@ QString checkMessage(const EditorDesc &desc, const CheckInput &input, const Chec
     return placeOf(fileName, g >= 0 ? &desc.grids.at(g) : nullptr, hasRow ? e.row : 0, e.column) + e.message(lang);
 }
 
-// The tables read, each cut to its editor's size, then checked; each table
-// of the result ends where its editor's table ends. Read tables are cut and
-// moved, never copied.
-std::optional<CheckedTables> checkRead(const EditorDesc &desc, QVector<TableData> read, const QString &fileName,
+// The tables read, each at most its editor's size, then checked; each table
+// of the result ends where its editor's table ends. A row past a table's
+// size stopped the reading (pastCapacity): the editor holds no such row, and
+// asks before dropping it. Read tables are cut and moved, never copied.
+std::optional<CheckedTables> checkRead(const EditorDesc &desc, QVector<TableData> read,
+                                       const TableReadResult::RowPlace &pastCapacity, const QString &fileName,
                                        const OpenSetup &setup, int productType, const core::LanguageTable &lang,
                                        QString *error)
 {
@@ -123,19 +101,24 @@ std::optional<CheckedTables> checkRead(const EditorDesc &desc, QVector<TableData
     for (int g = 0; g < desc.grids.size(); ++g) {
         const GridDesc &grid = desc.grids.at(g);
         TableData &table = read[g];
-        if (!setup.tabVisible.value(g, true)) {
+        const int size = setup.rows.value(g, grid.rows);
+        const bool visible = setup.tabVisible.value(g, true);
+        int end = visible ? tableRows(grid, table) : 0;
+        std::optional<QString> fault = visible ? rowAfterEmptyKey(grid, table, end, fileName, lang) : std::nullopt;
+        if (!fault && pastCapacity.grid == g)
+            fault = placeOf(fileName, &grid, pastCapacity.row, grid.keyColumn) + lang.text(BeyondTableEntry)
+                + QString::number(size);
+        if (fault) {
+            *error = *fault;
+            return std::nullopt;
+        }
+        if (!visible) {
             table = openTable(grid, 0); // an editor's hidden grid holds nothing
             tableEnds.append(0);
             continue;
         }
-        const int size = setup.rows.value(g, grid.rows);
-        int end = tableRows(grid, table);
-        if (const std::optional<QString> fault = rowAfterEnd(grid, table, end, size, fileName, lang)) {
-            *error = *fault;
-            return std::nullopt;
-        }
-        // Rows from the table's end on hold nothing now; the editor holds its size.
-        if (table.rowCount() > size || !openRowEndsTable(grid)) {
+        // Rows after the first empty key hold nothing now; the editor holds its size.
+        if (!openRowEndsTable(grid)) {
             setOpenRows(grid, table, size);
             end = tableRows(grid, table);
         }
@@ -155,13 +138,45 @@ std::optional<CheckedTables> checkRead(const EditorDesc &desc, QVector<TableData
     return result;
 }
 
+// A file without tables: every table empty.
+CheckedTables noTables(const EditorDesc &desc)
+{
+    CheckedTables none;
+    for (const GridDesc &grid : desc.grids)
+        none.tables.append(TableData(0, int(grid.columns.size())));
+    return none;
+}
+
 } // namespace
 
-std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::XmlDocument &doc,
-                                           const QString &fileName, const OpenSetup &setup, int productType,
-                                           const core::LanguageTable &lang, QString *error)
+std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const QString &path, const OpenSetup &setup,
+                                           int productType, const core::LanguageTable &lang, QString *error)
 {
-    return checkRead(desc, storedRows(desc, doc, setup), fileName, setup, productType, lang, error);
+    if (path.isEmpty())
+        return noTables(desc);
+    // The file goes straight into the tables. A grid whose rows end at the
+    // first empty key opens with no rows and gets those the file holds, up to
+    // its size; another (whose rows open with a value) opens at its size.
+    QVector<TableData> read;
+    QVector<TableData *> targets;
+    QVector<int> sizes;
+    read.reserve(desc.grids.size());
+    for (int g = 0; g < desc.grids.size(); ++g) {
+        const GridDesc &grid = desc.grids.at(g);
+        sizes.append(setup.rows.value(g, grid.rows));
+        read.append(openTable(grid, openRowEndsTable(grid) ? 0 : sizes.last()));
+    }
+    for (int g = 0; g < desc.grids.size(); ++g)
+        targets.append(setup.tabVisible.value(g, true) ? &read[g] : nullptr);
+    const TableReadResult file = readTableFile(desc, path, targets, ExtraRows::Added, sizes);
+    if (file.status == core::XmlDocument::LoadStatus::Missing)
+        return noTables(desc);
+    if (file.status != core::XmlDocument::LoadStatus::Ok) {
+        *error = core::rowFileMessage(file.status, path, file.error);
+        return std::nullopt;
+    }
+    return checkRead(desc, std::move(read), file.pastCapacity, QFileInfo(path).fileName(), setup, productType,
+                     lang, error);
 }
 
 std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const core::ProjectPaths &paths,
@@ -174,35 +189,9 @@ std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const cor
         if (const auto read = readings->find(path); read != readings->end())
             return read->second;
     }
-    const auto none = [&desc] {
-        CheckedTables none;
-        for (const GridDesc &grid : desc.grids)
-            none.tables.append(TableData(0, int(grid.columns.size())));
-        return none;
-    };
     if (path.isEmpty() || !core::XmlDocument::exists(path))
-        return none();
-    const OpenSetup setup = openSetup(desc, parGen, productType);
-    // The file goes straight into the tables. A grid whose rows end at the
-    // first empty key opens with no rows and gets those the file holds;
-    // another (whose rows open with a value) opens at its editor's size.
-    QVector<TableData> read;
-    QVector<TableData *> targets;
-    read.reserve(desc.grids.size());
-    for (int g = 0; g < desc.grids.size(); ++g) {
-        const GridDesc &grid = desc.grids.at(g);
-        read.append(openTable(grid, openRowEndsTable(grid) ? 0 : setup.rows.value(g, grid.rows)));
-    }
-    for (int g = 0; g < desc.grids.size(); ++g)
-        targets.append(setup.tabVisible.value(g, true) ? &read[g] : nullptr);
-    const TableReadResult file = readTableFile(desc, path, targets, ExtraRows::Added);
-    if (file.status == core::XmlDocument::LoadStatus::Missing)
-        return none();
-    if (file.status != core::XmlDocument::LoadStatus::Ok) {
-        *error = core::rowFileMessage(file.status, path, file.error);
-        return std::nullopt;
-    }
-    return checkRead(desc, std::move(read), QFileInfo(path).fileName(), setup, productType, lang, error);
+        return noTables(desc);
+    return checkedTables(desc, path, openSetup(desc, parGen, productType), productType, lang, error);
 }
 
 const core::LanguageTable &builtInTexts()

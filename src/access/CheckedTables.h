@@ -15,7 +15,6 @@
 namespace core {
 class LanguageTable;
 class ParGenView;
-class XmlDocument;
 struct ProjectPaths;
 }
 
@@ -36,21 +35,23 @@ using TableReadings = std::map<QString, CheckedTables>;
 // model with parGen (see PrepareFn: the compile's and the exports' checked
 // reading of ParGen.xml; a view without a file for an editor whose opening
 // takes nothing from it). Nothing, with the message in *error, when the file
-// cannot be read, when a row from the table's end on holds a key or data (from the first
-// empty key on, or beyond the table's size: rows the editor drops only
-// after asking), or when the editor's check refuses a row. The message names
-// the file, group, row and attribute, then gives the check's text in lang.
-// A grid whose tab the model does not show is neither checked nor taken.
-// A file that readings holds is taken from there, not read again.
+// cannot be read (an element that is not of its layout ends the reading
+// there), when a row from the table's end on holds a key or data (from the
+// first empty key on), when the file holds a row beyond the table's size,
+// where the reading stops (rows the editor drops only after asking), or
+// when the editor's check refuses a row. The message names the file, group,
+// row and attribute, then gives the check's text in lang. A grid whose tab
+// the model does not show is neither checked nor taken, its rows only
+// bounded by its size. A file that readings holds is taken from there, not
+// read again.
 std::optional<CheckedTables> readCheckedTables(const EditorDesc &desc, const core::ProjectPaths &paths,
                                                const core::ParGenView &parGen, int productType,
                                                const core::LanguageTable &lang, QString *error,
                                                const TableReadings *readings = nullptr);
 
-// The same over a document already read; fileName names it in messages.
-std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const core::XmlDocument &doc,
-                                           const QString &fileName, const OpenSetup &setup, int productType,
-                                           const core::LanguageTable &lang, QString *error);
+// The same for the file at path, opened with setup.
+std::optional<CheckedTables> checkedTables(const EditorDesc &desc, const QString &path, const OpenSetup &setup,
+                                           int productType, const core::LanguageTable &lang, QString *error);
 
 // The built-in English texts, for messages made where no window's language
 // is at hand (the compile).

@@ -72,27 +72,22 @@ std::optional<CheckError> Check_DNet(const CheckInput &input)
 DNetNetwork readDNetNetwork(const QString &path, const core::LanguageTable &lang)
 {
     DNetNetwork result;
-    core::XmlDocument doc;
-    core::XmlError error;
-    const core::XmlDocument::LoadStatus status = core::XmlDocument::load(path, doc, &error);
-    if (status == core::XmlDocument::LoadStatus::Missing)
-        return result;
-    if (status != core::XmlDocument::LoadStatus::Ok) {
-        result.failure = frameText(lang, FrameText::FileUnreadable).arg(path, error.describe());
-        return result;
-    }
     const EditorDesc &desc = DNet_Desc();
     TableData table(Rows, int(desc.grids.first().columns.size()));
-    QVector<int> notLoaded;
-    readTableDocument(desc, doc, {&table}, &notLoaded);
+    const TableReadResult read = readTableFile(desc, path, {&table});
+    if (read.status == core::XmlDocument::LoadStatus::Missing)
+        return result;
+    if (read.status != core::XmlDocument::LoadStatus::Ok) {
+        result.failure = frameText(lang, FrameText::FileUnreadable).arg(path, read.error);
+        return result;
+    }
     const QString fault = path + QLatin1Char('\n');
-    if (notLoaded.value(0) > 0) {
-        result.failure = fault + frameText(lang, FrameText::RowsNotLoaded).arg(notLoaded.value(0)).arg(Rows);
+    if (read.rowsNotLoaded.value(0) > 0) {
+        result.failure = fault + frameText(lang, FrameText::RowsNotLoaded).arg(read.rowsNotLoaded.value(0)).arg(Rows);
         return result;
     }
     // Every row of the file, also one with an empty ID, which the check refuses.
-    const int count = int(doc.root().children().size());
-    for (int r = 1; r <= count; ++r) {
+    for (int r = 1; r <= read.rowsInFile.value(0); ++r) {
         if (auto e = firstError(rowRules(), table, r, ErrorInRow)) {
             result.failure = fault + e->message(lang);
             result.rows.clear();

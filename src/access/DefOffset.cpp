@@ -1,5 +1,6 @@
 #include "access/DefOffset.h"
 
+#include "access/DNet.h"
 #include "access/EditorDesc.h"
 #include "core/LanguageTable.h"
 #include "core/TextRules.h"
@@ -78,6 +79,13 @@ QVector<TSlave_DN> Load_Slave_DN(const QVector<QStringList> &networkRows)
         slaves.append(s);
     }
     return slaves;
+}
+
+core::LayoutGuard defOffsetGuard()
+{
+    // Nodes and rows are known by their place; a byte count is 16 bits wide.
+    const core::ElementLayout rows{QString(), 0xFFFF, {}};
+    return core::LayoutGuard({QString(), 1, {{QString(), DNet::Rows, {{ByteInName, 1, {rows}}, {ByteOutName, 1, {rows}}}}}});
 }
 
 DroppedEntries Load_Offset_Slave_DN(const core::XmlElement &root, QVector<TSlave_DN> &slaves)

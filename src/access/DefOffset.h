@@ -4,6 +4,8 @@
 // image ("None": not passed) and a mnemonic. The file stores no node ID: its
 // k-th Nodo_DNET belongs to the k-th slave of DNETM_Net.xml.
 
+#include "core/RowLayout.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -62,6 +64,12 @@ struct DroppedEntries
     // One line per table that loses entries, in the frame's words.
     QString note(const core::LanguageTable &lang, const QVector<TSlave_DN> &slaves) const;
 };
+
+// The file's layout, for its reading: under the root a node (Nodo_DNET) per
+// slave of the network, at most 64, each with one ByteIN and one ByteOUT of
+// at most 65535 rows, and nothing in a row. The first other element ends
+// the reading.
+core::LayoutGuard defOffsetGuard();
 
 // Sets the slaves' lists from the file's root by position; what does not fit
 // is passed over and reported.

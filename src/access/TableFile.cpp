@@ -1,6 +1,7 @@
 #include "access/TableFile.h"
 
 #include "access/TableData.h"
+#include "core/RowLayout.h"
 
 #include <QXmlStreamReader>
 
@@ -19,22 +20,51 @@ int TableReadResult::totalNotLoaded() const
 
 namespace {
 
+// The file's elements: under the root the empty groups and each grid's
+// group (a later one of a name is passed over), rows in them (a grid without
+// a group has its rows in the root). A row is known by its place, whatever
+// its name, and what it holds is not read.
+core::ElementLayout tableLayout(const EditorDesc &desc)
+{
+    const core::ElementLayout row{QString(), -1, {}, true};
+    core::ElementLayout root{desc.root, 1, {}};
+    bool rowsInRoot = false;
+    const auto addGroup = [&root, &row](const QString &name) {
+        if (std::none_of(root.children.begin(), root.children.end(),
+                         [&name](const core::ElementLayout &e) { return e.name == name; }))
+            root.children.push_back({name, -1, {row}});
+    };
+    for (const QString &name : desc.emptyGroups)
+        addGroup(name);
+    for (const GridDesc &grid : desc.grids) {
+        if (grid.group.isEmpty())
+            rowsInRoot = true;
+        else
+            addGroup(grid.group);
+    }
+    if (rowsInRoot)
+        root.children.push_back(row);
+    return root;
+}
+
 // Fills the grids' tables from a file's elements as they come: the rows of a
-// grid are the children of the first child of the root named as its group
-// (of the root itself for a grid without a group), each column from its
-// attribute or its missingValue. The tree reading and the element-by-element
-// reading both go through it, so that the file has one reader.
+// grid are the children of the root's child named as its group (of the root
+// itself for a grid without a group), each column from its attribute or its
+// missingValue. The file's layout is the guard's (tableLayout): the filler
+// sees only the elements it admits.
 class RowFiller
 {
 public:
-    RowFiller(const EditorDesc &desc, const QVector<TableData *> &tables, ExtraRows extra) : m_extra(extra)
+    RowFiller(const EditorDesc &desc, const QVector<TableData *> &tables, ExtraRows extra,
+              const QVector<int> &capacity)
+        : m_extra(extra)
     {
         for (int g = 0; g < desc.grids.size(); ++g) {
             Grid grid;
             grid.desc = &desc.grids.at(g);
             grid.table = tables.value(g);
+            grid.capacity = capacity.value(g, -1);
             if (grid.table) {
-                grid.openedRows = grid.table->rowCount();
                 const int columns = qMin(int(grid.desc->columns.size()), grid.table->colCount());
                 for (int c = 1; c < columns; ++c) {
                     if (!grid.desc->columns.at(c).attribute.isEmpty())
@@ -47,60 +77,40 @@ public:
         }
     }
 
-    void root()
+    // A start element the guard admitted; false stops the reading at a row
+    // past its grid's capacity (ExtraRows::Added), which pastCapacity names.
+    bool element(int depth, const QXmlStreamReader &reader)
     {
-        for (Grid &grid : m_grids)
-            grid.found = grid.found || grid.desc->group.isEmpty();
-    }
-
-    // A child of the root: a row of each grid without a group, and the group
-    // of each grid so named whose group has not come yet.
-    template <typename Attributes>
-    void topElement(QStringView name, const Attributes &attributes)
-    {
-        m_open.clear();
-        for (int g = 0; g < m_grids.size(); ++g) {
-            Grid &grid = m_grids[g];
-            if (grid.desc->group.isEmpty()) {
-                row(grid, attributes);
-            } else if (!grid.found && name == grid.desc->group) {
-                grid.found = true;
-                m_open.append(g);
+        if (depth == 1) {
+            for (Grid &grid : m_grids)
+                grid.found = grid.found || grid.desc->group.isEmpty();
+        } else if (depth == 2) {
+            return topElement(reader.qualifiedName(), reader);
+        } else if (depth == 3) {
+            for (int g : m_open) {
+                if (!row(g, reader))
+                    return false;
             }
         }
-    }
-
-    // A child of a child of the root: a row of the grids whose group it is in.
-    template <typename Attributes>
-    void groupChild(const Attributes &attributes)
-    {
-        for (int g : m_open)
-            row(m_grids[g], attributes);
-    }
-
-    void element(int depth, const QXmlStreamReader &reader)
-    {
-        if (depth == 1)
-            root();
-        else if (depth == 2)
-            topElement(reader.qualifiedName(), StreamAttributes{reader.attributes()});
-        else if (depth == 3 && !m_open.isEmpty())
-            groupChild(StreamAttributes{reader.attributes()});
+        return true;
     }
 
     // After the last element: each afterRead where the file holds the grid's
-    // group; per grid, the rows not loaded.
-    QVector<int> finish()
+    // group.
+    void finish(TableReadResult &result)
     {
-        QVector<int> notLoaded;
+        result.rowsNotLoaded.clear();
+        result.rowsInFile.clear();
         for (Grid &grid : m_grids) {
-            notLoaded.append(grid.table ? qMax(0, grid.stored - grid.table->rowCount()) : 0);
+            result.rowsInFile.append(grid.stored);
+            result.rowsNotLoaded.append(grid.table ? qMax(0, grid.stored - grid.table->rowCount()) : 0);
             if (grid.table && grid.found && grid.desc->afterRead)
                 grid.desc->afterRead(*grid.table);
         }
-        return notLoaded;
+        result.pastCapacity = m_pastCapacity;
     }
 
+private:
     // A start element's attributes as the stream reader holds them.
     struct StreamAttributes
     {
@@ -109,16 +119,7 @@ public:
         QStringView name(qsizetype i) const { return list.at(i).qualifiedName(); }
         QStringView value(qsizetype i) const { return list.at(i).value(); }
     };
-    // A tree element's attributes.
-    struct TreeAttributes
-    {
-        const core::XmlElement &element;
-        qsizetype size() const { return element.attributes().size(); }
-        QStringView name(qsizetype i) const { return element.attributes().at(i).first; }
-        QStringView value(qsizetype i) const { return element.attributes().at(i).second; }
-    };
 
-private:
     // Recent values of a column, each in the slot its size and last
     // character pick: a row repeating one (a type, a unit, a flag) shares its
     // string instead of making a copy, at the cost of one comparison.
@@ -144,29 +145,52 @@ private:
     struct Grid
     {
         const GridDesc *desc = nullptr;
-        TableData *table = nullptr; // null: passed over
+        TableData *table = nullptr; // null: its rows are counted, not kept
+        int capacity = -1;          // ExtraRows::Added: the rows it may hold; negative: no bound
         bool found = false;         // the file holds its group
         int stored = 0;             // its rows in the file so far
-        int openedRows = 0;         // its rows before the file was read
         QVector<int> columns;       // the columns that attributes fill
         QVector<qsizetype> lastAt;  // per such column: where the last row held its attribute
         QVector<RecentTexts> recent; // per such column: its last values
     };
 
-    template <typename Attributes>
-    void row(Grid &grid, const Attributes &attributes)
+    // A child of the root: a row of each grid without a group, and the group
+    // of each grid so named whose group has not come yet.
+    bool topElement(QStringView name, const QXmlStreamReader &reader)
     {
-        if (!grid.table)
-            return;
-        TableData &table = *grid.table;
+        m_open.clear();
+        for (int g = 0; g < m_grids.size(); ++g) {
+            Grid &grid = m_grids[g];
+            if (grid.desc->group.isEmpty()) {
+                if (!row(g, reader))
+                    return false;
+            } else if (!grid.found && name == grid.desc->group) {
+                grid.found = true;
+                m_open.append(g);
+            }
+        }
+        return true;
+    }
+
+    bool row(int g, const QXmlStreamReader &reader)
+    {
+        Grid &grid = m_grids[g];
         const int r = ++grid.stored;
+        if (m_extra == ExtraRows::Added && grid.capacity >= 0 && r > grid.capacity) {
+            m_pastCapacity = {g, r};
+            return false;
+        }
+        if (!grid.table)
+            return true;
+        TableData &table = *grid.table;
         if (r > table.rowCount()) {
             if (m_extra == ExtraRows::NotLoaded)
-                return;
+                return true;
             // The row opens as the editor opens it; the table holds the
             // rows the file holds, added without moving those before.
             setOpenRows(*grid.desc, table, r);
         }
+        const StreamAttributes attributes{reader.attributes()};
         for (qsizetype k = 0; k < grid.columns.size(); ++k) {
             const int c = grid.columns.at(k);
             const ColumnDesc &column = grid.desc->columns.at(c);
@@ -184,11 +208,13 @@ private:
             grid.lastAt[k] = at;
             table.setCell(r, c, grid.recent[k].take(attributes.value(at)));
         }
+        return true;
     }
 
     ExtraRows m_extra;
     QVector<Grid> m_grids;
     QVector<int> m_open; // grids whose group is the child of the root being read
+    TableReadResult::RowPlace m_pastCapacity;
 };
 
 } // namespace
@@ -198,28 +224,12 @@ QString columnValue(const ColumnDesc &column, const core::XmlElement &row)
     return row.findAttribute(column.attribute).value_or(column.missingValue);
 }
 
-void readTableDocument(const EditorDesc &desc, const core::XmlDocument &doc,
-                       const QVector<TableData *> &tables, QVector<int> *rowsNotLoaded)
-{
-    RowFiller filler(desc, tables, ExtraRows::NotLoaded);
-    if (doc.hasRoot()) {
-        filler.root();
-        for (const core::XmlElement &top : doc.root().children()) {
-            filler.topElement(top.name(), RowFiller::TreeAttributes{top});
-            for (const core::XmlElement &row : top.children())
-                filler.groupChild(RowFiller::TreeAttributes{row});
-        }
-    }
-    const QVector<int> notLoaded = filler.finish();
-    if (rowsNotLoaded)
-        *rowsNotLoaded = notLoaded;
-}
-
 TableReadResult readTableFile(const EditorDesc &desc, const QString &path, const QVector<TableData *> &tables,
-                              ExtraRows extra)
+                              ExtraRows extra, const QVector<int> &capacity)
 {
     TableReadResult result;
     result.rowsNotLoaded = QVector<int>(desc.grids.size(), 0);
+    result.rowsInFile = QVector<int>(desc.grids.size(), 0);
     // Filled apart, so that a file that cannot be read whole changes no table.
     QVector<TableData> filled;
     QVector<TableData *> targets;
@@ -228,21 +238,16 @@ TableReadResult readTableFile(const EditorDesc &desc, const QString &path, const
         filled.append(t ? *t : TableData());
     for (int i = 0; i < tables.size(); ++i)
         targets.append(tables.at(i) ? &filled[i] : nullptr);
-    RowFiller filler(desc, targets, extra);
+    RowFiller filler(desc, targets, extra, capacity);
     core::XmlError error;
     result.status = core::XmlDocument::scanElements(
-        path,
-        [&filler](int depth, const QXmlStreamReader &reader) {
-            filler.element(depth, reader);
-            return true;
-        },
-        &error, desc.content());
+        path, [&filler](int depth, const QXmlStreamReader &reader) { return filler.element(depth, reader); },
+        &error, desc.content(), core::LayoutGuard(tableLayout(desc)));
     if (result.damaged())
         result.error = error.describe();
     if (result.status != core::XmlDocument::LoadStatus::Ok)
         return result;
-    result.rowsNotLoaded = filler.finish();
-    result.rowsNotLoaded.resize(desc.grids.size());
+    filler.finish(result);
     for (int i = 0; i < tables.size(); ++i) {
         if (tables.at(i))
             *tables.at(i) = std::move(filled[i]);

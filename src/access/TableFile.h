@@ -10,9 +10,17 @@ namespace access {
 
 struct TableReadResult
 {
+    struct RowPlace
+    {
+        int grid = -1; // none
+        int row = 0;   // from 1
+    };
+
     core::XmlDocument::LoadStatus status = core::XmlDocument::LoadStatus::Missing;
     QString error;               // the parser's or the file system's error
     QVector<int> rowsNotLoaded;  // per grid: rows of the file beyond the table size
+    QVector<int> rowsInFile;     // per grid: rows of the file, up to where the reading stopped
+    RowPlace pastCapacity;       // ExtraRows::Added: the row past its grid's capacity that stopped the reading
 
     int totalNotLoaded() const;
     bool damaged() const
@@ -25,19 +33,23 @@ struct TableReadResult
 // What a reader does with rows of the file beyond a table's rows.
 enum class ExtraRows {
     NotLoaded, // counted in rowsNotLoaded, the table keeps its size
-    Added      // the table grows by rows as the editor opens them, then filled
+    Added      // the table grows by rows as the editor opens them, then
+               // filled, up to the grid's capacity; the first row past it
+               // stops the reading (pastCapacity)
 };
 
 // Fills the tables (already reset and sized) from the file. A missing file,
 // root or group leaves a table as it is; a missing attribute takes its
 // column's missingValue; then each grid's afterRead runs over its table.
 // The file goes element by element straight into the tables; a file that
-// cannot be read whole leaves every table as it was.
+// cannot be read whole leaves every table as it was. Under the root the
+// file holds the groups of the description, and rows where a grid has no
+// group: the reading stops at the first other element there, which makes
+// the file malformed at it, naming it. A row is known by its place,
+// whatever its name. A null table's rows are counted, not kept. capacity:
+// per grid, the rows ExtraRows::Added takes (no bound where it gives none).
 TableReadResult readTableFile(const EditorDesc &desc, const QString &path, const QVector<TableData *> &tables,
-                              ExtraRows extra = ExtraRows::NotLoaded);
-// The same rule over a document already read.
-void readTableDocument(const EditorDesc &desc, const core::XmlDocument &doc,
-                       const QVector<TableData *> &tables, QVector<int> *rowsNotLoaded = nullptr);
+                              ExtraRows extra = ExtraRows::NotLoaded, const QVector<int> &capacity = {});
 
 
 // A row element's text for a column as every reader takes it: the

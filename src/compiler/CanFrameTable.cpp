@@ -73,10 +73,15 @@ void readPositions(std::vector<CanFrameRecord> &frames, const access::TableData 
                    const QString &infoPath)
 {
     // Without frames the info file binds nothing and is not read, as in the mapping windows.
-    const auto info = frames.empty() ? std::nullopt : loadProjectFile(infoPath);
-    if (!info)
+    if (frames.empty())
         return;
-    const QVector<access::CanInfoRow> infoRows = access::readCanInfo(*info);
+    const access::CanInfoRead info = access::readCanInfo(infoPath);
+    if (info.status != core::XmlDocument::LoadStatus::Ok) {
+        if (info.status == core::XmlDocument::LoadStatus::Missing)
+            return;
+        throw CompileError(core::rowFileMessage(info.status, infoPath, info.error));
+    }
+    const QVector<access::CanInfoRow> &infoRows = info.rows;
     const QString infoName = QFileInfo(infoPath).fileName();
     QVector<access::CanFrameInfo> shown;
     for (int i = 0; i < int(frames.size()); ++i) {

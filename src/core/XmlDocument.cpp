@@ -7,13 +7,16 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace core {
 
@@ -122,7 +125,8 @@ void fail(QXmlStreamReader &reader, XmlContent content, XmlError *error)
     // The parser may quote the input (an undeclared entity's name): a long
     // quote is cut so that the message stays short, and a secret file's
     // message gives only the kind of fault. A custom error is this layer's
-    // own text, which quotes nothing.
+    // own text, or a reader's guard's, which quotes no more than the name of
+    // an element it refuses.
     constexpr qsizetype MaxMessage = 200;
     if (content == XmlContent::Secret && reader.error() != QXmlStreamReader::CustomError)
         error->message = faultKind(reader.error());
@@ -169,9 +173,14 @@ constexpr ByteSet byteSet(Rule rule)
     return set;
 }
 
+// The characters markup is made of: every printable ASCII character and the
+// white space between tokens. Other control bytes play no part in it.
+constexpr ByteSet MarkupCharacters =
+        byteSet([](int c) { return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r'; });
+
 // The character each byte gives alone in the named set; nothing when a byte
-// gives none or several, an ASCII byte another character, or another byte
-// an ASCII one.
+// gives none or several, a byte of markup another character, or another
+// byte a character of markup.
 std::optional<std::array<char16_t, 256>> byteCharacters(const QByteArray &name)
 {
     std::array<char16_t, 256> characters{};
@@ -179,9 +188,12 @@ std::optional<std::array<char16_t, 256>> byteCharacters(const QByteArray &name)
         QStringDecoder decoder(name.constData());
         const char byte = char(b);
         const QString c = decoder.decode(QByteArrayView(&byte, 1));
-        if (c.size() != 1 || (b < 0x80 ? c.at(0).unicode() != b : c.at(0).unicode() < 0x80))
+        if (c.size() != 1)
             return std::nullopt;
-        characters[size_t(b)] = c.at(0).unicode();
+        const char16_t u = c.at(0).unicode();
+        if (MarkupCharacters[size_t(b)] ? u != b : (u < 0x80 && MarkupCharacters[u]))
+            return std::nullopt;
+        characters[size_t(b)] = u;
     }
     return characters;
 }
@@ -189,10 +201,12 @@ std::optional<std::array<char16_t, 256>> byteCharacters(const QByteArray &name)
 // Whether the stream reader, switching to the encoding a document of bytes
 // declares (it builds the decoder from the name), reads the markup the bound
 // counts: UTF-8, or a set that gives every byte one character, whatever byte
-// comes before it, the bytes of ASCII as themselves and no other byte as
-// ASCII. Stateful encodings (UTF-7, ISO-2022), sets of several bytes a
+// comes before it, the bytes of markup as themselves and no other byte as
+// one of them. Stateful encodings (UTF-7, ISO-2022), sets of several bytes a
 // character and those that move ASCII (EBCDIC) read "<", "=", quotes or "["
-// where the bound sees other bytes, and are refused.
+// where the bound sees other bytes, and are refused. A set that gives the
+// control bytes no markup holds other characters (the DOS code pages swap
+// 0x1A, 0x1C and 0x7F) reads the markup alike and is read.
 bool bytesReadAs(const QByteArray &name)
 {
     QStringDecoder decoder(name.constData());
@@ -203,19 +217,21 @@ bool bytesReadAs(const QByteArray &name)
     const auto alone = byteCharacters(name);
     if (!alone)
         return false;
-    // Every byte after every byte gives the characters the bytes give alone.
-    QByteArray pairs;
-    pairs.reserve(2 * 256 * 256);
+    // Every byte after every byte gives the characters the bytes give alone:
+    // the pairs that begin with each byte in turn, through one decoder.
+    std::array<char, 512> pairs;
     for (int a = 0; a < 256; ++a) {
-        for (int b = 0; b < 256; ++b)
-            pairs.append(char(a)).append(char(b));
-    }
-    const QString read = decoder.decode(pairs);
-    if (read.size() != pairs.size())
-        return false;
-    for (qsizetype i = 0; i < pairs.size(); ++i) {
-        if (read.at(i).unicode() != (*alone)[uchar(pairs.at(i))])
+        for (int b = 0; b < 256; ++b) {
+            pairs[size_t(2 * b)] = char(a);
+            pairs[size_t(2 * b + 1)] = char(b);
+        }
+        const QString read = decoder.decode(QByteArrayView(pairs.data(), qsizetype(pairs.size())));
+        if (read.size() != qsizetype(pairs.size()))
             return false;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            if (read.at(qsizetype(i)).unicode() != (*alone)[uchar(pairs[i])])
+                return false;
+        }
     }
     return true;
 }
@@ -235,6 +251,30 @@ bool unitsReadAs(const QByteArray &name, QStringConverter::Encoding form, bool m
     const QByteArray bytes = encoder.encode(probe);
     QStringDecoder declared(name.constData());
     return declared.isValid() && QString(declared.decode(bytes)) == probe;
+}
+
+// The judgements made of declared encodings, for XmlDocument::encodingJudgements.
+std::atomic<qint64> judgements{0};
+
+// The verdict on a declared name in a form of the document, judged once in
+// the process: a judgement decodes every pair of bytes, whatever the size of
+// the file. Readers on several threads share the verdicts. The names kept
+// are bounded: the set decoders know is spelled in many ways, and a name
+// past the bound is judged at each reading.
+template <typename Judge>
+bool rememberedVerdict(const QByteArray &key, Judge judge)
+{
+    static std::mutex mutex;
+    static QHash<QByteArray, bool> verdicts;
+    constexpr qsizetype MaxKept = 256;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto kept = verdicts.constFind(key); kept != verdicts.constEnd())
+        return *kept;
+    const bool verdict = judge();
+    judgements.fetch_add(1, std::memory_order_relaxed);
+    if (verdicts.size() < MaxKept)
+        verdicts.insert(key, verdict);
+    return verdict;
 }
 
 // The refusal of a declared encoding that the reader would read otherwise
@@ -288,8 +328,11 @@ public:
         static constexpr QStringConverter::Encoding wide[2][2] = {
                 {QStringConverter::Utf16LE, QStringConverter::Utf16BE},
                 {QStringConverter::Utf32LE, QStringConverter::Utf32BE}};
-        const bool read = m_width <= 1 ? bytesReadAs(name)
-                                       : unitsReadAs(name, wide[m_width == 4][m_bigEndian], m_mark);
+        // The verdict depends on the name and the form alone.
+        const QByteArray key = name + char('0' + m_width) + char('0' + int(m_bigEndian)) + char('0' + int(m_mark));
+        const bool read = rememberedVerdict(key, [&] {
+            return m_width <= 1 ? bytesReadAs(name) : unitsReadAs(name, wide[m_width == 4][m_bigEndian], m_mark);
+        });
         if (!read)
             m_refusal = Refusal::Encoding;
         return read;
@@ -625,10 +668,11 @@ enum class ReadEnd { Whole, Stopped, Failed };
 // a fault is refused with the reader's message. The handler gets each start
 // element with its depth (the root is 1), the texts, each end element and
 // the comments after the root; a start element it refuses (false) stops the
-// reading there.
+// reading there, and an element the guard refuses ends it as a fault of
+// the document.
 template <typename Handler>
-ReadEnd readElements(QXmlStreamReader &reader, Handler &handler, AttributeBound &bound, XmlContent content,
-                     XmlError *error)
+ReadEnd readElements(QXmlStreamReader &reader, Handler &handler, AttributeBound &bound,
+                     const XmlDocument::ElementGuard &guard, XmlContent content, XmlError *error)
 {
     reader.setNamespaceProcessing(false);
     int depth = 0;
@@ -644,6 +688,12 @@ ReadEnd readElements(QXmlStreamReader &reader, Handler &handler, AttributeBound 
             if (depth >= XmlDocument::MaxDepth) {
                 reader.raiseError(QStringLiteral("Elements are nested deeper than %1 levels").arg(XmlDocument::MaxDepth));
                 break;
+            }
+            if (guard) {
+                if (const std::optional<QString> refusal = guard(depth + 1, reader)) {
+                    reader.raiseError(*refusal);
+                    break;
+                }
             }
             if (!handler.start(reader, ++depth))
                 return ReadEnd::Stopped;
@@ -679,11 +729,18 @@ ReadEnd readElements(QXmlStreamReader &reader, Handler &handler, AttributeBound 
     return ReadEnd::Whole;
 }
 
+ReadWatch &readWatch()
+{
+    static ReadWatch watch;
+    return watch;
+}
+
 // Reads a document from a device under readElements' rules and the bound on
 // attributes per start tag. A source of no bytes is an empty file, told
-// alike by every reader.
+// alike by every reader. The watch learns how far a file was read.
 template <typename Handler>
-ReadEnd readDocument(QIODevice &source, Handler &handler, XmlContent content, XmlError *error)
+ReadEnd readDocument(QIODevice &source, Handler &handler, const XmlDocument::ElementGuard &guard,
+                     XmlContent content, XmlError *error)
 {
     if (source.peek(1).isEmpty() && source.atEnd()) {
         if (error) {
@@ -694,12 +751,18 @@ ReadEnd readDocument(QIODevice &source, Handler &handler, XmlContent content, Xm
     }
     AttributeBound bounded(source);
     QXmlStreamReader reader(&bounded);
-    const ReadEnd end = readElements(reader, handler, bounded, content, error);
-    // A refused encoding is the reader's error; a handler that stopped
-    // the reading stopped it before anything the bound refused.
+    const ReadEnd end = readElements(reader, handler, bounded, guard, content, error);
+    if (const ReadWatch &watch = readWatch()) {
+        if (const auto *file = qobject_cast<const QFile *>(&source))
+            watch(file->fileName(), file->pos());
+    }
+    // A refused encoding is the reader's error; a handler that stopped the
+    // reading, and a fault this layer raised (a depth, a guard's refusal),
+    // stopped it before anything the bound refused in bytes it passed on
+    // ahead of the reader.
     const AttributeBound::Refusal refusal = bounded.refusal();
     if (end == ReadEnd::Stopped || refusal == AttributeBound::Refusal::None
-        || refusal == AttributeBound::Refusal::Encoding)
+        || refusal == AttributeBound::Refusal::Encoding || reader.error() == QXmlStreamReader::CustomError)
         return end;
     if (error) {
         error->message = refusal == AttributeBound::Refusal::Attributes
@@ -762,7 +825,18 @@ qsizetype writtenSize(const XmlElement &element, int depth)
 
 } // namespace
 
-std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError *error, XmlContent content)
+void setReadWatch(ReadWatch watch)
+{
+    readWatch() = std::move(watch);
+}
+
+qint64 XmlDocument::encodingJudgements()
+{
+    return judgements.load(std::memory_order_relaxed);
+}
+
+std::optional<XmlDocument> XmlDocument::readTree(QIODevice &source, XmlError *error, XmlContent content,
+                                                const ElementGuard &guard)
 {
     // Builds the tree; a local class, so that it may fill elements directly.
     struct TreeBuilder
@@ -826,12 +900,17 @@ std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError 
                 doc.m_comment = reader.text().toString();
         }
     } builder;
+    if (readDocument(source, builder, guard, content, error) != ReadEnd::Whole)
+        return std::nullopt;
+    return std::move(builder.doc);
+}
+
+std::optional<XmlDocument> XmlDocument::parse(const QByteArray &bytes, XmlError *error, XmlContent content)
+{
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (readDocument(buffer, builder, content, error) != ReadEnd::Whole)
-        return std::nullopt;
-    return std::move(builder.doc);
+    return readTree(buffer, error, content, {});
 }
 
 XmlDocument::LoadStatus XmlDocument::readBytes(const QString &path, QByteArray &bytes, XmlError *error)
@@ -849,15 +928,17 @@ bool XmlDocument::exists(const QString &path)
 }
 
 XmlDocument::LoadStatus XmlDocument::load(const QString &path, XmlDocument &document, XmlError *error,
-                                          XmlContent content)
+                                          XmlContent content, const ElementGuard &guard)
 {
-    QByteArray bytes;
-    if (const LoadStatus status = readBytes(path, bytes, error); status != LoadStatus::Ok)
-        return status;
-    auto parsed = parse(bytes, error, content);
-    if (!parsed)
+    // Read from the file as it comes, so that a refused element ends the
+    // reading of the file where it stands.
+    QFile file(path);
+    if (const auto status = openForReading(file, error))
+        return *status;
+    auto read = readTree(file, error, content, guard);
+    if (!read)
         return LoadStatus::Malformed;
-    document = std::move(*parsed);
+    document = std::move(*read);
     return LoadStatus::Ok;
 }
 
@@ -876,7 +957,8 @@ XmlDocument::LoadStatus XmlDocument::scan(const QString &path, const ElementVisi
 namespace {
 
 // Reads a document's start elements into an element reader, building nothing.
-bool scanDevice(QIODevice &source, const XmlDocument::ElementReader &visit, XmlError *error, XmlContent content)
+bool scanDevice(QIODevice &source, const XmlDocument::ElementReader &visit, XmlError *error, XmlContent content,
+                const XmlDocument::ElementGuard &guard)
 {
     struct Scanner
     {
@@ -886,18 +968,18 @@ bool scanDevice(QIODevice &source, const XmlDocument::ElementReader &visit, XmlE
         void end() {}
         void commentAfterRoot(const QXmlStreamReader &) {}
     } scanner{visit};
-    return readDocument(source, scanner, content, error) != ReadEnd::Failed;
+    return readDocument(source, scanner, guard, content, error) != ReadEnd::Failed;
 }
 
 } // namespace
 
 XmlDocument::LoadStatus XmlDocument::scanElements(const QString &path, const ElementReader &visit, XmlError *error,
-                                                  XmlContent content)
+                                                  XmlContent content, const ElementGuard &guard)
 {
     QFile file(path);
     if (const auto status = openForReading(file, error))
         return *status;
-    return scanDevice(file, visit, error, content) ? LoadStatus::Ok : LoadStatus::Malformed;
+    return scanDevice(file, visit, error, content, guard) ? LoadStatus::Ok : LoadStatus::Malformed;
 }
 
 bool XmlDocument::scanBytes(const QByteArray &bytes, const ElementReader &visit, XmlError *error, XmlContent content)
@@ -905,7 +987,7 @@ bool XmlDocument::scanBytes(const QByteArray &bytes, const ElementReader &visit,
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return scanDevice(buffer, visit, error, content);
+    return scanDevice(buffer, visit, error, content, {});
 }
 
 struct XmlBytesWriter::Private

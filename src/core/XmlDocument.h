@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+class QIODevice;
 class QXmlStreamAttributes;
 class QXmlStreamReader;
 
@@ -146,9 +147,20 @@ public:
     // program never writes one.
     static constexpr int MaxAttributes = 256;
 
+    // Each declared encoding is judged once in a process, by its name and the
+    // form of the document: the judgements made so far, for tests.
+    static qint64 encodingJudgements();
+
     // Parses bytes; on failure returns nothing and fills error.
     static std::optional<XmlDocument> parse(const QByteArray &bytes, XmlError *error = nullptr,
                                             XmlContent content = XmlContent::Plain);
+
+    // Says of a start element whether it belongs where it stands in the file
+    // of its reader (depth: the root is 1): nothing when it does, else why
+    // not. A reason ends the reading there as a fault of the document, with
+    // the reason for message and the element's line and column, so that a
+    // reader refuses what does not belong in its file where it meets it.
+    using ElementGuard = std::function<std::optional<QString>(int depth, const QXmlStreamReader &reader)>;
 
     // Loads a file. Missing: nothing is at its path. Malformed: error set;
     // a file of no bytes is malformed with core::emptyFileReason(), no line.
@@ -156,8 +168,9 @@ public:
     // core/FileReach.h: a directory or FIFO, never opened; a link whose
     // target is missing or that loops; a path the user may not follow), or
     // a file that cannot be opened; error gives the reason.
+    // The file is read as it comes, through guard where one is given.
     static LoadStatus load(const QString &path, XmlDocument &document, XmlError *error = nullptr,
-                           XmlContent content = XmlContent::Plain);
+                           XmlContent content = XmlContent::Plain, const ElementGuard &guard = {});
 
     // Reads a file's bytes, unparsed, with load's statuses and errors.
     static LoadStatus readBytes(const QString &path, QByteArray &bytes, XmlError *error = nullptr);
@@ -179,7 +192,7 @@ public:
     // and the visitor holds what it refused.
     using ElementReader = std::function<bool(int depth, const QXmlStreamReader &reader)>;
     static LoadStatus scanElements(const QString &path, const ElementReader &visit, XmlError *error = nullptr,
-                                   XmlContent content = XmlContent::Plain);
+                                   XmlContent content = XmlContent::Plain, const ElementGuard &guard = {});
     // The same over a file's bytes already read: false, with error, when
     // they are no document (a visitor's refusal gives true).
     static bool scanBytes(const QByteArray &bytes, const ElementReader &visit, XmlError *error = nullptr,
@@ -203,9 +216,18 @@ public:
                                          std::optional<QFileDevice::Permissions> permissions = std::nullopt) const;
 
 private:
+    static std::optional<XmlDocument> readTree(QIODevice &source, XmlError *error, XmlContent content,
+                                               const ElementGuard &guard);
+
     XmlElement m_root;
     bool m_hasRoot = false;
     std::optional<QString> m_comment;
 };
+
+// For tests: told, as the reading of a file ends, how many of its bytes the
+// reader took, so that a test sees a reading stop where it should.
+using ReadWatch = std::function<void(const QString &path, qint64 bytesRead)>;
+void setReadWatch(ReadWatch watch);
+using ScopedReadWatch = ScopedHook<ReadWatch, setReadWatch>;
 
 } // namespace core

@@ -230,7 +230,8 @@ std::shared_ptr<const GatewayTemplate> loadDeviceTemplate(const QString &templat
         return nullptr;
     core::XmlDocument document;
     core::XmlError xmlError;
-    if (core::XmlDocument::load(path, document, &xmlError) != core::XmlDocument::LoadStatus::Ok) {
+    if (core::XmlDocument::load(path, document, &xmlError, core::XmlContent::Plain, templateGuard())
+        != core::XmlDocument::LoadStatus::Ok) {
         access::CheckError error;
         error.suffix = xmlError.describe();
         return refused(error);

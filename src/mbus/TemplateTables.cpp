@@ -436,6 +436,19 @@ TemplateCheck Controllo_dati(const access::TableData &objects, const access::Tab
     return result;
 }
 
+core::LayoutGuard templateGuard()
+{
+    // Rows are known by their place (the check names one of another name)
+    // and what they hold is the check's; the row past the table's size ends
+    // the reading in the words the check gives it.
+    const core::ElementLayout row{QString(), Template_Rows, {}, true,
+                                  core::LanguageTable::builtInTextOr(Beyond_Table, QString())
+                                          + QString::number(Template_Rows)};
+    return core::LayoutGuard({QString(), 1, {{QStringLiteral("List_Variables"), 1, {row}},
+                                             {QStringLiteral("List_Requests"), 1, {row}},
+                                             {QStringLiteral("Device_Type"), 1, {{QStringLiteral("Type"), 1, {}}}}}});
+}
+
 TemplateCheck checkTemplateFile(const core::XmlElement &root)
 {
     using namespace ObjCol;

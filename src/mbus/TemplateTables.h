@@ -4,6 +4,7 @@
 // cells and the CSV import.
 
 #include "access/EditorDesc.h"
+#include "core/RowLayout.h"
 #include "mbus/DeviceTemplate.h"
 
 #include <QByteArray>
@@ -70,6 +71,11 @@ TemplateCheck Controllo_dati(const access::TableData &objects, const access::Tab
 // refused (1547, 1548) since the editor would not keep it. The error names
 // row and rule as the editor shows them.
 TemplateCheck checkTemplateFile(const core::XmlElement &root);
+// The layout a template file is read through, so that its reading stops at
+// the first element beside List_Variables, List_Requests and Device_Type
+// (each once, Device_Type holding its Type), and at the row beyond the
+// tables' rows (1548), before the rest is read.
+core::LayoutGuard templateGuard();
 
 // True when the first row whose key cell (column 1) is empty, or a row after
 // it, holds data: the check and the writer stop before that row.

@@ -8,11 +8,8 @@
 #include "core/ParGenKeyNames.h"
 #include "core/ParGenView.h"
 #include "core/ProjectPaths.h"
-#include "core/RowValues.h"
 #include "core/TextRules.h"
 #include "parameters/ParGenFile.h"
-
-#include <QFileInfo>
 
 namespace parameters {
 
@@ -29,17 +26,14 @@ std::optional<QString> firstObjectOutside(const core::ProjectPaths &paths, int m
     const access::EditorDesc desc = access::BACnet_SetAccess_ModSlave_Desc(model);
     const QString path = desc.path(paths);
     QString error;
-    const std::optional<core::XmlDocument> doc = core::loadRowFile(path, &error, desc.content());
-    if (!doc)
-        return std::nullopt;
-    const QString fileName = QFileInfo(path).fileName();
     // The table as its editor opens it with the file on disk.
     access::OpenSetup setup = access::openSetup(desc, core::ParGenView(stored.root()), model);
-    if (!access::checkedTables(desc, *doc, fileName, setup, model, lang, &error))
+    const std::optional<access::CheckedTables> read = access::checkedTables(desc, path, setup, model, lang, &error);
+    if (!read || !read->exists)
         return std::nullopt;
     setup.limits.NByte_IN = after.read;
     setup.limits.NByte_OUT = after.write;
-    if (access::checkedTables(desc, *doc, fileName, setup, model, lang, &error))
+    if (access::checkedTables(desc, path, setup, model, lang, &error))
         return std::nullopt;
     return error;
 }
@@ -50,16 +44,14 @@ std::optional<DmxDefaultsCut> dmxDefaultsBeyond(const core::ProjectPaths &paths,
     if (model != 18)
         return std::nullopt;
     const access::EditorDesc &desc = access::DMX_DefVal_Desc();
-    QString error;
-    const std::optional<core::XmlDocument> doc = core::loadRowFile(desc.path(paths), &error, desc.content());
-    if (!doc)
-        return std::nullopt;
-    const int stored = int(doc->root().children().size());
     const int channels = core::parseInt(fields.value(QLatin1String(core::pargen::DMX_Num_Channels)), 0);
-    if (channels <= 0 || stored <= channels)
+    if (channels <= 0)
         return std::nullopt;
     access::TableData table = access::openTable(desc.grids.first(), channels);
-    access::readTableDocument(desc, *doc, {&table});
+    const access::TableReadResult read = access::readTableFile(desc, desc.path(paths), {&table});
+    const int stored = read.rowsInFile.value(0);
+    if (read.status != core::XmlDocument::LoadStatus::Ok || stored <= channels)
+        return std::nullopt;
     return DmxDefaultsCut{stored, channels, access::buildTableDocument(desc, model, {&table})};
 }
 

@@ -399,12 +399,10 @@ private slots:
                             "Dimension=\"4\" Send_Type=\"On Timer\" Timer_Send=\"500\" Mnemonic=\"\"/>\n  </Send_Frames>\n"
                             "</PROFINET_to_Send_CAN>\n<!--SW_VERSION = 1.200-->\n"));
 
-        core::XmlDocument doc;
-        QCOMPARE(core::XmlDocument::load(path, doc), core::XmlDocument::LoadStatus::Ok);
-        const TableData read = readCanFrames(doc, CanDirection::Send);
+        const TableData read = readCanFrames(path, CanDirection::Send);
         QCOMPARE(read.rowCount(), 1);
         QCOMPARE(read.rowTexts(1), t.rowTexts(1));
-        QCOMPARE(readCanFrames(doc, CanDirection::Receive).rowCount(), 0);
+        QCOMPARE(readCanFrames(path, CanDirection::Receive).rowCount(), 0);
     }
 };
 

@@ -79,37 +79,39 @@ class TestTableFile : public QObject
     Q_OBJECT
 
 private slots:
-    void fileAndDocumentReadAlike_data()
-    {
-        QTest::addColumn<bool>("fromFile");
-        QTest::newRow("element by element from the file") << true;
-        QTest::newRow("from a document") << false;
-    }
-
-    void fileAndDocumentReadAlike()
+    void rowsOfTheirGroupsAreRead()
     {
         // The first group of its name holds the rows, whatever their element
         // name and attribute order; a missing attribute reads as its
         // column's missingValue; rows beyond the table are counted, not read;
         // afterRead runs only where the file holds the grid's group.
-        QFETCH(bool, fromFile);
         Fixture f;
         QVector<TableData> tables = {openTable(f.desc.grids.at(0), 3), openTable(f.desc.grids.at(1), 3)};
-        QVector<int> notLoaded;
-        if (fromFile) {
-            QTemporaryDir dir;
-            const TableReadResult result = readTableFile(f.desc, writeFile(dir, kFile), {&tables[0], &tables[1]});
-            QCOMPARE(result.status, core::XmlDocument::LoadStatus::Ok);
-            notLoaded = result.rowsNotLoaded;
-        } else {
-            const std::optional<core::XmlDocument> doc = core::XmlDocument::parse(kFile);
-            QVERIFY(doc);
-            readTableDocument(f.desc, *doc, {&tables[0], &tables[1]}, &notLoaded);
-        }
+        QTemporaryDir dir;
+        const TableReadResult result = readTableFile(f.desc, writeFile(dir, kFile), {&tables[0], &tables[1]});
+        QCOMPARE(result.status, core::XmlDocument::LoadStatus::Ok);
         QCOMPARE(cells(tables[0]), (QStringList{"1|a|b|Y", "2|c|dflt|Y", "3|e|f|Y"}));
         QCOMPARE(cells(tables[1]), (QStringList{"1|||Y", "2|||Y", "3|||Y"}));
-        QCOMPARE(notLoaded, (QVector<int>{1, 0}));
+        QCOMPARE(result.rowsNotLoaded, (QVector<int>{1, 0}));
+        QCOMPARE(result.rowsInFile, (QVector<int>{4, 0}));
         QCOMPARE(f.afterReads, (QVector<int>{1, 0}));
+    }
+
+    // Under the root the file holds its groups: another element there stops
+    // the reading, naming it, and no table changes.
+    void elementBesideTheGroupsStops()
+    {
+        Fixture f;
+        QVector<TableData> tables = {openTable(f.desc.grids.at(0), 3), openTable(f.desc.grids.at(1), 3)};
+        const QStringList before = cells(tables[0]);
+        QTemporaryDir dir;
+        const QByteArray bytes = "<Root>\n<G1><row Key=\"a\"/></G1>\n<G3><row Key=\"b\"/></G3>\n</Root>\n";
+        const TableReadResult result = readTableFile(f.desc, writeFile(dir, bytes), {&tables[0], &tables[1]});
+        QCOMPARE(result.status, core::XmlDocument::LoadStatus::Malformed);
+        QCOMPARE(result.error,
+                 QStringLiteral("the element <G3> does not belong in <Root>, which holds <G1>, <G2> (line 3, column 4)"));
+        QCOMPARE(cells(tables[0]), before);
+        QCOMPARE(f.afterReads, (QVector<int>{0, 0}));
     }
 
     void addedRowsOpenAsTheEditorOpensThem()

@@ -41,6 +41,7 @@ private slots:
     void entries_data();
     void entries();
     void notLoaded();
+    void elevenRowsStop_data();
     void elevenRowsStop();
 };
 
@@ -115,12 +116,24 @@ void TestBroadcastTable::notLoaded()
     QCOMPARE(readTable(project, true).entries().size(), std::size_t(1));
 }
 
-// The editor holds ten rows: an eleventh stops the compile, naming it.
+// The editor holds ten rows and drops the rest only after asking: an
+// eleventh stops the compile, naming it, whatever it holds (the reading ends
+// there).
+void TestBroadcastTable::elevenRowsStop_data()
+{
+    QTest::addColumn<QByteArray>("later"); // rows 2 to 11
+    const QByteArray row = "<row Enable=\"N\" IP_Address=\"1\"/>";
+    QTest::newRow("rows with data") << row.repeated(10);
+    QTest::newRow("empty rows") << QByteArray("<row/>").repeated(10);
+    QTest::newRow("rows of another name") << QByteArray("<x/>").repeated(10);
+}
+
 void TestBroadcastTable::elevenRowsStop()
 {
+    QFETCH(QByteArray, later);
     TempProject project;
     project.write(QStringLiteral("BACnet_BDT.xml"),
-                  "<BACnet_BDT>" + QByteArray("<row Enable=\"N\" IP_Address=\"1\"/>").repeated(11) + "</BACnet_BDT>");
+                  "<BACnet_BDT>" + QByteArray("<row Enable=\"N\" IP_Address=\"1\"/>") + later + "</BACnet_BDT>");
     try {
         readTable(project);
         QFAIL("eleven rows were read");

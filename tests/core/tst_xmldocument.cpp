@@ -4,11 +4,14 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -178,20 +181,30 @@ private Q_SLOTS:
 
     // Nesting beyond the bound is malformed where it happens; a million
     // levels is refused without a deep tree (whose walk would overflow the stack).
+    // A fault further on, which the attribute bound met in bytes it passed on
+    // ahead of the reader, does not take its place.
     void depthBound_data()
     {
         QTest::addColumn<int>("depth");
         QTest::addColumn<bool>("read");
-        QTest::newRow("at the bound") << XmlDocument::MaxDepth << true;
-        QTest::newRow("one deeper") << XmlDocument::MaxDepth + 1 << false;
-        QTest::newRow("a million") << 1000000 << false;
+        QTest::addColumn<QByteArray>("later"); // after the deepest element's start
+        QTest::newRow("at the bound") << XmlDocument::MaxDepth << true << QByteArray();
+        QTest::newRow("one deeper") << XmlDocument::MaxDepth + 1 << false << QByteArray();
+        QTest::newRow("a million") << 1000000 << false << QByteArray();
+        QByteArray attributes = "<n";
+        for (int i = 0; i <= XmlDocument::MaxAttributes; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"v\"";
+        QTest::newRow("one deeper, then too many attributes")
+                << XmlDocument::MaxDepth + 1 << false << "\n" + attributes + "/>";
     }
 
     void depthBound()
     {
         QFETCH(int, depth);
         QFETCH(bool, read);
-        const QByteArray bytes = "<r>\n" + QByteArray("<a>").repeated(depth - 1) + QByteArray("</a>").repeated(depth - 1) + "</r>";
+        QFETCH(QByteArray, later);
+        const QByteArray bytes = "<r>\n" + QByteArray("<a>").repeated(depth - 1) + later
+                + QByteArray("</a>").repeated(depth - 1) + "</r>";
         XmlError error;
         const std::optional<XmlDocument> doc = XmlDocument::parse(bytes, &error);
         QCOMPARE(doc.has_value(), read);
@@ -383,6 +396,17 @@ private Q_SLOTS:
         QTest::newRow("ISO-8859-15") << decl("ISO-8859-15") + encoded("ISO-8859-15", text(euro)) << "" << euro;
         QTest::newRow("windows-1252") << decl("windows-1252") + encoded("windows-1252", text(western)) << ""
                                       << western;
+        // The DOS code pages keep every byte of markup and swap only control
+        // bytes that no markup holds (0x1A, 0x1C, 0x7F): the reader reads the
+        // markup the bound counts, and the file is read.
+        const QByteArray high = "\x80\x81\x82\xb0\xe1\xff";
+        for (const char *name : {"IBM437", "IBM850", "IBM852", "IBM866", "cp437"}) {
+            const QString read = QStringDecoder(name).decode(high);
+            QTest::newRow(name) << decl(name) + "<r t=\"" + high + "\"><n>" + high + "</n></r>" << "" << read;
+        }
+        // A set that reads a byte above ASCII as a character of markup ("-"
+        // and "`" here) ends a comment or a tag where the bound sees none.
+        QTest::newRow("hp-roman8") << decl("hp-roman8") + text(QStringLiteral("x")).toLatin1() << "hp-roman8" << "";
     }
 
     void declaredEncoding()
@@ -419,6 +443,31 @@ private Q_SLOTS:
         QCOMPARE(scanned, XmlDocument::LoadStatus::Malformed);
         QCOMPARE(loadError.describe(), parseError.describe());
         QCOMPARE(scanError.describe(), parseError.describe());
+    }
+
+    // A declared set is judged once in the process, whatever the threads
+    // reading it: a judgement decodes every pair of bytes, so a reading of a
+    // small file would cost as much as a large one.
+    void declaredEncodingJudgedOnce()
+    {
+        const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r t=\"\xe9\"/>";
+        QVERIFY(XmlDocument::parse(bytes));
+        const qint64 afterFirst = XmlDocument::encodingJudgements();
+        const std::optional<XmlDocument> second = XmlDocument::parse(bytes);
+        QVERIFY(second);
+        QCOMPARE(second->root().attribute(QStringLiteral("t")), QStringLiteral("\u00e9"));
+        QCOMPARE(XmlDocument::encodingJudgements(), afterFirst);
+
+        // A name not read before, by four threads at once: one judgement.
+        const QByteArray greek = "<?xml version=\"1.0\" encoding=\"ISO-8859-7\"?><r t=\"\xe1\"/>";
+        std::atomic<int> read{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&] { read += XmlDocument::parse(greek).has_value(); });
+        for (std::thread &t : threads)
+            t.join();
+        QCOMPARE(read.load(), 4);
+        QCOMPARE(XmlDocument::encodingJudgements(), afterFirst + 1);
     }
 
     // A file of no bytes is told in one wording by every way of reading it,

@@ -26,7 +26,8 @@ void CanFrameEditor::afterLoad()
     // names it).
     core::XmlDocument info;
     m_openedInfo.reset();
-    if (core::XmlDocument::load(infoPath(), info) == core::XmlDocument::LoadStatus::Ok)
+    if (core::XmlDocument::load(infoPath(), info, nullptr, core::XmlContent::Plain, canInfoGuard())
+        == core::XmlDocument::LoadStatus::Ok)
         m_openedInfo = std::move(info);
 }
 

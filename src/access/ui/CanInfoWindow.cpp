@@ -31,21 +31,15 @@ QLabel *plainLabel(QWidget *parent, const QString &name = QString())
     return label;
 }
 
-// Loads a file of the window; a file that cannot be read counts as missing
-// and is reported, its message kept in *damaged.
-std::optional<core::XmlDocument> loadFile(QWidget *parent, const core::AppContext &ctx, const QString &path,
-                                          QString *damaged)
+// A file of the window that cannot be read counts as missing and is
+// reported, its message kept in *damaged.
+void reportDamaged(QWidget *parent, const core::AppContext &ctx, const QString &path, bool damaged,
+                   const QString &error, QString *message)
 {
-    core::XmlDocument doc;
-    core::XmlError error;
-    const auto status = core::XmlDocument::load(path, doc, &error);
-    if (status == core::XmlDocument::LoadStatus::Ok)
-        return doc;
-    if (status != core::XmlDocument::LoadStatus::Missing) {
-        *damaged = frameText(ctx.Language_Table, FrameText::FileUnreadable).arg(path, error.describe());
-        platform::DialogService::instance().error(parent, *damaged);
-    }
-    return std::nullopt;
+    if (!damaged)
+        return;
+    *message = frameText(ctx.Language_Table, FrameText::FileUnreadable).arg(path, error);
+    platform::DialogService::instance().error(parent, *message);
 }
 
 } // namespace
@@ -148,12 +142,13 @@ void CanInfoWindow::FormShow()
     m_rowsDropped = 0;
     m_typedIn = 0;
     const bool send = m_direction == CanDirection::Send;
-    const auto frameDoc = loadFile(this, m_ctx, send ? m_ctx.paths.File_CAN_Send_Frames
-                                                     : m_ctx.paths.File_CAN_Rec_Frames, &m_framesDamaged);
-    const TableData frames = frameDoc ? readCanFrames(*frameDoc, m_direction) : TableData();
-    QVector<CanInfoRow> info;
-    if (const auto infoDoc = loadFile(this, m_ctx, infoPath(), &m_infoDamaged))
-        info = readCanInfo(*infoDoc);
+    const QString framesPath = send ? m_ctx.paths.File_CAN_Send_Frames : m_ctx.paths.File_CAN_Rec_Frames;
+    TableReadResult framesRead;
+    const TableData frames = readCanFrames(framesPath, m_direction, &framesRead);
+    reportDamaged(this, m_ctx, framesPath, framesRead.damaged(), framesRead.error, &m_framesDamaged);
+    const CanInfoRead infoRead = readCanInfo(infoPath());
+    reportDamaged(this, m_ctx, infoPath(), infoRead.damaged(), infoRead.error, &m_infoDamaged);
+    const QVector<CanInfoRow> &info = infoRead.rows;
     QStringList invalid;
     m_frames = bindCanInfo(frames, info, &invalid);
     // Mappings stored for rows beyond the frames are gone at OK: said now, asked then.

@@ -261,7 +261,7 @@ void TFDefOffset::Load_Offset_Slave_DN()
     const QString path = m_ctx.paths.File_DNETM_DefOff;
     core::XmlDocument doc;
     core::XmlError error;
-    const auto status = core::XmlDocument::load(path, doc, &error);
+    const auto status = core::XmlDocument::load(path, doc, &error, core::XmlContent::Plain, access::defOffsetGuard());
     if (status == core::XmlDocument::LoadStatus::Ok) {
         m_dropped = access::Load_Offset_Slave_DN(doc.root(), m_slaves);
     } else if (status != core::XmlDocument::LoadStatus::Missing) {
