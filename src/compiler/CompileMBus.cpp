@@ -136,7 +136,13 @@ struct MBusSources
             return MBusNetworkTables();
         if (!networkError.isEmpty())
             throw CompileError(networkError);
-        MBusNetworkTables tables = readMBusNodes(network, kMBusFile, kind, wiredPresent);
+        MBusNetworkTables tables;
+        try {
+            tables = readMBusNodes(network, kMBusFile, kind, wiredPresent);
+        } catch (const FieldBeyondError &) {
+            requireEditorRules(); // a value the editor refuses is told in its words
+            throw;
+        }
         requireEditorRules();
         return tables;
     }

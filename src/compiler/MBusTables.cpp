@@ -27,12 +27,12 @@ quint8 vifTextLength(const TMBus_Variabile &v)
 // Stops the compile for a field of an enabled node or variable whose
 // projected value its record's bytes cannot hold (beyond, from the
 // projection), or a VIF text longer than the record's, the first in file
-// order; the editor's check refuses these first, so nothing is ever cut.
+// order, so nothing is ever cut.
 // nodeNumber and the variable's number count every element of the file.
 void requireFits(const mbus::TNodo &node, const mbus::FieldBeyond &beyond, int nodeNumber, const QString &fileName)
 {
     const auto refuse = [&](const QString &place) {
-        throw CompileError(QStringLiteral("%1: %2 %3 does not fit its field (0 to %4).")
+        throw FieldBeyondError(QStringLiteral("%1: %2 %3 does not fit its field (0 to %4).")
                                .arg(place, QLatin1String(beyond.name))
                                .arg(beyond.value)
                                .arg(mbus::widthHigh(beyond.width)));

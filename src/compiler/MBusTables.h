@@ -72,13 +72,22 @@ struct MBusNetworkTables
 // the reader's image (mbus::pointValue, the rule the network check refuses by).
 mbus::PointValue imageValue(const TMBus_Variabile &v, quint8 varType, MBusReaderKind kind);
 
+// A record field whose projected value its bytes cannot hold. The compile
+// tells it only when the network editor's OK accepts the network: a value
+// the editor refuses is told in the editor's words.
+class FieldBeyondError : public CompileError
+{
+public:
+    using CompileError::CompileError;
+};
+
 // Reads M_Bus.xml through the network reader, as the editor reads it for the
 // model (a missing file: no nodes), and assigns the positions; the combined
 // reader counts on from the wired into the wireless nodes and reads wired
 // nodes only when wiredPresent. Stops the compile for a file the editor
 // cannot read, more than 255 wired nodes, more than 32 wireless devices, a
-// subunit or VIF text beyond its field or a position beyond the 16 bits of
-// the records.
+// record field beyond its bytes (FieldBeyondError), a VIF text beyond its
+// field or a position beyond the 16 bits of the records.
 MBusNetworkTables readMBusNodes(const QString &path, int productType, MBusReaderKind kind,
                                 bool wiredPresent = true);
 // The same on a network file already loaded (nothing: the file is missing).

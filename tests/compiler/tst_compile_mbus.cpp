@@ -689,7 +689,7 @@ void TestCompileMBus::limits_data()
         << QStringLiteral("M_Bus.xml: node 1, variable 1: the VIF text has 256 characters; the record holds at most 255.");
     QTest::newRow("a subunit beyond its byte")
         << 1 << ipType << mbusNode(QString(), mbusVar(QString()) + mbusVar(QStringLiteral("Unit=\"256\"")))
-        << QStringLiteral("M_Bus.xml: node 1, variable 2: Unit 256 does not fit its field (0 to 255).");
+        << QStringLiteral("M_Bus.xml: node 1 (ID 1 - ), variable 2: Error!! Subunit must be between 0 and 255");
     QTest::newRow("model 1 has no merged bank") << 1 << ipType << mbusNode(QString(), mbusVars(221, longTexts)) << QString();
     // The file read element by element stops as the network reader and the
     // project files' reader word it.
@@ -937,6 +937,15 @@ void TestCompileMBus::storedFieldsRefusedAlike_data()
     QTest::newRow("primary address of 11 digits")
         << node(QStringLiteral("ID_Primary=\"99999999999\""))
         << "M_Bus.xml: node 1 (ID 1 - ; ID_Primary \"99999999999\" is no number, read as 1): " + primary;
+    // A number the record's field cannot hold is told in the editor's words.
+    QTest::newRow("primary address -1") << node(QStringLiteral("ID_Primary=\"-1\""))
+                                        << "M_Bus.xml: node 1 (ID -1 - ): " + primary;
+    QTest::newRow("secondary address -1") << node(QStringLiteral("Node_ID_Type=\"1\" ID_Secondary=\"-1\""))
+                                          << QStringLiteral("M_Bus.xml: node 1 (ID -1 - ): Error!! Secondary ID "
+                                                            "Node M-Bus must be between 0 and 99999999");
+    QTest::newRow("subunit 256") << variable(QStringLiteral("Unit=\"256\""))
+                                 << QStringLiteral("M_Bus.xml: node 1 (ID 1 - ), variable 1: Error!! Subunit must be "
+                                                   "between 0 and 255");
     QTest::newRow("secondary address abc")
         << node(QStringLiteral("Node_ID_Type=\"1\" ID_Secondary=\"abc\""))
         << QStringLiteral("M_Bus.xml: node 1 (ID 1 - ; ID_Secondary \"abc\" is no number, read as 1): "
