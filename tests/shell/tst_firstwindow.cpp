@@ -1,5 +1,6 @@
 // What the main window makes for its first frame: labels sized as QLabel
-// sizes them.
+// sizes them, and the step buttons its model shows, the others made when
+// something asks for one.
 
 #include "platform/ui/DialogService.h"
 #include "shell/MainLayout.h"
@@ -20,6 +21,7 @@ class TestFirstWindow : public QObject
 private slots:
     void labelSizedAsQLabel_data();
     void labelSizedAsQLabel();
+    void stepButtonsMadeAtNeed();
 };
 
 void TestFirstWindow::labelSizedAsQLabel_data()
@@ -65,6 +67,37 @@ void TestFirstWindow::labelSizedAsQLabel()
     byQt->setText(label->text());
     byQt->adjustSize();
     QCOMPARE(label->geometry(), QRect(QPoint(16, 84), byQt->size()));
+}
+
+void TestFirstWindow::stepButtonsMadeAtNeed()
+{
+    platform::ScriptedDialogs dialogs;
+    shell_fixtures::Program program(7);
+    shell::ui::TFMelvastrineFirmWare &w = program.start();
+    const shell::MainLayout layout = shell::mainLayout(7);
+
+    // Made at start: the header's three and the model's step buttons, these
+    // in the order of the step buttons, which is the focus chain's.
+    QStringList made;
+    for (QWidget *next = w.nextInFocusChain(); next != &w; next = next->nextInFocusChain()) {
+        if (qobject_cast<QPushButton *>(next))
+            made << next->objectName();
+    }
+    QStringList expected{"Btn_Info", "Btn_Opz", "Btn_Close"};
+    for (const shell::StepButton &b : shell::stepButtons()) {
+        if (shell::showsStepButton(layout, QLatin1String(b.name)))
+            expected << QLatin1String(b.name);
+    }
+    QCOMPARE(made, expected);
+
+    // Another model's button, asked for, is made once, hidden, with its caption.
+    QPushButton *knx = w.button(QStringLiteral("Btn_KNX_Access"));
+    QVERIFY(knx);
+    QVERIFY(knx->isHidden());
+    QCOMPARE(knx->text(), QStringLiteral("KNX Access"));
+    QCOMPARE(w.button(QStringLiteral("Btn_KNX_Access")), knx);
+    QVERIFY(!w.button(QStringLiteral("Btn_Unknown")));
+    QVERIFY(dialogs.messages.empty());
 }
 
 QTEST_MAIN(TestFirstWindow)
