@@ -110,6 +110,27 @@ Moments timeChild(const Program &program)
 const QStringList PhaseFunctions = {QStringLiteral("main"), QStringLiteral("QApplication::QApplication("),
                                     QStringLiteral("QApplication::exec(")};
 
+// Work on the window's text and looks, each function with what it calls, so
+// that one figure may hold part of another: loading the fonts' engines (the
+// font database's setup included), loading glyphs (hinting their outlines
+// for their advances, rendering them to draw), shaping text (the advances'
+// glyph loads included) and painting the labels and the buttons.
+const std::pair<const char *, QString> WorkFunctions[] = {
+    {"font engines loaded", QStringLiteral("QFontDatabasePrivate::load(")},
+    {"glyphs loaded", QStringLiteral("QFontEngineFT::loadGlyph(")},
+    {"text shaped", QStringLiteral("QTextEngine::shapeText(")},
+    {"labels painted", QStringLiteral("QLabel::paintEvent(")},
+    {"buttons painted", QStringLiteral("QPushButton::paintEvent(")},
+};
+
+QStringList askedFunctions()
+{
+    QStringList asked = PhaseFunctions;
+    for (const auto &work : WorkFunctions)
+        asked << work.second;
+    return asked;
+}
+
 // Where the child's instructions ran until the moment (BENCH_STARTUP_STOP=
 // paint: its first paint, else its first input), as callgrind counts them;
 // nothing when the run fails.
@@ -132,7 +153,7 @@ std::optional<bench::CallgrindCosts> countInstructions(const QString &valgrind, 
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return std::nullopt;
     std::optional<bench::CallgrindCosts> costs =
-        bench::readCallgrindCosts(dir.filePath(QStringLiteral("counts.%1").arg(pid)), PhaseFunctions);
+        bench::readCallgrindCosts(dir.filePath(QStringLiteral("counts.%1").arg(pid)), askedFunctions());
     return costs && costs->total > 0 ? costs : std::nullopt;
 }
 
@@ -145,6 +166,14 @@ std::vector<double> phasesOf(const bench::CallgrindCosts &c)
     const double application = c.function(PhaseFunctions[1]);
     const double loop = c.function(PhaseFunctions[2]);
     return {c.total - main, application, main - application - loop, loop};
+}
+
+std::vector<double> workOf(const bench::CallgrindCosts &c)
+{
+    std::vector<double> work;
+    for (const auto &w : WorkFunctions)
+        work.push_back(c.function(w.second));
+    return work;
 }
 
 // The code the instructions ran in, in groups of object files.
@@ -223,6 +252,9 @@ void printWhere(const Program &full, const Program &plain)
     for (const CodeGroup &g : CodeGroups)
         groups << QLatin1String(g.name);
     groups << QStringLiteral("other libraries");
+    QStringList work;
+    for (const auto &w : WorkFunctions)
+        work << QLatin1String(w.first);
     std::printf("where the instructions go, millions (configurator / %s / difference):\n", plain.name);
     const std::pair<const char *, std::optional<bench::CallgrindCosts> Program::*> moments[] = {
         {"first paint", &Program::paintCounts}, {"first input", &Program::inputCounts}};
@@ -232,6 +264,8 @@ void printWhere(const Program &full, const Program &plain)
         std::printf("  %s, by phase: %s\n", moment, qPrintable(compared(phases, phasesOf(a), phasesOf(b))));
         std::printf("  %s, by code: %s\n", moment,
                     qPrintable(compared(groups, codeGroupsOf(a, full.path), codeGroupsOf(b, plain.path))));
+        std::printf("  %s, text and painting (each with what it calls): %s\n", moment,
+                    qPrintable(compared(work, workOf(a), workOf(b))));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/MainLayout.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace shell {
@@ -127,6 +128,14 @@ MainLayout mainLayout(int productType)
     layout.shape1Top = layout.createBinTop + 51;
     layout.clientHeight = layout.createBinTop + 152;
     return layout;
+}
+
+bool showsStepButton(const MainLayout &layout, const QString &name)
+{
+    if (name == QLatin1String("Btn_ScanDecode"))
+        return layout.scanDecode;
+    return std::any_of(layout.buttons.begin(), layout.buttons.end(),
+                       [&name](const ButtonPlace &place) { return place.name == name; });
 }
 
 } // namespace shell

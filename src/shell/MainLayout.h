@@ -59,4 +59,8 @@ inline int stepLabelTop(int step) { return 128 + 44 * (step - 1); }
 // a model.
 MainLayout mainLayout(int productType);
 
+// Whether the layout shows that step button: one of its rows' buttons, or
+// Btn_ScanDecode where it has it.
+bool showsStepButton(const MainLayout &layout, const QString &name);
+
 } // namespace shell

@@ -52,8 +52,9 @@ TFMelvastrineFirmWare::TFMelvastrineFirmWare(core::AppContext &ctx, const QStrin
     setObjectName(QStringLiteral("FMelvastrineFirmWare"));
 
     // The language table exists, empty, before anything reads it.
-    buildCommonLayout();
-    applyModelLayout();
+    const MainLayout layout = mainLayout(m_ctx.Product_Type);
+    buildCommonLayout(layout);
+    applyModelLayout(layout);
 
     Timer_Update = new VersionTimer(
         m_ctx.Product_Type,
@@ -106,7 +107,36 @@ QPushButton *TFMelvastrineFirmWare::addButton(const char *name, int left, int to
     return b;
 }
 
-void TFMelvastrineFirmWare::buildCommonLayout()
+QPushButton *TFMelvastrineFirmWare::addStepButton(const char *name)
+{
+    QPushButton *b = qstrcmp(name, "Btn_ScanDecode") == 0
+                         ? addButton(name, 516, 70, 166, ButtonHeight)
+                         : addButton(name, ButtonLeft1, rowTop(1), ButtonWidth, ButtonHeight);
+    b->hide();
+    return b;
+}
+
+QPushButton *TFMelvastrineFirmWare::button(const QString &name)
+{
+    if (QPushButton *b = m_buttons.value(name))
+        return b;
+    for (const StepButton &step : stepButtons()) {
+        if (name == QLatin1String(step.name)) {
+            QPushButton *b = addStepButton(step.name);
+            setStepCaption(b);
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+void TFMelvastrineFirmWare::setStepCaption(QPushButton *button)
+{
+    const int entry = stepButtonCaptionEntry(button->objectName(), m_ctx.Product_Type);
+    button->setText(entry < 0 ? QStringLiteral("EDS File") : m_ctx.lang(entry));
+}
+
+void TFMelvastrineFirmWare::buildCommonLayout(const MainLayout &layout)
 {
     L_SW_Code = makeLabel(this, "L_SW_Code", 16, 8);
     QFont codeFont = boldFont(L_SW_Code);
@@ -155,28 +185,26 @@ void TFMelvastrineFirmWare::buildCommonLayout()
     I_Pralvo->setGeometry(444, 310, 240, 38);
     I_Pralvo->hide();
 
+    // The step buttons the model shows, in their order (the order of the
+    // focus chain); the others are made when something asks for one.
     for (const StepButton &b : stepButtons()) {
-        const QString name = QLatin1String(b.name);
-        QPushButton *button = name == QLatin1String("Btn_ScanDecode")
-                                  ? addButton(b.name, 516, 70, 166, ButtonHeight)
-                                  : addButton(b.name, ButtonLeft1, rowTop(1), ButtonWidth, ButtonHeight);
-        button->hide();
+        if (showsStepButton(layout, QLatin1String(b.name)))
+            addStepButton(b.name);
     }
-    m_buttons.value(QStringLiteral("Btn_New"))->setGeometry(ButtonLeft1, rowTop(1), ButtonWidth, ButtonHeight);
-    m_buttons.value(QStringLiteral("Btn_Open"))->setGeometry(ButtonLeft2, rowTop(1), ButtonWidth, ButtonHeight);
-    m_buttons.value(QStringLiteral("Btn_Prm_Gen"))->setGeometry(ButtonLeft1, rowTop(2), ButtonWidth, ButtonHeight);
-    m_buttons.value(QStringLiteral("Btn_CreateBin"))->setGeometry(ButtonLeft1, 332, ButtonWidth, ButtonHeight);
+    button(QStringLiteral("Btn_New"))->setGeometry(ButtonLeft1, rowTop(1), ButtonWidth, ButtonHeight);
+    button(QStringLiteral("Btn_Open"))->setGeometry(ButtonLeft2, rowTop(1), ButtonWidth, ButtonHeight);
+    button(QStringLiteral("Btn_Prm_Gen"))->setGeometry(ButtonLeft1, rowTop(2), ButtonWidth, ButtonHeight);
+    button(QStringLiteral("Btn_CreateBin"))->setGeometry(ButtonLeft1, 332, ButtonWidth, ButtonHeight);
     for (const char *shown : {"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_CreateBin"})
-        m_buttons.value(QLatin1String(shown))->show();
+        button(QLatin1String(shown))->show();
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     setBackground(Shape1, QColor(192, 192, 192));
 }
 
-void TFMelvastrineFirmWare::applyModelLayout()
+void TFMelvastrineFirmWare::applyModelLayout(const MainLayout &layout)
 {
-    const MainLayout layout = mainLayout(m_ctx.Product_Type);
     for (int n = 1; n <= layout.steps && n <= 8; ++n)
         L_Step[n - 1]->show();
     for (const ButtonPlace &place : layout.buttons) {
@@ -185,7 +213,8 @@ void TFMelvastrineFirmWare::applyModelLayout()
             b->show();
         }
     }
-    m_buttons.value(QStringLiteral("Btn_ScanDecode"))->setVisible(layout.scanDecode);
+    if (layout.scanDecode)
+        m_buttons.value(QStringLiteral("Btn_ScanDecode"))->show();
     if (layout.kavrelShown) {
         L_Kavrel->move(layout.kavrelLeft, layout.kavrelTop);
         L_Kavrel->show();
@@ -258,8 +287,8 @@ void TFMelvastrineFirmWare::Set_Lang()
     m_buttons.value(QStringLiteral("Btn_Opz"))->setToolTip(m_ctx.lang(13));
     m_buttons.value(QStringLiteral("Btn_Close"))->setToolTip(m_ctx.lang(14));
     for (const StepButton &b : stepButtons()) {
-        const int entry = stepButtonCaptionEntry(QLatin1String(b.name), m_ctx.Product_Type);
-        m_buttons.value(QLatin1String(b.name))->setText(entry < 0 ? QStringLiteral("EDS File") : m_ctx.lang(entry));
+        if (QPushButton *button = m_buttons.value(QLatin1String(b.name)))
+            setStepCaption(button);
     }
 }
 

@@ -21,6 +21,7 @@ class QLabel;
 class QPushButton;
 
 namespace shell {
+struct MainLayout;
 class VersionTimer;
 }
 
@@ -40,7 +41,9 @@ public:
     // main window's first paint, or earlier when something needs one.
     Windows &windows();
     bool windowsCreated() const { return m_windowsCreated; }
-    QPushButton *button(const QString &name) const { return m_buttons.value(name); }
+    // The header or step button of that name; a step button the model does
+    // not show is made, hidden and captioned, at the first call for it.
+    QPushButton *button(const QString &name);
 
     void Set_Lang();
     void Change_Language();
@@ -101,14 +104,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void buildCommonLayout();
+    void buildCommonLayout(const MainLayout &layout);
     void createWindows();
     // What the first frame does without: the header's icons and the other windows.
     void finishStart();
     void setHeaderIcons();
-    void applyModelLayout();
+    void applyModelLayout(const MainLayout &layout);
     void showConfigurationLabels();
     QPushButton *addButton(const char *name, int left, int top, int width, int height);
+    // A step button, hidden at its first place; Set_Lang captions it.
+    QPushButton *addStepButton(const char *name);
+    void setStepCaption(QPushButton *button);
 
     core::AppContext &m_ctx;
     Windows m_windows;

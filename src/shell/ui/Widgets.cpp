@@ -18,6 +18,17 @@ std::function<void(const QUrl &)> &urlOpener()
     return opener;
 }
 
+// The size QLabel's size hint gives a label of one or more lines of plain
+// text without frame, margin, indent, word wrap or minimum size: the text's
+// bounding rectangle with tabs expanded, laid out once where the size hint
+// lays it out three times (for its size hint and twice for its minimum).
+// The label's alignment only moves the text in that rectangle.
+QSize plainTextSize(QLabel *label)
+{
+    label->ensurePolished(); // a style or a class font may change the label's font
+    return label->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::TextExpandTabs, label->text()).size();
+}
+
 } // namespace
 
 QIcon headerIcon(HeaderIcon icon)
@@ -74,7 +85,11 @@ QLabel *makeLabel(QWidget *parent, const char *name, int left, int top, const QS
 void setLabel(QLabel *label, const QString &text)
 {
     platform::setLabelText(label, text);
-    label->adjustSize();
+    // An empty label lays no text out: QLabel sizes it itself.
+    if (label->text().isEmpty())
+        label->adjustSize();
+    else
+        label->resize(plainTextSize(label));
 }
 
 QPushButton *makeButton(QWidget *parent, const char *name, int left, int top, int width, int height)

@@ -18,7 +18,9 @@ namespace shell::ui {
 
 // A plain-text label with that object name at (left, top), sized to its text.
 QLabel *makeLabel(QWidget *parent, const char *name, int left, int top, const QString &text = QString());
-// Sets a label's text (plain text, "&&" shown as "&") and sizes it to it.
+// Sets a label's text (plain text, "&&" shown as "&") and sizes it to it as
+// adjustSize() would, laying the text out once: for labels without frame,
+// margin, indent or word wrap, as makeLabel and ClickLabel make them.
 void setLabel(QLabel *label, const QString &text);
 
 // A push button with that object name and geometry; auto-default off.
