@@ -169,7 +169,6 @@ public:
     bool taken(const QString &name) const;
 
 private:
-
     int m_length;
     QHash<int, QSet<QString>> m_keys; // per name length, the keys taken in it
     QHash<QString, int> m_nextMark; // per quantity and part, the first mark not yet tried

@@ -301,9 +301,10 @@ public:
     // Node state and identification number registers (Modbus dialects, each
     // node with its own start). This program's models read both attributes
     // as the node page's boxes: they get the boxes ticked, never a register.
+    bool registersPerNode() const { return !m_d.bacnet && m_in.StartModnode == 1 && m_d.modbus; }
     void nodeRegisters(core::XmlElement &e)
     {
-        if (m_d.bacnet || m_in.StartModnode != 1 || !m_d.modbus)
+        if (!registersPerNode())
             return;
         const auto value = [&](bool ticked, int registers) {
             const qint64 at = ticked ? take(registers) : 0;
@@ -320,7 +321,7 @@ public:
     // variable name does.
     QString nodeDescription(const QString &text) const
     {
-        const bool boxes = !m_d.bacnet && m_in.StartModnode == 1 && m_d.modbus && checkedDialect();
+        const bool boxes = registersPerNode() && checkedDialect();
         const bool nodeState = boxes && m_in.En_NodeState;
         const bool identNum = boxes && m_in.En_IdeNum;
         // The prefixes' characters leave the rest of the stored name to it.
