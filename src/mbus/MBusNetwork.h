@@ -165,10 +165,10 @@ public:
     // keeps fewer of its characters in 16 than in 32, so its two keys differ.
     void reserveInEitherLength(const QString &name);
     QString give(const QString &quantity, const QString &part);
-
-private:
+    // Whether an object already has the name, in any length a name was taken in.
     bool taken(const QString &name) const;
 
+private:
     int m_length;
     QHash<int, QSet<QString>> m_keys; // per name length, the keys taken in it
     QHash<QString, int> m_nextMark; // per quantity and part, the first mark not yet tried

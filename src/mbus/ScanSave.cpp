@@ -132,6 +132,8 @@ constexpr qint64 MaxStorageNumber = 0xFFFFFFFFLL;
 constexpr int MinNameLength = 4;
 // The positions the record's byte holds; beyond it the file says none (0).
 constexpr int MaxPosition = 255;
+// The meter marks tried for a node's description.
+constexpr int MaxNodeMark = 100000;
 
 // The VIFE as the file keeps it: the decoder's codes; none for any other.
 int storedVife(const TVariable_MBus &r)
@@ -299,9 +301,10 @@ public:
     // Node state and identification number registers (Modbus dialects, each
     // node with its own start). This program's models read both attributes
     // as the node page's boxes: they get the boxes ticked, never a register.
+    bool registersPerNode() const { return !m_d.bacnet && m_in.StartModnode == 1 && m_d.modbus; }
     void nodeRegisters(core::XmlElement &e)
     {
-        if (m_d.bacnet || m_in.StartModnode != 1 || !m_d.modbus)
+        if (!registersPerNode())
             return;
         const auto value = [&](bool ticked, int registers) {
             const qint64 at = ticked ? take(registers) : 0;
@@ -309,6 +312,28 @@ public:
         };
         e.setAttribute(QStringLiteral("Node_State"), value(m_in.En_NodeState, 2));
         e.setAttribute(QStringLiteral("Ident_Num"), value(m_in.En_IdeNum, 1));
+    }
+
+    // A scanned node's description. The Node State and Identification
+    // Number boxes nodeRegisters ticks give objects named "NS_" and "IN_"
+    // plus it, so where such a name is taken (meters of one maker, a node of
+    // the file) it ends in the meter mark "#2", "#3"... as a repeated
+    // variable name does.
+    QString nodeDescription(const QString &text) const
+    {
+        const bool boxes = registersPerNode() && checkedDialect();
+        const bool nodeState = boxes && m_in.En_NodeState;
+        const bool identNum = boxes && m_in.En_IdeNum;
+        // The prefixes' characters leave the rest of the stored name to it.
+        const int length = nameLength() - 3;
+        for (int n = 1; n <= MaxNodeMark; ++n) {
+            const QString mark = n == 1 ? QString() : QLatin1Char('#') + QString::number(n);
+            const QString description = n == 1 ? text : fittedObjectName(text, QString(), mark, length);
+            if (!(nodeState && m_namer.taken(QStringLiteral("NS_") + description))
+                && !(identNum && m_namer.taken(QStringLiteral("IN_") + description)))
+                return description;
+        }
+        return text; // the network check names the repeated name
     }
 
     // The node-state and identification-number objects' names of a node.
@@ -627,7 +652,7 @@ bool Save_XML_Conf_Wired(const TSlaveList &slaves, const TSaveConfXML &DataIn, Q
         // A slave without a secondary address is polled by its primary one.
         const bool noSecondary = DataIn.Node_ID_Type == 1 && !secondaryAddressOf(s);
         node.Node_ID_Type = quint8(noSecondary ? 0 : DataIn.Node_ID_Type);
-        node.Description = core::storableNameText(s.descManufacture);
+        node.Description = w.nodeDescription(core::storableNameText(s.descManufacture));
         node.Send_SNK = DataIn.SND_NKE == 1 ? 1 : 0;
         node.Reset_App = DataIn.Reset_App == 1 ? 1 : 0;
         node.Cut_After = quint8(cutAfter);
@@ -672,7 +697,7 @@ bool Save_XML_Conf_Wireless(const TSlaveWList &slaves, const TSaveConfXML &DataI
         // as an unsigned number, the range the editor accepts.
         TNodo node = scannedNode(s);
         node.Enable = s.Enable;
-        node.Description = core::storableNameText(s.ALA_Manu_str);
+        node.Description = w.nodeDescription(core::storableNameText(s.ALA_Manu_str));
         node.Cut_After = 3;
         node.wMBus_En_Key = s.Enable_Key ? 1 : 0;
         for (std::size_t k = 0; k < node.wMBus_Key.size(); ++k)

@@ -112,7 +112,9 @@ QVector<int> repeatedMeters(const TSlaveWList &slaves, const QVector<int> &skip 
 // no type, a VIFE it does not serve). With each node at its own start
 // (StartModnode), the Modbus dialects write the register counter into
 // Node_State and Ident_Num, but a file of this program's models (dialect 0)
-// the boxes ticked (En_NodeState, En_IdeNum), as its node page reads them.
+// the boxes ticked (En_NodeState, En_IdeNum), as its node page reads them;
+// a node whose boxes would name an object as another is named ("NS_" or
+// "IN_" plus its description) ends its description in the meter mark.
 // Each variable's name
 // (Desc, the quantity and "(U<subunit>S<storage>T<tariff>)") is unique
 // among the objects of the device, the file's own nodes included, compared

@@ -92,6 +92,36 @@ struct Fixture : tables_test::Project
     Window window;
 };
 
+// The real boxes become the active window while they are shown: the
+// focused edit loses the focus to them and gets it back after.
+struct FocusTakingDialogs : platform::ScriptedDialogs
+{
+    QWidget *focused = nullptr;
+    int boxes = 0; // shown now, one over the other
+    void shown(const std::function<void()> &box)
+    {
+        if (boxes++ == 0) {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(focused, &out);
+        }
+        box();
+        if (--boxes == 0) {
+            QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(focused, &in);
+        }
+    }
+    bool confirmDrop(QWidget *parent, const QString &text) override
+    {
+        bool yes = false;
+        shown([&] { yes = ScriptedDialogs::confirmDrop(parent, text); });
+        return yes;
+    }
+    void error(QWidget *parent, const QString &text) override
+    {
+        shown([&] { ScriptedDialogs::error(parent, text); });
+    }
+};
+
 const QStringList NoBytes(8, QStringLiteral("65535"));
 
 } // namespace
@@ -238,6 +268,49 @@ private slots:
         f.window.close();
         QVERIFY(!f.window.isVisible());
         QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")), QStringList(3, question));
+        QVERIFY(!QFile::exists(f.infoPath()));
+    }
+
+    // A question or error box takes the focus from the edit holding typed
+    // text; that is no leaving of the edit. Escape answered Yes over a bad
+    // position shows the one question and closes; a position typed and then
+    // left by the user after a question answered No is still taken or refused.
+    void focusTakenByABoxIsNoLeaving_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a bad position") << "abc" << false;
+        QTest::newRow("a position") << "12" << true;
+    }
+    void focusTakenByABoxIsNoLeaving()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        Fixture<TF_Rec_Info> f;
+        FocusTakingDialogs dialogs;
+        f.write(f.ctx.paths.File_CAN_Rec_Frames, frameFile(false, {{"0x180", "3"}}));
+        const QString question = QStringLiteral("Do you want to exit without saving changes?");
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        dialogs.focused = f.window.edit(1);
+
+        f.type(1, typed);
+        dialogs.answers = {Answer::No};
+        QTest::keyClick(f.window.edit(1), Qt::Key_Escape);
+        QVERIFY(f.window.isVisible());
+        QCOMPARE(dialogs.texts(), QStringList{question});
+        // The user leaves the edit for the next one.
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(f.window.edit(1), &left);
+        QCOMPARE(f.window.frames()[0].pos[0], taken ? quint16(12) : quint16(65535));
+        QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), taken ? 0 : 1);
+
+        dialogs.messages.clear();
+        f.type(1, typed);
+        dialogs.answers = {Answer::Yes};
+        QTest::keyClick(f.window.edit(1), Qt::Key_Escape);
+        QVERIFY(!f.window.isVisible());
+        QCOMPARE(dialogs.texts(), QStringList{question});
         QVERIFY(!QFile::exists(f.infoPath()));
     }
 

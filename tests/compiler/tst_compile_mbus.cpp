@@ -129,6 +129,8 @@ private slots:
     void scanSavesTheCompileAccepts();
     void startPerNodeWritesTheBoxes_data();
     void startPerNodeWritesTheBoxes();
+    void startPerNodeNamesTheBoxesApart_data();
+    void startPerNodeNamesTheBoxesApart();
     void unnamedVariablesOfAFile();
 };
 
@@ -1378,6 +1380,82 @@ void TestCompileMBus::startPerNodeWritesTheBoxes()
     if (identNum)
         expected << QStringLiteral("IN_ELS");
     QCOMPARE(names, expected);
+}
+
+void TestCompileMBus::startPerNodeNamesTheBoxesApart_data()
+{
+    QTest::addColumn<QString>("file");           // the nodes M_Bus.xml holds before; empty: no file
+    QTest::addColumn<bool>("nodeState");
+    QTest::addColumn<bool>("identNum");
+    QTest::addColumn<QStringList>("descriptions"); // of the file's nodes after the save
+
+    const QString served = mbusNode(QStringLiteral("ID_Primary=\"9\" Descrizione=\"ELS\" Node_State=\"1\""),
+                                    mbusVar(QStringLiteral("Desc=\"v\"")));
+    const QStringList plain{QStringLiteral("ELS"), QStringLiteral("ELS"), QStringLiteral("ELS")};
+    const QStringList marked{QStringLiteral("ELS"), QStringLiteral("ELS#2"), QStringLiteral("ELS#3")};
+    QTest::newRow("no box: one description") << QString() << false << false << plain;
+    QTest::newRow("node state") << QString() << true << false << marked;
+    QTest::newRow("identification number") << QString() << false << true << marked;
+    QTest::newRow("both") << QString() << true << true << marked;
+    QTest::newRow("added to a node of that name serving its node state")
+        << served << true << false
+        << QStringList{QStringLiteral("ELS"), QStringLiteral("ELS#2"), QStringLiteral("ELS#3"),
+                       QStringLiteral("ELS#4")};
+    QTest::newRow("added, the file's node state not taken by an identification number")
+        << served << false << true
+        << QStringList{QStringLiteral("ELS"), QStringLiteral("ELS"), QStringLiteral("ELS#2"), QStringLiteral("ELS#3")};
+}
+
+// Meters of one maker scanned with each node at its own start and the Node
+// State or Identification Number box ticked: the objects the boxes give are
+// named by the node's description, so the save gives each node a
+// description whose objects no other object of the device has, and what it
+// writes compiles.
+void TestCompileMBus::startPerNodeNamesTheBoxesApart()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, nodeState);
+    QFETCH(bool, identNum);
+    QFETCH(QStringList, descriptions);
+
+    TempProject project;
+    project.parGen(ipType);
+    const QString path = project.file(QStringLiteral("M_Bus.xml"));
+    if (!file.isEmpty())
+        project.write(QStringLiteral("M_Bus.xml"), QStringLiteral("<M-Bus_Network>%1</M-Bus_Network>").arg(file).toUtf8());
+    mbus::TSaveConfXML in;
+    in.Append = file.isEmpty() ? 0 : 1;
+    in.XML_Code_Dev = 0;
+    in.StartModnode = 1;
+    in.SMN_Array = {1, 10, 20};
+    in.En_NodeState = nodeState;
+    in.En_IdeNum = identNum;
+    in.File_Name = path;
+    in.Product_Type = 20;
+    mbus::TSlaveList slaves;
+    for (int k = 1; k <= 3; ++k) {
+        mbus::TSlave_MBus slave;
+        slave.Primary_Addresss = quint16(k);
+        slave.Secondary_Addresss = QString::number(12345670 + k);
+        slave.descManufacture = QStringLiteral("ELS");
+        mbus::TVariable_MBus r;
+        r.dimension = 4;
+        r.Desc_Type_Data = QStringLiteral("Volume m3");
+        slave.List_Var << r;
+        slaves << slave;
+    }
+    QString error;
+    QVERIFY2(mbus::Save_XML_Conf_Wired(slaves, in, &error), qPrintable(error));
+
+    core::XmlDocument written;
+    QCOMPARE(core::XmlDocument::load(path, written, nullptr, mbus::MBusNetworkContent),
+             core::XmlDocument::LoadStatus::Ok);
+    QStringList stored;
+    for (const core::XmlElement &node : written.root().children())
+        stored << node.attribute(QStringLiteral("Descrizione"));
+    QCOMPARE(stored, descriptions);
+    const compiler::CompileResult compiled = compiler::Compile_Banks(20, project.path(), QString());
+    QVERIFY2(compiled.ok(), qPrintable(compiled.error));
 }
 
 void TestCompileMBus::unnamedVariablesOfAFile()

@@ -7,11 +7,14 @@
 #include "platform/ui/Panels.h"
 #include "platform/ui/PlainLabel.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace access {
 
@@ -90,10 +93,9 @@ void CanInfoWindow::buildControls()
         edit->setGeometry(212, 8, 64, 24);
         m_edits[i] = edit;
         connect(edit, &QLineEdit::textEdited, this, [this, k] { m_typedIn = k; });
-        connect(edit, &QLineEdit::editingFinished, this, [this, k] {
-            if (m_typedIn == k)
-                platform::guarded(this, [this, k] { EditExit(k); });
-        });
+        // Enter takes the position; so does leaving the edit (eventFilter).
+        connect(edit, &QLineEdit::returnPressed, this, [this, k] { leaveEdit(k); });
+        edit->installEventFilter(this);
         m_ofBACnet[i] = plainLabel(panel);
         m_ofBACnet[i]->setGeometry(284, 10, 70, 20);
         m_notInUse[i] = plainLabel(panel, QStringLiteral("Label%1").arg(18 + k));
@@ -207,6 +209,27 @@ void CanInfoWindow::ListBox1Click()
         m_notInUse[i]->setVisible(!inUse);
         m_edits[i]->setText(canPositionText(inUse ? frame.pos[i] : None));
     }
+}
+
+void CanInfoWindow::leaveEdit(int byte)
+{
+    if (m_typedIn == byte)
+        platform::guarded(this, [this, byte] { EditExit(byte); });
+}
+
+bool CanInfoWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The focus a box or another window takes is no leaving of the edit: the
+    // question of Escape or the close box, or an error box, would otherwise
+    // first show the typed position's error. The text stays typed and is
+    // taken when the user leaves the edit, or by OK.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const auto edit = std::find(m_edits.begin(), m_edits.end(), watched);
+        if (edit != m_edits.end() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            leaveEdit(int(edit - m_edits.begin()) + 1);
+    }
+    return LazyDialog::eventFilter(watched, event);
 }
 
 bool CanInfoWindow::EditExit(int byte)

@@ -49,6 +49,8 @@ public:
 protected:
     void buildControls() override;
     void showEvent(QShowEvent *event) override;
+    // Leaving an edit (not for a box or another window) takes its position.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // A position typed or taken since the opening.
     bool hasUnsavedEdits() const override;
     QString discardQuestion() const override;
@@ -57,6 +59,8 @@ private:
     void ensureBuiltConst() const { const_cast<CanInfoWindow *>(this)->ensureBuilt(); }
     int entry(int offset) const; // language entries from the window's first
     QString infoPath() const;
+    // Takes the position typed in edit k when it holds typed text.
+    void leaveEdit(int byte);
 
     core::AppContext &m_ctx;
     const CanDirection m_direction;
